@@ -1,0 +1,252 @@
+#include "platform/db/Database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString nextConnectionName()
+{
+    return QStringLiteral("talvenmark-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
+        text = error.driverText() + QStringLiteral(": ") + text;
+    return text.trimmed();
+}
+
+// SQLite's own UPPER and LOWER know ASCII only; the program compares names
+// case-insensitively in every language, the same way PostgreSQL does.
+void unicodeCase(sqlite3_context *context, int argc, sqlite3_value **argv, bool upper)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString value = QString::fromUtf16(text, bytes / 2);
+    const QString result = upper ? value.toUpper() : value.toLower();
+    sqlite3_result_text16(context, result.utf16(), int(result.size() * 2), SQLITE_TRANSIENT);
+}
+
+void unicodeUpper(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, true); }
+void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, false); }
+
+void registerSqliteFunctions(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The SQLite driver gave no database handle."));
+    sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.data());
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function_v2(raw, "upper", 1, flags, nullptr, unicodeUpper, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_create_function_v2(raw, "lower", 1, flags, nullptr, unicodeLower, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
+}
+
+} // namespace
+
+struct Database::Connection
+{
+    QString name;
+    Engine engine = Engine::Sqlite;
+    QSqlDatabase db;
+    int transactionDepth = 0;
+
+    ~Connection()
+    {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+QString engineName(Engine engine)
+{
+    return engine == Engine::Postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+Database Database::openSqlite(const QString &file)
+{
+    auto conn = std::make_shared<Connection>();
+    conn->name = nextConnectionName();
+    conn->engine = Engine::Sqlite;
+    conn->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
+    conn->db.setDatabaseName(file);
+    // Writers wait for each other instead of failing at once.
+    conn->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    if (!conn->db.open())
+        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
+    registerSqliteFunctions(conn->db);
+    Database db(conn);
+    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return db;
+}
+
+Database Database::openPostgres(const PgAddress &address)
+{
+    auto conn = std::make_shared<Connection>();
+    conn->name = nextConnectionName();
+    conn->engine = Engine::Postgres;
+    conn->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn->name);
+    conn->db.setHostName(address.host);
+    conn->db.setPort(address.port);
+    conn->db.setUserName(address.user);
+    conn->db.setPassword(address.password);
+    conn->db.setDatabaseName(address.database);
+    conn->db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!conn->db.open())
+        throw DbError(QStringLiteral("Cannot connect to database \"%1\" on the PostgreSQL server %2:%3 as \"%4\": %5")
+                          .arg(address.database, address.host)
+                          .arg(address.port)
+                          .arg(address.user, errorText(conn->db.lastError())),
+                      conn->db.lastError().nativeErrorCode());
+    Database db(conn);
+    db.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    return db;
+}
+
+Engine Database::engine() const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("The database is not open."));
+    return m_conn->engine;
+}
+
+QString Database::databaseName() const
+{
+    return m_conn ? m_conn->db.databaseName() : QString();
+}
+
+QSqlDatabase &Database::handle() const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("The database is not open."));
+    return m_conn->db;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query(handle());
+    query.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : params)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        throw DbError(QStringLiteral("%1 (in %2 on %3: %4)")
+                          .arg(errorText(error), engineName(engine()), databaseName(), sql.simplified().left(300)),
+                      error.nativeErrorCode());
+    }
+    return query;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = exec(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+qint64 Database::insert(const QString &sql, const QVariantList &params, const QString &identityColumn) const
+{
+    if (isPostgres()) {
+        QSqlQuery query = exec(sql + QStringLiteral(" RETURNING ") + quoteIdent(identityColumn), params);
+        if (!query.next())
+            throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
+        return query.value(0).toLongLong();
+    }
+    QSqlQuery query = exec(sql, params);
+    return query.lastInsertId().toLongLong();
+}
+
+QString Database::forUpdate() const
+{
+    return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+bool Database::tableExists(const QString &table) const
+{
+    if (isPostgres())
+        return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                     "AND table_name = ?"),
+                      {table})
+            .isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).isValid();
+}
+
+Transaction::Transaction(const Database &db) : m_db(db)
+{
+    auto &conn = *m_db.m_conn;
+    m_depth = conn.transactionDepth + 1;
+    if (m_depth == 1)
+        m_db.exec(m_db.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        m_db.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    conn.transactionDepth = m_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    auto &conn = *m_db.m_conn;
+    try {
+        if (m_depth == 1)
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        else
+            m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
+    } catch (const DbError &) {
+        // The connection is gone or the engine already ended the transaction: nothing
+        // is left to undo, and a destructor must not throw.
+    }
+    conn.transactionDepth = m_depth - 1;
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        throw DbError(QStringLiteral("The transaction was already ended."));
+    auto &conn = *m_db.m_conn;
+    if (conn.transactionDepth != m_depth)
+        throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
+    if (m_depth == 1)
+        m_db.exec(QStringLiteral("COMMIT"));
+    else
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+    m_done = true;
+    conn.transactionDepth = m_depth - 1;
+}
+
+QString quoteIdent(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace db

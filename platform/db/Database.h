@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace db {
+
+enum class Engine { Sqlite, Postgres };
+
+QString engineName(Engine engine);
+
+// Where a PostgreSQL database is reached.
+struct PgAddress
+{
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+};
+
+// One open connection to one database of either engine. Copies share the connection;
+// it is closed when the last copy goes. Every statement takes its values as bound
+// parameters ('?' placeholders) and every failure throws DbError.
+class Database
+{
+public:
+    Database() = default;
+
+    static Database openSqlite(const QString &file);
+    static Database openPostgres(const PgAddress &address);
+
+    bool isValid() const { return m_conn != nullptr; }
+    Engine engine() const;
+    bool isPostgres() const { return engine() == Engine::Postgres; }
+    bool isSqlite() const { return engine() == Engine::Sqlite; }
+    // The SQLite file or the PostgreSQL database name.
+    QString databaseName() const;
+    QSqlDatabase &handle() const;
+
+    // Runs one statement and answers the positioned-before-first query.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    // Runs an INSERT and answers the value the database gave the named identity column
+    // (RETURNING on PostgreSQL, the row id on SQLite, where identity columns are the row id).
+    qint64 insert(const QString &sql, const QVariantList &params, const QString &identityColumn) const;
+
+    // " FOR UPDATE" on PostgreSQL; SQLite locks the whole file in BEGIN IMMEDIATE instead.
+    QString forUpdate() const;
+
+    bool tableExists(const QString &table) const;
+
+private:
+    friend class Transaction;
+    struct Connection;
+    explicit Database(std::shared_ptr<Connection> conn) : m_conn(std::move(conn)) {}
+    std::shared_ptr<Connection> m_conn;
+};
+
+// RAII transaction guard: rolls back unless commit() was called. Guards nest: an inner
+// guard is a savepoint, so an inner failure undoes only the inner work while the outer
+// transaction decides for the whole. The outermost guard on SQLite begins IMMEDIATE, which
+// takes the write lock at once: two writers queue instead of losing each other's update.
+class Transaction
+{
+public:
+    explicit Transaction(const Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    bool isOutermost() const { return m_depth == 1; }
+
+private:
+    Database m_db;
+    int m_depth = 0;
+    bool m_done = false;
+};
+
+// Double-quotes an identifier in its declared spelling (embedded quotes doubled).
+QString quoteIdent(const QString &name);
+
+} // namespace db

@@ -1,0 +1,129 @@
+#include "tests/support/TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+
+namespace testsupport {
+
+namespace {
+
+QAtomicInt databaseCounter;
+
+PgCluster readCluster()
+{
+    PgCluster cluster;
+    const QString info = qEnvironmentVariable("TALVENMARK_TEST_PG_INFO");
+    if (info.isEmpty()) {
+        cluster.why = QStringLiteral("no PostgreSQL test cluster for this run (run the tests through ctest)");
+        return cluster;
+    }
+    QFile file(info);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cluster.why = QStringLiteral("the PostgreSQL test cluster did not start (%1 missing)").arg(info);
+        return cluster;
+    }
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> pair = line.trimmed().split('=');
+        if (pair.size() != 2)
+            continue;
+        if (pair[0] == "port")
+            port = pair[1].toInt();
+        else if (pair[0] == "host")
+            host = QString::fromUtf8(pair[1]);
+        else if (pair[0] == "unavailable")
+            cluster.why = QString::fromUtf8(pair[1]);
+    }
+    if (port <= 0) {
+        if (cluster.why.isEmpty())
+            cluster.why = QStringLiteral("the PostgreSQL test cluster gave no port");
+        return cluster;
+    }
+    cluster.available = true;
+    cluster.admin.host = host;
+    cluster.admin.port = port;
+    cluster.admin.user = QStringLiteral("postgres");
+    cluster.admin.database = QStringLiteral("postgres");
+    return cluster;
+}
+
+} // namespace
+
+const PgCluster &pgCluster()
+{
+    static const PgCluster cluster = readCluster();
+    return cluster;
+}
+
+bool pgRequired()
+{
+    return qEnvironmentVariable("TALVENMARK_REQUIRE_PG") == QLatin1String("1");
+}
+
+bool engineAvailable(db::Engine engine)
+{
+    if (engine == db::Engine::Sqlite || pgCluster().available)
+        return true;
+    return false;
+}
+
+std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info)
+{
+    return db::engineName(info.param).toStdString();
+}
+
+ScratchDatabase::ScratchDatabase(db::Engine engine) : m_engine(engine)
+{
+    if (engine == db::Engine::Sqlite) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_file = m_dir->filePath(QStringLiteral("test.db"));
+        return;
+    }
+    m_address = pgCluster().admin;
+    m_address.database = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1));
+    db::Database admin = db::Database::openPostgres(pgCluster().admin);
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
+                   .arg(db::quoteIdent(m_address.database)));
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    if (m_engine != db::Engine::Postgres)
+        return;
+    try {
+        db::Database admin = db::Database::openPostgres(pgCluster().admin);
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
+    } catch (const db::DbError &) {
+        // The cluster is stopped with the run; a database left behind goes with it.
+    }
+}
+
+db::Database ScratchDatabase::open() const
+{
+    if (m_engine == db::Engine::Sqlite)
+        return db::Database::openSqlite(m_file);
+    return db::Database::openPostgres(m_address);
+}
+
+void EngineTest::SetUp()
+{
+    if (!engineAvailable(engine())) {
+        if (pgRequired())
+            FAIL() << "PostgreSQL is required for this run: " << pgCluster().why.toStdString();
+        GTEST_SKIP() << "PostgreSQL not tested: " << pgCluster().why.toStdString();
+    }
+    m_scratch = std::make_unique<ScratchDatabase>(engine());
+    db = m_scratch->open();
+}
+
+void EngineTest::TearDown()
+{
+    db = db::Database();
+    m_scratch.reset();
+}
+
+} // namespace testsupport

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace db {
+// Names the engine in test output instead of its bytes.
+inline void PrintTo(Engine engine, std::ostream *out) { *out << engineName(engine).toStdString(); }
+} // namespace db
+
+namespace testsupport {
+
+// The private PostgreSQL cluster that ctest starts for the run, when there is one.
+struct PgCluster
+{
+    bool available = false;
+    QString why; // why it is not available
+    db::PgAddress admin; // superuser on the "postgres" database
+};
+const PgCluster &pgCluster();
+// True when the run must not skip PostgreSQL (CI).
+bool pgRequired();
+
+// A fresh, empty database of one engine that is dropped when the object goes.
+class ScratchDatabase
+{
+public:
+    explicit ScratchDatabase(db::Engine engine);
+    ~ScratchDatabase();
+
+    db::Engine engine() const { return m_engine; }
+    db::Database open() const; // a new connection to it
+    QString sqliteFile() const { return m_file; }
+    db::PgAddress pgAddress() const { return m_address; }
+
+private:
+    db::Engine m_engine;
+    QString m_file;
+    db::PgAddress m_address;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Base of the tests that run once per engine: each test gets a fresh database in `db`.
+// PostgreSQL cases skip, saying why, when no cluster runs (and fail when one is required).
+class EngineTest : public ::testing::TestWithParam<db::Engine>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Engine engine() const { return GetParam(); }
+    // Another connection to the same database, as a second workstation would have.
+    db::Database openAnother() const { return m_scratch->open(); }
+    ScratchDatabase &scratch() { return *m_scratch; }
+
+    db::Database db;
+
+private:
+    std::unique_ptr<ScratchDatabase> m_scratch;
+};
+
+// Skips (or fails, where PostgreSQL is required) when the engine cannot be tested here.
+// Answers true when the test may go on.
+bool engineAvailable(db::Engine engine);
+
+std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info);
+
+} // namespace testsupport
+
+#define TALVENMARK_ON_BOTH_ENGINES(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),   \
+                             testsupport::engineParamName)
