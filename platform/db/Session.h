@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// The named parameter list of a session's remote procedure calls. The caller adds inputs,
+// calls, and reads outputs from the same list; a list is not emptied between calls, so
+// procedures find their inputs by name and callers read the first parameter of a name.
+class RemoteParams
+{
+public:
+    struct Param
+    {
+        QString name;
+        QVariant value;
+    };
+
+    void add(const QString &name, const QVariant &value) { m_params.append({name, value}); }
+    // The first parameter of that name (case-insensitive), or null when there is none.
+    const Param *find(const QString &name) const;
+    Param *find(const QString &name);
+    QVariant value(const QString &name) const;
+    void clear() { m_params.clear(); }
+    int count() const { return int(m_params.size()); }
+    const QList<Param> &all() const { return m_params; }
+
+private:
+    QList<Param> m_params;
+};
+
+// A session with the database server: where it is, who connects, and the server databases
+// opened through it by name ("RIX Data", "RIX System Data", "Install"). A local address
+// (127.x, "localhost", this computer's name) reads the server root's configuration to
+// choose the engine; any other address is a PostgreSQL server at that address and port.
+class Session
+{
+public:
+    explicit Session(const QString &sessionName = QStringLiteral("RemoteSession"));
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    QString sessionName() const { return m_sessionName; }
+
+    QString address;
+    int port = 22007;
+    QString user;
+    QString password;
+    QString encryptionPassword;
+    bool encrypted = false;
+    // Seconds between keep-alive pings while active; 0 for none.
+    int pingInterval = 0;
+
+    // Connects to the server; throws DbError saying what failed and where
+    // (server not reachable, wrong user or password).
+    void open();
+    void close();
+    bool isActive() const;
+    Engine engine() const; // only while active
+
+    // Opens a server database by its server name; throws DbError naming the database when
+    // the server does not have it.
+    Database openDatabase(const QString &serverDatabase);
+
+    RemoteParams &remoteParams() { return m_params; }
+    // Runs a server procedure by name on this session's parameter list; throws DbError.
+    void callProcedure(const QString &name);
+
+    // The server's procedures, installed by the server module at program start.
+    using ProcedureHandler = std::function<void(Session &session, const QString &name, RemoteParams &params)>;
+    static void setProcedureHandler(ProcedureHandler handler);
+
+    // The server's own control database (registry), for the procedures.
+    Database controlDatabase();
+
+    struct Impl;
+    Impl &impl() { return *m_impl; }
+
+private:
+    QString m_sessionName;
+    RemoteParams m_params;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace db
