@@ -1,0 +1,310 @@
+#include "platform/db/Catalog.h"
+#include "setup/InventoryTables.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+using testsupport::EngineTest;
+
+namespace {
+
+// The layouts as the inventory program expects them, one line per field and per index:
+// "<field> <type>" and "<index>: <field>[;<field>...] [unique] [desc] [nocase]".
+struct ExpectedTable
+{
+    const char *name;
+    const char *fields;
+    const char *indexes;
+};
+
+const ExpectedTable Expected[] = {
+    {"RecipeCategory", R"(
+Description String(30)
+Note Memo
+Date Modified DateTime)",
+     R"(
+By Description: Description)"},
+    {"RecipeItems", R"(
+Number AutoInc
+Recipe Number Integer
+Inventory Number Integer
+Portion Float
+Extended Portion Float
+Unit of Measure String(10)
+Recipe Parent Integer
+Quantity Float
+Position Integer
+Date Modified DateTime)",
+     R"(
+BY NUMBER: Number
+BY RECIPE NUMBER: Recipe Number
+BY INVENTORY NUMBER: Inventory Number
+BY PORTION DESC: Portion desc
+BY POSITION: Position
+BY RECIPE NUMBER AND POSITION: Recipe Number;Position
+BY RECIPE PARENT: Recipe Parent)"},
+    {"Inventory", R"(
+Number AutoInc
+Description String(50)
+Category String(30)
+Location String(20)
+Bin Integer
+Vendor String(10)
+Product Code String(20)
+Vendor Description String(25)
+Minimum Order Float
+Case Cost Currency
+Case Description String(10)
+Package Size Float
+Package Description String(10)
+Unit Description String(10)
+Usable Quantity Float
+Reorder Point Float
+Reorder Unit String(10)
+Par Value Float
+Par Unit String(10)
+Alert Value Float
+Alert Unit String(10)
+Receive Unit String(10)
+Count Unit String(10)
+Weight Conversion Float
+Conversion Unit String(20)
+Type String(10)
+Last Price Currency
+Last Count Date Date
+LU Code String(30)
+Inactive Boolean
+Date Modified DateTime)",
+     R"(
+BY DESCRIPTION: Description
+BY NUMBER: Number unique
+BY PRODUCT CODE: Product Code
+BY VENDOR: Vendor
+BY LOCATION: Location
+BY BIN: Bin)"},
+    {"InventoryCategory", R"(
+Description String(30)
+Note Memo
+Date Modified DateTime)",
+     R"(
+By Description: Description)"},
+    {"Vendor", R"(
+Code String(10)
+Account Number String(15)
+Name String(30)
+Street 1 String(30)
+Street 2 String(30)
+City String(20)
+State String(20)
+Zip Code String(10)
+Phone String(20)
+Fax String(20)
+Contact String(50)
+Note Memo
+Date Modified DateTime)",
+     R"(
+By Name: Name nocase
+By Code: Code)"},
+    {"Recipe", R"(
+Number AutoInc
+Name String(50)
+Description Memo
+Category String(30)
+RIX Product Code String(10)
+Menu Price Currency
+Food Cost Percentage Float
+Recipe Type String(10)
+Yield Float
+Yield Description String(10)
+Production Recipe Integer
+Note Memo
+Date Modified DateTime)",
+     R"(
+By Rix Product Code: RIX Product Code
+By Name: Name
+By Number: Number)"},
+    {"InventoryReceipts", R"(
+Number AutoInc
+Inventory Number Integer
+Product Code String(20)
+Purchase Order Number Integer
+Received Cost Currency
+Received Float
+Remaining Float
+Vendor String(10)
+Date Received Date
+Date Modified DateTime
+Date Created DateTime)",
+     R"(
+BY INVENTORY NUMBER: Inventory Number
+BY REMAINING: Remaining
+BY NUMBER: Number unique
+BY INVENTORY AND DAY: Inventory Number;Date Received)"},
+    {"PurchaseOrders", R"(
+Number AutoInc
+Vendor String(10)
+Vendor Name String(30)
+Date Ordered Date
+Date Expected Date
+Date Received Date
+Fee Amount Currency
+Order Total Currency
+Status String(15)
+Date Modified DateTime)",
+     R"(
+BY NUMBER: Number unique
+BY STATUS: Status
+BY VENDOR: Vendor)"},
+    {"PurchaseOrderItems", R"(
+Number AutoInc
+Purchase Order Number Integer
+Inventory Number Integer
+Product Code String(20)
+Quantity Ordered Float
+Order Cost Currency
+Quantity Received Float
+Date Received Date
+Status String(15)
+Received Boolean
+Received Unit String(10)
+Received Cost Float
+Change Cost Boolean
+Position Integer
+Date Modified DateTime)",
+     R"(
+BY NUMBER: Number unique
+BY PO NUMBER: Purchase Order Number
+BY PRODUCT CODE: Product Code
+BY QUANTITY: Quantity Ordered
+BY POSITION: Position
+BY STATUS: Status
+BY PO AND POSITION: Purchase Order Number;Position
+BY RECEIVED: Received)"},
+    {"Sales", R"(
+Number AutoInc
+RIX Product Code String(10)
+Quantity Float
+Retail Price Currency
+Business Day Date
+Posted to Reductions Boolean
+Date Created DateTime)",
+     R"(
+BY POSTED TO REDUCTIONS: Posted to Reductions)"},
+    {"InventoryReductions", R"(
+Number AutoInc
+Type String(15)
+Receipt Number Integer
+Inventory Number Integer
+Quantity Float
+Cost Currency
+Business Day Date
+Comment String(100)
+Date Created DateTime)",
+     R"(
+BY RECEIPT NUMBER: Receipt Number
+BY INVENTORY NUMBER: Inventory Number
+BY TYPE: Type
+BY BUSINESS DAY: Business Day
+BY INVENTORY RECEIPT AND DAY: Inventory Number;Receipt Number;Business Day
+BY NUMBER: Number unique)"},
+    {"InventoryTransactions", R"(
+Batch Number Integer
+Inventory Number Integer
+Count Float
+Count String String(15)
+Cost Currency
+Type String(10)
+Status String(10)
+Comment String(100)
+Transfer Date Date)",
+     R"(
+BY BATCH NUMBER: Batch Number
+BY TRANSFER DATE: Transfer Date
+BY NUMBER: Inventory Number
+BY TYPE: Type
+BY TYPE AND STATUS: Type;Status)"},
+};
+
+QString describeFields(const db::TableInfo &table)
+{
+    QString text;
+    for (const db::FieldInfo &field : table.fields) {
+        text += QLatin1Char('\n') + field.name + QLatin1Char(' ') + db::fieldTypeName(field.type);
+        if (field.type == db::FieldType::String)
+            text += QStringLiteral("(%1)").arg(field.size);
+    }
+    return text;
+}
+
+QString describeIndexes(const db::TableInfo &table)
+{
+    QString text;
+    for (const db::IndexInfo &index : table.indexes) {
+        text += QLatin1Char('\n') + index.name + QStringLiteral(": ") + index.fields().join(QLatin1Char(';'));
+        if (index.unique)
+            text += QStringLiteral(" unique");
+        if (index.descending())
+            text += QStringLiteral(" desc");
+        if (index.caseInsensitive())
+            text += QStringLiteral(" nocase");
+    }
+    return text;
+}
+
+[[maybe_unused]] QStringList rows(const db::Database &database, const QString &sql, const QVariantList &params = {})
+{
+    QStringList values;
+    QSqlQuery query = database.exec(sql, params);
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+} // namespace
+
+class InventoryTablesTest : public EngineTest
+{
+};
+
+TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndexes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    const qint64 elapsed = timer.elapsed();
+
+    const db::Catalog catalog(db);
+    QStringList names;
+    for (const ExpectedTable &expected : Expected)
+        names << QString::fromUtf8(expected.name);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(catalog.tables(), sorted);
+
+    for (const ExpectedTable &expected : Expected) {
+        SCOPED_TRACE(expected.name);
+        const db::TableInfo table = catalog.table(QString::fromUtf8(expected.name));
+        EXPECT_TRUE(table.hasRecordId);
+        EXPECT_EQ(describeFields(table).toStdString(), expected.fields);
+        EXPECT_EQ(describeIndexes(table).toStdString(), expected.indexes);
+    }
+    EXPECT_EQ(setup::ConversionDataName(), QStringLiteral("RIX Data"));
+    if (engine() == db::Engine::Sqlite) {
+        EXPECT_LT(elapsed, 2000) << "creating the tables took " << elapsed << " ms";
+    }
+}
+
+TEST_P(InventoryTablesTest, LayoutsAreListedInCreationOrder)
+{
+    QStringList layoutNames;
+    for (const setup::InventoryTable &table : setup::InventoryTables())
+        layoutNames << table.layout.name;
+    QStringList expected;
+    for (const ExpectedTable &table : Expected)
+        expected << QString::fromUtf8(table.name);
+    EXPECT_EQ(layoutNames, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InventoryTablesTest, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+                         testsupport::engineParamName);
