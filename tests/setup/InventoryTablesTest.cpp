@@ -252,7 +252,7 @@ QString describeIndexes(const db::TableInfo &table)
     return text;
 }
 
-[[maybe_unused]] QStringList rows(const db::Database &database, const QString &sql, const QVariantList &params = {})
+QStringList rows(const db::Database &database, const QString &sql, const QVariantList &params = {})
 {
     QStringList values;
     QSqlQuery query = database.exec(sql, params);
@@ -295,7 +295,7 @@ TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndex
     }
 }
 
-TEST_P(InventoryTablesTest, LayoutsAreListedInCreationOrder)
+TEST(InventoryTableLayouts, AreListedInCreationOrder)
 {
     QStringList layoutNames;
     for (const setup::InventoryTable &table : setup::InventoryTables())
@@ -304,6 +304,151 @@ TEST_P(InventoryTablesTest, LayoutsAreListedInCreationOrder)
     for (const ExpectedTable &table : Expected)
         expected << QString::fromUtf8(table.name);
     EXPECT_EQ(layoutNames, expected);
+}
+
+TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnesAreCreated)
+{
+    db.exec(R"(CREATE TABLE "Vendor" ("Code" VARCHAR(5), "Old Field" INTEGER))");
+    db.exec(R"(INSERT INTO "Vendor" VALUES (?, ?))", {QStringLiteral("ACME"), 7});
+    db.exec(R"(CREATE TABLE "PurchaseOrders" ("Number" INTEGER))");
+    db.exec(R"(INSERT INTO "PurchaseOrders" VALUES (?))", {41});
+
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    // A second run finds everything in place and changes nothing.
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+
+    const db::Catalog catalog(db);
+    EXPECT_EQ(catalog.tables().size(), 12);
+    const db::TableInfo vendor = catalog.table(QStringLiteral("Vendor"));
+    EXPECT_EQ(describeFields(vendor), QStringLiteral("\nCode String(5)\nOld Field Integer"));
+    EXPECT_TRUE(vendor.indexes.isEmpty());
+    EXPECT_EQ(rows(db, R"(SELECT "Code" || '/' || "Old Field" FROM "Vendor")"), QStringList{QStringLiteral("ACME/7")});
+    EXPECT_EQ(describeFields(catalog.table(QStringLiteral("PurchaseOrders"))), QStringLiteral("\nNumber Integer"));
+    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "PurchaseOrders")"), QStringList{QStringLiteral("41")});
+    // The tables around them were made in full.
+    EXPECT_EQ(catalog.table(QStringLiteral("Recipe")).fields.size(), 13);
+    EXPECT_EQ(catalog.table(QStringLiteral("PurchaseOrderItems")).indexes.size(), 8);
+}
+
+TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)
+{
+    // Index names are kept per database: this one blocks the creation of "Inventory".
+    db.exec(R"(CREATE TABLE "Other" ("Description" VARCHAR(10)))");
+    db.exec(R"(CREATE INDEX "Inventory.BY PRODUCT CODE" ON "Other" ("Description"))");
+
+    EXPECT_THROW(setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db), db::DbError);
+
+    const db::Catalog catalog(db);
+    EXPECT_EQ(catalog.tables(),
+              (QStringList{QStringLiteral("Other"), QStringLiteral("RecipeCategory"), QStringLiteral("RecipeItems")}));
+    // The failed table was not left half made.
+    EXPECT_FALSE(catalog.hasTable(QStringLiteral("Inventory")));
+    EXPECT_EQ(catalog.table(QStringLiteral("RecipeItems")).indexes.size(), 7);
+}
+
+TEST_P(InventoryTablesTest, InsertAnswersIncreasingNumbersInEveryNumberedTable)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    int numbered = 0;
+    for (const setup::InventoryTable &table : setup::InventoryTables()) {
+        const db::TableLayout &layout = table.layout;
+        if (layout.fields.first().type != db::FieldType::AutoInc)
+            continue;
+        SCOPED_TRACE(layout.name.toStdString());
+        ++numbered;
+        const QString other = layout.fields.at(1).name;
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                                   .arg(db::quoteIdent(layout.name), db::quoteIdent(other));
+        qint64 previous = 0;
+        for (int i = 0; i < 3; ++i) {
+            const qint64 number = db.insert(insert, {QVariant()}, QStringLiteral("Number"));
+            EXPECT_GT(number, previous);
+            previous = number;
+        }
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Number\" FROM %1 ORDER BY \"RecordID\"").arg(db::quoteIdent(layout.name))),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    }
+    EXPECT_EQ(numbered, 8);
+}
+
+TEST_P(InventoryTablesTest, ExplicitNumbersAreKept)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    db.exec(R"(INSERT INTO "Inventory" ("Number", "Description") VALUES (?, ?))", {500, QStringLiteral("Flour")});
+    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "Inventory" WHERE "Description" = ?)", {QStringLiteral("Flour")}),
+              QStringList{QStringLiteral("500")});
+}
+
+TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSameNumber)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    const struct
+    {
+        const char *table;
+        bool unique;
+    } cases[] = {{"Inventory", true},           {"InventoryReceipts", true},  {"PurchaseOrders", true},
+                 {"PurchaseOrderItems", true},  {"InventoryReductions", true}, {"RecipeItems", false},
+                 {"Recipe", false},             {"Sales", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (\"Number\") VALUES (?)").arg(db::quoteIdent(QString::fromUtf8(c.table)));
+        db.exec(insert, {7});
+        if (c.unique) {
+            EXPECT_THROW(db.exec(insert, {7}), db::DbError);
+        } else {
+            EXPECT_NO_THROW(db.exec(insert, {7}));
+        }
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(QString::fromUtf8(c.table)));
+        EXPECT_EQ(db.scalar(count).toInt(), c.unique ? 1 : 2);
+    }
+}
+
+TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    for (const char *name : {"apple", "Zed", "APPLE", "banana", "éclair", "ÉCLAIR"})
+        db.exec(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))", {QStringLiteral("V"), QString::fromUtf8(name)});
+
+    // "By Name" order: upper-cased name, ties in insertion order.
+    EXPECT_EQ(rows(db, R"(SELECT "Name" FROM "Vendor" ORDER BY UPPER("Name"), "RecordID")"),
+              (QStringList{"apple", "APPLE", "banana", "Zed", "éclair", "ÉCLAIR"}));
+    EXPECT_EQ(rows(db, R"(SELECT "Name" FROM "Vendor" WHERE UPPER("Name") = UPPER(?) ORDER BY "RecordID")",
+                   {QStringLiteral("Éclair")}),
+              (QStringList{"éclair", "ÉCLAIR"}));
+
+    // The lookup and the order are served by the index.
+    if (engine() == db::Engine::Sqlite) {
+        QSqlQuery query = db.exec(R"(EXPLAIN QUERY PLAN SELECT "Name" FROM "Vendor" ORDER BY UPPER("Name"), "RecordID")");
+        QString detail;
+        while (query.next())
+            detail += query.value(3).toString() + QLatin1Char(';');
+        EXPECT_TRUE(detail.contains(QStringLiteral("USING INDEX Vendor.By Name"))) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QStringLiteral("TEMP B-TREE"))) << detail.toStdString();
+    } else {
+        // PostgreSQL prepares no EXPLAIN; the constant is the test's own. Six rows are
+        // cheaper to scan, so the scan is ruled out to see whether the index can serve.
+        db.exec(QStringLiteral("SET enable_seqscan = off"));
+        const QString plan =
+            rows(db, R"(EXPLAIN SELECT "Name" FROM "Vendor" WHERE UPPER("Name") = UPPER('Apple'))").join(u'\n');
+        EXPECT_TRUE(plan.contains(QStringLiteral("\"Vendor.By Name\""))) << plan.toStdString();
+    }
+}
+
+TEST_P(InventoryTablesTest, CategoryDescriptionsAreCaseSensitive)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    for (const char *table : {"RecipeCategory", "InventoryCategory"}) {
+        SCOPED_TRACE(table);
+        const QString name = db::quoteIdent(QString::fromUtf8(table));
+        for (const char *description : {"apple", "Zed", "APPLE"})
+            db.exec(QStringLiteral("INSERT INTO %1 (\"Description\") VALUES (?)").arg(name), {QString::fromUtf8(description)});
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Description\" FROM %1 WHERE \"Description\" = ?").arg(name),
+                       {QStringLiteral("APPLE")}),
+                  QStringList{QStringLiteral("APPLE")});
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Description\" FROM %1 ORDER BY \"Description\", \"RecordID\"").arg(name)),
+                  (QStringList{"APPLE", "Zed", "apple"}));
+        EXPECT_FALSE(db::Catalog(db).findIndex(QString::fromUtf8(table), QStringLiteral("BY DESCRIPTION"))->caseInsensitive());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InventoryTablesTest, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
