@@ -33,28 +33,28 @@ TypeClass classifyType(const QString &declared)
 
     if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT" || base == u"BIGINT" || base == u"INT4"
         || base == u"INT2" || base == u"INT8")
-        return {FieldType::Integer, 0};
+        return { FieldType::Integer, 0 };
     if (base == u"REAL" || base == u"FLOAT" || base == u"DOUBLE" || base == u"DOUBLE PRECISION" || base == u"FLOAT8"
         || base == u"FLOAT4")
-        return {FieldType::Float, 0};
+        return { FieldType::Float, 0 };
     if (base == u"CURRENCY" || base == u"MONEY")
-        return {FieldType::Currency, 0};
+        return { FieldType::Currency, 0 };
     if ((base == u"NUMERIC" || base == u"DECIMAL") && hasScale && scale == 4)
-        return {FieldType::Currency, 0};
+        return { FieldType::Currency, 0 };
     if (base == u"BOOLEAN" || base == u"BOOL")
-        return {FieldType::Boolean, 0};
+        return { FieldType::Boolean, 0 };
     if (base == u"DATE")
-        return {FieldType::Date, 0};
+        return { FieldType::Date, 0 };
     if (base == u"TIMESTAMP" || base == u"DATETIME" || base == u"TIMESTAMP WITHOUT TIME ZONE")
-        return {FieldType::DateTime, 0};
+        return { FieldType::DateTime, 0 };
     if (base == u"TEXT" || base == u"MEMO" || base == u"CLOB")
-        return {FieldType::Memo, 0};
+        return { FieldType::Memo, 0 };
     if (base == u"VARCHAR" || base == u"CHARACTER VARYING" || base == u"CHAR" || base == u"CHARACTER"
         || base == u"NVARCHAR") {
         if (first > 0)
-            return {FieldType::String, first};
+            return { FieldType::String, first };
         if (base == u"VARCHAR" || base == u"CHARACTER VARYING")
-            return {FieldType::Memo, 0}; // unbounded
+            return { FieldType::Memo, 0 }; // unbounded
     }
     return {};
 }
@@ -128,12 +128,12 @@ QStringList indexTerms(const QString &sql)
 // writes upper("Name"::text)), an ordering or a collation.
 IndexColumn readIndexTerm(QString term, const QList<FieldInfo> &fields)
 {
-    static const QRegularExpression ordering(QStringLiteral(R"(\s+(ASC|DESC)\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression collation(QStringLiteral(R"(\s+COLLATE\s+("[^"]*"|\S+)\s*$)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression upper(QStringLiteral(R"(^\s*upper\s*\((.*)\)\s*$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ordering(
+        QStringLiteral(R"(\s+(ASC|DESC)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression collation(
+        QStringLiteral(R"(\s+COLLATE\s+("[^"]*"|\S+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upper(
+        QStringLiteral(R"(^\s*upper\s*\((.*)\)\s*$)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression cast(QStringLiteral(R"(::\s*[A-Za-z][A-Za-z ]*(\(\s*\d+\s*\))?\s*$)"));
     IndexColumn column;
     term = term.trimmed();
@@ -180,16 +180,26 @@ QString declaredSpelling(const QString &name, const QList<FieldInfo> &fields)
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::AutoInc: return QStringLiteral("AutoInc");
-    case FieldType::Integer: return QStringLiteral("Integer");
-    case FieldType::Float: return QStringLiteral("Float");
-    case FieldType::Currency: return QStringLiteral("Currency");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::Other: break;
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::Integer:
+        return QStringLiteral("Integer");
+    case FieldType::Float:
+        return QStringLiteral("Float");
+    case FieldType::Currency:
+        return QStringLiteral("Currency");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::String:
+        return QStringLiteral("String");
+    case FieldType::Other:
+        break;
     }
     return QStringLiteral("Other");
 }
@@ -234,7 +244,8 @@ QString physicalIndexName(const QString &table, const QString &index)
 {
     const QString physical = table + QLatin1Char('.') + index;
     if (physical.toUtf8().size() > MaxIdentifierBytes)
-        throw DbError(QStringLiteral("The index name \"%1\" is longer than %2 bytes.").arg(physical).arg(MaxIdentifierBytes));
+        throw DbError(
+            QStringLiteral("The index name \"%1\" is longer than %2 bytes.").arg(physical).arg(MaxIdentifierBytes));
     return physical;
 }
 
@@ -246,7 +257,10 @@ QString logicalIndexName(const QString &table, const QString &physical)
     return physical;
 }
 
-Catalog::Catalog(Database database) : m_db(std::move(database)) {}
+Catalog::Catalog(Database database)
+    : m_db(std::move(database))
+{
+}
 
 QStringList Catalog::tables() const
 {
@@ -304,7 +318,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
     QStringList autoIncFields;
     {
         QSqlQuery query = m_db.exec(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"), {table});
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"), { table });
         const QString prefix = table + QLatin1Char('.');
         const QString suffix = QStringLiteral(".AutoInc");
         while (query.next()) {
@@ -315,8 +329,8 @@ TableInfo Catalog::readSqlite(const QString &table) const
         }
     }
 
-    QSqlQuery columns =
-        m_db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    QSqlQuery columns
+        = m_db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), { table });
     while (columns.next()) {
         const QString name = columns.value(0).toString();
         if (name.compare(QLatin1String(RecordIdColumn), Qt::CaseInsensitive) == 0) {
@@ -331,7 +345,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
         field.size = type.size;
         if (field.type == FieldType::Integer
             && std::any_of(autoIncFields.begin(), autoIncFields.end(),
-                           [&](const QString &f) { return f.compare(name, Qt::CaseInsensitive) == 0; }))
+                [&](const QString &f) { return f.compare(name, Qt::CaseInsensitive) == 0; }))
             field.type = FieldType::AutoInc;
         info.fields << field;
     }
@@ -339,7 +353,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
     QSqlQuery list = m_db.exec(
         QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM pragma_index_list(?) AS l "
                        "LEFT JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name ORDER BY m.rowid"),
-        {table});
+        { table });
     while (list.next()) {
         if (list.value(2).toString() == u"pk")
             continue;
@@ -350,7 +364,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
         const QStringList terms = indexTerms(list.value(3).toString());
         QSqlQuery keys = m_db.exec(QStringLiteral("SELECT seqno, cid, name, \"desc\" FROM pragma_index_xinfo(?) "
                                                   "WHERE key = 1 ORDER BY seqno"),
-                                   {index.physicalName});
+            { index.physicalName });
         while (keys.next()) {
             const int seqno = keys.value(0).toInt();
             const int cid = keys.value(1).toInt();
@@ -377,7 +391,7 @@ TableInfo Catalog::readPostgres(const QString &table) const
         QStringLiteral("SELECT column_name, data_type, character_maximum_length, numeric_precision, numeric_scale, "
                        "is_identity, column_default FROM information_schema.columns "
                        "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
-        {table});
+        { table });
     while (columns.next()) {
         const QString name = columns.value(0).toString();
         if (name.compare(QLatin1String(RecordIdColumn), Qt::CaseInsensitive) == 0) {
@@ -403,17 +417,17 @@ TableInfo Catalog::readPostgres(const QString &table) const
         info.fields << field;
     }
 
-    QSqlQuery keys = m_db.exec(
-        QStringLiteral("SELECT ic.relname, i.indisunique, k.n, pg_get_indexdef(i.indexrelid, k.n, true), "
-                       "pg_index_column_has_property(i.indexrelid, k.n, 'desc') "
-                       "FROM pg_index AS i "
-                       "JOIN pg_class AS ic ON ic.oid = i.indexrelid "
-                       "JOIN pg_class AS t ON t.oid = i.indrelid "
-                       "JOIN pg_namespace AS ns ON ns.oid = t.relnamespace "
-                       "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
-                       "WHERE ns.nspname = current_schema() AND t.relname = ? AND NOT i.indisprimary "
-                       "ORDER BY i.indexrelid, k.n"),
-        {table});
+    QSqlQuery keys
+        = m_db.exec(QStringLiteral("SELECT ic.relname, i.indisunique, k.n, pg_get_indexdef(i.indexrelid, k.n, true), "
+                                   "pg_index_column_has_property(i.indexrelid, k.n, 'desc') "
+                                   "FROM pg_index AS i "
+                                   "JOIN pg_class AS ic ON ic.oid = i.indexrelid "
+                                   "JOIN pg_class AS t ON t.oid = i.indrelid "
+                                   "JOIN pg_namespace AS ns ON ns.oid = t.relnamespace "
+                                   "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
+                                   "WHERE ns.nspname = current_schema() AND t.relname = ? AND NOT i.indisprimary "
+                                   "ORDER BY i.indexrelid, k.n"),
+            { table });
     while (keys.next()) {
         const QString physical = keys.value(0).toString();
         if (info.indexes.isEmpty() || info.indexes.last().physicalName != physical) {

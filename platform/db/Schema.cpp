@@ -4,8 +4,7 @@ namespace db {
 
 namespace {
 
-QString indexSql(const QString &table, const IndexDef &index,
-                 const QStringList &declaredFields)
+QString indexSql(const QString &table, const IndexDef &index, const QStringList &declaredFields)
 {
     if (index.fields.isEmpty())
         throw DbError(QStringLiteral("The index \"%1\" of \"%2\" names no field.").arg(index.name, table));
@@ -27,7 +26,7 @@ QString indexSql(const QString &table, const IndexDef &index,
     }
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdent(physicalIndexName(table, index.name)),
-             quoteIdent(table), terms.join(QStringLiteral(", ")));
+            quoteIdent(table), terms.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -37,19 +36,27 @@ QString columnType(Engine engine, FieldType type, int size)
     const bool pg = engine == Engine::Postgres;
     switch (type) {
     case FieldType::AutoInc:
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    case FieldType::Float: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
     // SQLite: a type name of numeric affinity that the catalogue reads back as Currency.
-    case FieldType::Currency: return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("CURRENCY");
-    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::DateTime: return QStringLiteral("TIMESTAMP");
-    case FieldType::Memo: return QStringLiteral("TEXT");
+    case FieldType::Currency:
+        return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("CURRENCY");
+    case FieldType::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::DateTime:
+        return QStringLiteral("TIMESTAMP");
+    case FieldType::Memo:
+        return QStringLiteral("TEXT");
     case FieldType::String:
         if (size <= 0)
             throw DbError(QStringLiteral("A text field needs a size."));
         return QStringLiteral("VARCHAR(%1)").arg(size);
-    case FieldType::Other: break;
+    case FieldType::Other:
+        break;
     }
     throw DbError(QStringLiteral("A field of no known type cannot be created."));
 }
@@ -71,8 +78,8 @@ void createAutoIncTrigger(const Database &database, const QString &table, const 
     // Number = RecordID: the insert's lastInsertId is then the new number too.
     database.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
                                  "BEGIN UPDATE %2 SET %3 = NEW.%4 WHERE %4 = NEW.%4; END")
-                      .arg(quoteIdent(table + QLatin1Char('.') + field + QStringLiteral(".AutoInc")),
-                           quoteIdent(table), quoteIdent(field), rowId));
+                      .arg(quoteIdent(table + QLatin1Char('.') + field + QStringLiteral(".AutoInc")), quoteIdent(table),
+                          quoteIdent(field), rowId));
 }
 
 void createTable(const Database &database, const TableLayout &layout)

@@ -1,5 +1,8 @@
-#include "platform/db/Catalog.h"
 #include "setup/InventoryTables.h"
+
+#include "app/common/Money.h"
+#include "platform/db/Catalog.h"
+#include "platform/db/SqlValues.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -19,13 +22,13 @@ struct ExpectedTable
 };
 
 const ExpectedTable Expected[] = {
-    {"RecipeCategory", R"(
+    { "RecipeCategory", R"(
 Description String(30)
 Note Memo
 Date Modified DateTime)",
-     R"(
-By Description: Description)"},
-    {"RecipeItems", R"(
+        R"(
+By Description: Description)" },
+    { "RecipeItems", R"(
 Number AutoInc
 Recipe Number Integer
 Inventory Number Integer
@@ -36,15 +39,15 @@ Recipe Parent Integer
 Quantity Float
 Position Integer
 Date Modified DateTime)",
-     R"(
+        R"(
 BY NUMBER: Number
 BY RECIPE NUMBER: Recipe Number
 BY INVENTORY NUMBER: Inventory Number
 BY PORTION DESC: Portion desc
 BY POSITION: Position
 BY RECIPE NUMBER AND POSITION: Recipe Number;Position
-BY RECIPE PARENT: Recipe Parent)"},
-    {"Inventory", R"(
+BY RECIPE PARENT: Recipe Parent)" },
+    { "Inventory", R"(
 Number AutoInc
 Description String(50)
 Category String(30)
@@ -76,20 +79,20 @@ Last Count Date Date
 LU Code String(30)
 Inactive Boolean
 Date Modified DateTime)",
-     R"(
+        R"(
 BY DESCRIPTION: Description
 BY NUMBER: Number unique
 BY PRODUCT CODE: Product Code
 BY VENDOR: Vendor
 BY LOCATION: Location
-BY BIN: Bin)"},
-    {"InventoryCategory", R"(
+BY BIN: Bin)" },
+    { "InventoryCategory", R"(
 Description String(30)
 Note Memo
 Date Modified DateTime)",
-     R"(
-By Description: Description)"},
-    {"Vendor", R"(
+        R"(
+By Description: Description)" },
+    { "Vendor", R"(
 Code String(10)
 Account Number String(15)
 Name String(30)
@@ -103,10 +106,10 @@ Fax String(20)
 Contact String(50)
 Note Memo
 Date Modified DateTime)",
-     R"(
+        R"(
 By Name: Name nocase
-By Code: Code)"},
-    {"Recipe", R"(
+By Code: Code)" },
+    { "Recipe", R"(
 Number AutoInc
 Name String(50)
 Description Memo
@@ -120,11 +123,11 @@ Yield Description String(10)
 Production Recipe Integer
 Note Memo
 Date Modified DateTime)",
-     R"(
+        R"(
 By Rix Product Code: RIX Product Code
 By Name: Name
-By Number: Number)"},
-    {"InventoryReceipts", R"(
+By Number: Number)" },
+    { "InventoryReceipts", R"(
 Number AutoInc
 Inventory Number Integer
 Product Code String(20)
@@ -136,12 +139,12 @@ Vendor String(10)
 Date Received Date
 Date Modified DateTime
 Date Created DateTime)",
-     R"(
+        R"(
 BY INVENTORY NUMBER: Inventory Number
 BY REMAINING: Remaining
 BY NUMBER: Number unique
-BY INVENTORY AND DAY: Inventory Number;Date Received)"},
-    {"PurchaseOrders", R"(
+BY INVENTORY AND DAY: Inventory Number;Date Received)" },
+    { "PurchaseOrders", R"(
 Number AutoInc
 Vendor String(10)
 Vendor Name String(30)
@@ -152,11 +155,11 @@ Fee Amount Currency
 Order Total Currency
 Status String(15)
 Date Modified DateTime)",
-     R"(
+        R"(
 BY NUMBER: Number unique
 BY STATUS: Status
-BY VENDOR: Vendor)"},
-    {"PurchaseOrderItems", R"(
+BY VENDOR: Vendor)" },
+    { "PurchaseOrderItems", R"(
 Number AutoInc
 Purchase Order Number Integer
 Inventory Number Integer
@@ -172,7 +175,7 @@ Received Cost Float
 Change Cost Boolean
 Position Integer
 Date Modified DateTime)",
-     R"(
+        R"(
 BY NUMBER: Number unique
 BY PO NUMBER: Purchase Order Number
 BY PRODUCT CODE: Product Code
@@ -180,8 +183,8 @@ BY QUANTITY: Quantity Ordered
 BY POSITION: Position
 BY STATUS: Status
 BY PO AND POSITION: Purchase Order Number;Position
-BY RECEIVED: Received)"},
-    {"Sales", R"(
+BY RECEIVED: Received)" },
+    { "Sales", R"(
 Number AutoInc
 RIX Product Code String(10)
 Quantity Float
@@ -189,9 +192,9 @@ Retail Price Currency
 Business Day Date
 Posted to Reductions Boolean
 Date Created DateTime)",
-     R"(
-BY POSTED TO REDUCTIONS: Posted to Reductions)"},
-    {"InventoryReductions", R"(
+        R"(
+BY POSTED TO REDUCTIONS: Posted to Reductions)" },
+    { "InventoryReductions", R"(
 Number AutoInc
 Type String(15)
 Receipt Number Integer
@@ -201,14 +204,14 @@ Cost Currency
 Business Day Date
 Comment String(100)
 Date Created DateTime)",
-     R"(
+        R"(
 BY RECEIPT NUMBER: Receipt Number
 BY INVENTORY NUMBER: Inventory Number
 BY TYPE: Type
 BY BUSINESS DAY: Business Day
 BY INVENTORY RECEIPT AND DAY: Inventory Number;Receipt Number;Business Day
-BY NUMBER: Number unique)"},
-    {"InventoryTransactions", R"(
+BY NUMBER: Number unique)" },
+    { "InventoryTransactions", R"(
 Batch Number Integer
 Inventory Number Integer
 Count Float
@@ -218,12 +221,12 @@ Type String(10)
 Status String(10)
 Comment String(100)
 Transfer Date Date)",
-     R"(
+        R"(
 BY BATCH NUMBER: Batch Number
 BY TRANSFER DATE: Transfer Date
 BY NUMBER: Inventory Number
 BY TYPE: Type
-BY TYPE AND STATUS: Type;Status)"},
+BY TYPE AND STATUS: Type;Status)" },
 };
 
 QString describeFields(const db::TableInfo &table)
@@ -309,9 +312,9 @@ TEST(InventoryTableLayouts, AreListedInCreationOrder)
 TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnesAreCreated)
 {
     db.exec(R"(CREATE TABLE "Vendor" ("Code" VARCHAR(5), "Old Field" INTEGER))");
-    db.exec(R"(INSERT INTO "Vendor" VALUES (?, ?))", {QStringLiteral("ACME"), 7});
+    db.exec(R"(INSERT INTO "Vendor" VALUES (?, ?))", { QStringLiteral("ACME"), 7 });
     db.exec(R"(CREATE TABLE "PurchaseOrders" ("Number" INTEGER))");
-    db.exec(R"(INSERT INTO "PurchaseOrders" VALUES (?))", {41});
+    db.exec(R"(INSERT INTO "PurchaseOrders" VALUES (?))", { 41 });
 
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
     // A second run finds everything in place and changes nothing.
@@ -322,9 +325,10 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnes
     const db::TableInfo vendor = catalog.table(QStringLiteral("Vendor"));
     EXPECT_EQ(describeFields(vendor), QStringLiteral("\nCode String(5)\nOld Field Integer"));
     EXPECT_TRUE(vendor.indexes.isEmpty());
-    EXPECT_EQ(rows(db, R"(SELECT "Code" || '/' || "Old Field" FROM "Vendor")"), QStringList{QStringLiteral("ACME/7")});
+    EXPECT_EQ(
+        rows(db, R"(SELECT "Code" || '/' || "Old Field" FROM "Vendor")"), QStringList { QStringLiteral("ACME/7") });
     EXPECT_EQ(describeFields(catalog.table(QStringLiteral("PurchaseOrders"))), QStringLiteral("\nNumber Integer"));
-    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "PurchaseOrders")"), QStringList{QStringLiteral("41")});
+    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "PurchaseOrders")"), QStringList { QStringLiteral("41") });
     // The tables around them were made in full.
     EXPECT_EQ(catalog.table(QStringLiteral("Recipe")).fields.size(), 13);
     EXPECT_EQ(catalog.table(QStringLiteral("PurchaseOrderItems")).indexes.size(), 8);
@@ -340,7 +344,7 @@ TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)
 
     const db::Catalog catalog(db);
     EXPECT_EQ(catalog.tables(),
-              (QStringList{QStringLiteral("Other"), QStringLiteral("RecipeCategory"), QStringLiteral("RecipeItems")}));
+        (QStringList { QStringLiteral("Other"), QStringLiteral("RecipeCategory"), QStringLiteral("RecipeItems") }));
     // The failed table was not left half made.
     EXPECT_FALSE(catalog.hasTable(QStringLiteral("Inventory")));
     EXPECT_EQ(catalog.table(QStringLiteral("RecipeItems")).indexes.size(), 7);
@@ -357,16 +361,18 @@ TEST_P(InventoryTablesTest, InsertAnswersIncreasingNumbersInEveryNumberedTable)
         SCOPED_TRACE(layout.name.toStdString());
         ++numbered;
         const QString other = layout.fields.at(1).name;
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                                   .arg(db::quoteIdent(layout.name), db::quoteIdent(other));
+        const QString insert
+            = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(db::quoteIdent(layout.name), db::quoteIdent(other));
         qint64 previous = 0;
         for (int i = 0; i < 3; ++i) {
-            const qint64 number = db.insert(insert, {QVariant()}, QStringLiteral("Number"));
+            const qint64 number = db.insert(insert, { QVariant() }, QStringLiteral("Number"));
             EXPECT_GT(number, previous);
             previous = number;
         }
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Number\" FROM %1 ORDER BY \"RecordID\"").arg(db::quoteIdent(layout.name))),
-                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        EXPECT_EQ(
+            rows(
+                db, QStringLiteral("SELECT \"Number\" FROM %1 ORDER BY \"RecordID\"").arg(db::quoteIdent(layout.name))),
+            (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
     }
     EXPECT_EQ(numbered, 8);
 }
@@ -374,9 +380,26 @@ TEST_P(InventoryTablesTest, InsertAnswersIncreasingNumbersInEveryNumberedTable)
 TEST_P(InventoryTablesTest, ExplicitNumbersAreKept)
 {
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
-    db.exec(R"(INSERT INTO "Inventory" ("Number", "Description") VALUES (?, ?))", {500, QStringLiteral("Flour")});
-    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "Inventory" WHERE "Description" = ?)", {QStringLiteral("Flour")}),
-              QStringList{QStringLiteral("500")});
+    db.exec(R"(INSERT INTO "Inventory" ("Number", "Description") VALUES (?, ?))", { 500, QStringLiteral("Flour") });
+    EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "Inventory" WHERE "Description" = ?)", { QStringLiteral("Flour") }),
+        QStringList { QStringLiteral("500") });
+}
+
+TEST_P(InventoryTablesTest, ValuesKeepTheirTypesThroughTheColumns)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    const QDateTime modified(QDate(2026, 3, 1), QTime(9, 30, 15, 125));
+    for (const Money &cost : { Money::fromUnits(123456), Money::fromUnits(1), Money::fromUnits(-7) })
+        db.exec(R"(INSERT INTO "Inventory" ("Case Cost", "Last Count Date", "Date Modified", "Inactive")
+                   VALUES (?, ?, ?, ?))",
+            { cost.toVariant(), db::dateValue(QDate(2026, 2, 28)), db::dateTimeValue(modified), true });
+    QSqlQuery query = db.exec(R"(SELECT SUM("Case Cost"), MAX("Last Count Date"), MAX("Date Modified"),
+                                        MIN(CASE WHEN "Inactive" THEN 1 ELSE 0 END) FROM "Inventory")");
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(Money::fromVariant(query.value(0)), Money::fromUnits(123450));
+    EXPECT_EQ(db::readDate(query.value(1)), QDate(2026, 2, 28));
+    EXPECT_EQ(db::readDateTime(query.value(2)), modified);
+    EXPECT_EQ(query.value(3).toInt(), 1);
 }
 
 TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSameNumber)
@@ -386,17 +409,18 @@ TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSam
     {
         const char *table;
         bool unique;
-    } cases[] = {{"Inventory", true},           {"InventoryReceipts", true},  {"PurchaseOrders", true},
-                 {"PurchaseOrderItems", true},  {"InventoryReductions", true}, {"RecipeItems", false},
-                 {"Recipe", false},             {"Sales", false}};
+    } cases[] = { { "Inventory", true }, { "InventoryReceipts", true }, { "PurchaseOrders", true },
+        { "PurchaseOrderItems", true }, { "InventoryReductions", true }, { "RecipeItems", false }, { "Recipe", false },
+        { "Sales", false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        const QString insert = QStringLiteral("INSERT INTO %1 (\"Number\") VALUES (?)").arg(db::quoteIdent(QString::fromUtf8(c.table)));
-        db.exec(insert, {7});
+        const QString insert
+            = QStringLiteral("INSERT INTO %1 (\"Number\") VALUES (?)").arg(db::quoteIdent(QString::fromUtf8(c.table)));
+        db.exec(insert, { 7 });
         if (c.unique) {
-            EXPECT_THROW(db.exec(insert, {7}), db::DbError);
+            EXPECT_THROW(db.exec(insert, { 7 }), db::DbError);
         } else {
-            EXPECT_NO_THROW(db.exec(insert, {7}));
+            EXPECT_NO_THROW(db.exec(insert, { 7 }));
         }
         const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(QString::fromUtf8(c.table)));
         EXPECT_EQ(db.scalar(count).toInt(), c.unique ? 1 : 2);
@@ -406,19 +430,21 @@ TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSam
 TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
 {
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
-    for (const char *name : {"apple", "Zed", "APPLE", "banana", "éclair", "ÉCLAIR"})
-        db.exec(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))", {QStringLiteral("V"), QString::fromUtf8(name)});
+    for (const char *name : { "apple", "Zed", "APPLE", "banana", "éclair", "ÉCLAIR" })
+        db.exec(
+            R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))", { QStringLiteral("V"), QString::fromUtf8(name) });
 
     // "By Name" order: upper-cased name, ties in insertion order.
     EXPECT_EQ(rows(db, R"(SELECT "Name" FROM "Vendor" ORDER BY UPPER("Name"), "RecordID")"),
-              (QStringList{"apple", "APPLE", "banana", "Zed", "éclair", "ÉCLAIR"}));
+        (QStringList { "apple", "APPLE", "banana", "Zed", "éclair", "ÉCLAIR" }));
     EXPECT_EQ(rows(db, R"(SELECT "Name" FROM "Vendor" WHERE UPPER("Name") = UPPER(?) ORDER BY "RecordID")",
-                   {QStringLiteral("Éclair")}),
-              (QStringList{"éclair", "ÉCLAIR"}));
+                  { QStringLiteral("Éclair") }),
+        (QStringList { "éclair", "ÉCLAIR" }));
 
     // The lookup and the order are served by the index.
     if (engine() == db::Engine::Sqlite) {
-        QSqlQuery query = db.exec(R"(EXPLAIN QUERY PLAN SELECT "Name" FROM "Vendor" ORDER BY UPPER("Name"), "RecordID")");
+        QSqlQuery query
+            = db.exec(R"(EXPLAIN QUERY PLAN SELECT "Name" FROM "Vendor" ORDER BY UPPER("Name"), "RecordID")");
         QString detail;
         while (query.next())
             detail += query.value(3).toString() + QLatin1Char(';');
@@ -428,8 +454,8 @@ TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
         // PostgreSQL prepares no EXPLAIN; the constant is the test's own. Six rows are
         // cheaper to scan, so the scan is ruled out to see whether the index can serve.
         db.exec(QStringLiteral("SET enable_seqscan = off"));
-        const QString plan =
-            rows(db, R"(EXPLAIN SELECT "Name" FROM "Vendor" WHERE UPPER("Name") = UPPER('Apple'))").join(u'\n');
+        const QString plan
+            = rows(db, R"(EXPLAIN SELECT "Name" FROM "Vendor" WHERE UPPER("Name") = UPPER('Apple'))").join(u'\n');
         EXPECT_TRUE(plan.contains(QStringLiteral("\"Vendor.By Name\""))) << plan.toStdString();
     }
 }
@@ -437,19 +463,22 @@ TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
 TEST_P(InventoryTablesTest, CategoryDescriptionsAreCaseSensitive)
 {
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
-    for (const char *table : {"RecipeCategory", "InventoryCategory"}) {
+    for (const char *table : { "RecipeCategory", "InventoryCategory" }) {
         SCOPED_TRACE(table);
         const QString name = db::quoteIdent(QString::fromUtf8(table));
-        for (const char *description : {"apple", "Zed", "APPLE"})
-            db.exec(QStringLiteral("INSERT INTO %1 (\"Description\") VALUES (?)").arg(name), {QString::fromUtf8(description)});
+        for (const char *description : { "apple", "Zed", "APPLE" })
+            db.exec(QStringLiteral("INSERT INTO %1 (\"Description\") VALUES (?)").arg(name),
+                { QString::fromUtf8(description) });
         EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Description\" FROM %1 WHERE \"Description\" = ?").arg(name),
-                       {QStringLiteral("APPLE")}),
-                  QStringList{QStringLiteral("APPLE")});
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT \"Description\" FROM %1 ORDER BY \"Description\", \"RecordID\"").arg(name)),
-                  (QStringList{"APPLE", "Zed", "apple"}));
-        EXPECT_FALSE(db::Catalog(db).findIndex(QString::fromUtf8(table), QStringLiteral("BY DESCRIPTION"))->caseInsensitive());
+                      { QStringLiteral("APPLE") }),
+            QStringList { QStringLiteral("APPLE") });
+        EXPECT_EQ(
+            rows(db, QStringLiteral("SELECT \"Description\" FROM %1 ORDER BY \"Description\", \"RecordID\"").arg(name)),
+            (QStringList { "APPLE", "Zed", "apple" }));
+        EXPECT_FALSE(
+            db::Catalog(db).findIndex(QString::fromUtf8(table), QStringLiteral("BY DESCRIPTION"))->caseInsensitive());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InventoryTablesTest, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
-                         testsupport::engineParamName);
+    testsupport::engineParamName);
