@@ -1,0 +1,14 @@
+#pragma once
+
+#include "server/provisioning/Schema.h"
+
+// The layouts of the application database's tables that the server provisions.
+namespace server {
+
+TableDef programOptionsTable();
+TableDef staffTable();
+TableDef groupsTable();
+TableDef permissionsTable();
+TableDef auditTable();
+
+} // namespace server
