@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/AppTables.h"
+#include "server/provisioning/RegisterSampleData.h"
 #include "server/provisioning/Schema.h"
 
 #include <QDateTime>
@@ -76,6 +77,13 @@ void provisionAppDatabase(const db::Database &db, bool sample)
     if (ensureTable(db, staffTable()))
         seedStaff(db, sample);
     ensureTable(db, auditTable());
+    ensureTable(db, meReportTable());
+    const bool productTypesNew = ensureTable(db, productTypeTable());
+    const bool productsNew = ensureTable(db, productTable());
+    const bool ordersNew = ensureTable(db, orderTable());
+    const bool orderItemsNew = ensureTable(db, orderItemsTable());
+    if (sample && productTypesNew && productsNew && ordersNew && orderItemsNew)
+        seedRegisterSampleData(db);
     transaction.commit();
 }
 

@@ -10,5 +10,10 @@ TableDef staffTable();
 TableDef groupsTable();
 TableDef permissionsTable();
 TableDef auditTable();
+TableDef meReportTable();
+TableDef productTypeTable();
+TableDef productTable();
+TableDef orderTable();
+TableDef orderItemsTable();
 
 } // namespace server
