@@ -1,32 +1,21 @@
 #include "app/discovery/FindServer.h"
 
 #include "app/common/Messages.h"
+#include "app/common/RixCommon.h"
 #include "app/discovery/DiscoveryTimer.h"
 #include "app/discovery/DiscoveryTransport.h"
 #include "app/discovery/ServerDiscovery.h"
 #include "app/discovery/TformFindDatabaseServer.h"
 #include "platform/os/RemoteSession.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QNetworkInterface>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 namespace {
-
-// The application folder: the user's data home followed by the program folder's last part.
-QString applicationFolder()
-{
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString folder = home + QLatin1Char('/') + QDir(QCoreApplication::applicationDirPath()).dirName();
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QString serverChangeQuestion(const QString &expected, const QString &chosen)
 {
@@ -85,7 +74,7 @@ void ListNetworkAdapters(QStringList &lines)
 FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &serverName,
                                const DiscoveryEnvironment &environment)
 {
-    const QString folder = environment.appFolder.isEmpty() ? applicationFolder() : environment.appFolder;
+    const QString folder = environment.appFolder.isEmpty() ? GetAppPath() : environment.appFolder;
     std::unique_ptr<DiscoveryTransport> transport =
         environment.makeTransport ? environment.makeTransport()
                                   : std::make_unique<UdpDiscoveryTransport>(
