@@ -7,8 +7,8 @@
 
 namespace apptest {
 
-// Creates the application tables that the login, options, permissions and audit read
-// (ProgramOptions, Staff, Groups, Permissions, Audit), empty.
+// The application tables as the server provisions them, with "Staff", "Groups" and
+// "Permissions" emptied of their seed rows.
 void createAppTables(const db::Database &db);
 
 struct StaffRow
