@@ -14,8 +14,8 @@
 class AppDataServices
 {
 public:
-    AppDataServices(db::Database appDatabase, ServerClock serverTime,
-                    const QString &programName = QStringLiteral("Inventory"))
+    AppDataServices(
+        db::Database appDatabase, ServerClock serverTime, const QString &programName = QStringLiteral("Inventory"))
         : m_db(appDatabase)
         , m_audit(appDatabase, serverTime, programName)
         , m_options(appDatabase)

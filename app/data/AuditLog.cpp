@@ -6,12 +6,18 @@
 QString AuditLog::typeWord(TAuditType type)
 {
     switch (type) {
-    case TAuditType::autChange: return QStringLiteral("Change");
-    case TAuditType::autDelete: return QStringLiteral("Delete");
-    case TAuditType::autAccess: return QStringLiteral("Access");
-    case TAuditType::autOverride: return QStringLiteral("Override");
-    case TAuditType::autVoid: return QStringLiteral("Void");
-    case TAuditType::autDiscard: return QStringLiteral("Discard");
+    case TAuditType::autChange:
+        return QStringLiteral("Change");
+    case TAuditType::autDelete:
+        return QStringLiteral("Delete");
+    case TAuditType::autAccess:
+        return QStringLiteral("Access");
+    case TAuditType::autOverride:
+        return QStringLiteral("Override");
+    case TAuditType::autVoid:
+        return QStringLiteral("Void");
+    case TAuditType::autDiscard:
+        return QStringLiteral("Discard");
     }
     return QStringLiteral("Unknown");
 }
@@ -50,32 +56,36 @@ QString AuditLog::postErrorPrefix(db::Engine engine, const QString &nativeCode)
         return duplicate;
     case 13: // SQLITE_FULL
         return write;
-    default: break;
+    default:
+        break;
     }
     switch (code & 0xff) {
-    case 11: return file; // SQLITE_CORRUPT and its extended codes
-    case 10: return write; // SQLITE_IOERR and its extended codes
-    default: return {};
+    case 11:
+        return file; // SQLITE_CORRUPT and its extended codes
+    case 10:
+        return write; // SQLITE_IOERR and its extended codes
+    default:
+        return {};
     }
 }
 
 void AuditLog::WriteAuditRecord(TAuditType aType, const QString &sTableName, const QString &sItemID,
-                                const QString &sComment, const QString &sUser, const QString &sOverride,
-                                Money dAmount) const
+    const QString &sComment, const QString &sUser, const QString &sOverride, Money dAmount) const
 {
     try {
         const QString type = typeWord(aType);
-        const bool withAmount = (aType == TAuditType::autDelete || aType == TAuditType::autVoid
-                                 || aType == TAuditType::autDiscard)
+        const bool withAmount
+            = (aType == TAuditType::autDelete || aType == TAuditType::autVoid || aType == TAuditType::autDiscard)
             && !dAmount.isZero();
         const QDateTime changed = m_serverTime ? m_serverTime() : QDateTime::currentDateTime();
         const QVariant amount = withAmount ? dAmount.toVariant() : QVariant(QMetaType::fromType<QString>());
         try {
-            m_db.exec(QStringLiteral(R"(INSERT INTO "Audit" ("Type", "Change Date", "Table", "Item ID", "Description", )"
-                                     R"("User Code", "Override By", "Deleted Amount") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
-                      {type, db::dateTimeValue(changed), sTableName.left(30), sItemID.left(20),
-                       QStringLiteral("Program: ") + m_programName + QStringLiteral("\r\n") + sComment,
-                       sUser.left(10), sOverride.left(10), amount});
+            m_db.exec(
+                QStringLiteral(R"(INSERT INTO "Audit" ("Type", "Change Date", "Table", "Item ID", "Description", )"
+                               R"("User Code", "Override By", "Deleted Amount") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
+                { type, db::dateTimeValue(changed), sTableName.left(30), sItemID.left(20),
+                    QStringLiteral("Program: ") + m_programName + QStringLiteral("\r\n") + sComment, sUser.left(10),
+                    sOverride.left(10), amount });
         } catch (const db::DbError &error) {
             Messages::plain(postErrorPrefix(m_db.engine(), error.nativeCode()) + postErrorText());
         }

@@ -14,20 +14,25 @@ class AuditLog
 {
 public:
     AuditLog(db::Database db, ServerClock serverTime, QString programName = QStringLiteral("Inventory"))
-        : m_db(std::move(db)), m_serverTime(std::move(serverTime)), m_programName(std::move(programName))
+        : m_db(std::move(db))
+        , m_serverTime(std::move(serverTime))
+        , m_programName(std::move(programName))
     {
     }
 
     // "Deleted Amount" is filled only for deletes, voids and discards of a non-zero amount.
     void WriteAuditRecord(TAuditType aType, const QString &sTableName, const QString &sItemID, const QString &sComment,
-                          const QString &sUser, const QString &sOverride, Money dAmount) const;
+        const QString &sUser, const QString &sOverride, Money dAmount) const;
 
     // The word written into "Type": "Change", "Delete", "Access", "Override", "Void", "Discard".
     static QString typeWord(TAuditType type);
     // The reason put before the failure text for an engine's error code (SQLSTATE on
     // PostgreSQL, the result code on SQLite); empty for codes without one.
     static QString postErrorPrefix(db::Engine engine, const QString &nativeCode);
-    static QString postErrorText() { return QStringLiteral("Could not write to audit file. \n\nUse Database Maintenance to repair your data."); }
+    static QString postErrorText()
+    {
+        return QStringLiteral("Could not write to audit file. \n\nUse Database Maintenance to repair your data.");
+    }
 
 private:
     db::Database m_db;

@@ -3,22 +3,23 @@
 #include "platform/db/SqlValues.h"
 
 bool LoginCheck::CheckUserLogin(const QString &sPassword, QString &sUserCode, QString &sUserName, int &nUserGroup,
-                                bool boFindByPassword, bool boVerifyIsAdmin) const
+    bool boFindByPassword, bool boVerifyIsAdmin) const
 {
     return checkUser(boFindByPassword ? Lookup::ByPassword : Lookup::ByCode, sPassword, sUserCode, sUserName,
-                     nUserGroup, boVerifyIsAdmin);
+        nUserGroup, boVerifyIsAdmin);
 }
 
-bool LoginCheck::checkUser(Lookup lookup, const QString &password, QString &userCode, QString &userName,
-                           int &userGroup, bool verifyIsAdmin) const
+bool LoginCheck::checkUser(Lookup lookup, const QString &password, QString &userCode, QString &userName, int &userGroup,
+    bool verifyIsAdmin) const
 {
     if (lookup != Lookup::VerifiedCode && password.isEmpty())
         return false;
-    static const QString columns
-        = QStringLiteral(R"(SELECT "Code", "Password", "Status", "Security Group", "First Name", "Last Name" FROM "Staff" )");
+    static const QString columns = QStringLiteral(
+        R"(SELECT "Code", "Password", "Status", "Security Group", "First Name", "Last Name" FROM "Staff" )");
     QSqlQuery query = lookup == Lookup::ByPassword
-        ? m_db.exec(columns + QStringLiteral(R"(WHERE "Password" = ? ORDER BY "Code" LIMIT 1)"), {password})
-        : m_db.exec(columns + QStringLiteral(R"(WHERE UPPER("Code") = UPPER(?) ORDER BY "Code" LIMIT 1)"), {userCode});
+        ? m_db.exec(columns + QStringLiteral(R"(WHERE "Password" = ? ORDER BY "Code" LIMIT 1)"), { password })
+        : m_db.exec(
+            columns + QStringLiteral(R"(WHERE UPPER("Code") = UPPER(?) ORDER BY "Code" LIMIT 1)"), { userCode });
     if (!query.next())
         return false;
     if (lookup == Lookup::ByCode && query.value(1).toString() != password)
@@ -43,9 +44,9 @@ bool LoginCheck::finishLogin(bool accepted, const QString &userCode, const QStri
         m_user.UserGroup = userGroup;
         m_user.LoginTime = QDateTime::currentDateTime();
         m_audit.WriteAuditRecord(TAuditType::autAccess, {}, {},
-                                 QStringLiteral("User: ") + m_user.UserID + QStringLiteral("- ") + m_user.UserName
-                                     + QStringLiteral(" logged in."),
-                                 {}, {}, Money());
+            QStringLiteral("User: ") + m_user.UserID + QStringLiteral("- ") + m_user.UserName
+                + QStringLiteral(" logged in."),
+            {}, {}, Money());
     } else {
         m_audit.WriteAuditRecord(TAuditType::autAccess, {}, {}, deniedComment(), {}, {}, Money());
     }
@@ -73,7 +74,7 @@ bool LoginCheck::LoginVerifiedUser(const QString &sUserCode, bool boVerifyIsAdmi
     if (accepted) {
         const QDateTime now = m_serverTime ? m_serverTime() : QDateTime::currentDateTime();
         m_db.exec(QStringLiteral(R"(UPDATE "Staff" SET "Last Login" = ? WHERE "Code" = ?)"),
-                  {db::dateTimeValue(now), code});
+            { db::dateTimeValue(now), code });
     }
     return finishLogin(accepted, code, name, group);
 }
@@ -86,7 +87,7 @@ QList<LoginCheck::FingerprintTemplate> LoginCheck::FingerprintTemplates() const
     while (query.next()) {
         const QByteArray data = query.value(1).toByteArray();
         if (!data.isEmpty())
-            result.append({query.value(0).toString(), data});
+            result.append({ query.value(0).toString(), data });
     }
     return result;
 }

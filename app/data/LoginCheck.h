@@ -16,7 +16,10 @@ class LoginCheck
 {
 public:
     LoginCheck(db::Database db, AuditLog &audit, LoggedInUser &user, ServerClock serverTime)
-        : m_db(std::move(db)), m_audit(audit), m_user(user), m_serverTime(std::move(serverTime))
+        : m_db(std::move(db))
+        , m_audit(audit)
+        , m_user(user)
+        , m_serverTime(std::move(serverTime))
     {
     }
 
@@ -24,7 +27,7 @@ public:
     // the code, name and group. An empty password never matches: a row without a PIN is
     // no way in.
     bool CheckUserLogin(const QString &sPassword, QString &sUserCode, QString &sUserName, int &nUserGroup,
-                        bool boFindByPassword, bool boVerifyIsAdmin) const;
+        bool boFindByPassword, bool boVerifyIsAdmin) const;
     // Checks the user and makes them the logged-in user; audits the login or the refusal
     // (the tried password is never written).
     bool LoginUser(const QString &sUserCode, const QString &sPassword, bool boByPassword, bool boVerifyIsAdmin);
@@ -46,7 +49,7 @@ public:
 private:
     enum class Lookup { ByPassword, ByCode, VerifiedCode };
     bool checkUser(Lookup lookup, const QString &password, QString &userCode, QString &userName, int &userGroup,
-                   bool verifyIsAdmin) const;
+        bool verifyIsAdmin) const;
     bool finishLogin(bool accepted, const QString &userCode, const QString &userName, int userGroup);
 
     db::Database m_db;

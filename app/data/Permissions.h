@@ -8,7 +8,11 @@
 class Permissions
 {
 public:
-    Permissions(db::Database db, const LoggedInUser &user) : m_db(std::move(db)), m_user(user) {}
+    Permissions(db::Database db, const LoggedInUser &user)
+        : m_db(std::move(db))
+        , m_user(user)
+    {
+    }
 
     // True when the group exists and no "Permissions" row denies it the operation.
     bool CheckPermission(int nOperation, int nUserGroup) const;

@@ -27,9 +27,10 @@ bool parseNumber(const QString &text, double *value)
 
 bool ProgramOptions::readValue(const QString &name, QString *value) const
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Value" FROM "ProgramOptions" WHERE UPPER("Property") = UPPER(?) )"
-                                               R"(ORDER BY "Property" LIMIT 1)"),
-                                {name.left(PropertyWidth)});
+    QSqlQuery query
+        = m_db.exec(QStringLiteral(R"(SELECT "Value" FROM "ProgramOptions" WHERE UPPER("Property") = UPPER(?) )"
+                                   R"(ORDER BY "Property" LIMIT 1)"),
+            { name.left(PropertyWidth) });
     if (!query.next())
         return false;
     *value = query.value(0).toString();
@@ -40,11 +41,12 @@ void ProgramOptions::writeValue(const QString &name, const QString &value)
 {
     const QString property = name.left(PropertyWidth);
     db::Transaction transaction(m_db);
-    QSqlQuery update = m_db.exec(QStringLiteral(R"(UPDATE "ProgramOptions" SET "Value" = ? WHERE UPPER("Property") = UPPER(?))"),
-                                 {value.left(ValueWidth), property});
+    QSqlQuery update
+        = m_db.exec(QStringLiteral(R"(UPDATE "ProgramOptions" SET "Value" = ? WHERE UPPER("Property") = UPPER(?))"),
+            { value.left(ValueWidth), property });
     if (update.numRowsAffected() <= 0)
         m_db.exec(QStringLiteral(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))"),
-                  {property, value.left(ValueWidth)});
+            { property, value.left(ValueWidth) });
     transaction.commit();
 }
 

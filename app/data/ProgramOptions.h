@@ -11,7 +11,10 @@
 class ProgramOptionError : public std::runtime_error
 {
 public:
-    explicit ProgramOptionError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit ProgramOptionError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // Typed access to the rows of "ProgramOptions" ("Property", "Value"), shared with the register
@@ -21,7 +24,10 @@ public:
 class ProgramOptions
 {
 public:
-    explicit ProgramOptions(db::Database db) : m_db(std::move(db)) {}
+    explicit ProgramOptions(db::Database db)
+        : m_db(std::move(db))
+    {
+    }
 
     // True when the stored text is exactly "T" ignoring case; boDefault when there is no row.
     bool GetAppOptionBoolean(const QString &sPropertyName, bool boDefault) const;

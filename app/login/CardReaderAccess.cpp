@@ -8,7 +8,10 @@ std::shared_ptr<CardReaderAccess> &current()
 }
 } // namespace
 
-CardReaderAccess &CardReaderAccess::installed() { return *current(); }
+CardReaderAccess &CardReaderAccess::installed()
+{
+    return *current();
+}
 
 std::shared_ptr<CardReaderAccess> CardReaderAccess::install(std::shared_ptr<CardReaderAccess> access)
 {

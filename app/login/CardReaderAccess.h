@@ -32,7 +32,7 @@ class NoCardReader : public CardReaderAccess
 public:
     bool UseEmployeeCardReader() override { return false; }
     bool CardDevicesInitialized() override { return false; }
-    void InitializeCardDevices() override {}
+    void InitializeCardDevices() override { }
     QString CreditCardDevice() override { return QStringLiteral("None"); }
     bool ReadEmployeeCard(QString *) override { return false; }
     QString CardServicesMessage() override { return QStringLiteral("No card reader is in use."); }

@@ -25,14 +25,18 @@ constexpr int MaxPasswordLength = 30;
 } // namespace
 
 TformUserLogin::TformUserLogin(AppDataServices &data, bool pinMode, const QStringList &arguments,
-                               CardReaderAccess &cards, fingerprint::Reader &reader, QWidget *parent)
-    : QDialog(parent), m_data(data), m_pinMode(pinMode), m_cards(cards), m_reader(reader)
+    CardReaderAccess &cards, fingerprint::Reader &reader, QWidget *parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_pinMode(pinMode)
+    , m_cards(cards)
+    , m_reader(reader)
 {
     buildWindow();
     connect(&m_reader, &fingerprint::Reader::readerConnected, this,
-            [this] { setFingerprintText(QStringLiteral("Fingerprint scanning is active")); });
+        [this] { setFingerprintText(QStringLiteral("Fingerprint scanning is active")); });
     connect(&m_reader, &fingerprint::Reader::readerDisconnected, this,
-            [this] { setFingerprintText(QStringLiteral("Fingerprint scanning is not active")); });
+        [this] { setFingerprintText(QStringLiteral("Fingerprint scanning is not active")); });
     connect(&m_reader, &fingerprint::Reader::sampleComplete, this, &TformUserLogin::sampleComplete);
     startFingerprintCapture();
 
@@ -51,7 +55,9 @@ TformUserLogin::TformUserLogin(AppDataServices &data, bool pinMode, const QStrin
     resize(WindowWidth, cardReady ? HeightWithCard : HeightWithoutCard);
 
     edPassword->setText(
-        UserRegistry::readValue(QStringLiteral("\\Software\\Talvenmark\\Setup"), QStringLiteral("Login")).toString().toUpper());
+        UserRegistry::readValue(QStringLiteral("\\Software\\Talvenmark\\Setup"), QStringLiteral("Login"))
+            .toString()
+            .toUpper());
     updateLoginButton();
 }
 
@@ -204,7 +210,8 @@ bool TformUserLogin::tryLogin()
             m_verifiedCode.reset();
             accepted = m_data.login().LoginVerifiedUser(code);
         } else {
-            accepted = m_data.login().LoginUser(edUserCode->text(), loginPassword(edPassword->text()), m_pinMode, false);
+            accepted
+                = m_data.login().LoginUser(edUserCode->text(), loginPassword(edPassword->text()), m_pinMode, false);
         }
     } catch (const db::DbError &error) {
         Messages::error(error.message());
@@ -288,14 +295,14 @@ void TformUserLogin::sampleComplete(const QByteArray &sample)
     }
     QApplication::beep();
     setFingerprintText(QStringLiteral("Fingerprint not valid!"));
-    m_data.audit().WriteAuditRecord(TAuditType::autAccess, {}, {}, QStringLiteral("Fingerprint login attempt failed."), {},
-                                    {}, Money());
+    m_data.audit().WriteAuditRecord(
+        TAuditType::autAccess, {}, {}, QStringLiteral("Fingerprint login attempt failed."), {}, {}, Money());
     startFingerprintCapture();
 }
 
 bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data)
 {
     TformUserLogin window(data, pinMode, QCoreApplication::arguments(), CardReaderAccess::installed(),
-                          fingerprint::installedReader(), owner);
+        fingerprint::installedReader(), owner);
     return window.exec() == QDialog::Accepted && window.LoginPressed();
 }

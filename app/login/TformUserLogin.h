@@ -23,7 +23,7 @@ class TformUserLogin : public QDialog
 public:
     // arguments: the program's command line ("sample" as first argument shows the sample PIN).
     TformUserLogin(AppDataServices &data, bool pinMode, const QStringList &arguments, CardReaderAccess &cards,
-                   fingerprint::Reader &reader, QWidget *parent = nullptr);
+        fingerprint::Reader &reader, QWidget *parent = nullptr);
     ~TformUserLogin() override;
 
     bool LoginPressed() const { return m_loginPressed; }

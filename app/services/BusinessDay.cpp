@@ -22,7 +22,8 @@ QDate CurrentBusinessDay(ProgramOptions &options, const QDateTime &serverNow)
             return businessDay.date();
         // The closing time is a day serial added to today's: a plain time of day in practice.
         const double schedule = ProgramOptions::serialFromDateTime(options.GetAppOptionDateTime(ScheduleTimeToClose));
-        const QDateTime closesAt = ProgramOptions::dateTimeFromSerial(ProgramOptions::serialFromDateTime(today) + schedule);
+        const QDateTime closesAt
+            = ProgramOptions::dateTimeFromSerial(ProgramOptions::serialFromDateTime(today) + schedule);
         if (serverNow >= closesAt) {
             options.SetAppOptionDateTime(CurrentBusinessDayOption, today);
             return today.date();

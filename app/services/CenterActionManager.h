@@ -11,7 +11,10 @@ class QAction;
 class CenterActionManager
 {
 public:
-    explicit CenterActionManager(QWidget *actionBar) : m_bar(actionBar) {}
+    explicit CenterActionManager(QWidget *actionBar)
+        : m_bar(actionBar)
+    {
+    }
 
     int Tag = 0;
 

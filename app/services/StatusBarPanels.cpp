@@ -6,7 +6,10 @@
 namespace StatusBarPanels {
 
 namespace {
-QString panelName(int index) { return QStringLiteral("StatusPanel%1").arg(index); }
+QString panelName(int index)
+{
+    return QStringLiteral("StatusPanel%1").arg(index);
+}
 } // namespace
 
 QList<QLabel *> addPanels(QStatusBar *bar, const QList<int> &widths)

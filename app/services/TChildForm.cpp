@@ -3,9 +3,15 @@
 #include <QEvent>
 #include <QScreen>
 
-TChildForm::TChildForm(QWidget *aOwner) : QWidget(aOwner, Qt::Window) {}
+TChildForm::TChildForm(QWidget *aOwner)
+    : QWidget(aOwner, Qt::Window)
+{
+}
 
-TChildForm::TChildForm(QWidget *aOwner, QWidget *aParent) : QWidget(aParent), m_asChild(true), m_tempParent(aParent)
+TChildForm::TChildForm(QWidget *aOwner, QWidget *aParent)
+    : QWidget(aParent)
+    , m_asChild(true)
+    , m_tempParent(aParent)
 {
     Q_UNUSED(aOwner);
     if (aParent) {

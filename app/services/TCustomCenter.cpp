@@ -7,7 +7,11 @@
 #include <QAction>
 #include <QWidget>
 
-TCustomCenter::TCustomCenter(const QString &centerTitle, QObject *owner) : QObject(owner), m_centerTitle(centerTitle) {}
+TCustomCenter::TCustomCenter(const QString &centerTitle, QObject *owner)
+    : QObject(owner)
+    , m_centerTitle(centerTitle)
+{
+}
 
 TCustomCenter::~TCustomCenter()
 {
@@ -16,8 +20,8 @@ TCustomCenter::~TCustomCenter()
         services->RemoveAppCenter(this);
 }
 
-void TCustomCenter::BuildCenter(TCustomCenter *center, QWidget *panel, CenterActionManager &manager,
-                                bool registerCenter, int fixedItem)
+void TCustomCenter::BuildCenter(
+    TCustomCenter *center, QWidget *panel, CenterActionManager &manager, bool registerCenter, int fixedItem)
 {
     center->setParent(panel);
     center->SetParentFrame(panel);
@@ -30,7 +34,10 @@ void TCustomCenter::BuildCenter(TCustomCenter *center, QWidget *panel, CenterAct
         ApplicationServices().AddAppCenter(center);
 }
 
-bool TCustomCenter::CenterVisible() const { return m_menuAction && m_menuAction->isVisible(); }
+bool TCustomCenter::CenterVisible() const
+{
+    return m_menuAction && m_menuAction->isVisible();
+}
 
 void TCustomCenter::SetCenterVisible(bool value)
 {
@@ -44,9 +51,9 @@ void TCustomCenter::PassFindInfomation(const QString &sFindValue, const QString 
     m_passThruFindField = sFindField;
 }
 
-void TCustomCenter::HandPendingFind(const QString &, const QString &) {}
+void TCustomCenter::HandPendingFind(const QString &, const QString &) { }
 
-void TCustomCenter::CenterCommand(int) {}
+void TCustomCenter::CenterCommand(int) { }
 
 QList<TChildForm *> TCustomCenter::ChildForms() const
 {
@@ -98,5 +105,6 @@ void TCustomCenter::ShowChild(int index)
 
 void TCustomCenter::PostCenterCommand(int command)
 {
-    QMetaObject::invokeMethod(this, [this, command] { CenterCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { CenterCommand(command); }, Qt::QueuedConnection);
 }

@@ -25,7 +25,7 @@ public:
     // action in the manager's bar at item Tag (or at fixedItem), raises Tag, and joins the
     // registry of the application services unless registerCenter is false.
     static void BuildCenter(TCustomCenter *center, QWidget *panel, CenterActionManager &manager,
-                            bool registerCenter = true, int fixedItem = -1);
+        bool registerCenter = true, int fixedItem = -1);
 
     QString CenterTitle() const override { return m_centerTitle; }
     void SetParentFrame(QWidget *parentFrame) override { m_parentFrame = parentFrame; }

@@ -49,7 +49,10 @@ TdcApplicationServices &TdcApplicationServices::ApplicationServices()
     return *instance;
 }
 
-TdcApplicationServices *TdcApplicationServices::existingInstance() { return instance; }
+TdcApplicationServices *TdcApplicationServices::existingInstance()
+{
+    return instance;
+}
 
 void TdcApplicationServices::FreeApplicationServices()
 {
@@ -68,7 +71,8 @@ void TdcApplicationServices::RemoveAppCenter(ICustomCenterPlugin *aCenter)
     m_appCenterList.removeAll(aCenter);
 }
 
-void TdcApplicationServices::GoToCenter(const QString &sCenterName, const QString &sFindValue, const QString &sFindField)
+void TdcApplicationServices::GoToCenter(
+    const QString &sCenterName, const QString &sFindValue, const QString &sFindField)
 {
     const QString wanted = sCenterName.toLower();
     for (ICustomCenterPlugin *center : std::as_const(m_appCenterList)) {
@@ -90,9 +94,18 @@ void TdcApplicationServices::CenterVisible(const QString &sCenterName, bool boVa
     }
 }
 
-void TdcApplicationServices::SetStatusBar(QStatusBar *aBar) { m_statusBar = aBar; }
-void TdcApplicationServices::SetCenterLabel(QLabel *aLabel) { m_centerLabel = aLabel; }
-void TdcApplicationServices::SetActionListProc(TActionListProc aProc) { m_setActionProc = std::move(aProc); }
+void TdcApplicationServices::SetStatusBar(QStatusBar *aBar)
+{
+    m_statusBar = aBar;
+}
+void TdcApplicationServices::SetCenterLabel(QLabel *aLabel)
+{
+    m_centerLabel = aLabel;
+}
+void TdcApplicationServices::SetActionListProc(TActionListProc aProc)
+{
+    m_setActionProc = std::move(aProc);
+}
 
 void TdcApplicationServices::SetCenterActions(const QList<QAction *> &anActionList)
 {
@@ -100,7 +113,10 @@ void TdcApplicationServices::SetCenterActions(const QList<QAction *> &anActionLi
         m_setActionProc(anActionList);
 }
 
-QString TdcApplicationServices::CenterCaption() const { return m_centerLabel ? m_centerLabel->text() : QString(); }
+QString TdcApplicationServices::CenterCaption() const
+{
+    return m_centerLabel ? m_centerLabel->text() : QString();
+}
 
 void TdcApplicationServices::SetCenterCaption(const QString &value)
 {
@@ -132,7 +148,8 @@ QDateTime TdcApplicationServices::ServerDateTime() const
 ProgramOptions &TdcApplicationServices::options() const
 {
     if (!m_dataConnection.isValid())
-        throw db::DbError(QStringLiteral("Program options were asked for before the application database was connected."));
+        throw db::DbError(
+            QStringLiteral("Program options were asked for before the application database was connected."));
     if (!m_options)
         m_options.emplace(m_dataConnection);
     return *m_options;

@@ -20,7 +20,10 @@ class QStatusBar;
 class EApplicationServices : public std::logic_error
 {
 public:
-    explicit EApplicationServices(const char *text) : std::logic_error(text) {}
+    explicit EApplicationServices(const char *text)
+        : std::logic_error(text)
+    {
+    }
 };
 
 // The single meeting point of the main window, the centers and the data module: the
@@ -98,4 +101,7 @@ private:
     mutable std::optional<ProgramOptions> m_options;
 };
 
-inline TdcApplicationServices &ApplicationServices() { return TdcApplicationServices::ApplicationServices(); }
+inline TdcApplicationServices &ApplicationServices()
+{
+    return TdcApplicationServices::ApplicationServices();
+}

@@ -10,7 +10,10 @@ std::shared_ptr<Reader> &current()
 }
 } // namespace
 
-Reader &installedReader() { return *current(); }
+Reader &installedReader()
+{
+    return *current();
+}
 
 std::shared_ptr<Reader> installReader(std::shared_ptr<Reader> reader)
 {

@@ -33,7 +33,7 @@ class NullReader : public Reader
     Q_OBJECT
 public:
     bool startCapture() override { return false; }
-    void stopCapture() override {}
+    void stopCapture() override { }
     bool createFeatureSet(const QByteArray &, QByteArray *) override { return false; }
     bool verify(const QByteArray &, const QByteArray &) override { return false; }
 };

@@ -1,4 +1,5 @@
 #include "app/data/AuditLog.h"
+
 #include "platform/db/SqlValues.h"
 #include "tests/app/AppTables.h"
 #include "tests/support/MessageScript.h"
@@ -18,7 +19,10 @@ protected:
             return;
         apptest::createAppTables(db);
     }
-    AuditLog audit() const { return AuditLog(db, [] { return ServerNow; }); }
+    AuditLog audit() const
+    {
+        return AuditLog(db, [] { return ServerNow; });
+    }
 };
 
 TEST_P(AuditLogTest, RowCarriesTypeProgramServerTimeAndAmountOnlyWhereItBelongs)
@@ -30,16 +34,21 @@ TEST_P(AuditLogTest, RowCarriesTypeProgramServerTimeAndAmountOnlyWhereItBelongs)
         const char *word;
         bool amountWritten;
     } cases[] = {
-        {TAuditType::autChange, 125000, "Change", false},  {TAuditType::autDelete, 125000, "Delete", true},
-        {TAuditType::autDelete, 0, "Delete", false},       {TAuditType::autAccess, 125000, "Access", false},
-        {TAuditType::autOverride, 125000, "Override", false}, {TAuditType::autVoid, -25000, "Void", true},
-        {TAuditType::autDiscard, 1, "Discard", true},
+        { TAuditType::autChange, 125000, "Change", false },
+        { TAuditType::autDelete, 125000, "Delete", true },
+        { TAuditType::autDelete, 0, "Delete", false },
+        { TAuditType::autAccess, 125000, "Access", false },
+        { TAuditType::autOverride, 125000, "Override", false },
+        { TAuditType::autVoid, -25000, "Void", true },
+        { TAuditType::autDiscard, 1, "Discard", true },
     };
     for (const auto &c : cases)
-        audit().WriteAuditRecord(c.type, QStringLiteral("Inventory"), QStringLiteral("ITEM-7"), QStringLiteral("Removed 3 cases"),
-                                 QStringLiteral("ADA"), QStringLiteral("BO"), Money::fromUnits(c.amountUnits));
-    QSqlQuery q = db.exec(R"(SELECT "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", )"
-                          R"("Deleted Amount" FROM "Audit" ORDER BY "Number")");
+        audit().WriteAuditRecord(c.type, QStringLiteral("Inventory"), QStringLiteral("ITEM-7"),
+            QStringLiteral("Removed 3 cases"), QStringLiteral("ADA"), QStringLiteral("BO"),
+            Money::fromUnits(c.amountUnits));
+    QSqlQuery q
+        = db.exec(R"(SELECT "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", )"
+                  R"("Deleted Amount" FROM "Audit" ORDER BY "Number")");
     for (const auto &c : cases) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(c.word));
@@ -63,12 +72,15 @@ TEST_P(AuditLogTest, FailedPostShowsTheReasonAndNeverReachesTheCaller)
     audit().WriteAuditRecord(TAuditType::autChange, {}, QStringLiteral("A"), QStringLiteral("first"), {}, {}, Money());
     {
         testsupport::MessageScript script;
-        script.expectPlain(QStringLiteral("Duplicate Key: Could not write to audit file. \n\nUse Database Maintenance to repair your data."));
-        EXPECT_NO_THROW(audit().WriteAuditRecord(TAuditType::autChange, {}, QStringLiteral("A"), QStringLiteral("again"), {}, {}, Money()));
+        script.expectPlain(QStringLiteral(
+            "Duplicate Key: Could not write to audit file. \n\nUse Database Maintenance to repair your data."));
+        EXPECT_NO_THROW(audit().WriteAuditRecord(
+            TAuditType::autChange, {}, QStringLiteral("A"), QStringLiteral("again"), {}, {}, Money()));
     }
     db.exec(R"(DROP TABLE "Audit")");
     testsupport::MessageScript script;
-    script.expectPlain(QStringLiteral("Could not write to audit file. \n\nUse Database Maintenance to repair your data."));
+    script.expectPlain(
+        QStringLiteral("Could not write to audit file. \n\nUse Database Maintenance to repair your data."));
     EXPECT_NO_THROW(audit().WriteAuditRecord(TAuditType::autAccess, {}, {}, QStringLiteral("x"), {}, {}, Money()));
 }
 
@@ -83,15 +95,24 @@ TEST(AuditLogPostError, PrefixFollowsEachEnginesErrorCode)
         const char *code;
         const char *prefix;
     } cases[] = {
-        {Engine::Postgres, "23505", "Duplicate Key: "}, {Engine::Postgres, "XX001", "File Corrupt: "},
-        {Engine::Postgres, "XX002", "Index Corrupt: "}, {Engine::Postgres, "58030", "Write Error: "},
-        {Engine::Postgres, "53100", "Write Error: "},   {Engine::Postgres, "23502", ""},
-        {Engine::Postgres, "42P01", ""},                {Engine::Sqlite, "26", "Header Corrupt: "},
-        {Engine::Sqlite, "11", "File Corrupt: "},       {Engine::Sqlite, "779", "Index Corrupt: "},
-        {Engine::Sqlite, "10", "Write Error: "},        {Engine::Sqlite, "3850", "Write Error: "},
-        {Engine::Sqlite, "13", "Write Error: "},        {Engine::Sqlite, "2067", "Duplicate Key: "},
-        {Engine::Sqlite, "1555", "Duplicate Key: "},    {Engine::Sqlite, "1299", ""},
-        {Engine::Sqlite, "1", ""},                      {Engine::Sqlite, "", ""},
+        { Engine::Postgres, "23505", "Duplicate Key: " },
+        { Engine::Postgres, "XX001", "File Corrupt: " },
+        { Engine::Postgres, "XX002", "Index Corrupt: " },
+        { Engine::Postgres, "58030", "Write Error: " },
+        { Engine::Postgres, "53100", "Write Error: " },
+        { Engine::Postgres, "23502", "" },
+        { Engine::Postgres, "42P01", "" },
+        { Engine::Sqlite, "26", "Header Corrupt: " },
+        { Engine::Sqlite, "11", "File Corrupt: " },
+        { Engine::Sqlite, "779", "Index Corrupt: " },
+        { Engine::Sqlite, "10", "Write Error: " },
+        { Engine::Sqlite, "3850", "Write Error: " },
+        { Engine::Sqlite, "13", "Write Error: " },
+        { Engine::Sqlite, "2067", "Duplicate Key: " },
+        { Engine::Sqlite, "1555", "Duplicate Key: " },
+        { Engine::Sqlite, "1299", "" },
+        { Engine::Sqlite, "1", "" },
+        { Engine::Sqlite, "", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(AuditLog::postErrorPrefix(c.engine, QString::fromLatin1(c.code)), QString::fromLatin1(c.prefix))

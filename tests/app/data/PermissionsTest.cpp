@@ -1,4 +1,5 @@
 #include "app/data/Permissions.h"
+
 #include "tests/app/AppTables.h"
 #include "tests/support/TestDatabase.h"
 
@@ -32,10 +33,10 @@ TEST_P(PermissionsTest, GroupFoundAndNoDenyRowIsAllowed)
         int operation;
         bool allowed;
     } cases[] = {
-        {1, 12, true}, {1, 17, true}, // another group's deny row does not reach group 1
-        {2, 12, true}, {2, 17, false}, {2, 1004, false}, {2, 1005, true},
-        {3, 12, false}, {3, 99, false}, // group missing from "Groups": refused everything
-        {0, 12, false}, // before any login
+        { 1, 12, true }, { 1, 17, true }, // another group's deny row does not reach group 1
+        { 2, 12, true }, { 2, 17, false }, { 2, 1004, false }, { 2, 1005, true }, { 3, 12, false },
+        { 3, 99, false }, // group missing from "Groups": refused everything
+        { 0, 12, false }, // before any login
     };
     for (const auto &c : cases)
         EXPECT_EQ(permissions.CheckPermission(c.operation, c.group), c.allowed) << c.group << "/" << c.operation;

@@ -1,4 +1,5 @@
 #include "app/data/ProgramOptions.h"
+
 #include "tests/app/AppTables.h"
 #include "tests/support/TestDatabase.h"
 
@@ -19,11 +20,11 @@ protected:
 
     void store(const QString &property, const QString &value)
     {
-        db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))", {property, value});
+        db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))", { property, value });
     }
     QString stored(const QString &property) const
     {
-        return db.scalar(R"(SELECT "Value" FROM "ProgramOptions" WHERE "Property" = ?)", {property}).toString();
+        return db.scalar(R"(SELECT "Value" FROM "ProgramOptions" WHERE "Property" = ?)", { property }).toString();
     }
     int rowCount() const { return db.scalar(R"(SELECT COUNT(*) FROM "ProgramOptions")").toInt(); }
 };
@@ -31,7 +32,10 @@ protected:
 // Puts the workstation in another locale for one test.
 struct LocaleScope
 {
-    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory) { QLocale::setDefault(QLocale(language, territory)); }
+    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory)
+    {
+        QLocale::setDefault(QLocale(language, territory));
+    }
     ~LocaleScope() { QLocale::setDefault(previous); }
     QLocale previous;
 };
@@ -42,7 +46,8 @@ TEST_P(ProgramOptionsTest, BooleanIsTrueOnlyForAStoredT)
     {
         const char *stored;
         bool expected;
-    } cases[] = {{"T", true}, {"t", true}, {"True", false}, {"Y", false}, {"1", false}, {"F", false}, {"", false}, {" T", false}};
+    } cases[] = { { "T", true }, { "t", true }, { "True", false }, { "Y", false }, { "1", false }, { "F", false },
+        { "", false }, { " T", false } };
     ProgramOptions options(db);
     int n = 0;
     for (const auto &c : cases) {
@@ -84,7 +89,7 @@ TEST_P(ProgramOptionsTest, IntegerReadsZeroForNothingAndRaisesForText)
     EXPECT_EQ(options.GetAppOptionInteger(QStringLiteral("Empty")), 0);
     store(QStringLiteral("Words"), QStringLiteral("twelve"));
     EXPECT_THROW(options.GetAppOptionInteger(QStringLiteral("Words")), ProgramOptionError);
-    for (int value : {0, 1, -7, 2147483647}) {
+    for (int value : { 0, 1, -7, 2147483647 }) {
         options.SetAppOptionInteger(QStringLiteral("Number"), value);
         EXPECT_EQ(stored(QStringLiteral("Number")), QString::number(value));
         EXPECT_EQ(options.GetAppOptionInteger(QStringLiteral("NUMBER")), value);
@@ -99,7 +104,8 @@ TEST_P(ProgramOptionsTest, CurrencyIsWrittenWithAPointInAnyLocale)
     {
         qint64 units;
         const char *text;
-    } cases[] = {{125000, "12.5"}, {1, "0.0001"}, {-32500, "-3.25"}, {12345678912, "1234567.8912"}, {0, "0"}, {70000, "7"}};
+    } cases[] = { { 125000, "12.5" }, { 1, "0.0001" }, { -32500, "-3.25" }, { 12345678912, "1234567.8912" }, { 0, "0" },
+        { 70000, "7" } };
     for (const auto &c : cases) {
         options.SetAppOptionCurrency(QStringLiteral("Amount"), Money::fromUnits(c.units));
         EXPECT_EQ(stored(QStringLiteral("Amount")), QString::fromLatin1(c.text));
@@ -115,7 +121,8 @@ TEST_P(ProgramOptionsTest, CurrencyReadsRowsOtherWorkstationsWrote)
     {
         const char *stored;
         qint64 units;
-    } cases[] = {{"12,5", 125000}, {"1.234,5", 12345000}, {"12.34565", 123457}, {"-0,25", -2500}, {"", 0}, {"1E3", 10000000}};
+    } cases[] = { { "12,5", 125000 }, { "1.234,5", 12345000 }, { "12.34565", 123457 }, { "-0,25", -2500 }, { "", 0 },
+        { "1E3", 10000000 } };
     int n = 0;
     for (const auto &c : cases) {
         const QString name = QStringLiteral("Amount %1").arg(n++);
@@ -147,13 +154,13 @@ TEST_P(ProgramOptionsTest, DateTimeIsTheDaySerial)
         const char *stored;
         QDateTime expected;
     } cases[] = {
-        {"45000.5", QDateTime(QDate(2023, 3, 15), QTime(12, 0))},
-        {"45000,75", QDateTime(QDate(2023, 3, 15), QTime(18, 0))}, // another workstation's locale
-        {"0.75", QDateTime(QDate(1899, 12, 30), QTime(18, 0))}, // a time of day
-        {"-1.25", QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
-        {"", QDateTime()},
-        {"yesterday", QDateTime()},
-        {"0", QDateTime()},
+        { "45000.5", QDateTime(QDate(2023, 3, 15), QTime(12, 0)) },
+        { "45000,75", QDateTime(QDate(2023, 3, 15), QTime(18, 0)) }, // another workstation's locale
+        { "0.75", QDateTime(QDate(1899, 12, 30), QTime(18, 0)) }, // a time of day
+        { "-1.25", QDateTime(QDate(1899, 12, 29), QTime(6, 0)) },
+        { "", QDateTime() },
+        { "yesterday", QDateTime() },
+        { "0", QDateTime() },
     };
     int n = 0;
     for (const auto &c : cases) {

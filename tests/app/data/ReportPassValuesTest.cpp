@@ -6,8 +6,8 @@ TEST(ReportPassValues, FirstEntryByNameIgnoringCase)
 {
     ReportPassValues values;
     EXPECT_EQ(values.GetReportPassValue(QStringLiteral("Store")), QString());
-    values.entries() << QStringLiteral("=Nameless") << QStringLiteral("store=North=East") << QStringLiteral("STORE=South")
-                     << QStringLiteral("Empty=");
+    values.entries() << QStringLiteral("=Nameless") << QStringLiteral("store=North=East")
+                     << QStringLiteral("STORE=South") << QStringLiteral("Empty=");
     EXPECT_EQ(values.GetReportPassValue(QStringLiteral("Store")), QStringLiteral("North=East"));
     EXPECT_EQ(values.GetReportPassValue(QString()), QString());
     EXPECT_EQ(values.GetReportPassValue(QStringLiteral("empty")), QString());

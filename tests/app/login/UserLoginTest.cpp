@@ -59,8 +59,10 @@ protected:
         if (!db.isValid())
             return;
         server::provisionAppDatabase(db, true);
-        db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)", {QByteArray("finger-jm"), QStringLiteral("JM")});
-        db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)", {QByteArray("finger-lb"), QStringLiteral("LB")});
+        db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)",
+            { QByteArray("finger-jm"), QStringLiteral("JM") });
+        db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)",
+            { QByteArray("finger-lb"), QStringLiteral("LB") });
         data = std::make_unique<AppDataServices>(db, [] { return ServerNow; });
     }
     void TearDown() override
@@ -70,7 +72,7 @@ protected:
         EngineTest::TearDown();
     }
 
-    std::unique_ptr<TformUserLogin> open(bool pinMode, const QStringList &arguments = {QStringLiteral("Inventory")})
+    std::unique_ptr<TformUserLogin> open(bool pinMode, const QStringList &arguments = { QStringLiteral("Inventory") })
     {
         return std::make_unique<TformUserLogin>(*data, pinMode, arguments, cards, reader);
     }
@@ -80,7 +82,7 @@ protected:
     }
     QDateTime lastLogin(const QString &code) const
     {
-        return db::readDateTime(db.scalar(R"(SELECT "Last Login" FROM "Staff" WHERE "Code" = ?)", {code}));
+        return db::readDateTime(db.scalar(R"(SELECT "Last Login" FROM "Staff" WHERE "Code" = ?)", { code }));
     }
 
     std::unique_ptr<AppDataServices> data;
@@ -90,7 +92,7 @@ protected:
 
 TEST_P(UserLoginTest, PinModeOnSampleDataShowsTheHintAndLogsIn)
 {
-    auto window = open(true, {QStringLiteral("Inventory"), QStringLiteral("SAMPLE")});
+    auto window = open(true, { QStringLiteral("Inventory"), QStringLiteral("SAMPLE") });
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Login"));
     EXPECT_EQ(window->labInstructions->text(), QStringLiteral("Sample data is being accessed.  Use PIN: 958"));
     EXPECT_TRUE(window->labUser->isHidden());
@@ -114,13 +116,14 @@ TEST_P(UserLoginTest, PinModeOnSampleDataShowsTheHintAndLogsIn)
 
 TEST_P(UserLoginTest, HintOnlyForSampleAsFirstArgument)
 {
-    for (const QStringList &args : {QStringList{QStringLiteral("Inventory")},
-                                    QStringList{QStringLiteral("Inventory"), QStringLiteral("x"), QStringLiteral("demo")},
-                                    QStringList{QStringLiteral("Inventory"), QStringLiteral("demo"), QStringLiteral("sample")}}) {
-        EXPECT_EQ(open(true, args)->labInstructions->text(), QStringLiteral("Enter your login information to access this program."));
+    for (const QStringList &args : { QStringList { QStringLiteral("Inventory") },
+             QStringList { QStringLiteral("Inventory"), QStringLiteral("x"), QStringLiteral("demo") },
+             QStringList { QStringLiteral("Inventory"), QStringLiteral("demo"), QStringLiteral("sample") } }) {
+        EXPECT_EQ(open(true, args)->labInstructions->text(),
+            QStringLiteral("Enter your login information to access this program."));
     }
-    EXPECT_EQ(open(false, {QStringLiteral("Inventory"), QStringLiteral("sample")})->labInstructions->text(),
-              QStringLiteral("Enter your login information to access this program."));
+    EXPECT_EQ(open(false, { QStringLiteral("Inventory"), QStringLiteral("sample") })->labInstructions->text(),
+        QStringLiteral("Enter your login information to access this program."));
 }
 
 TEST_P(UserLoginTest, TypedPasswordDropsCardMarksAndKeepsDigits)
@@ -133,13 +136,13 @@ TEST_P(UserLoginTest, TypedPasswordDropsCardMarksAndKeepsDigits)
         const char *typed;
         const char *used;
     } cases[] = {
-        {"AB958", "958"},
-        {"12-34 56", "123456"},
-        {"~Ab 12", "~Ab 12"},
-        {"~~qzh~5MvoiRt", "~~qzh~5MvoiRt"},
-        {"1234567890123456789012345678901234", "123456789012345678901234567890"},
-        {"~123456789012345678901234567890123", "~12345678901234567890123456789"},
-        {"abc", ""},
+        { "AB958", "958" },
+        { "12-34 56", "123456" },
+        { "~Ab 12", "~Ab 12" },
+        { "~~qzh~5MvoiRt", "~~qzh~5MvoiRt" },
+        { "1234567890123456789012345678901234", "123456789012345678901234567890" },
+        { "~123456789012345678901234567890123", "~12345678901234567890123456789" },
+        { "abc", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(TformUserLogin::loginPassword(QString::fromLatin1(c.typed)), QString::fromLatin1(c.used)) << c.typed;
@@ -147,7 +150,8 @@ TEST_P(UserLoginTest, TypedPasswordDropsCardMarksAndKeepsDigits)
 
 TEST_P(UserLoginTest, PrefilledLoginIsUpperCasedAndLogsInWithItsDigits)
 {
-    UserRegistry::writeValue(QStringLiteral("\\Software\\Talvenmark\\Setup"), QStringLiteral("Login"), QStringLiteral("ak4417x"));
+    UserRegistry::writeValue(
+        QStringLiteral("\\Software\\Talvenmark\\Setup"), QStringLiteral("Login"), QStringLiteral("ak4417x"));
     auto window = open(true);
     EXPECT_EQ(window->edPassword->text(), QStringLiteral("AK4417X"));
     EXPECT_TRUE(window->btnLogin->isEnabled());
@@ -258,7 +262,7 @@ TEST_P(UserLoginTest, WithoutAReaderSamplesAreIgnoredAndPinStillWorks)
 TEST_P(UserLoginTest, EmployeeCardLogsInWithTheCardNumberAsPin)
 {
     ScriptedCardReader cardReader;
-    TformUserLogin window(*data, true, {QStringLiteral("Inventory")}, cardReader, reader);
+    TformUserLogin window(*data, true, { QStringLiteral("Inventory") }, cardReader, reader);
     EXPECT_TRUE(cardReader.initialized);
     EXPECT_FALSE(window.btnEmployeeCard->isHidden());
     window.show();

@@ -18,7 +18,8 @@ class FakeCenter : public TCustomCenter
 {
 public:
     FakeCenter(const QString &title, const QString &childCaption, int actionCount = 1)
-        : TCustomCenter(title), m_childCaption(childCaption)
+        : TCustomCenter(title)
+        , m_childCaption(childCaption)
     {
         for (int i = 0; i < actionCount; ++i)
             m_actions.append(new QAction(QStringLiteral("%1 action %2").arg(title).arg(i), this));
@@ -36,7 +37,10 @@ protected:
         child->setWindowTitle(m_childCaption);
         return child;
     }
-    void HandPendingFind(const QString &value, const QString &field) override { finds << value + QLatin1Char('|') + field; }
+    void HandPendingFind(const QString &value, const QString &field) override
+    {
+        finds << value + QLatin1Char('|') + field;
+    }
     QList<QAction *> CenterActions() const override { return m_actions; }
     void CenterCommand(int command) override { commands << command; }
 
@@ -57,7 +61,8 @@ protected:
         menuBar = new QMenuBar(&window);
         auto *spacer = menuBar->addAction(QStringLiteral(" "));
         spacer->setEnabled(false);
-        for (const char *placeholder : {"&Home", "&Inventory", "&Recipes", "&Purchase Orders", "&Vendors", "Rep&orts", "&Tools"})
+        for (const char *placeholder :
+            { "&Home", "&Inventory", "&Recipes", "&Purchase Orders", "&Vendors", "Rep&orts", "&Tools" })
             menuBar->addAction(QString::fromLatin1(placeholder));
         menuBar->addMenu(QStringLiteral("H&elp"));
         menuBar->addAction(QStringLiteral("E&xit"));
@@ -75,11 +80,12 @@ protected:
     QList<FakeCenter *> buildCenters(CenterActionManager &manager)
     {
         QList<FakeCenter *> centers;
-        const QStringList titles{QStringLiteral("Home"),      QStringLiteral("Inventory"), QStringLiteral("Recipes"),
-                                 QStringLiteral("Purchase Orders"), QStringLiteral("Vendors"), QStringLiteral("Reports"),
-                                 QStringLiteral("Tools")};
+        const QStringList titles { QStringLiteral("Home"), QStringLiteral("Inventory"), QStringLiteral("Recipes"),
+            QStringLiteral("Purchase Orders"), QStringLiteral("Vendors"), QStringLiteral("Reports"),
+            QStringLiteral("Tools") };
         for (const QString &title : titles) {
-            auto *center = new FakeCenter(title, title + QStringLiteral(" Center"), title == QLatin1String("Home") ? 0 : 2);
+            auto *center
+                = new FakeCenter(title, title + QStringLiteral(" Center"), title == QLatin1String("Home") ? 0 : 2);
             const bool isHome = title == QLatin1String("Home");
             TCustomCenter::BuildCenter(center, panel, manager, title != QLatin1String("Reports"), isHome ? 1 : -1);
             centers << center;
@@ -123,10 +129,9 @@ TEST_F(ApplicationServicesTest, BuildersFillMenuItemsOneToSevenInOrder)
     EXPECT_EQ(manager.Tag, 8);
     const QList<QAction *> items = menuBar->actions();
     ASSERT_EQ(items.size(), 10);
-    const QStringList expected{QStringLiteral(" "),       QStringLiteral("Home"),    QStringLiteral("Inventory"),
-                               QStringLiteral("Recipes"), QStringLiteral("Purchase Orders"), QStringLiteral("Vendors"),
-                               QStringLiteral("Reports"), QStringLiteral("Tools"),   QStringLiteral("H&elp"),
-                               QStringLiteral("E&xit")};
+    const QStringList expected { QStringLiteral(" "), QStringLiteral("Home"), QStringLiteral("Inventory"),
+        QStringLiteral("Recipes"), QStringLiteral("Purchase Orders"), QStringLiteral("Vendors"),
+        QStringLiteral("Reports"), QStringLiteral("Tools"), QStringLiteral("H&elp"), QStringLiteral("E&xit") };
     for (int i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i]->text(), expected[i]) << i;
     EXPECT_EQ(services().AppCenters().size(), 6); // Reports is not registered
@@ -161,7 +166,7 @@ TEST_F(ApplicationServicesTest, GoToCenterIgnoresCaseAndNeverReachesReports)
 
     services().GoToCenter(QStringLiteral("INVENTORY"), QStringLiteral("FLOUR"), QStringLiteral("Description"));
     EXPECT_EQ(inventory->created, 1);
-    EXPECT_EQ(inventory->finds, QStringList{QStringLiteral("FLOUR|Description")});
+    EXPECT_EQ(inventory->finds, QStringList { QStringLiteral("FLOUR|Description") });
     EXPECT_EQ(navigation.size(), 2);
     EXPECT_EQ(navigation[0]->text(), QStringLiteral("Inventory action 0"));
     // Shown again: no new window, and the find was handed over once only.
@@ -224,7 +229,7 @@ TEST_F(ApplicationServicesTest, CaptionAndStatusDoNothingUntilBound)
     EXPECT_EQ(services().CenterCaption(), QString());
 
     QStatusBar bar;
-    const QList<QLabel *> panels = StatusBarPanels::addPanels(&bar, {500, 200, 150});
+    const QList<QLabel *> panels = StatusBarPanels::addPanels(&bar, { 500, 200, 150 });
     services().SetStatusBar(&bar);
     services().SetStatusBarText(QStringLiteral("INV Server Name: KITCHEN"));
     EXPECT_EQ(panels[0]->text(), QStringLiteral("INV Server Name: KITCHEN"));
@@ -239,7 +244,7 @@ TEST_F(ApplicationServicesTest, DeferredCommandRunsAfterTheCurrentEvent)
     center.PostCenterCommand(5);
     EXPECT_TRUE(center.commands.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(center.commands, (QList<int>{3, 5}));
+    EXPECT_EQ(center.commands, (QList<int> { 3, 5 }));
 }
 
 TEST(ChildForm, StandAloneWindowIsATopLevelWindow)

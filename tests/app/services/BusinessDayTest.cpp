@@ -1,4 +1,5 @@
 #include "app/services/BusinessDay.h"
+
 #include "app/services/TdcApplicationServices.h"
 #include "tests/app/AppTables.h"
 #include "tests/support/TestDatabase.h"
@@ -34,15 +35,21 @@ TEST_P(BusinessDayTest, FollowsTheClosingTimeOrTheStoredDay)
         QDate answer;
         QDateTime storedAfter;
     } cases[] = {
-        {"no options: today", false, 0, Yesterday.startOfDay(), QTime(), QTime(1, 0), Today, Yesterday.startOfDay()},
-        {"auto close, nothing stored", true, 0, none, QTime(4, 0), QTime(1, 0), Today, Today.startOfDay()},
-        {"auto close, already today", true, 0, Today.startOfDay(), QTime(4, 0), QTime(1, 0), Today, Today.startOfDay()},
-        {"auto close, before closing", true, 0, Yesterday.startOfDay(), QTime(4, 0), QTime(3, 59, 59), Yesterday, Yesterday.startOfDay()},
-        {"auto close, at closing", true, 0, Yesterday.startOfDay(), QTime(4, 0), QTime(4, 0), Today, Today.startOfDay()},
-        {"auto close at midnight", true, 0, Yesterday.startOfDay(), QTime(0, 0), QTime(0, 0, 1), Today, Today.startOfDay()},
-        {"business day kept", false, 1, Yesterday.startOfDay(), QTime(), QTime(12, 0), Yesterday, Yesterday.startOfDay()},
-        {"business day, nothing stored", false, 1, none, QTime(), QTime(12, 0), Today, Today.startOfDay()},
-        {"business day option 2 is off", false, 2, Yesterday.startOfDay(), QTime(), QTime(12, 0), Today, Yesterday.startOfDay()},
+        { "no options: today", false, 0, Yesterday.startOfDay(), QTime(), QTime(1, 0), Today, Yesterday.startOfDay() },
+        { "auto close, nothing stored", true, 0, none, QTime(4, 0), QTime(1, 0), Today, Today.startOfDay() },
+        { "auto close, already today", true, 0, Today.startOfDay(), QTime(4, 0), QTime(1, 0), Today,
+            Today.startOfDay() },
+        { "auto close, before closing", true, 0, Yesterday.startOfDay(), QTime(4, 0), QTime(3, 59, 59), Yesterday,
+            Yesterday.startOfDay() },
+        { "auto close, at closing", true, 0, Yesterday.startOfDay(), QTime(4, 0), QTime(4, 0), Today,
+            Today.startOfDay() },
+        { "auto close at midnight", true, 0, Yesterday.startOfDay(), QTime(0, 0), QTime(0, 0, 1), Today,
+            Today.startOfDay() },
+        { "business day kept", false, 1, Yesterday.startOfDay(), QTime(), QTime(12, 0), Yesterday,
+            Yesterday.startOfDay() },
+        { "business day, nothing stored", false, 1, none, QTime(), QTime(12, 0), Today, Today.startOfDay() },
+        { "business day option 2 is off", false, 2, Yesterday.startOfDay(), QTime(), QTime(12, 0), Today,
+            Yesterday.startOfDay() },
     };
     ProgramOptions options(db);
     for (const auto &c : cases) {
@@ -51,7 +58,7 @@ TEST_P(BusinessDayTest, FollowsTheClosingTimeOrTheStoredDay)
         options.SetAppOptionInteger(QStringLiteral("Use Business Day"), c.useBusinessDay);
         options.SetAppOptionDateTime(QStringLiteral("Current Business Day"), c.stored);
         options.SetAppOptionDateTime(QStringLiteral("Schedule Time to Close"),
-                                     c.closeAt.isValid() ? QDateTime(QDate(1899, 12, 30), c.closeAt) : QDateTime());
+            c.closeAt.isValid() ? QDateTime(QDate(1899, 12, 30), c.closeAt) : QDateTime());
         EXPECT_EQ(CurrentBusinessDay(options, QDateTime(Today, c.now)), c.answer);
         EXPECT_EQ(options.GetAppOptionDateTime(QStringLiteral("Current Business Day")), c.storedAfter);
     }
