@@ -1,13 +1,125 @@
+// quaymind: the database server's own program. "init" sets up a server root, "serve" answers
+// the programs' search for the server until it is stopped.
+#include "platform/db/DbError.h"
+#include "platform/db/ServerRoot.h"
+#include "server/DiscoveryResponder.h"
+#include "server/ServerSetup.h"
 #include "talvenmark/Version.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop from the loop itself, so the program exits cleanly.
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int usage(QTextStream &err)
+{
+    err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO] [--sample]\n"
+           "       quaymind serve --root DIR [--discovery-port N] [--answer-port M]\n";
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quaymind"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
-    QTextStream(stdout) << "quaymind " << QCoreApplication::applicationVersion() << Qt::endl;
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init or serve"));
+    const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Server root folder."), QStringLiteral("DIR"));
+    const QCommandLineOption engineOption(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."), QStringLiteral("ENGINE"),
+                                          QStringLiteral("sqlite"));
+    const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("PostgreSQL connection of a superuser."), QStringLiteral("CONNINFO"));
+    const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("Also set up the sample data."));
+    const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"), QStringLiteral("UDP port of discovery requests."),
+                                             QStringLiteral("N"), QString::number(server::DiscoveryResponder::DefaultDiscoveryPort));
+    const QCommandLineOption answerOption(QStringLiteral("answer-port"), QStringLiteral("UDP port the answers go to."),
+                                          QStringLiteral("M"), QString::number(server::DiscoveryResponder::DefaultAnswerPort));
+    parser.addOptions({rootOption, engineOption, pgOption, sampleOption, discoveryOption, answerOption});
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1)
+        return usage(err);
+    const QString root = parser.isSet(rootOption) ? parser.value(rootOption) : db::ServerConfig::defaultRoot();
+
+    try {
+        if (args[0] == QLatin1String("init")) {
+            server::InitOptions options;
+            options.root = root;
+            options.sample = parser.isSet(sampleOption);
+            const QString engine = parser.value(engineOption).toLower();
+            if (engine == QLatin1String("postgresql")) {
+                options.engine = db::Engine::Postgres;
+                options.pgAdmin = server::parseConnInfo(parser.value(pgOption));
+            } else if (engine != QLatin1String("sqlite") || parser.isSet(pgOption)) {
+                return usage(err);
+            }
+            for (const QString &line : server::initServerRoot(options))
+                out << line << Qt::endl;
+            return 0;
+        }
+        if (args[0] == QLatin1String("serve")) {
+            bool okDiscovery = false;
+            bool okAnswer = false;
+            const uint discoveryPort = parser.value(discoveryOption).toUInt(&okDiscovery);
+            const uint answerPort = parser.value(answerOption).toUInt(&okAnswer);
+            if (!okDiscovery || !okAnswer || discoveryPort > 65535 || answerPort == 0 || answerPort > 65535)
+                return usage(err);
+            server::DiscoveryResponder responder(db::ServerConfig::load(root));
+            QString error;
+            if (!responder.start(QHostAddress::AnyIPv4, quint16(discoveryPort), quint16(answerPort), &error)) {
+                err << error << Qt::endl;
+                return 1;
+            }
+            quitOnSignals(app);
+            out << "quaymind " << talvenmark::version::Text << " serving " << root << " on UDP port "
+                << responder.discoveryPort() << Qt::endl;
+            const int code = app.exec();
+            out << "quaymind stopped." << Qt::endl;
+            return code;
+        }
+    } catch (const db::DbError &error) {
+        err << "quaymind: " << error.message() << Qt::endl;
+        return 1;
+    }
+    return usage(err);
 }

@@ -185,6 +185,8 @@ QList<Line> buildOrder(QRandomGenerator &random)
         for (const Line &line : lines)
             total += line.amountCents;
         Line discount;
+        discount.product = QStringLiteral(""); // empty, not NULL: the register writes no product
+        discount.type = QStringLiteral("");
         discount.receipt = QStringLiteral("Discount 10%");
         discount.quantity = 1;
         discount.amountCents = -(total / 10);

@@ -96,3 +96,45 @@ TEST_P(AppDatabaseTest, NewGroupsAndAuditRowsGetNumbersAfterTheSeeds)
 TALVENMARK_ON_BOTH_ENGINES(AppDatabaseTest);
 
 } // namespace
+
+namespace {
+
+class SampleDataTest : public testsupport::EngineTest
+{
+protected:
+    static QString orderLines(const db::Database &database)
+    {
+        QSqlQuery query = database.exec(R"(SELECT o."Business Day", o."Payment Status", i."Product", i."Quantity", i."Amount",
+            i."Receipt Description", i."Multiple Portion", i."Portion Size", i."Normally Included", i."Posted To Inventory"
+            FROM "OrderItems" i INNER JOIN "Order" o ON o."Number" = i."Order Number" ORDER BY i."Number")");
+        QString text;
+        while (query.next()) {
+            for (int i = 0; i < 10; ++i)
+                text += query.value(i).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+};
+
+TEST_P(SampleDataTest, SampleSalesAreTheSameOnEveryRun)
+{
+    server::provisionAppDatabase(db, true);
+    testsupport::ScratchDatabase other(engine());
+    const db::Database second = other.open();
+    server::provisionAppDatabase(second, true);
+    const QString lines = orderLines(db);
+    EXPECT_GT(lines.count(QLatin1Char('\n')), 500);
+    EXPECT_EQ(orderLines(second), lines);
+}
+
+TEST_P(SampleDataTest, LiveDataHasNoSales)
+{
+    server::provisionAppDatabase(db, false);
+    EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "Order")").toInt(), 0);
+    EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "Product")").toInt(), 0);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(SampleDataTest);
+
+} // namespace

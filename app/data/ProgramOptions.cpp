@@ -1,0 +1,167 @@
+#include "app/data/ProgramOptions.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// The widths of the table's columns: longer text would fail on PostgreSQL and be kept
+// whole on SQLite, so both engines store what fits, the way the table always has.
+constexpr int PropertyWidth = 30;
+constexpr int ValueWidth = 50;
+
+const QDate SerialEpoch(1899, 12, 30);
+constexpr qint64 MsPerDay = 86400000;
+
+// A number as the program writes it ("."), else as a workstation with another locale wrote it.
+bool parseNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        *value = QLocale().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(*value);
+}
+
+} // namespace
+
+bool ProgramOptions::readValue(const QString &name, QString *value) const
+{
+    QSqlQuery query
+        = m_db.exec(QStringLiteral(R"(SELECT "Value" FROM "ProgramOptions" WHERE UPPER("Property") = UPPER(?) )"
+                                   R"(ORDER BY "Property" LIMIT 1)"),
+            { name.left(PropertyWidth) });
+    if (!query.next())
+        return false;
+    *value = query.value(0).toString();
+    return true;
+}
+
+void ProgramOptions::writeValue(const QString &name, const QString &value)
+{
+    const QString property = name.left(PropertyWidth);
+    db::Transaction transaction(m_db);
+    QSqlQuery update
+        = m_db.exec(QStringLiteral(R"(UPDATE "ProgramOptions" SET "Value" = ? WHERE UPPER("Property") = UPPER(?))"),
+            { value.left(ValueWidth), property });
+    if (update.numRowsAffected() <= 0)
+        m_db.exec(QStringLiteral(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))"),
+            { property, value.left(ValueWidth) });
+    transaction.commit();
+}
+
+bool ProgramOptions::GetAppOptionBoolean(const QString &sPropertyName, bool boDefault) const
+{
+    QString text;
+    if (!readValue(sPropertyName, &text))
+        return boDefault;
+    return text.toUpper() == QLatin1String("T");
+}
+
+void ProgramOptions::SetAppOptionBoolean(const QString &sPropertyName, bool boValue)
+{
+    writeValue(sPropertyName, boValue ? QStringLiteral("T") : QStringLiteral("F"));
+}
+
+int ProgramOptions::GetAppOptionInteger(const QString &sPropertyName) const
+{
+    QString text;
+    if (!readValue(sPropertyName, &text) || text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ProgramOptionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+void ProgramOptions::SetAppOptionInteger(const QString &sPropertyName, int nValue)
+{
+    writeValue(sPropertyName, QString::number(nValue));
+}
+
+Money ProgramOptions::GetAppOptionCurrency(const QString &sPropertyName) const
+{
+    QString text;
+    if (!readValue(sPropertyName, &text) || text.isEmpty())
+        return {};
+    Money amount;
+    // Exact decimal reading first ("." or a lone ","), so no binary rounding creeps in.
+    if (Money::parse(text.trimmed(), &amount, false))
+        return amount;
+    double value = 0;
+    if (!parseNumber(text, &value))
+        throw ProgramOptionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return Money::fromDouble(value);
+}
+
+QString ProgramOptions::currencyText(Money amount)
+{
+    QString text = amount.toString();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+void ProgramOptions::SetAppOptionCurrency(const QString &sPropertyName, Money nValue)
+{
+    writeValue(sPropertyName, currencyText(nValue));
+}
+
+double ProgramOptions::serialFromDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return 0;
+    const qint64 days = SerialEpoch.daysTo(value.date());
+    const double fraction = double(value.time().msecsSinceStartOfDay()) / double(MsPerDay);
+    // Before the epoch the fraction still counts forward within the day (-1.25 is 29 December, 6:00).
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+QDateTime ProgramOptions::dateTimeFromSerial(double serial)
+{
+    if (serial == 0 || !std::isfinite(serial) || std::fabs(serial) > 3e6)
+        return {};
+    const double whole = std::trunc(serial);
+    qint64 ms = std::llround(std::fabs(serial - whole) * double(MsPerDay));
+    qint64 days = qint64(whole);
+    if (ms >= MsPerDay) { // rounding reached the next midnight
+        ms -= MsPerDay;
+        days += serial >= 0 ? 1 : -1;
+    }
+    return QDateTime(SerialEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDateTime ProgramOptions::GetAppOptionDateTime(const QString &sPropertyName) const
+{
+    QString text;
+    if (!readValue(sPropertyName, &text) || text.isEmpty())
+        return {};
+    double serial = 0;
+    if (!parseNumber(text, &serial))
+        return {};
+    return dateTimeFromSerial(serial);
+}
+
+void ProgramOptions::SetAppOptionDateTime(const QString &sPropertyName, const QDateTime &nValue)
+{
+    writeValue(sPropertyName, QString::number(serialFromDateTime(nValue), 'f', QLocale::FloatingPointShortest));
+}
+
+QString ProgramOptions::GetAppOptionString(const QString &sPropertyName) const
+{
+    QString text;
+    readValue(sPropertyName, &text);
+    return text;
+}
+
+void ProgramOptions::SetAppOptionString(const QString &sPropertyName, const QString &sValue)
+{
+    writeValue(sPropertyName, sValue);
+}

@@ -1,0 +1,126 @@
+#include "server/Procedures.h"
+
+#include "platform/db/ServerRegistry.h"
+#include "server/ServerSetup.h"
+#include "server/provisioning/AppDatabase.h"
+
+#include <QDateTime>
+
+namespace server {
+
+namespace {
+
+void setResult(db::RemoteParams &params, const QVariant &value)
+{
+    if (db::RemoteParams::Param *result = params.find(QStringLiteral("Result")))
+        result->value = value;
+    else
+        params.add(QStringLiteral("Result"), value);
+}
+
+QString input(const db::RemoteParams &params, const char *name)
+{
+    return params.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+void getDateTime(db::Session &session, db::RemoteParams &params)
+{
+    QDateTime now;
+    if (session.engine() == db::Engine::Postgres) {
+        QSqlQuery query = session.controlDatabase().exec(QStringLiteral("SELECT LOCALTIMESTAMP"));
+        if (!query.next())
+            throw db::DbError(QStringLiteral("The database server at %1 gave no time.").arg(session.where()));
+        now = query.value(0).toDateTime();
+        // The server's wall clock, whatever zone this program runs in.
+        now.setTimeSpec(Qt::LocalTime);
+    } else {
+        now = QDateTime::currentDateTime();
+    }
+    setResult(params, now);
+}
+
+void unregisterApp(db::Session &session, db::RemoteParams &params)
+{
+    const QString code = input(params, "Code");
+    if (code.isEmpty())
+        throw db::DbError(QStringLiteral("UnRegApp needs the application code."));
+    db::ServerRegistry(session.controlDatabase()).unregisterApplication(code);
+}
+
+void registerApp(db::Session &session, db::RemoteParams &params)
+{
+    setResult(params, int(RegAppFailed));
+    db::ServerRegistry::Application app{input(params, "Code"),
+                                        input(params, "Description"),
+                                        input(params, "Root Directory"),
+                                        input(params, "Backup Directory"),
+                                        input(params, "System Data Directory"),
+                                        input(params, "Sample Data Directory")};
+    if (app.code.isEmpty())
+        return;
+    db::ServerRegistry registry(session.controlDatabase());
+    try {
+        if (!registry.database().tableExists(QStringLiteral("Applications")))
+            registry.ensureSchema();
+    } catch (const db::DbError &) {
+        setResult(params, int(RegAppRegistryFailed));
+        return;
+    }
+    if (registry.isRegistered(app.code)) {
+        setResult(params, int(RegAppAlreadyRegistered));
+        return;
+    }
+    try {
+        registry.registerApplication(app);
+    } catch (const db::DbError &) {
+        // Another workstation may have registered it in the meantime.
+        setResult(params, int(registry.isRegistered(app.code) ? RegAppAlreadyRegistered : RegAppFailed));
+        return;
+    }
+    setResult(params, int(RegAppRegistered));
+}
+
+void setupDatabase(db::Session &session, db::RemoteParams &params)
+{
+    setResult(params, false);
+    const QString code = input(params, "Code");
+    const QString description = input(params, "Description");
+    const QString dataName = input(params, "DataName");
+    const QString directory = input(params, "Directory");
+    if (code.isEmpty() || directory.isEmpty())
+        return;
+    // The folder comes from what a user typed: it must stay below the server root.
+    const QString folder = db::normalizeServerFolder(directory);
+    if (folder.isEmpty())
+        return;
+    db::ServerRegistry registry(session.controlDatabase());
+    if (!registry.isRegistered(code))
+        return;
+    db::Database data = createServerDatabase(session.serverConfig(), folder, session.controlDatabase());
+    provisionAppDatabase(data, false);
+    registry.setDatabase({code + QStringLiteral(" Data"), folder, code, description, dataName}, true);
+    setResult(params, true);
+}
+
+} // namespace
+
+void runProcedure(db::Session &session, const QString &name, db::RemoteParams &params)
+{
+    if (name.compare(QLatin1String("GetDateTime"), Qt::CaseInsensitive) == 0)
+        getDateTime(session, params);
+    else if (name.compare(QLatin1String("UnRegApp"), Qt::CaseInsensitive) == 0)
+        unregisterApp(session, params);
+    else if (name.compare(QLatin1String("RegApp"), Qt::CaseInsensitive) == 0)
+        registerApp(session, params);
+    else if (name.compare(QLatin1String("SetupDB"), Qt::CaseInsensitive) == 0)
+        setupDatabase(session, params);
+    else
+        throw db::DbError(QStringLiteral("The database server at %1 has no procedure \"%2\".").arg(session.where(), name));
+}
+
+void installProcedures()
+{
+    db::Session::setProcedureHandler(runProcedure);
+}
+
+} // namespace server

@@ -1,0 +1,225 @@
+#include "server/ServerSetup.h"
+
+#include "platform/db/ServerRegistry.h"
+#include "server/provisioning/AppDatabase.h"
+#include "server/provisioning/InstallDatabase.h"
+#include "server/provisioning/SystemDatabase.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+const QString &setupUser()
+{
+    static const QString user = QString::fromLatin1(db::SetupUser);
+    return user;
+}
+
+QString appUser()
+{
+    return db::applicationUser(QString::fromLatin1(ApplicationCode));
+}
+
+db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database)
+{
+    db::PgAddress address;
+    address.host = config.pgHost;
+    address.port = config.pgPort;
+    address.user = setupUser();
+    address.password = QString::fromLatin1(db::ServerPassword);
+    address.database = database;
+    return address;
+}
+
+bool roleExists(const db::Database &admin, const QString &role)
+{
+    return admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isValid();
+}
+
+// Roles belong to the whole cluster: another root on the same cluster may be creating them
+// at the same moment, so a failed creation counts when the role is there afterwards.
+void ensureRole(const db::Database &admin, const QString &role, bool createDatabases)
+{
+    if (roleExists(admin, role))
+        return;
+    try {
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN %2 PASSWORD '%3'")
+                       .arg(db::quoteIdent(role), createDatabases ? QStringLiteral("CREATEDB") : QString(),
+                            QString::fromLatin1(db::ServerPassword)));
+    } catch (const db::DbError &) {
+        if (!roleExists(admin, role))
+            throw;
+    }
+}
+
+bool pgDatabaseExists(const db::Database &conn, const QString &name)
+{
+    return conn.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid();
+}
+
+void grantApplicationUser(const db::Database &db)
+{
+    const QString user = db::quoteIdent(appUser());
+    db.exec(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(user));
+    db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(user));
+    db.exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(user));
+    // Tables the setup utility creates later as the setup user are the application's too.
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON TABLES TO %1").arg(user));
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON SEQUENCES TO %1").arg(user));
+}
+
+} // namespace
+
+db::PgAddress parseConnInfo(const QString &conninfo)
+{
+    db::PgAddress address;
+    address.user = QStringLiteral("postgres");
+    address.database = QStringLiteral("quaymind");
+    static const QRegularExpression pair(QStringLiteral(R"((\w+)\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+    auto it = pair.globalMatch(conninfo);
+    int matched = 0;
+    while (it.hasNext()) {
+        const auto match = it.next();
+        QString value = match.captured(2);
+        if (value.startsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+        const QString key = match.captured(1).toLower();
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            address.host = value;
+        else if (key == QLatin1String("port"))
+            address.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            address.user = value;
+        else if (key == QLatin1String("password"))
+            address.password = value;
+        else if (key == QLatin1String("dbname"))
+            address.database = value;
+        else
+            throw db::DbError(QStringLiteral("Unknown PostgreSQL connection setting \"%1\".").arg(match.captured(1)));
+        ++matched;
+    }
+    if (matched == 0 && !conninfo.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Cannot read the PostgreSQL connection \"%1\".").arg(conninfo));
+    if (address.port <= 0)
+        throw db::DbError(QStringLiteral("The PostgreSQL connection \"%1\" has no valid port.").arg(conninfo));
+    return address;
+}
+
+db::Database createServerDatabase(const db::ServerConfig &config, const QString &folder, const db::Database &creator)
+{
+    if (config.engine == db::Engine::Sqlite) {
+        const QString file = config.sqliteFile(folder);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+            throw db::DbError(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        return db::Database::openSqlite(file);
+    }
+    const QString name = config.pgDatabase(folder);
+    if (name.toUtf8().size() > 63)
+        throw db::DbError(QStringLiteral("The database name \"%1\" is longer than PostgreSQL allows (63 bytes).").arg(name));
+    if (!pgDatabaseExists(creator, name)) {
+        // A superuser hands the new database to the setup user; the setup user owns what it creates.
+        const bool superuser = creator.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+        try {
+            creator.exec(QStringLiteral("CREATE DATABASE %1 %2 TEMPLATE template0 ENCODING 'UTF8'")
+                             .arg(db::quoteIdent(name), superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString()));
+        } catch (const db::DbError &) {
+            if (!pgDatabaseExists(creator, name))
+                throw;
+        }
+    }
+    db::Database db = db::Database::openPostgres(setupUserAddress(config, name));
+    grantApplicationUser(db);
+    return db;
+}
+
+QStringList initServerRoot(const InitOptions &options)
+{
+    QStringList done;
+    const QString root = QDir::cleanPath(QDir(options.root).absolutePath());
+    db::ServerConfig config;
+    if (db::ServerConfig::exists(root)) {
+        config = db::ServerConfig::load(root);
+        if (config.engine != options.engine)
+            throw db::DbError(QStringLiteral("The server root %1 is already set up for %2.")
+                                  .arg(QDir::toNativeSeparators(root), db::engineName(config.engine)));
+        done << QStringLiteral("Server root %1 (%2) found.").arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
+    } else {
+        config.root = root;
+        config.engine = options.engine;
+        if (options.engine == db::Engine::Postgres) {
+            config.pgHost = options.pgAdmin.host;
+            config.pgPort = options.pgAdmin.port;
+            config.pgAdminUser = options.pgAdmin.user;
+            config.pgControlDatabase = options.pgAdmin.database;
+            // Clients reach PostgreSQL directly: its port is the server's main port.
+            config.mainPort = options.pgAdmin.port;
+        }
+        config.save();
+        done << QStringLiteral("Server root %1 (%2) created.").arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
+    }
+    for (const char *folder : {"Backup", "Report Import"})
+        QDir(root).mkpath(QString::fromLatin1(folder));
+
+    db::Database creator;
+    db::Database control;
+    if (config.engine == db::Engine::Postgres) {
+        db::PgAddress admin = options.pgAdmin;
+        admin.host = config.pgHost;
+        admin.port = config.pgPort;
+        admin.database = QStringLiteral("postgres");
+        creator = db::Database::openPostgres(admin);
+        ensureRole(creator, appUser(), false);
+        ensureRole(creator, setupUser(), true);
+        if (!pgDatabaseExists(creator, config.pgControlDatabase)) {
+            try {
+                creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+                                 .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser())));
+            } catch (const db::DbError &) {
+                if (!pgDatabaseExists(creator, config.pgControlDatabase))
+                    throw;
+            }
+        }
+        control = db::Database::openPostgres(setupUserAddress(config, config.pgControlDatabase));
+        grantApplicationUser(control);
+    } else {
+        control = db::Database::openSqlite(config.controlSqliteFile());
+    }
+    db::ServerRegistry registry(control);
+    registry.ensureSchema();
+    if (config.engine == db::Engine::Sqlite) {
+        registry.ensureUser(appUser(), QString::fromLatin1(db::ServerPassword));
+        registry.ensureUser(setupUser(), QString::fromLatin1(db::ServerPassword));
+    }
+
+    struct Wanted
+    {
+        const char *name, *folder, *code, *description;
+        int kind; // 0 system, 1 install, 2 application data, 3 sample data
+    };
+    QList<Wanted> wanted{{SystemDatabaseName, "System Data", ApplicationCode, "Talvenmark System Data", 0},
+                         {InstallDatabaseName, "Install", "", "Installable programs", 1},
+                         {DataDatabaseName, "Data", ApplicationCode, "Talvenmark Data", 2}};
+    if (options.sample)
+        wanted.append({SampleDatabaseName, "Sample Data", ApplicationCode, "Talvenmark Sample Data", 3});
+    for (const Wanted &w : wanted) {
+        const QString name = QString::fromLatin1(w.name);
+        // A mapping made earlier (by the data set-up procedure) stays where it points.
+        const auto existing = registry.findDatabase(name);
+        const QString folder = existing ? existing->folder : QString::fromLatin1(w.folder);
+        db::Database db = createServerDatabase(config, folder, creator);
+        switch (w.kind) {
+        case 0: provisionSystemDatabase(db); break;
+        case 1: provisionInstallDatabase(db); break;
+        default: provisionAppDatabase(db, w.kind == 3); break;
+        }
+        if (!existing)
+            registry.setDatabase({name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString()}, false);
+        done << QStringLiteral("Server database \"%1\" in folder \"%2\" is ready.").arg(name, folder);
+    }
+    return done;
+}
+
+} // namespace server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/ServerRoot.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// The server databases a root holds, by server name, and their folders below the root.
+inline constexpr const char *SystemDatabaseName = "RIX System Data";
+inline constexpr const char *InstallDatabaseName = "Install";
+inline constexpr const char *DataDatabaseName = "RIX Data";
+inline constexpr const char *SampleDatabaseName = "RIX Sample";
+inline constexpr const char *ApplicationCode = "RIX";
+
+struct InitOptions
+{
+    QString root;
+    db::Engine engine = db::Engine::Sqlite;
+    db::PgAddress pgAdmin; // PostgreSQL: a superuser; its database names the control database
+    bool sample = false;
+};
+
+// Creates a server root, or completes one: configuration, registry, the session users (roles
+// on PostgreSQL), the system, install and application databases with their tables and seed
+// rows. A second run changes nothing and keeps every row. Answers what it did, line by line.
+// Throws DbError.
+QStringList initServerRoot(const InitOptions &options);
+
+// "host=127.0.0.1 port=5432 user=postgres password=... dbname=quaymind"; the database name
+// defaults to "quaymind", the user to "postgres".
+db::PgAddress parseConnInfo(const QString &conninfo);
+
+// Opens the server database kept in a folder below the root, creating it when missing:
+// SQLite creates the folder and its file; PostgreSQL creates the database through `creator`
+// (a connection allowed to create databases) owned by the setup user, and lets the
+// application user work in it. The answer is a connection as the setup user.
+db::Database createServerDatabase(const db::ServerConfig &config, const QString &folder, const db::Database &creator);
+
+} // namespace server

@@ -1,0 +1,86 @@
+#include "platform/db/ServerRoot.h"
+#include "platform/db/Session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RemoteParams, FindsTheFirstParameterOfANameIgnoringCase)
+{
+    db::RemoteParams params;
+    params.add(QStringLiteral("Result"), 3);
+    params.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+    params.add(QStringLiteral("RESULT"), true);
+    EXPECT_EQ(params.value(QStringLiteral("result")).toInt(), 3);
+    EXPECT_EQ(params.find(QStringLiteral("code"))->value.toString(), QStringLiteral("RIX"));
+    EXPECT_EQ(params.find(QStringLiteral("Missing")), nullptr);
+    EXPECT_FALSE(params.value(QStringLiteral("Missing")).isValid());
+    params.clear();
+    EXPECT_EQ(params.count(), 0);
+}
+
+TEST(ServerAddress, LocalAddressesReadTheServerRoot)
+{
+    const struct
+    {
+        QString address;
+        bool local;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), true},     {QStringLiteral("127.1.2.3"), true},
+        {QStringLiteral("LocalHost"), true},     {QStringLiteral("localhost"), true},
+        {db::localComputerName(), true},         {db::localComputerName().toUpper(), true},
+        {QStringLiteral("::1"), true},           {QStringLiteral("192.168.1.20"), false},
+        {QStringLiteral("10.0.0.127"), false},   {QStringLiteral("dbhost-elsewhere"), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db::isLocalAddress(c.address), c.local) << c.address.toStdString();
+}
+
+TEST(ServerAddress, FoldersStayBelowTheRoot)
+{
+    const struct
+    {
+        QString typed, folder;
+    } cases[] = {
+        {QStringLiteral("Data"), QStringLiteral("Data")},
+        {QStringLiteral(" Shop\\Main\\ "), QStringLiteral("Shop/Main")},
+        {QStringLiteral("./Data//Today/"), QStringLiteral("Data/Today")},
+        {QStringLiteral("c:\\Talvenmark\\Data"), QStringLiteral("Data")},
+        {QStringLiteral("C:\\TALVENMARK\\Sample Data"), QStringLiteral("Sample Data")},
+        {QStringLiteral("../Data"), QString()},
+        {QStringLiteral("Data/../../etc"), QString()},
+        {QStringLiteral("/etc"), QString()},
+        {QStringLiteral("d:\\Data"), QString()},
+        {QStringLiteral("c:\\Talvenmark"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db::normalizeServerFolder(c.typed), c.folder) << c.typed.toStdString();
+}
+
+TEST(MemoryDatabase, WorkTablesAreSharedWhileTheDatabaseIsInUse)
+{
+    {
+        const db::Database first = db::Database::openMemory();
+        first.exec(QStringLiteral(R"(CREATE TABLE "CreateIssues" ("Product" VARCHAR(10), "Quantity" DOUBLE PRECISION))"));
+        first.exec(QStringLiteral(R"(INSERT INTO "CreateIssues" VALUES (?, ?))"), {QStringLiteral("BRG01"), 2.5});
+        const db::Database second = db::Database::openMemory();
+        EXPECT_EQ(second.scalar(QStringLiteral(R"(SELECT "Quantity" FROM "CreateIssues" WHERE UPPER("Product") = UPPER(?))"),
+                                {QStringLiteral("brg01")})
+                      .toDouble(),
+                  2.5);
+    }
+    // Once nobody holds it, the next window starts from an empty database.
+    EXPECT_FALSE(db::Database::openMemory().tableExists(QStringLiteral("CreateIssues")));
+}
+
+TEST(Session, NewSessionIsInactiveAndNamedRemoteSession)
+{
+    db::Session session;
+    EXPECT_EQ(session.sessionName(), QStringLiteral("RemoteSession"));
+    EXPECT_FALSE(session.isActive());
+    EXPECT_THROW(session.engine(), db::DbError);
+}
+
+} // namespace

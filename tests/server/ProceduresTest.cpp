@@ -1,0 +1,179 @@
+#include "platform/db/ServerRegistry.h"
+#include "server/Procedures.h"
+#include "tests/server/ServerRootFixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class ProceduresTest : public ServerRootTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerRootTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        init();
+        session = openSession(QStringLiteral("SUser"));
+    }
+
+    void addRegAppInputs()
+    {
+        auto &p = session->remoteParams();
+        p.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+        p.add(QStringLiteral("Description"), QStringLiteral("Talvenmark"));
+        p.add(QStringLiteral("Root Directory"), QStringLiteral("c:\\Talvenmark"));
+        p.add(QStringLiteral("Backup Directory"), QStringLiteral("Backup"));
+        p.add(QStringLiteral("System Data Directory"), QStringLiteral("System Data"));
+        p.add(QStringLiteral("Sample Data Directory"), QStringLiteral("Sample Data"));
+    }
+
+    int regApp()
+    {
+        session->remoteParams().clear();
+        addRegAppInputs();
+        session->callProcedure(QStringLiteral("RegApp"));
+        return session->remoteParams().value(QStringLiteral("Result")).toInt();
+    }
+
+    void addSetupInputs(const QString &directory)
+    {
+        auto &p = session->remoteParams();
+        p.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+        p.add(QStringLiteral("Description"), QStringLiteral("Talvenmark Data"));
+        p.add(QStringLiteral("DataName"), QStringLiteral("Inventory Data"));
+        p.add(QStringLiteral("Directory"), directory);
+    }
+
+    bool registered() { return db::ServerRegistry(session->controlDatabase()).isRegistered(QStringLiteral("RIX")); }
+
+    std::unique_ptr<db::Session> session;
+};
+
+TEST_P(ProceduresTest, RegAppRegistersOnceThenAnswersAlreadyRegistered)
+{
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(regApp(), server::RegAppRegistered);
+    EXPECT_TRUE(registered());
+    EXPECT_EQ(regApp(), server::RegAppAlreadyRegistered);
+}
+
+TEST_P(ProceduresTest, RegAppWithoutCodeFails)
+{
+    session->remoteParams().add(QStringLiteral("Description"), QStringLiteral("Talvenmark"));
+    session->callProcedure(QStringLiteral("RegApp"));
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")).toInt(), server::RegAppFailed);
+}
+
+// The setup utility calls SetupDB right after RegApp on the same list: the list then holds
+// RegApp's inputs and its "Result" before SetupDB's own inputs.
+TEST_P(ProceduresTest, SetupDbAfterRegAppAnswersInTheFirstResult)
+{
+    addRegAppInputs();
+    session->callProcedure(QStringLiteral("RegApp"));
+    ASSERT_EQ(session->remoteParams().value(QStringLiteral("Result")).toInt(), server::RegAppRegistered);
+    addSetupInputs(QStringLiteral("Data"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    const auto &all = session->remoteParams().all();
+    int results = 0;
+    for (const auto &param : all)
+        results += param.name == QLatin1String("Result");
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(true));
+}
+
+TEST_P(ProceduresTest, StaleResultEarlierInTheListIsOverwritten)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    // A list whose first "Result" is left from an earlier call, with a name in other case.
+    session->remoteParams().clear();
+    session->remoteParams().add(QStringLiteral("RESULT"), true);
+    addSetupInputs(QStringLiteral("../Elsewhere"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false));
+
+    session->remoteParams().clear();
+    session->remoteParams().add(QStringLiteral("Result"), 3);
+    session->remoteParams().add(QStringLiteral("Code"), QStringLiteral("NEW"));
+    session->callProcedure(QStringLiteral("RegApp"));
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")).toInt(), server::RegAppRegistered);
+}
+
+TEST_P(ProceduresTest, SetupDbMakesTheTypedFolderTheApplicationData)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    session->remoteParams().clear();
+    addSetupInputs(QStringLiteral("Shop Data\\Main"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    ASSERT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(true));
+
+    const auto mapped = db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"));
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_EQ(mapped->folder, QStringLiteral("Shop Data/Main"));
+    // The inventory program finds it as "RIX Data", with the tables it reads but never creates.
+    auto app = openSession();
+    const db::Database data = app->openDatabase(QStringLiteral("RIX Data"));
+    EXPECT_TRUE(data.tableExists(QStringLiteral("Staff")));
+    EXPECT_TRUE(data.tableExists(QStringLiteral("ProgramOptions")));
+    if (engine() == db::Engine::Sqlite) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(rootPath()).filePath(QStringLiteral("Shop Data/Main/quaymind.sqlite"))));
+    }
+    // The application user may create and use tables the setup user makes there later.
+    auto setupData = session->openDatabase(QStringLiteral("RIX Data"));
+    setupData.exec(R"(CREATE TABLE "Later" ("Number" INTEGER))");
+    EXPECT_NO_THROW(data.exec(R"(INSERT INTO "Later" ("Number") VALUES (1))"));
+}
+
+TEST_P(ProceduresTest, SetupDbRefusesFoldersOutsideTheRootAndUnregisteredApplications)
+{
+    session->remoteParams().clear();
+    addSetupInputs(QStringLiteral("Data"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false)) << "not registered";
+
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    for (const QString &folder : {QStringLiteral("../Outside"), QStringLiteral("/etc"), QStringLiteral("d:\\Other"),
+                                  QStringLiteral("Data/../../x"), QStringLiteral("")}) {
+        session->remoteParams().clear();
+        addSetupInputs(folder);
+        session->callProcedure(QStringLiteral("SetupDB"));
+        EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false)) << folder.toStdString();
+    }
+    EXPECT_EQ(db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Data"));
+}
+
+TEST_P(ProceduresTest, GetDateTimeAnswersTheServerClock)
+{
+    session->remoteParams().add(QStringLiteral("Result"), QStringLiteral("stale"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    session->callProcedure(QStringLiteral("GetDateTime"));
+    const QVariant result = session->remoteParams().value(QStringLiteral("Result"));
+    ASSERT_EQ(result.metaType().id(), QMetaType::QDateTime);
+    const QDateTime now = result.toDateTime();
+    EXPECT_TRUE(now.isValid());
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, QDateTime::currentDateTime().addSecs(5));
+}
+
+TEST_P(ProceduresTest, UnRegAppRemovesTheRegistrationAndKeepsTheData)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    session->remoteParams().clear();
+    session->remoteParams().add(QStringLiteral("Code"), QStringLiteral("rix"));
+    session->callProcedure(QStringLiteral("UnRegApp"));
+    EXPECT_FALSE(registered());
+    EXPECT_TRUE(session->openDatabase(QStringLiteral("RIX Data")).tableExists(QStringLiteral("Staff")));
+    EXPECT_EQ(regApp(), server::RegAppRegistered);
+}
+
+TEST_P(ProceduresTest, UnknownProcedureRaisesAnError)
+{
+    EXPECT_THROW(session->callProcedure(QStringLiteral("DropEverything")), db::DbError);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ProceduresTest);
+
+} // namespace

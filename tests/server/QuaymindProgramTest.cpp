@@ -1,0 +1,87 @@
+// The quaymind program itself: init on a fresh root and again, serve until stopped.
+#include <QDir>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace {
+
+QString quaymind()
+{
+    return QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind");
+}
+
+int run(const QStringList &args, QString *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(quaymind(), args);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(QuaymindProgram, InitTwiceOnSqliteKeepsTheConfiguration)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QString output;
+    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}, &output), 0) << output.toStdString();
+    const QByteArray ini = fileBytes(root + QStringLiteral("/quaymind.ini"));
+    EXPECT_TRUE(ini.contains("Engine=sqlite"));
+    EXPECT_TRUE(ini.contains("MainPort=22007"));
+    for (const char *folder : {"Data", "System Data", "Install"})
+        EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/quaymind.sqlite"))) << folder;
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/Sample Data")));
+    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}, &output), 0) << output.toStdString();
+    EXPECT_EQ(fileBytes(root + QStringLiteral("/quaymind.ini")), ini);
+}
+
+TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)
+{
+    QTemporaryDir dir;
+    EXPECT_NE(run({QStringLiteral("explode")}), 0);
+    EXPECT_NE(run({QStringLiteral("init"), QStringLiteral("--root"), dir.path(), QStringLiteral("--engine"), QStringLiteral("oracle")}), 0);
+    EXPECT_NE(run({QStringLiteral("serve"), QStringLiteral("--root"), dir.filePath(QStringLiteral("none"))}), 0);
+}
+
+TEST(QuaymindProgram, ServeAnswersAndStopsCleanlyOnSigterm)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}), 0);
+    QUdpSocket asker;
+    ASSERT_TRUE(asker.bind(QHostAddress::LocalHost, 0));
+    quint16 discoveryPort;
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        discoveryPort = probe.localPort();
+    }
+    QProcess serve;
+    serve.start(quaymind(), {QStringLiteral("serve"), QStringLiteral("--root"), root, QStringLiteral("--discovery-port"),
+                             QString::number(discoveryPort), QStringLiteral("--answer-port"), QString::number(asker.localPort())});
+    ASSERT_TRUE(serve.waitForStarted());
+    ASSERT_TRUE(serve.waitForReadyRead(10000)) << "the server says when it listens";
+    asker.writeDatagram("Helloooo quaymind:RIX", QHostAddress::LocalHost, discoveryPort);
+    ASSERT_TRUE(asker.waitForReadyRead(5000));
+    EXPECT_TRUE(asker.receiveDatagram().data().startsWith("dbsFoundX:"));
+    ::kill(pid_t(serve.processId()), SIGTERM);
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(serve.exitCode(), 0);
+}
+
+} // namespace

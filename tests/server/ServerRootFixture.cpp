@@ -1,0 +1,65 @@
+#include "tests/server/ServerRootFixture.h"
+
+#include "server/Procedures.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+
+namespace {
+QAtomicInt rootCounter;
+} // namespace
+
+void ServerRootTest::SetUp()
+{
+    if (!testsupport::engineAvailable(engine())) {
+        if (testsupport::pgRequired())
+            FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
+        GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
+    }
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    qputenv("TALVENMARK_ROOT", rootPath().toUtf8());
+    m_pgControl = QStringLiteral("q%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
+    server::installProcedures();
+}
+
+void ServerRootTest::TearDown()
+{
+    if (engine() != db::Engine::Postgres || !testsupport::pgCluster().available)
+        return;
+    try {
+        const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
+        QSqlQuery names = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
+                                     {m_pgControl, m_pgControl + QStringLiteral(" %")});
+        QStringList drop;
+        while (names.next())
+            drop << names.value(0).toString();
+        for (const QString &name : drop)
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
+    } catch (const db::DbError &) {
+        // The cluster goes with the run.
+    }
+}
+
+server::InitOptions ServerRootTest::initOptions(bool sample) const
+{
+    server::InitOptions options;
+    options.root = rootPath();
+    options.engine = engine();
+    options.sample = sample;
+    if (engine() == db::Engine::Postgres) {
+        options.pgAdmin = testsupport::pgCluster().admin;
+        options.pgAdmin.database = m_pgControl;
+    }
+    return options;
+}
+
+std::unique_ptr<db::Session> ServerRootTest::openSession(const QString &user, const QString &password)
+{
+    auto session = std::make_unique<db::Session>();
+    session->address = QStringLiteral("127.0.0.1");
+    session->user = user;
+    session->password = password;
+    session->open();
+    return session;
+}

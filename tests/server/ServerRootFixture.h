@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/Session.h"
+#include "server/ServerSetup.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A server root of its own for each test, on the engine of the test's parameter. The root is
+// what sessions to a local address find ($TALVENMARK_ROOT); on PostgreSQL its databases carry
+// a name of their own so that tests running side by side do not meet.
+class ServerRootTest : public ::testing::TestWithParam<db::Engine>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Engine engine() const { return GetParam(); }
+    QString rootPath() const { return m_dir->filePath(QStringLiteral("root")); }
+    server::InitOptions initOptions(bool sample) const;
+    QStringList init(bool sample = false) { return server::initServerRoot(initOptions(sample)); }
+
+    // A session to this computer's server as the given user, opened.
+    std::unique_ptr<db::Session> openSession(const QString &user = QStringLiteral("RIX User"),
+                                             const QString &password = QStringLiteral("quobrax"));
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_pgControl;
+};

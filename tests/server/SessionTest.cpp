@@ -1,0 +1,106 @@
+#include "tests/server/ServerRootFixture.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTcpServer>
+
+namespace {
+
+class SessionTest : public ServerRootTest
+{
+protected:
+    // The text of the DbError the call raises (empty when it raises none).
+    template <typename Call>
+    static QString errorOf(Call call)
+    {
+        try {
+            call();
+        } catch (const db::DbError &error) {
+            return error.message();
+        }
+        return {};
+    }
+};
+
+TEST_P(SessionTest, LocalAddressTakesTheEngineFromTheServerRoot)
+{
+    init();
+    for (const QString &address : {QStringLiteral("127.0.0.1"), QStringLiteral("LocalHost"), db::localComputerName()}) {
+        SCOPED_TRACE(address.toStdString());
+        db::Session session;
+        session.address = address;
+        session.user = QStringLiteral("RIX User");
+        session.password = QStringLiteral("quobrax");
+        session.open();
+        EXPECT_TRUE(session.isActive());
+        EXPECT_EQ(session.engine(), engine());
+        EXPECT_EQ(session.openDatabase(QStringLiteral("RIX Data")).engine(), engine());
+        session.close();
+        EXPECT_FALSE(session.isActive());
+    }
+}
+
+TEST_P(SessionTest, DatabaseNamesAreFoundRegardlessOfCase)
+{
+    init();
+    auto session = openSession();
+    EXPECT_TRUE(session->openDatabase(QStringLiteral("rix system data")).tableExists(QStringLiteral("MDFieldInventory")));
+}
+
+TEST_P(SessionTest, WrongPasswordIsRefusedNamingTheUser)
+{
+    init();
+    const QString message = errorOf([&] { openSession(QStringLiteral("RIX User"), QStringLiteral("wrong")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("RIX User"))) << message.toStdString();
+    EXPECT_FALSE(errorOf([&] { openSession(QStringLiteral("Nobody"), QStringLiteral("quobrax")); }).isEmpty());
+}
+
+TEST_P(SessionTest, ServerThatIsNotThereIsReportedWithItsPlace)
+{
+    if (engine() == db::Engine::Sqlite) {
+        // No server set up in the root.
+        const QString message = errorOf([&] { openSession(); });
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(rootPath()))) << message.toStdString();
+        return;
+    }
+    init();
+    // A loopback port nobody listens on: take one, then free it.
+    int closedPort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    {
+        QSettings ini(db::ServerConfig::iniPath(rootPath()), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PostgreSQL/Port"), closedPort);
+    }
+    const QString message = errorOf([&] { openSession(); });
+    EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1:%1").arg(closedPort))) << message.toStdString();
+}
+
+TEST_P(SessionTest, MissingServerDatabaseIsNamed)
+{
+    init();
+    auto session = openSession();
+    QString message = errorOf([&] { session->openDatabase(QStringLiteral("RIX Sample")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("\"RIX Sample\""))) << message.toStdString();
+
+    // Registered, but its storage is gone.
+    auto setup = openSession(QStringLiteral("SUser"));
+    setup->controlDatabase().exec(R"(INSERT INTO "ServerDatabases" ("Name", "Folder") VALUES ('RIX Old', 'Old Data'))");
+    message = errorOf([&] { session->openDatabase(QStringLiteral("RIX Old")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("\"RIX Old\""))) << message.toStdString();
+}
+
+TEST_P(SessionTest, InactiveSessionRefusesWork)
+{
+    db::Session session;
+    EXPECT_THROW(session.openDatabase(QStringLiteral("RIX Data")), db::DbError);
+    EXPECT_THROW(session.callProcedure(QStringLiteral("GetDateTime")), db::DbError);
+    EXPECT_THROW(session.open(), db::DbError); // no address
+}
+
+TALVENMARK_ON_BOTH_ENGINES(SessionTest);
+
+} // namespace
