@@ -34,7 +34,7 @@ DataModuleEnvironment DataModuleEnvironment::standard()
 {
     DataModuleEnvironment environment;
     environment.connect = [](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                             bool &isLocal, QString &message) {
+                              bool &isLocal, QString &message) {
         return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message);
     };
     environment.setClock = os::systemClockSetter();
@@ -47,11 +47,13 @@ DataModuleEnvironment DataModuleEnvironment::standard()
 }
 
 TDataModuleMain::TDataModuleMain(DataModuleEnvironment environment, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_sesAppSession(QStringLiteral("RemoteSession"))
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_sesAppSession(QStringLiteral("RemoteSession"))
 {
     m_sesAppSession.close();
-    m_productionTemplateAdded =
-        QFileInfo::exists(inProgramFolder(m_environment.programFolder, QStringLiteral("Mossbrook.dll")));
+    m_productionTemplateAdded
+        = QFileInfo::exists(inProgramFolder(m_environment.programFolder, QStringLiteral("Mossbrook.dll")));
 }
 
 TDataModuleMain::~TDataModuleMain()
@@ -61,7 +63,8 @@ TDataModuleMain::~TDataModuleMain()
 
 QString TDataModuleMain::DataNameFor(const QStringList &arguments)
 {
-    if (arguments.value(2).toLower() == QLatin1String("demo") || arguments.value(1).toLower() == QLatin1String("sample"))
+    if (arguments.value(2).toLower() == QLatin1String("demo")
+        || arguments.value(1).toLower() == QLatin1String("sample"))
         return QStringLiteral("RIX Sample");
     return QStringLiteral("RIX Data");
 }
@@ -110,7 +113,8 @@ bool TDataModuleMain::OpenAppConnection()
         if (!m_serverIsLocal)
             SetClockFromServer(serverTime);
     } catch (const db::DbError &error) {
-        Messages::plain(QStringLiteral("Database error when attempting to open ") + opening + QStringLiteral(" table."));
+        Messages::plain(
+            QStringLiteral("Database error when attempting to open ") + opening + QStringLiteral(" table."));
         // The connection error that follows gives the database layer's reason.
         ServerName = error.message();
         return false;
@@ -123,24 +127,24 @@ bool TDataModuleMain::OpenDatabase()
     if (m_databaseApp.isValid())
         Messages::plain(QStringLiteral("WARNING: sesAppSession is not DISABLED! Contact support."));
     if (!OpenAppConnection()) {
-        Messages::error(QStringLiteral("Data connection error: \n") + ServerName + QStringLiteral("\n") +
-                        QStringLiteral("Check database server log for more information."));
+        Messages::error(QStringLiteral("Data connection error: \n") + ServerName + QStringLiteral("\n")
+            + QStringLiteral("Check database server log for more information."));
         return false;
     }
     if (!IsNewerVersionAvailable())
         return true;
 
     // The installer replaces this program: "u" and the program's full path.
-    m_launchErrorMessage =
-        m_environment.startProgram(inProgramFolder(m_environment.programFolder, QStringLiteral("Lanternrig.exe")),
-                                   {QStringLiteral("u"), QDir::toNativeSeparators(m_environment.programFile)});
+    m_launchErrorMessage
+        = m_environment.startProgram(inProgramFolder(m_environment.programFolder, QStringLiteral("Lanternrig.exe")),
+            { QStringLiteral("u"), QDir::toNativeSeparators(m_environment.programFile) });
     QCoreApplication::processEvents();
     if (m_launchErrorMessage.isEmpty())
         return false;
     Messages::error(QStringLiteral("A newer version of this software is available to be automatically installed, "
-                                   "\r\nbut the installation (Lanternrig.exe) program could not be run.\r\n(") +
-                    m_launchErrorMessage + QStringLiteral(")\r\n\r\n") +
-                    QStringLiteral("This program will continue to run now without updating."));
+                                   "\r\nbut the installation (Lanternrig.exe) program could not be run.\r\n(")
+        + m_launchErrorMessage + QStringLiteral(")\r\n\r\n")
+        + QStringLiteral("This program will continue to run now without updating."));
     return true;
 }
 
@@ -168,8 +172,8 @@ bool TDataModuleMain::IsNewerVersionAvailable()
         const QVariant newest = dbSoftware.scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(%3) = UPPER(?)")
                 .arg(db::quoteIdent(QStringLiteral("Build Number")), db::quoteIdent(QStringLiteral("Installables")),
-                     db::quoteIdent(QStringLiteral("Program Name"))),
-            {QFileInfo(m_environment.programFile).fileName()});
+                    db::quoteIdent(QStringLiteral("Program Name"))),
+            { QFileInfo(m_environment.programFile).fileName() });
         sessionInstall.close();
         return newest.isValid() && !newest.isNull() && build < newest.toInt();
     } catch (const db::DbError &error) {
@@ -193,9 +197,8 @@ QDateTime TDataModuleMain::GetServerDateTime()
 
 QDateTime TDataModuleMain::ClockTimeFor(const QDateTime &serverTime)
 {
-    const QDateTime whole(serverTime.date(), QTime(serverTime.time().hour(), serverTime.time().minute(),
-                                                   serverTime.time().second()),
-                          serverTime.timeSpec());
+    const QDateTime whole(serverTime.date(),
+        QTime(serverTime.time().hour(), serverTime.time().minute(), serverTime.time().second()), serverTime.timeSpec());
     return whole.addSecs(1);
 }
 

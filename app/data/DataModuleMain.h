@@ -17,7 +17,7 @@ struct DataModuleEnvironment
 {
     // Finds the server and opens the session to it (the server discovery).
     std::function<bool(const QString &appCode, bool setupMode, QString &serverName, db::Session &session, bool &isLocal,
-                       QString &message)>
+        QString &message)>
         connect;
     os::ClockSetter setClock;
     os::ProgramStarter startProgram;

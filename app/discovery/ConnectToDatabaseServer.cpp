@@ -56,7 +56,7 @@ void UnregisterAppAtServer(const QString &address, int mainPort, const QString &
 }
 
 bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                             bool &isLocal, QString &message, const DiscoveryEnvironment &environment)
+    bool &isLocal, QString &message, const DiscoveryEnvironment &environment)
 {
     session.close();
     message.clear();
@@ -67,8 +67,8 @@ bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &se
             return false;
         }
         serverName = found.name;
-        isLocal = serverName == GetLocalComputerName() || serverName.startsWith(QLatin1String("127")) ||
-                  serverName.compare(QLatin1String("LocalHost"), Qt::CaseInsensitive) == 0;
+        isLocal = serverName == GetLocalComputerName() || serverName.startsWith(QLatin1String("127"))
+            || serverName.compare(QLatin1String("LocalHost"), Qt::CaseInsensitive) == 0;
         session.address = found.address;
         session.encrypted = false;
         session.encryptionPassword = EncryptionPassword;
@@ -85,9 +85,9 @@ bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &se
     }
 }
 
-bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                             bool &isLocal, QString &message)
+bool ConnectToDatabaseServer(
+    const QString &appCode, bool setupMode, QString &serverName, db::Session &session, bool &isLocal, QString &message)
 {
-    return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message,
-                                   standardDiscoveryEnvironment());
+    return ConnectToDatabaseServer(
+        appCode, setupMode, serverName, session, isLocal, message, standardDiscoveryEnvironment());
 }

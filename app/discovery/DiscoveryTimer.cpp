@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
-QtDiscoveryTimer::QtDiscoveryTimer(QObject *parent) : DiscoveryTimer(parent), m_timer(std::make_unique<QTimer>())
+QtDiscoveryTimer::QtDiscoveryTimer(QObject *parent)
+    : DiscoveryTimer(parent)
+    , m_timer(std::make_unique<QTimer>())
 {
     m_timer->setSingleShot(true);
     connect(m_timer.get(), &QTimer::timeout, this, &DiscoveryTimer::timeout);

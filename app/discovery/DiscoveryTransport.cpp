@@ -25,10 +25,12 @@ QString senderText(const QHostAddress &address)
 
 } // namespace
 
-UdpDiscoveryTransport::UdpDiscoveryTransport(const QString &broadcastAddress, quint16 requestPort,
-                                             quint16 answerPort, QObject *parent)
-    : DiscoveryTransport(parent), m_broadcastAddress(broadcastAddress), m_requestPort(requestPort),
-      m_answerPort(answerPort)
+UdpDiscoveryTransport::UdpDiscoveryTransport(
+    const QString &broadcastAddress, quint16 requestPort, quint16 answerPort, QObject *parent)
+    : DiscoveryTransport(parent)
+    , m_broadcastAddress(broadcastAddress)
+    , m_requestPort(requestPort)
+    , m_answerPort(answerPort)
 {
 }
 
@@ -38,7 +40,8 @@ void UdpDiscoveryTransport::listen(const QString &localAddress)
 {
     close();
     auto socket = std::make_unique<QUdpSocket>();
-    if (!socket->bind(localOrAny(localAddress), m_answerPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!socket->bind(
+            localOrAny(localAddress), m_answerPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         throw std::runtime_error(socket->errorString().toStdString());
     connect(socket.get(), &QUdpSocket::readyRead, this, &UdpDiscoveryTransport::readAnswers);
     m_listenSocket = std::move(socket);

@@ -34,8 +34,8 @@ class UdpDiscoveryTransport : public DiscoveryTransport
 {
     Q_OBJECT
 public:
-    UdpDiscoveryTransport(const QString &broadcastAddress, quint16 requestPort, quint16 answerPort,
-                          QObject *parent = nullptr);
+    UdpDiscoveryTransport(
+        const QString &broadcastAddress, quint16 requestPort, quint16 answerPort, QObject *parent = nullptr);
     ~UdpDiscoveryTransport() override;
 
     void listen(const QString &localAddress) override;

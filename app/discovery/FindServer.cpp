@@ -20,13 +20,13 @@ namespace {
 QString serverChangeQuestion(const QString &expected, const QString &chosen)
 {
     const QString quote = QStringLiteral("\"");
-    return QStringLiteral("Normally this application should connect to server ") + quote + expected + quote +
-           QStringLiteral(" which is not found\n") + QStringLiteral("(or was not selected). A new server called ") +
-           quote + chosen + quote + QStringLiteral(" is found (or was selected).\n\n") +
-           QStringLiteral("IF you have changed the data server and this is expected then select ") + quote +
-           QStringLiteral("Yes") + quote + QStringLiteral(". If ") + QStringLiteral("this is not expected then answer ") +
-           quote + QStringLiteral("No") + quote + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("Do you want to connect to the new server?");
+    return QStringLiteral("Normally this application should connect to server ") + quote + expected + quote
+        + QStringLiteral(" which is not found\n") + QStringLiteral("(or was not selected). A new server called ")
+        + quote + chosen + quote + QStringLiteral(" is found (or was selected).\n\n")
+        + QStringLiteral("IF you have changed the data server and this is expected then select ") + quote
+        + QStringLiteral("Yes") + quote + QStringLiteral(". If ") + QStringLiteral("this is not expected then answer ")
+        + quote + QStringLiteral("No") + quote + QStringLiteral(".") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("Do you want to connect to the new server?");
 }
 
 } // namespace
@@ -66,21 +66,21 @@ void ListNetworkAdapters(QStringList &lines)
                 continue;
             addresses += entry.ip().toString() + QLatin1Char('/') + entry.netmask().toString();
         }
-        lines.append(adapter.humanReadableName() + QLatin1Char('\t') + addresses + QLatin1Char('\t') +
-                     adapter.hardwareAddress());
+        lines.append(adapter.humanReadableName() + QLatin1Char('\t') + addresses + QLatin1Char('\t')
+            + adapter.hardwareAddress());
     }
 }
 
-FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &serverName,
-                               const DiscoveryEnvironment &environment)
+FoundServer FindDatabaseServer(
+    const QString &appCode, bool setupMode, QString &serverName, const DiscoveryEnvironment &environment)
 {
     const QString folder = environment.appFolder.isEmpty() ? GetAppPath() : environment.appFolder;
-    std::unique_ptr<DiscoveryTransport> transport =
-        environment.makeTransport ? environment.makeTransport()
-                                  : std::make_unique<UdpDiscoveryTransport>(
-                                        environment.broadcastAddress, environment.requestPort, environment.answerPort);
-    std::unique_ptr<DiscoveryTimer> timer =
-        environment.makeTimer ? environment.makeTimer() : std::make_unique<QtDiscoveryTimer>();
+    std::unique_ptr<DiscoveryTransport> transport = environment.makeTransport
+        ? environment.makeTransport()
+        : std::make_unique<UdpDiscoveryTransport>(
+            environment.broadcastAddress, environment.requestPort, environment.answerPort);
+    std::unique_ptr<DiscoveryTimer> timer
+        = environment.makeTimer ? environment.makeTimer() : std::make_unique<QtDiscoveryTimer>();
     TformFindDatabaseServer dialog(
         std::make_unique<ServerDiscovery>(appCode, setupMode, std::move(transport), std::move(timer)));
     ServerDiscovery &search = dialog.discovery();
@@ -90,8 +90,8 @@ FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &
     search.loadSettings(ini, setupMode ? GetLocalComputerName() : QString());
     search.setServerIndex(-1);
     const QString localHost = QStringLiteral("LocalHost");
-    if (serverName.compare(localHost, Qt::CaseInsensitive) == 0 ||
-        search.serverName().compare(localHost, Qt::CaseInsensitive) == 0) {
+    if (serverName.compare(localHost, Qt::CaseInsensitive) == 0
+        || search.serverName().compare(localHost, Qt::CaseInsensitive) == 0) {
         search.setServerIp(QStringLiteral("127.0.0.1"));
         search.setServerName(localHost);
     }
@@ -152,8 +152,8 @@ FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &
             // Remembered only now: a server the user refused must be asked about again.
             ServerDiscovery::saveLastServerName(ini, found.name);
             ini.sync();
-            if (!expected.isEmpty() && search.messageVisible() && search.view().serverLines.size() > 1 &&
-                search.serverIndex() >= 0 && !search.view().doNotClear && environment.unregisterApp) {
+            if (!expected.isEmpty() && search.messageVisible() && search.view().serverLines.size() > 1
+                && search.serverIndex() >= 0 && !search.view().doNotClear && environment.unregisterApp) {
                 for (int i = 0; i < search.serverList().size(); ++i) {
                     if (i == search.serverIndex())
                         continue;

@@ -54,15 +54,15 @@ struct FoundServer
 // Runs the discovery (the dialog only where the user must see or choose something) and
 // answers the chosen server. serverName: "LocalHost" asks for this computer without a search;
 // on return it holds the chosen name.
-FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &serverName,
-                               const DiscoveryEnvironment &environment);
+FoundServer FindDatabaseServer(
+    const QString &appCode, bool setupMode, QString &serverName, const DiscoveryEnvironment &environment);
 FoundServer FindDatabaseServer(const QString &appCode, bool setupMode, QString &serverName);
 
 // Finds the server and opens the session to it. Answers false with the reason in message.
 bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                             bool &isLocal, QString &message, const DiscoveryEnvironment &environment);
-bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                             bool &isLocal, QString &message);
+    bool &isLocal, QString &message, const DiscoveryEnvironment &environment);
+bool ConnectToDatabaseServer(
+    const QString &appCode, bool setupMode, QString &serverName, db::Session &session, bool &isLocal, QString &message);
 
 // Removes the application's registration at a server through a session of its own; an error
 // of the call is shown as a warning, one opening the session is thrown.

@@ -46,12 +46,15 @@ ServerEntry ServerEntry::parse(const QString &entry)
 }
 
 ServerDiscovery::ServerDiscovery(const QString &appCode, bool setupMode, std::unique_ptr<DiscoveryTransport> transport,
-                                 std::unique_ptr<DiscoveryTimer> timer, QObject *parent)
-    : QObject(parent), m_appCode(appCode), m_setupMode(setupMode), m_transport(std::move(transport)),
-      m_timer(std::move(timer))
+    std::unique_ptr<DiscoveryTimer> timer, QObject *parent)
+    : QObject(parent)
+    , m_appCode(appCode)
+    , m_setupMode(setupMode)
+    , m_transport(std::move(transport))
+    , m_timer(std::move(timer))
 {
     connect(m_transport.get(), &DiscoveryTransport::answerReceived, this,
-            [this](const QString &answer, const QString &sender) { runGuarded([&] { answerReceived(answer, sender); }); });
+        [this](const QString &answer, const QString &sender) { runGuarded([&] { answerReceived(answer, sender); }); });
     connect(m_timer.get(), &DiscoveryTimer::timeout, this, [this] { runGuarded([this] { closeTimerElapsed(); }); });
 }
 
@@ -131,8 +134,8 @@ void ServerDiscovery::saveLastServerName(QSettings &ini, const QString &name)
 
 void ServerDiscovery::trace(const QString &text)
 {
-    m_traceLog.append(QTime::currentTime().toString(QStringLiteral("H:mm  ss:zzz")) + QStringLiteral(" - ") + text +
-                      QStringLiteral("<<"));
+    m_traceLog.append(QTime::currentTime().toString(QStringLiteral("H:mm  ss:zzz")) + QStringLiteral(" - ") + text
+        + QStringLiteral("<<"));
 }
 
 void ServerDiscovery::writeTrace() const
@@ -180,7 +183,7 @@ void ServerDiscovery::sendBroadcast()
             interval = SearchInterval;
             timer.start(SearchInterval);
         }
-    } restart{*m_timer, m_timerInterval};
+    } restart { *m_timer, m_timerInterval };
 
     m_transport->listen(localAddress);
     trace(QStringLiteral("Send broadcast"));
@@ -188,8 +191,8 @@ void ServerDiscovery::sendBroadcast()
     const QString error = m_transport->send(requestPayload(m_appCode), localAddress);
     if (!error.isEmpty()) {
         Messages::plain(QStringLiteral("The server discovery message could not be sent. This computer must be connect "
-                                       "to a network to run it in network mode.\r(") +
-                        m_serverName + QStringLiteral(":") + m_view.serverIp + QStringLiteral(")"));
+                                       "to a network to run it in network mode.\r(")
+            + m_serverName + QStringLiteral(":") + m_view.serverIp + QStringLiteral(")"));
     }
     trace(QStringLiteral("Broadcast sent"));
     emit changed();
@@ -210,8 +213,8 @@ void ServerDiscovery::answerReceived(const QString &answer, const QString &sende
             // The default server is the one whose name is exactly the default name (computer
             // names ignore case); a name merely containing it ("POS10" for "POS1") is another
             // server. Two matches stay ambiguous and the user chooses.
-            if (!m_defaultServer.isEmpty() &&
-                ServerEntry::parse(entry).name.compare(m_defaultServer, Qt::CaseInsensitive) == 0)
+            if (!m_defaultServer.isEmpty()
+                && ServerEntry::parse(entry).name.compare(m_defaultServer, Qt::CaseInsensitive) == 0)
                 m_serverIndex = m_serverIndex == -1 ? int(m_serverList.size()) - 1 : -2;
         }
     }
@@ -260,7 +263,8 @@ bool ServerDiscovery::evaluateResponses()
     if (m_serverList.isEmpty()) {
         m_view.message1 = QStringLiteral("A Database Server cannot be found on this network.");
         m_view.message2 = QStringLiteral(
-            "To correct this problem:\r\n1. Make sure this computer is connected to a network with a database server\r\n"
+            "To correct this problem:\r\n1. Make sure this computer is connected to a network with a database "
+            "server\r\n"
             "2. Make sure the database server computer is running\r\n3. Make sure this computer's firewall is not "
             "blocking communication with the database server computer (port 22009, UDP)");
         m_view.serverListVisible = false;

@@ -35,7 +35,7 @@ public:
     static constexpr int MoreAnswersInterval = 750; // ms to wait for further answers
 
     ServerDiscovery(const QString &appCode, bool setupMode, std::unique_ptr<DiscoveryTransport> transport,
-                    std::unique_ptr<DiscoveryTimer> timer, QObject *parent = nullptr);
+        std::unique_ptr<DiscoveryTimer> timer, QObject *parent = nullptr);
     ~ServerDiscovery() override;
 
     // The request datagram for an application code.

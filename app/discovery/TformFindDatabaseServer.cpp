@@ -30,8 +30,8 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
 } // namespace
 
 TformFindDatabaseServer::TformFindDatabaseServer(std::unique_ptr<ServerDiscovery> discovery, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      m_discovery(std::move(discovery))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_discovery(std::move(discovery))
 {
     setObjectName(QStringLiteral("formFindDatabaseServer"));
     setWindowModality(Qt::ApplicationModal);
@@ -74,9 +74,10 @@ void TformFindDatabaseServer::buildSearchingPage()
     meterRetry->setRange(0, 100);
     meterRetry->setValue(0);
     layout->addWidget(meterRetry);
-    auto *note = new QLabel(QStringLiteral("Note: If there is a firewall notice asking if a program (or port) is allowed "
-                                           "access, please click on Unblock (or Allow)  button."),
-                            tsSearching);
+    auto *note
+        = new QLabel(QStringLiteral("Note: If there is a firewall notice asking if a program (or port) is allowed "
+                                    "access, please click on Unblock (or Allow)  button."),
+            tsSearching);
     note->setWordWrap(true);
     layout->addWidget(note);
     btnStopSearching = new QPushButton(QStringLiteral("Stop Searching"), tsSearching);
@@ -132,12 +133,13 @@ void TformFindDatabaseServer::buildServerListPage()
     layout->addLayout(buttons);
 
     connect(lbServers, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { m_discovery->chooseLine(lbServers->row(item)); });
+        [this](QListWidgetItem *item) { m_discovery->chooseLine(lbServers->row(item)); });
     connect(lbServers, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         const int line = lbServers->row(item);
         run([this, line] { m_discovery->doubleClickLine(line); });
     });
-    connect(edComputerIP, &QLineEdit::textChanged, this, [this](const QString &text) { m_discovery->setServerIp(text); });
+    connect(
+        edComputerIP, &QLineEdit::textChanged, this, [this](const QString &text) { m_discovery->setServerIp(text); });
     connect(ckDoNotClear, &QCheckBox::toggled, this, [this](bool on) { m_discovery->setDoNotClear(on); });
     connect(ckSaveDefault, &QCheckBox::toggled, this, [this](bool on) { m_discovery->setSaveDefault(on); });
     connect(btnClose, &QPushButton::clicked, this, [this] { run([this] { m_discovery->connectToServer(); }); });

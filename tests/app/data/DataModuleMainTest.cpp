@@ -1,4 +1,5 @@
 #include "app/data/DataModuleMain.h"
+
 #include "tests/support/MessageScript.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,14 @@ TEST(DataModuleMain, TheCommandLineChoosesTheSampleData)
         const char *dataName;
     };
     const QList<Case> cases = {
-        {{"Inventory"}, "RIX Data"},
-        {{"Inventory", "sample"}, "RIX Sample"},
-        {{"Inventory", "SaMpLe"}, "RIX Sample"},
-        {{"Inventory", "x", "demo"}, "RIX Sample"},
-        {{"Inventory", "x", "DEMO"}, "RIX Sample"},
-        {{"Inventory", "demo"}, "RIX Data"},
-        {{"Inventory", "samples"}, "RIX Data"},
-        {{"Inventory", "demo", "sample"}, "RIX Data"},
+        { { "Inventory" }, "RIX Data" },
+        { { "Inventory", "sample" }, "RIX Sample" },
+        { { "Inventory", "SaMpLe" }, "RIX Sample" },
+        { { "Inventory", "x", "demo" }, "RIX Sample" },
+        { { "Inventory", "x", "DEMO" }, "RIX Sample" },
+        { { "Inventory", "demo" }, "RIX Data" },
+        { { "Inventory", "samples" }, "RIX Data" },
+        { { "Inventory", "demo", "sample" }, "RIX Data" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(TDataModuleMain::DataNameFor(c.arguments), c.dataName) << c.arguments.join(' ').toStdString();
@@ -32,9 +33,9 @@ TEST(DataModuleMain, TheClockIsSetToTheNextWholeSecond)
         QDateTime clock;
     };
     const QList<Case> cases = {
-        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59, 0)), QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0, 0))},
-        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 20, 999)), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 21, 0))},
-        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0, 0))},
+        { QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59, 0)), QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0, 0)) },
+        { QDateTime(QDate(2024, 3, 5), QTime(14, 7, 20, 999)), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 21, 0)) },
+        { QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 500)), QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0, 0)) },
     };
     for (const Case &c : cases) {
         QList<QDateTime> set;

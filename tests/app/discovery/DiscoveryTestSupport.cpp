@@ -14,7 +14,8 @@ quint16 freeUdpPort()
     return probe.localPort();
 }
 
-LoopbackResponder::LoopbackResponder(quint16 answerPort) : m_answerPort(answerPort)
+LoopbackResponder::LoopbackResponder(quint16 answerPort)
+    : m_answerPort(answerPort)
 {
     if (!m_socket.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0))
         throw std::runtime_error("the test responder cannot bind a loopback port");
@@ -26,7 +27,7 @@ LoopbackResponder::~LoopbackResponder() = default;
 
 void LoopbackResponder::addAnswer(const QString &fromAddress, const QByteArray &answer)
 {
-    m_answers.append({fromAddress, answer});
+    m_answers.append({ fromAddress, answer });
 }
 
 void LoopbackResponder::readRequests()
@@ -46,8 +47,8 @@ void LoopbackResponder::readRequests()
 
 QByteArray answerText(const QString &name, int mainPort, int adminPort, QChar flag, const QString &version)
 {
-    QString text = QStringLiteral("dbsFound") + flag + QLatin1Char(':') + name + QLatin1Char('`') +
-                   QString::number(mainPort) + QLatin1Char('~') + QString::number(adminPort);
+    QString text = QStringLiteral("dbsFound") + flag + QLatin1Char(':') + name + QLatin1Char('`')
+        + QString::number(mainPort) + QLatin1Char('~') + QString::number(adminPort);
     if (!version.isEmpty())
         text += QLatin1Char('#') + version;
     return text.toLatin1();

@@ -102,6 +102,6 @@ private:
 
 // "dbsFound" + flag + ":" + name + "`" + main port + "~" + admin port, and "#" + version.
 QByteArray answerText(const QString &name, int mainPort = 22007, int adminPort = 22008, QChar flag = QLatin1Char(' '),
-                      const QString &version = {});
+    const QString &version = {});
 
 } // namespace discoverytest

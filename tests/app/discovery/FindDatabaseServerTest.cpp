@@ -23,10 +23,11 @@ using namespace discoverytest;
 
 namespace {
 
-const QString ServerChangeQuestion =
-    "Normally this application should connect to server \"%1\" which is not found\n(or was not selected). A new "
-    "server called \"%2\" is found (or was selected).\n\nIF you have changed the data server and this is expected "
-    "then select \"Yes\". If this is not expected then answer \"No\".\r\n\r\nDo you want to connect to the new server?";
+const QString ServerChangeQuestion
+    = "Normally this application should connect to server \"%1\" which is not found\n(or was not selected). A new "
+      "server called \"%2\" is found (or was selected).\n\nIF you have changed the data server and this is expected "
+      "then select \"Yes\". If this is not expected then answer \"No\".\r\n\r\nDo you want to connect to the new "
+      "server?";
 
 // Runs FindDatabaseServer over loopback against a test responder, with a timer the test
 // makes elapse from inside the search's event loop.
@@ -35,11 +36,11 @@ class FindServerTest : public ::testing::Test
 protected:
     QTemporaryDir folder;
     quint16 answerPort = freeUdpPort();
-    LoopbackResponder responder{answerPort};
+    LoopbackResponder responder { answerPort };
     FakeTimer *timer = nullptr;
     TformFindDatabaseServer *dialog = nullptr;
     bool dialogShown = false;
-    QStringList adapters = {"Ethernet\t192.0.2.10/255.255.255.0\t00-11-22-33-44-55"};
+    QStringList adapters = { "Ethernet\t192.0.2.10/255.255.255.0\t00-11-22-33-44-55" };
     QList<std::tuple<QString, int, QString>> unregistered;
     std::function<void()> script;
 
@@ -57,12 +58,12 @@ protected:
         };
         env.listAdapters = [this] { return adapters; };
         env.unregisterApp = [this](const QString &address, int port, const QString &code) {
-            unregistered.append({address, port, code});
+            unregistered.append({ address, port, code });
         };
         env.dialogCreated = [this](TformFindDatabaseServer &created) {
             dialog = &created;
             QObject::connect(&created.discovery(), &ServerDiscovery::changed, &created,
-                             [this] { dialogShown = dialogShown || dialog->isVisible(); });
+                [this] { dialogShown = dialogShown || dialog->isVisible(); });
             if (script) {
                 QTimer::singleShot(0, [this] {
                     script();
@@ -112,8 +113,8 @@ protected:
         const int line = lineOf(name);
         ASSERT_GE(line, 0) << name.toStdString();
         QListWidgetItem *item = dialog->lbServers->item(line);
-        QTest::mouseClick(dialog->lbServers->viewport(), Qt::LeftButton, {},
-                          dialog->lbServers->visualItemRect(item).center());
+        QTest::mouseClick(
+            dialog->lbServers->viewport(), Qt::LeftButton, {}, dialog->lbServers->visualItemRect(item).center());
     }
 };
 
@@ -149,9 +150,9 @@ TEST_F(FindServerTest, OneServerIsTakenWithoutShowingTheDialog)
         texts.append(match.captured(1));
     }
     ASSERT_GE(texts.size(), 5);
-    EXPECT_EQ(texts.mid(0, 5), QStringList({"Send broadcast", "Broadcast sent",
-                                            "Response 1: dbsFound :POS1`22107~22108#4.5.0.46<>127.0.0.2",
-                                            "No more responses", ""}));
+    EXPECT_EQ(texts.mid(0, 5),
+        QStringList({ "Send broadcast", "Broadcast sent", "Response 1: dbsFound :POS1`22107~22108#4.5.0.46<>127.0.0.2",
+            "No more responses", "" }));
 }
 
 TEST_F(FindServerTest, NoServerAfterElevenBroadcastsShowsWhatToCheck)
@@ -174,9 +175,9 @@ TEST_F(FindServerTest, NoServerAfterElevenBroadcastsShowsWhatToCheck)
         EXPECT_EQ(dialog->pages->currentWidget(), dialog->tsServerList);
         EXPECT_EQ(dialog->labMessage1->text(), "A Database Server cannot be found on this network.");
         EXPECT_EQ(dialog->labMessage2->text(),
-                  "To correct this problem:\r\n1. Make sure this computer is connected to a network with a database "
-                  "server\r\n2. Make sure the database server computer is running\r\n3. Make sure this computer's "
-                  "firewall is not blocking communication with the database server computer (port 22009, UDP)");
+            "To correct this problem:\r\n1. Make sure this computer is connected to a network with a database "
+            "server\r\n2. Make sure the database server computer is running\r\n3. Make sure this computer's "
+            "firewall is not blocking communication with the database server computer (port 22009, UDP)");
         EXPECT_FALSE(dialog->lbServers->isVisible());
         EXPECT_FALSE(dialog->btnClose->isVisible());
         EXPECT_FALSE(dialog->panelServerIP->isVisible());
@@ -211,9 +212,7 @@ TEST_F(FindServerTest, TheSameAnswerTwiceCountsOnce)
 {
     responder.addAnswer("127.0.0.2", answerText("POS1"));
     responder.addAnswer("127.0.0.2", answerText("POS1"));
-    script = [this] {
-        answersArrive(2);
-    };
+    script = [this] { answersArrive(2); };
     const FoundServer found = find();
     EXPECT_EQ(found.name, "POS1");
     EXPECT_FALSE(dialogShown);
@@ -231,9 +230,9 @@ TEST_F(FindServerTest, SeveralServersLetTheUserChoose)
         EXPECT_EQ(dialog->windowTitle(), "Select Data Server");
         EXPECT_EQ(dialog->labMessage1->text(), "Multiple databases for this program found.");
         EXPECT_EQ(dialog->labMessage2->text(),
-                  "There is more than one computer with data for this program. Select the correct computer below that "
-                  "is your database server. The servers not selected will have their data connection removed. (The "
-                  "data will not be deleted.)");
+            "There is more than one computer with data for this program. Select the correct computer below that "
+            "is your database server. The servers not selected will have their data connection removed. (The "
+            "data will not be deleted.)");
         EXPECT_EQ(dialog->lbServers->count(), 2);
         EXPECT_GE(lineOf("POS1"), 0);
         EXPECT_EQ(dialog->lbServers->item(lineOf("POS2"))->text(), "\\\\POS2  - 127.0.0.3");
@@ -259,9 +258,9 @@ TEST_F(FindServerTest, SetupModeTakesFlaggedServersAndSaysSo)
         answersArrive(2);
         EXPECT_EQ(dialog->labMessage1->text(), "Multiple Database Servers Found.");
         EXPECT_EQ(dialog->labMessage2->text(),
-                  "There is more than one computer running the Database Server. Only one computer can be used as the "
-                  "Database Server for this program. Select the correct computer below that should be used as your "
-                  "database server.");
+            "There is more than one computer running the Database Server. Only one computer can be used as the "
+            "Database Server for this program. Select the correct computer below that should be used as your "
+            "database server.");
         clickLine("POS2");
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
     };
@@ -283,6 +282,7 @@ TEST_F(FindServerTest, AFlaggedServerIsNotOfferedToTheProgram)
 
 struct DefaultCase
 {
+    const char *name;
     const char *defaultName;
     QList<QPair<QString, QString>> servers; // address, name
     const char *chosen; // empty: the user has to choose
@@ -312,12 +312,13 @@ TEST_P(DefaultServerTest, TheDefaultNameMustMatchExactlyAndOnce)
     EXPECT_EQ(found.name, QString(c.chosen));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DefaultServerTest,
-    ::testing::Values(DefaultCase{"POS1", {{"127.0.0.2", "POS10"}, {"127.0.0.3", "POS1"}}, "POS1"},
-                      DefaultCase{"pos1", {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS10"}}, "POS1"},
-                      DefaultCase{"POS1", {{"127.0.0.2", "POS10"}, {"127.0.0.3", "POS11"}}, ""},
-                      DefaultCase{"POS1", {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS1"}}, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultServerTest,
+    ::testing::Values(
+        DefaultCase { "ExactAmongLonger", "POS1", { { "127.0.0.2", "POS10" }, { "127.0.0.3", "POS1" } }, "POS1" },
+        DefaultCase { "OtherCase", "pos1", { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS10" } }, "POS1" },
+        DefaultCase { "OnlyLongerNames", "POS1", { { "127.0.0.2", "POS10" }, { "127.0.0.3", "POS11" } }, "" },
+        DefaultCase { "TwoMatches", "POS1", { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS1" } }, "" }),
+    [](const ::testing::TestParamInfo<DefaultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FindServerTest, LocalServerSkipsTheSearch)
 {
@@ -350,7 +351,7 @@ TEST_F(FindServerTest, LocalHostByNameSkipsTheSearch)
 
 TEST_F(FindServerTest, AChangedServerIsKeptOnlyWhenTheUserSaysYes)
 {
-    for (const bool yes : {false, true}) {
+    for (const bool yes : { false, true }) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         setIni("Database/LastServerName", "OLDPOS");
         responder.addAnswer("127.0.0.2", answerText("NEWPOS"));
@@ -421,47 +422,27 @@ TEST_P(UnregisterTest, OnlyTheServersNotChosenAreCleared)
     EXPECT_EQ(at, c.unregisteredAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnregisterTest,
-    ::testing::Values(
-        UnregisterCase{"DefaultChosen",
-                       {{"Database/ServerName", "POS1"}},
-                       {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS10"}},
-                       "",
-                       -1,
-                       {"127.0.0.3"}},
-        UnregisterCase{"FixedServerIsKept",
-                       {{"Database/ServerName", "POS1"}},
-                       {{"127.0.0.2", "POS1"}, {"127.0.0.3", "quaymind"}},
-                       "",
-                       -1,
-                       {}},
-        UnregisterCase{"ClearingSwitchedOff",
-                       {{"Database/ServerName", "POS1"}, {"Database/ClearAppRegistries", "0"}},
-                       {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS10"}},
-                       "",
-                       -1,
-                       {}},
-        UnregisterCase{"NothingExpected", {}, {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS2"}}, "POS1", -1, {}},
-        UnregisterCase{"ChangeAccepted",
-                       {{"Database/LastServerName", "POS2"}},
-                       {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS2"}},
-                       "POS1",
-                       1,
-                       {"127.0.0.3"}},
-        UnregisterCase{"ChangeRefused",
-                       {{"Database/LastServerName", "POS2"}},
-                       {{"127.0.0.2", "POS1"}, {"127.0.0.3", "POS2"}},
-                       "POS1",
-                       0,
-                       {}},
-        UnregisterCase{"OneServer", {{"Database/LastServerName", "POS2"}}, {{"127.0.0.2", "POS1"}}, "POS1", 1, {}}),
+INSTANTIATE_TEST_SUITE_P(Cases, UnregisterTest,
+    ::testing::Values(UnregisterCase { "DefaultChosen", { { "Database/ServerName", "POS1" } },
+                          { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS10" } }, "", -1, { "127.0.0.3" } },
+        UnregisterCase { "FixedServerIsKept", { { "Database/ServerName", "POS1" } },
+            { { "127.0.0.2", "POS1" }, { "127.0.0.3", "quaymind" } }, "", -1, {} },
+        UnregisterCase { "ClearingSwitchedOff",
+            { { "Database/ServerName", "POS1" }, { "Database/ClearAppRegistries", "0" } },
+            { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS10" } }, "", -1, {} },
+        UnregisterCase { "NothingExpected", {}, { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS2" } }, "POS1", -1, {} },
+        UnregisterCase { "ChangeAccepted", { { "Database/LastServerName", "POS2" } },
+            { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS2" } }, "POS1", 1, { "127.0.0.3" } },
+        UnregisterCase { "ChangeRefused", { { "Database/LastServerName", "POS2" } },
+            { { "127.0.0.2", "POS1" }, { "127.0.0.3", "POS2" } }, "POS1", 0, {} },
+        UnregisterCase {
+            "OneServer", { { "Database/LastServerName", "POS2" } }, { { "127.0.0.2", "POS1" } }, "POS1", 1, {} }),
     [](const ::testing::TestParamInfo<UnregisterCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FindServerTest, TwoAdaptersAskWhichOneToUseAndRememberIt)
 {
-    adapters = {"Wireless\t192.0.2.10/255.255.255.0\tAA-AA-AA-AA-AA-AA",
-                "Loopback test adapter\t127.0.0.1/255.0.0.0\tBB-BB-BB-BB-BB-BB"};
+    adapters = { "Wireless\t192.0.2.10/255.255.255.0\tAA-AA-AA-AA-AA-AA",
+        "Loopback test adapter\t127.0.0.1/255.0.0.0\tBB-BB-BB-BB-BB-BB" };
     responder.addAnswer("127.0.0.2", answerText("POS1"));
     script = [this] {
         EXPECT_TRUE(dialog->isVisible());

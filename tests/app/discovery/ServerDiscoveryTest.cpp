@@ -1,4 +1,5 @@
 #include "app/discovery/ServerDiscovery.h"
+
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
 
@@ -36,10 +37,11 @@ TEST(ServerEntry, ParsesAddressNamePortsAndVersion)
         ServerEntry expected;
     };
     const QList<Case> cases = {
-        {"10.0.0.5=dbsFound :POS1`22007~22008", {"10.0.0.5", "POS1", 22007, 22008, ""}},
-        {"10.0.0.5=dbsFoundA:BACK-OFFICE`23007~23008#4.5.0.46", {"10.0.0.5", "BACK-OFFICE", 23007, 23008, "4.5.0.46"}},
-        {"10.0.0.6=dbsFound", {"10.0.0.6", "", 0, 0, ""}},
-        {"10.0.0.7=dbsFound :NOPORTS", {"10.0.0.7", "", 0, 0, ""}},
+        { "10.0.0.5=dbsFound :POS1`22007~22008", { "10.0.0.5", "POS1", 22007, 22008, "" } },
+        { "10.0.0.5=dbsFoundA:BACK-OFFICE`23007~23008#4.5.0.46",
+            { "10.0.0.5", "BACK-OFFICE", 23007, 23008, "4.5.0.46" } },
+        { "10.0.0.6=dbsFound", { "10.0.0.6", "", 0, 0, "" } },
+        { "10.0.0.7=dbsFound :NOPORTS", { "10.0.0.7", "", 0, 0, "" } },
     };
     for (const Case &c : cases) {
         const ServerEntry parsed = ServerEntry::parse(c.entry);
@@ -66,12 +68,12 @@ TEST(ServerDiscovery, TakesAnswersByTheirFlagAndMode)
         bool taken;
     };
     const QList<Case> cases = {
-        {"dbsFound :POS1`22007~22008", false, true},
-        {"dbsFoundA:POS1`22007~22008", false, true},
-        {"dbsFoundX:POS1`22007~22008", false, false},
-        {"dbsFoundX:POS1`22007~22008", true, true},
-        {"dbsFounX:POS1`22007~22008", true, false},
-        {"hello", false, false},
+        { "dbsFound :POS1`22007~22008", false, true },
+        { "dbsFoundA:POS1`22007~22008", false, true },
+        { "dbsFoundX:POS1`22007~22008", false, false },
+        { "dbsFoundX:POS1`22007~22008", true, true },
+        { "dbsFounX:POS1`22007~22008", true, false },
+        { "hello", false, false },
     };
     for (const Case &c : cases) {
         Search search(c.setupMode);

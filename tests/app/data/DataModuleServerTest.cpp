@@ -1,0 +1,369 @@
+// The data module against a real server root of each engine, found through discovery on
+// loopback.
+#include "app/data/DataModuleMain.h"
+#include "app/discovery/TformFindDatabaseServer.h"
+#include "platform/db/ServerRegistry.h"
+#include "server/DiscoveryResponder.h"
+#include "server/Procedures.h"
+#include "server/ServerSetup.h"
+#include "talvenmark/Version.h"
+#include "tests/app/discovery/DiscoveryTestSupport.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace discoverytest;
+
+namespace {
+
+QAtomicInt rootCounter;
+
+// Records every box; for texts that carry the database layer's own words.
+class RecordingPresenter : public Messages::Presenter
+{
+public:
+    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool) override
+    {
+        boxes.append({ kind, text });
+        return Messages::Answer::Ok;
+    }
+    QList<QPair<Messages::Kind, QString>> boxes;
+};
+
+class DataModuleServerTest : public ::testing::TestWithParam<db::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::engineAvailable(GetParam())) {
+            if (testsupport::pgRequired())
+                FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
+            GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedRoot = qgetenv("TALVENMARK_ROOT");
+        qputenv("TALVENMARK_ROOT", root().toUtf8());
+        m_pgControl
+            = QStringLiteral("dm%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
+        server::installProcedures();
+
+        server::InitOptions options;
+        options.root = root();
+        options.engine = GetParam();
+        options.sample = true;
+        if (GetParam() == db::Engine::Postgres) {
+            options.pgAdmin = testsupport::pgCluster().admin;
+            options.pgAdmin.database = m_pgControl;
+        }
+        server::initServerRoot(options);
+        registerApplication();
+
+        m_responder = std::make_unique<server::DiscoveryResponder>(db::ServerConfig::load(root()));
+        QString error;
+        ASSERT_TRUE(m_responder->start(QHostAddress(QStringLiteral("127.0.0.1")), 0, m_answerPort, &error))
+            << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_responder.reset();
+        if (GetParam() == db::Engine::Postgres && testsupport::pgCluster().available) {
+            try {
+                const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
+                QSqlQuery names
+                    = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
+                        { m_pgControl, m_pgControl + QStringLiteral(" %") });
+                QStringList drop;
+                while (names.next())
+                    drop << names.value(0).toString();
+                for (const QString &name : drop)
+                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
+            } catch (const db::DbError &) {
+            }
+        }
+        qputenv("TALVENMARK_ROOT", m_savedRoot);
+    }
+
+    QString root() const { return m_dir.filePath(QStringLiteral("root")); }
+
+    // The setup utility's session to this computer's server.
+    std::unique_ptr<db::Session> setupSession()
+    {
+        auto session = std::make_unique<db::Session>(QStringLiteral("TestSetup"));
+        session->address = QStringLiteral("127.0.0.1");
+        session->user = QStringLiteral("SUser");
+        session->password = QStringLiteral("quobrax");
+        session->open();
+        return session;
+    }
+
+    void registerApplication()
+    {
+        auto session = setupSession();
+        db::RemoteParams &params = session->remoteParams();
+        params.add("Code", "RIX");
+        params.add("Description", "Talvenmark");
+        params.add("Root Directory", "c:\\Talvenmark");
+        params.add("Backup Directory", "Backup");
+        params.add("System Data Directory", "System Data");
+        params.add("Sample Data Directory", "Sample Data");
+        session->callProcedure("RegApp");
+        const int result = params.value("Result").toInt();
+        ASSERT_TRUE(result == 1 || result == 3) << result;
+    }
+
+    // The discovery over loopback: broadcasts to 127.0.0.1 on the ports of this test; the
+    // search's wait for more answers is let elapse as soon as the answers are in.
+    DiscoveryEnvironment discovery(quint16 requestPort)
+    {
+        DiscoveryEnvironment env;
+        env.broadcastAddress = QStringLiteral("127.0.0.1");
+        env.requestPort = requestPort;
+        env.answerPort = m_answerPort;
+        env.appFolder = m_dir.path();
+        env.makeTimer = [this] {
+            auto fake = std::make_unique<FakeTimer>();
+            m_timer = fake.get();
+            return fake;
+        };
+        env.listAdapters = [] { return QStringList { "Ethernet\t192.0.2.10/255.255.255.0\t00-11-22-33-44-55" }; };
+        env.unregisterApp = [](const QString &, int, const QString &) { ADD_FAILURE() << "nothing to unregister"; };
+        env.dialogCreated = [this](TformFindDatabaseServer &dialog) {
+            QTimer::singleShot(0, [this, &dialog] {
+                if (QTest::qWaitFor([&] { return dialog.discovery().responseCount() >= 1; }, 5000))
+                    m_timer->fire();
+                if (!dialog.discovery().finished())
+                    dialog.discovery().abortConnection();
+            });
+        };
+        return env;
+    }
+
+    DataModuleEnvironment environment(QStringList arguments = { "Inventory" })
+    {
+        DataModuleEnvironment env;
+        const DiscoveryEnvironment found = discovery(m_responder->discoveryPort());
+        env.connect = [found](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                          bool &isLocal, QString &message) {
+            return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, found);
+        };
+        env.setClock = [this](const QDateTime &time) {
+            clockSetTo.append(time);
+            return true;
+        };
+        env.startProgram = [this](const QString &program, const QStringList &arguments) {
+            started.append({ program, arguments });
+            return startError;
+        };
+        env.arguments = arguments;
+        env.programFolder = m_dir.filePath(QStringLiteral("program"));
+        env.programFile = m_dir.filePath(QStringLiteral("program/Inventory"));
+        env.versionText = QStringLiteral("4.5.0.%1").arg(talvenmark::version::Build);
+        return env;
+    }
+
+    void setOfferedBuild(int build)
+    {
+        auto session = setupSession();
+        session->openDatabase("Install").exec(
+            R"(UPDATE "Installables" SET "Build Number" = ? WHERE "Program Name" = ?)", { build, "Inventory" });
+    }
+
+    QList<QDateTime> clockSetTo;
+    QList<QPair<QString, QStringList>> started;
+    QString startError;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedRoot;
+    QString m_pgControl;
+    quint16 m_answerPort = freeUdpPort();
+    std::unique_ptr<server::DiscoveryResponder> m_responder;
+    FakeTimer *m_timer = nullptr;
+};
+
+} // namespace
+
+TEST_P(DataModuleServerTest, ConnectsThroughDiscoveryOpensBothDatabasesAndReadsTheServerTime)
+{
+    TDataModuleMain module(environment());
+    ASSERT_TRUE(module.OpenDatabase()) << module.ServerName.toStdString();
+    EXPECT_EQ(module.ServerName, db::localComputerName());
+    EXPECT_TRUE(module.ServerIsLocal());
+    EXPECT_EQ(module.DataAlias, "RIX Data");
+    EXPECT_EQ(module.session().engine(), GetParam());
+    EXPECT_EQ(module.session().user, "RIX User");
+    EXPECT_TRUE(module.GetAppDatabase().tableExists("ProgramOptions"));
+    EXPECT_TRUE(module.GetAppDatabase().tableExists("Audit"));
+    EXPECT_TRUE(module.GetSystemDatabase().isValid());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime serverTime = module.GetServerDateTime();
+    EXPECT_GE(serverTime, before);
+    EXPECT_LE(serverTime, QDateTime::currentDateTime().addSecs(5));
+    // The server is this computer: its clock is ours already.
+    EXPECT_TRUE(clockSetTo.isEmpty());
+    // The server offers this very build: nothing to install.
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_P(DataModuleServerTest, TheSampleArgumentOpensTheSampleData)
+{
+    TDataModuleMain module(environment({ "Inventory", "SAMPLE" }));
+    ASSERT_TRUE(module.OpenDatabase()) << module.ServerName.toStdString();
+    EXPECT_EQ(module.DataAlias, "RIX Sample");
+}
+
+TEST_P(DataModuleServerTest, AMissingAuditTableIsNamed)
+{
+    setupSession()->openDatabase("RIX Data").exec(R"(DROP TABLE "Audit")");
+    auto recorder = std::make_shared<RecordingPresenter>();
+    auto previous = Messages::install(recorder);
+    TDataModuleMain module(environment());
+    const bool opened = module.OpenDatabase();
+    Messages::install(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorder->boxes.size(), 2);
+    EXPECT_EQ(recorder->boxes[0].first, Messages::Kind::Plain);
+    EXPECT_EQ(recorder->boxes[0].second, "Database error when attempting to open Audit table.");
+    EXPECT_EQ(recorder->boxes[1].first, Messages::Kind::Error);
+    EXPECT_TRUE(recorder->boxes[1].second.startsWith("Data connection error: \n"));
+    EXPECT_TRUE(recorder->boxes[1].second.contains("Audit")) << recorder->boxes[1].second.toStdString();
+    EXPECT_TRUE(recorder->boxes[1].second.endsWith("\nCheck database server log for more information."));
+}
+
+TEST_P(DataModuleServerTest, AMissingDatabaseIsNamedWithItsReason)
+{
+    setupSession()->controlDatabase().exec(R"(DELETE FROM "ServerDatabases" WHERE "Name" = ?)", { "RIX Data" });
+    auto recorder = std::make_shared<RecordingPresenter>();
+    auto previous = Messages::install(recorder);
+    TDataModuleMain module(environment());
+    const bool opened = module.OpenDatabase();
+    Messages::install(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorder->boxes.size(), 2);
+    EXPECT_EQ(recorder->boxes[0].second, "Database error when attempting to open RIX Data table.");
+    EXPECT_TRUE(recorder->boxes[1].second.contains("has no database \"RIX Data\""))
+        << recorder->boxes[1].second.toStdString();
+}
+
+TEST_P(DataModuleServerTest, AServerThatCannotBeReachedEndsTheStartWithTheReason)
+{
+    // The server still answers the search, but its databases cannot be reached: PostgreSQL
+    // is not where the configuration says, or the SQLite root has gone.
+    QString reason;
+    if (GetParam() == db::Engine::Postgres) {
+        db::ServerConfig config = db::ServerConfig::load(root());
+        config.pgPort = int(freeUdpPort()); // nothing listens there
+        config.save();
+        reason = "Cannot connect";
+    } else {
+        const QString gone = root() + "-gone";
+        qputenv("TALVENMARK_ROOT", gone.toUtf8());
+        reason = QDir::toNativeSeparators(gone);
+    }
+    auto recorder = std::make_shared<RecordingPresenter>();
+    auto previous = Messages::install(recorder);
+    TDataModuleMain module(environment());
+    const bool opened = module.OpenDatabase();
+    Messages::install(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorder->boxes.size(), 1);
+    const QString text = recorder->boxes[0].second;
+    EXPECT_EQ(recorder->boxes[0].first, Messages::Kind::Error);
+    EXPECT_TRUE(text.startsWith("Data connection error: \n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+}
+
+TEST_P(DataModuleServerTest, ARefusedUserEndsTheStartWithTheReason)
+{
+    if (GetParam() == db::Engine::Sqlite) {
+        setupSession()->controlDatabase().exec(R"(DELETE FROM "Users" WHERE "User Name" = ?)", { "RIX User" });
+    } else {
+        // Roles belong to the whole cluster; this server's own control database refuses instead.
+        db::PgAddress admin = testsupport::pgCluster().admin;
+        db::Database::openPostgres(admin).exec(
+            QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC, %2")
+                .arg(db::quoteIdent(db::ServerConfig::load(root()).pgControlDatabase), db::quoteIdent("RIX User")));
+    }
+    auto recorder = std::make_shared<RecordingPresenter>();
+    auto previous = Messages::install(recorder);
+    TDataModuleMain module(environment());
+    const bool opened = module.OpenDatabase();
+    Messages::install(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(recorder->boxes.size(), 1);
+    EXPECT_TRUE(recorder->boxes[0].second.contains("RIX User")) << recorder->boxes[0].second.toStdString();
+}
+
+TEST_P(DataModuleServerTest, ANewerBuildStartsTheInstallerAndEnds)
+{
+    setOfferedBuild(talvenmark::version::Build + 1);
+    TDataModuleMain module(environment());
+    EXPECT_FALSE(module.OpenDatabase());
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0].first.endsWith("/program/Lanternrig.exe")) << started[0].first.toStdString();
+    ASSERT_EQ(started[0].second.size(), 2);
+    EXPECT_EQ(started[0].second[0], "u");
+    EXPECT_TRUE(started[0].second[1].endsWith("program/Inventory"));
+}
+
+TEST_P(DataModuleServerTest, AnInstallerThatCannotStartIsReportedAndTheProgramGoesOn)
+{
+    setOfferedBuild(talvenmark::version::Build + 1);
+    startError = "No such file or directory";
+    testsupport::MessageScript boxes;
+    boxes.expectError("A newer version of this software is available to be automatically installed, \r\nbut the "
+                      "installation (Lanternrig.exe) program could not be run.\r\n(No such file or directory)\r\n\r\n"
+                      "This program will continue to run now without updating.");
+    TDataModuleMain module(environment());
+    EXPECT_TRUE(module.OpenDatabase());
+    EXPECT_EQ(started.size(), 1);
+}
+
+TEST_P(DataModuleServerTest, AnOlderOrMissingOfferStartsNothing)
+{
+    for (const int offered : { talvenmark::version::Build, talvenmark::version::Build - 1 }) {
+        setOfferedBuild(offered);
+        TDataModuleMain module(environment());
+        EXPECT_TRUE(module.OpenDatabase()) << offered;
+    }
+    setupSession()->openDatabase("Install").exec(R"(DROP TABLE "Installables")");
+    TDataModuleMain module(environment());
+    EXPECT_TRUE(module.OpenDatabase());
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_P(DataModuleServerTest, AnotherComputersServerSetsTheClock)
+{
+    // A server answering under another computer's name (from a loopback address, so the
+    // session still reaches this test's root).
+    const quint16 answerPort = freeUdpPort();
+    LoopbackResponder other(answerPort);
+    const db::ServerConfig config = db::ServerConfig::load(root());
+    other.addAnswer("127.0.0.2", answerText("BACKOFFICE", config.mainPort, config.adminPort, QLatin1Char('1')));
+    DataModuleEnvironment env = environment();
+    DiscoveryEnvironment found = discovery(other.requestPort());
+    found.answerPort = answerPort;
+    env.connect = [found](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                      bool &isLocal, QString &message) {
+        return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, found);
+    };
+    TDataModuleMain module(env);
+    const QDateTime before = QDateTime::currentDateTime();
+    ASSERT_TRUE(module.OpenDatabase()) << module.ServerName.toStdString();
+    EXPECT_EQ(module.ServerName, "BACKOFFICE");
+    EXPECT_FALSE(module.ServerIsLocal());
+    ASSERT_EQ(clockSetTo.size(), 1);
+    EXPECT_EQ(clockSetTo[0].time().msec(), 0);
+    EXPECT_GE(clockSetTo[0], before.addSecs(-5));
+    EXPECT_LE(clockSetTo[0], QDateTime::currentDateTime().addSecs(6));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(DataModuleServerTest);
