@@ -234,6 +234,8 @@ QDateTime GetServerDateTime()
 
 QString GetDataName()
 {
+    if (DataModuleMain)
+        return DataModuleMain->GetDataName();
     return TDataModuleMain::DataNameFor(QCoreApplication::arguments());
 }
 

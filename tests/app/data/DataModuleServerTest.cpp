@@ -176,6 +176,8 @@ protected:
             R"(UPDATE "Installables" SET "Build Number" = ? WHERE "Program Name" = ?)", { build, "Inventory" });
     }
 
+    quint16 responderPort() const { return m_responder->discoveryPort(); }
+
     QList<QDateTime> clockSetTo;
     QList<QPair<QString, QStringList>> started;
     QString startError;
@@ -364,6 +366,34 @@ TEST_P(DataModuleServerTest, AnotherComputersServerSetsTheClock)
     EXPECT_EQ(clockSetTo[0].time().msec(), 0);
     EXPECT_GE(clockSetTo[0], before.addSecs(-5));
     EXPECT_LE(clockSetTo[0], QDateTime::currentDateTime().addSecs(6));
+}
+
+TEST_P(DataModuleServerTest, TheSetupUtilityConnectsAsTheSetupUser)
+{
+    // In setup mode the server on this computer is the default one.
+    db::Session session(QStringLiteral("SetupSession"));
+    QString serverName;
+    bool isLocal = false;
+    QString message;
+    ASSERT_TRUE(ConnectToDatabaseServer("RIX", true, serverName, session, isLocal, message, discovery(responderPort())))
+        << message.toStdString();
+    EXPECT_EQ(message, "Connected to " + db::localComputerName());
+    EXPECT_TRUE(isLocal);
+    EXPECT_EQ(session.user, "SUser");
+    EXPECT_EQ(session.password, "quobrax");
+    EXPECT_EQ(session.encryptionPassword, "wahtukel37");
+    EXPECT_FALSE(session.encrypted);
+    EXPECT_GT(session.pingInterval, 0);
+    EXPECT_TRUE(session.isActive());
+}
+
+TEST_P(DataModuleServerTest, UnregisteringRemovesTheRegistrationAndKeepsTheData)
+{
+    const db::ServerConfig config = db::ServerConfig::load(root());
+    UnregisterAppAtServer("127.0.0.1", config.mainPort, "RIX");
+    auto session = setupSession();
+    EXPECT_FALSE(db::ServerRegistry(session->controlDatabase()).isRegistered("RIX"));
+    EXPECT_TRUE(session->openDatabase("RIX Data").tableExists("ProgramOptions"));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DataModuleServerTest);
