@@ -24,10 +24,14 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            auto readRequest = [this, socket] {
                 if (socket->readAll().contains("activate"))
                     emit activationRequested();
-            });
+            };
+            connect(socket, &QLocalSocket::readyRead, this, readRequest);
+            // The later copy may have written and gone before this connection was taken.
+            if (socket->bytesAvailable() > 0)
+                readRequest();
         }
     });
 }
