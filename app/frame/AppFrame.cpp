@@ -171,7 +171,7 @@ void TformAppFrame::SetSubActions(const QList<QAction *> *actionList)
             button->setVisible(action->isVisible());
             button->raise();
             y += button->height();
-        } else if (action->text() == QStringLiteral(" ")) {
+        } else if (action->text() == QStringLiteral(" ") || action->isSeparator()) {
             y += SpacerHeight;
         } else {
             auto *label = new QLabel(action->text(), m_panelNavagation);

@@ -35,7 +35,8 @@ public:
     virtual void AddCenterButton(QAction *action);
     virtual void InitApplicationCenterFrame(const QList<QAction *> *actionList);
 
-    // An action of a center's list that runs nothing: a heading, or with the caption " " a spacer.
+    // An action of a center's list that runs nothing: a heading, or with the caption " " (or as a
+    // separator) a spacer.
     static QAction *makeHeading(const QString &caption, QObject *parent);
     static bool isHeading(const QAction *action);
 

@@ -182,6 +182,22 @@ TEST(LbSpeedButton, FollowsItsAction)
     EXPECT_FALSE(b.isVisible());
 }
 
+TEST(LbSpeedButton, AcceleratorClicksAndRestoresTheState)
+{
+    QWidget window;
+    QAction action(QStringLiteral("&Receive"));
+    int runs = 0;
+    QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
+    TLbSpeedButton b(&window);
+    b.setAction(&action);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(b.isDown());
+}
+
 TEST(LbSpeedButton, SmokeLbSpeedButtonStyles)
 {
     QWidget panel;
