@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace stock {
+
+// Statements prepared once per connection and run many times. A stock movement runs the same
+// handful of statements for every item; preparing them anew for each call would cost the
+// server a parse (and on PostgreSQL two extra round trips) every time.
+class StatementCache
+{
+public:
+    explicit StatementCache(const db::Database &db) : m_db(db) {}
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    const db::Database &database() const { return m_db; }
+
+    // Runs the statement with the values bound in order and answers the query positioned
+    // before its first row. Failures throw db::DbError naming the statement.
+    QSqlQuery &exec(const QString &sql, const QVariantList &params = {});
+
+private:
+    db::Database m_db;
+    QHash<QString, QSqlQuery> m_queries;
+};
+
+} // namespace stock
