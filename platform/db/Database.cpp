@@ -100,6 +100,23 @@ Database Database::openSqlite(const QString &file)
     return db;
 }
 
+Database Database::openMemory()
+{
+    static std::weak_ptr<Connection> shared;
+    if (auto conn = shared.lock())
+        return Database(conn);
+    auto conn = std::make_shared<Connection>();
+    conn->name = nextConnectionName();
+    conn->engine = Engine::Sqlite;
+    conn->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
+    conn->db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!conn->db.open())
+        throw DbError(QStringLiteral("Cannot open the in-memory database: %1").arg(errorText(conn->db.lastError())));
+    registerSqliteFunctions(conn->db);
+    shared = conn;
+    return Database(conn);
+}
+
 Database Database::openPostgres(const PgAddress &address)
 {
     auto conn = std::make_shared<Connection>();

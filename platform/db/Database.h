@@ -35,6 +35,9 @@ public:
 
     static Database openSqlite(const QString &file);
     static Database openPostgres(const PgAddress &address);
+    // The program's in-memory database "Memory" for work tables: one per process, shared by
+    // every copy handed out while any of them lives; its tables go with the last copy.
+    static Database openMemory();
 
     bool isValid() const { return m_conn != nullptr; }
     Engine engine() const;

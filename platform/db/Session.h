@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/ServerRoot.h"
 
 #include <QList>
 #include <QString>
@@ -79,6 +80,11 @@ public:
 
     // The server's own control database (registry), for the procedures.
     Database controlDatabase();
+    // Where the server keeps its databases (for a remote server: its PostgreSQL address and
+    // the default control database); only while active.
+    const ServerConfig &serverConfig() const;
+    // "127.0.0.1:22007" and the like, for messages.
+    QString where() const;
 
     struct Impl;
     Impl &impl() { return *m_impl; }

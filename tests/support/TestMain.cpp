@@ -17,6 +17,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "Cannot create a temporary home for the test.\n");
         return 2;
     }
+    // Programs a test starts share its home through this variable.
+    qputenv("TALVENMARK_TEST_HOME", home.path().toUtf8());
     const QByteArray root = home.path().toUtf8();
     qputenv("HOME", root + "/home");
     qputenv("XDG_CONFIG_HOME", root + "/config");

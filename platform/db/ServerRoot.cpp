@@ -1,0 +1,148 @@
+#include "platform/db/ServerRoot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace db {
+
+namespace {
+const char *const ControlFile = "quaymind.sqlite";
+const char *const DatabaseFile = "quaymind.sqlite";
+} // namespace
+
+QString ServerConfig::defaultRoot()
+{
+    const QString env = qEnvironmentVariable("TALVENMARK_ROOT");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/Talvenmark/Server"));
+}
+
+QString ServerConfig::iniPath(const QString &root)
+{
+    return QDir(root).filePath(QStringLiteral("quaymind.ini"));
+}
+
+bool ServerConfig::exists(const QString &root)
+{
+    return QFileInfo::exists(iniPath(root));
+}
+
+ServerConfig ServerConfig::load(const QString &root)
+{
+    const QString path = iniPath(root);
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("No database server is set up in %1 (%2 is missing; run \"quaymind init\").")
+                          .arg(QDir::toNativeSeparators(root), QStringLiteral("quaymind.ini")));
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("The server configuration %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+    ServerConfig config;
+    config.root = QDir::cleanPath(root);
+    const QString engine = ini.value(QStringLiteral("Server/Engine"), QStringLiteral("sqlite")).toString().toLower();
+    if (engine == QLatin1String("postgresql"))
+        config.engine = Engine::Postgres;
+    else if (engine == QLatin1String("sqlite"))
+        config.engine = Engine::Sqlite;
+    else
+        throw DbError(QStringLiteral("The server configuration %1 names an unknown engine \"%2\".")
+                          .arg(QDir::toNativeSeparators(path), engine));
+    config.mainPort = ini.value(QStringLiteral("Server/MainPort"), config.mainPort).toInt();
+    config.adminPort = ini.value(QStringLiteral("Server/AdminPort"), config.adminPort).toInt();
+    config.pgHost = ini.value(QStringLiteral("PostgreSQL/Host"), config.pgHost).toString();
+    config.pgPort = ini.value(QStringLiteral("PostgreSQL/Port"), config.pgPort).toInt();
+    config.pgAdminUser = ini.value(QStringLiteral("PostgreSQL/AdminUser"), config.pgAdminUser).toString();
+    config.pgControlDatabase = ini.value(QStringLiteral("PostgreSQL/ControlDatabase"), config.pgControlDatabase).toString();
+    return config;
+}
+
+void ServerConfig::save() const
+{
+    QDir().mkpath(root);
+    QSettings ini(iniPath(root), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Server/Engine"), engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    ini.setValue(QStringLiteral("Server/MainPort"), mainPort);
+    ini.setValue(QStringLiteral("Server/AdminPort"), adminPort);
+    if (engine == Engine::Postgres) {
+        ini.setValue(QStringLiteral("PostgreSQL/Host"), pgHost);
+        ini.setValue(QStringLiteral("PostgreSQL/Port"), pgPort);
+        ini.setValue(QStringLiteral("PostgreSQL/AdminUser"), pgAdminUser);
+        ini.setValue(QStringLiteral("PostgreSQL/ControlDatabase"), pgControlDatabase);
+    } else {
+        ini.remove(QStringLiteral("PostgreSQL"));
+    }
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("The server configuration %1 cannot be written.")
+                          .arg(QDir::toNativeSeparators(iniPath(root))));
+}
+
+QString ServerConfig::sqliteFile(const QString &folder) const
+{
+    return QDir(root).filePath(folder + QLatin1Char('/') + QLatin1String(DatabaseFile));
+}
+
+QString ServerConfig::pgDatabase(const QString &folder) const
+{
+    return pgControlDatabase + QLatin1Char(' ') + folder;
+}
+
+QString ServerConfig::controlSqliteFile() const
+{
+    return QDir(root).filePath(QLatin1String(ControlFile));
+}
+
+QString normalizeServerFolder(const QString &folder)
+{
+    QString text = folder.trimmed();
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The programs name the root "c:\Talvenmark"; a folder typed below it means the same here.
+    static const QString productRoot = QStringLiteral("c:/talvenmark");
+    if (text.toLower() == productRoot)
+        return {};
+    if (text.toLower().startsWith(productRoot + QLatin1Char('/')))
+        text = text.mid(productRoot.size() + 1);
+    if (text.startsWith(QLatin1Char('/')) || (text.size() >= 2 && text[1] == QLatin1Char(':')))
+        return {};
+    QStringList parts;
+    for (const QString &part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (trimmed == QLatin1String(".") || trimmed.isEmpty())
+            continue;
+        if (trimmed == QLatin1String(".."))
+            return {};
+        parts << trimmed;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString localComputerName()
+{
+    return QHostInfo::localHostName();
+}
+
+bool isLocalAddress(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.startsWith(QLatin1String("127.")))
+        return true;
+    const QHostAddress host(text);
+    if (!host.isNull() && host.isLoopback())
+        return true;
+    const QString name = localComputerName();
+    return !name.isEmpty() && text.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QString applicationUser(const QString &appCode)
+{
+    return appCode + QStringLiteral(" User");
+}
+
+} // namespace db

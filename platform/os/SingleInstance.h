@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace os {
+
+// Lets one copy of a program run per program file and desktop session. The first copy holds
+// a lock file and listens on a local socket; a later copy finds the lock taken, asks the first
+// to come to the front and is told to end. A crashed copy leaves a stale lock, which the next
+// start takes over, so it never blocks a start.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    // The key names the program file and the desktop session; see keyFor().
+    explicit SingleInstance(const QString &key, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The key for a program file: its full path (case kept, separators dropped) plus this
+    // user's desktop session, hashed to a name every platform accepts.
+    static QString keyFor(const QString &programFilePath);
+
+    // True when another copy already runs: it was asked to come to the front, and this copy
+    // must end. False when this copy is the first and now holds the lock.
+    bool anotherIsRunning();
+
+    QString lockFilePath() const;
+    QString serverName() const { return m_key; }
+
+signals:
+    // A later copy asked this one to come to the front.
+    void activationRequested();
+
+private:
+    void notifyFirst();
+
+    QString m_key;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer m_server;
+};
+
+} // namespace os

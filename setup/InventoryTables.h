@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace setup {
+
+// Brings an existing table of the inventory program up to its current layout in place.
+using TableUpgrade = void (*)(QWidget *owner, const db::Database &database);
+
+struct InventoryTable
+{
+    db::TableLayout layout;
+    // Runs instead of the creation when the table already exists; none for the tables
+    // whose layout never changed.
+    TableUpgrade upgrade = nullptr;
+};
+
+// The inventory program's twelve tables, in the order in which they are created.
+const QList<InventoryTable> &InventoryTables();
+// The layout of one of them by name (regardless of letter case), or nullptr.
+const db::TableLayout *InventoryTableLayout(const QString &table);
+
+// Creates every missing inventory table, each with all of its fields and indexes, and
+// upgrades every existing one, in the fixed order of InventoryTables(). Records the data
+// name first for the conversion backup. A database error propagates and ends the run at
+// that table; the tables made before it remain.
+void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Database &database);
+
+// The data name of the current setup run (names the conversion backup file); empty before
+// CreateInventoryTables ran.
+QString ConversionDataName();
+
+} // namespace setup
