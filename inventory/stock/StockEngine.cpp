@@ -33,14 +33,15 @@ QStringList adjustmentTypes(bool batch)
 
 StockLevel StockOnHand(const db::Database &db, int item)
 {
+    QSqlQuery query = db.exec(
+        QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?), )"
+                       R"((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0))"),
+        {item, item});
     StockLevel level;
-    level.onHand = Round5(
-        db.scalar(QStringLiteral(R"(SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?)"), {item})
-            .toDouble());
-    level.pending = Round5(db.scalar(QStringLiteral(R"(SELECT SUM("Quantity") FROM "InventoryReductions" )"
-                                                    R"(WHERE "Inventory Number" = ? AND "Receipt Number" = 0)"),
-                                     {item})
-                               .toDouble());
+    if (query.next()) {
+        level.onHand = Round5(query.value(0).toDouble());
+        level.pending = Round5(query.value(1).toDouble());
+    }
     return level;
 }
 

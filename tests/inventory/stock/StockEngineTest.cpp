@@ -183,7 +183,7 @@ TEST_P(StockEngineCases, EveryRuleAndEdgeCase)
             result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
                                         BusinessDay, QStringLiteral("note"));
 
-        EXPECT_EQ(fixture.checkInvariants(), QString());
+        EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
         EXPECT_DOUBLE_EQ(result, c.result);
 
         const std::vector<LayerRow> layers = fixture.layers(item);
@@ -274,7 +274,7 @@ TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
                  db::DbError);
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, 16);
     EXPECT_EQ(m_fixture->reductions(item).size(), 2u);
-    EXPECT_EQ(m_fixture->checkInvariants(), QString());
+    EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
 }
 
 TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
@@ -313,7 +313,7 @@ TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
     engine.AdjustStock(QString::number(recipe), true, Sale, -2, {}, BusinessDay, QString());
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 100);
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 100);
-    EXPECT_EQ(m_fixture->checkInvariants(), QString());
+    EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
 }
 
 TEST_P(StockEngineCases, RecipeQuantityZeroMovesNothing)
