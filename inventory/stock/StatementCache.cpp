@@ -1,6 +1,7 @@
 #include "inventory/stock/StatementCache.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 namespace stock {
 
@@ -34,6 +35,8 @@ QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &params)
         query.bindValue(i, params[i]);
     if (!query.exec())
         fail(m_db, query.lastError(), sql);
+    if (!query.isSelect())
+        m_rowsWritten += std::max(0, query.numRowsAffected());
     return query;
 }
 

@@ -25,8 +25,12 @@ public:
     // before its first row. Failures throw db::DbError naming the statement.
     QSqlQuery &exec(const QString &sql, const QVariantList &params = {});
 
+    // Rows inserted, updated or deleted through this cache so far.
+    qint64 rowsWritten() const { return m_rowsWritten; }
+
 private:
     db::Database m_db;
+    qint64 m_rowsWritten = 0;
     QHash<QString, QSqlQuery> m_queries;
 };
 
