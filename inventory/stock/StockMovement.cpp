@@ -60,14 +60,6 @@ bool dayBefore(const QDate &a, const QDate &b)
     return b.isValid() && a < b;
 }
 
-double convertVolume(const QString &from, const QString &to, double quantity)
-{
-    // TEMPORARY until the volume table is on main: ConvertVolume(from, to, quantity).
-    (void)from;
-    (void)to;
-    return quantity;
-}
-
 } // namespace
 
 StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
@@ -336,7 +328,7 @@ void StockMovement::ExplodeRecipeAdjustment()
         const QString conversionUnit = query.value(5).toString();
         const double quantity = conversionUnit.isEmpty()
             ? Round5(n * portion)
-            : Round5(convertVolume(unitOfMeasure, conversionUnit, n * (portion * weightConversion)));
+            : Round5(ConvertVolume(unitOfMeasure, conversionUnit, n * (portion * weightConversion)));
         lines.push_back({item, quantity});
     }
     query.finish();

@@ -301,7 +301,8 @@ TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
     engine.AdjustStock(QString::number(recipe), true, Sale, 2, {}, BusinessDay, QString());
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 96);
     // 2 x (0.5 x 3) = 3 cups' worth, in quarts: 3 x 0.25.
-    // VOLUME-PENDING EXPECT_DOUBLE_EQ(stock::StockOnHand(db, oil).onHand, 99.25);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, oil).onHand, 99.25);
+    EXPECT_DOUBLE_EQ(m_fixture->reductions(oil).front().quantity, 0.75);
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 97);
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, unused).onHand, 100);
     EXPECT_TRUE(m_fixture->reductions(unused).empty());
