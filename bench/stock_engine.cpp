@@ -57,7 +57,8 @@ Sizes sizes(double scale, int history)
 class BenchDatabase
 {
 public:
-    explicit BenchDatabase(db::Engine engine) : m_engine(engine)
+    explicit BenchDatabase(db::Engine engine)
+        : m_engine(engine)
     {
         static int counter = 0;
         if (engine == db::Engine::Sqlite) {
@@ -70,8 +71,8 @@ public:
         m_admin.database = QStringLiteral("postgres");
         m_address = m_admin;
         m_address.database = QStringLiteral("bench_stock_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        db::Database::openPostgres(m_admin).exec(
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(db::quoteIdent(m_address.database)));
+        db::Database::openPostgres(m_admin).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                                                     .arg(db::quoteIdent(m_address.database)));
         m_db = db::Database::openPostgres(m_address);
     }
     ~BenchDatabase()
@@ -99,28 +100,34 @@ void generate(const db::Database &db, const Sizes &s)
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
     const bool pg = db.isPostgres();
     auto series = [&](qint64 count) {
-        return pg ? QStringLiteral("generate_series(0, %1) AS s(g)").arg(count - 1)
-                  : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 0 UNION ALL SELECT g + 1 FROM r WHERE g < %1) SELECT g FROM r) AS s")
-                        .arg(count - 1);
+        return pg
+            ? QStringLiteral("generate_series(0, %1) AS s(g)").arg(count - 1)
+            : QStringLiteral(
+                "(WITH RECURSIVE r(g) AS (SELECT 0 UNION ALL SELECT g + 1 FROM r WHERE g < %1) SELECT g FROM r) AS s")
+                  .arg(count - 1);
     };
-    const QString day = pg ? QStringLiteral("(DATE '2019-01-01' + (g / %1)::int)") : QStringLiteral("date('2019-01-01', '+' || (g / %1) || ' days')");
+    const QString day = pg ? QStringLiteral("(DATE '2019-01-01' + (g / %1)::int)")
+                           : QStringLiteral("date('2019-01-01', '+' || (g / %1) || ' days')");
     const QString stamp = QStringLiteral("'2026-01-01 08:00:00.000'");
     const int usedLayers = s.layers - 2 * s.items;
     db::Transaction transaction(db);
-    db.exec(QStringLiteral(R"(INSERT INTO "Inventory" ("Description", "Case Cost", "Package Size", "Usable Quantity", )"
-                           R"("Weight Conversion", "Conversion Unit", "Type", "Inactive") SELECT 'Item ' || g, 24, 2, 6, 0, '', 'Standard', %1 FROM %2 ORDER BY g)")
+    db.exec(QStringLiteral(
+        R"(INSERT INTO "Inventory" ("Description", "Case Cost", "Package Size", "Usable Quantity", )"
+        R"("Weight Conversion", "Conversion Unit", "Type", "Inactive") SELECT 'Item ' || g, 24, 2, 6, 0, '', 'Standard', %1 FROM %2 ORDER BY g)")
                 .arg(pg ? QStringLiteral("FALSE") : QStringLiteral("0"), series(s.items)));
-    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-                           R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-                           R"(SELECT (g %% %1) + 1, 0, 20, 10, CASE WHEN g < %2 THEN 0 ELSE 10 END, '', %3, %4, %4 FROM %5 ORDER BY g)")
+    db.exec(QStringLiteral(
+        R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
+        R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
+        R"(SELECT (g %% %1) + 1, 0, 20, 10, CASE WHEN g < %2 THEN 0 ELSE 10 END, '', %3, %4, %4 FROM %5 ORDER BY g)")
                 .replace(QStringLiteral("%%"), QStringLiteral("%"))
                 .arg(s.items)
                 .arg(usedLayers)
                 .arg(day.arg(s.items), stamp, series(s.layers)));
     const qint64 reductions = qint64(usedLayers) * s.reductionsPerUsedLayer;
-    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", )"
-                           R"("Cost", "Business Day", "Comment", "Date Created") )"
-                           R"(SELECT 'Sale', (g / %1) + 1, ((g / %1) %% %2) + 1, %3, 0, %4, '', %5 FROM %6 ORDER BY g)")
+    db.exec(QStringLiteral(
+        R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", )"
+        R"("Cost", "Business Day", "Comment", "Date Created") )"
+        R"(SELECT 'Sale', (g / %1) + 1, ((g / %1) %% %2) + 1, %3, 0, %4, '', %5 FROM %6 ORDER BY g)")
                 .replace(QStringLiteral("%%"), QStringLiteral("%"))
                 .arg(s.reductionsPerUsedLayer)
                 .arg(s.items)
@@ -151,7 +158,9 @@ Result runWork(const db::Database &db, const Sizes &s, bool oneTransaction)
 {
     std::mt19937 random(42);
     auto item = [&] { return int(random() % unsigned(s.items)) + 1; };
-    auto units = [&](int low, int high) { return double(std::uniform_int_distribution<int>(low * 100, high * 100)(random)) / 100; };
+    auto units = [&](int low, int high) {
+        return double(std::uniform_int_distribution<int>(low * 100, high * 100)(random)) / 100;
+    };
     stock::StockEngine engine(db);
     const QDate day(2026, 3, 9);
     Result r;
@@ -171,17 +180,19 @@ Result runWork(const db::Database &db, const Sizes &s, bool oneTransaction)
     r.takeAwaySeconds = double(takeTimer.nsecsElapsed()) / 1e9;
     r.takeAways = s.takeAways;
     for (int i = 0; i < s.putBacks; ++i)
-        engine.AdjustStock(QString::number(item()), false, QStringLiteral("Miscount"), -units(1, 5), {}, day, QString());
+        engine.AdjustStock(
+            QString::number(item()), false, QStringLiteral("Miscount"), -units(1, 5), {}, day, QString());
     for (int i = 0; i < s.receipts; ++i) {
         // A receipt as the receiving windows write it: lock, the new layer, the allocation.
         const int receiving = item();
         db::Transaction receipt(db);
         engine.lockItem(receiving);
-        db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-                               R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-                               R"(VALUES (?, 0, 20, 10, 10, '', ?, ?, ?))"),
-                {receiving, db::dateValue(day), db::dateTimeValue(QDateTime::currentDateTime()),
-                 db::dateTimeValue(QDateTime::currentDateTime())});
+        db.exec(QStringLiteral(
+                    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
+                    R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
+                    R"(VALUES (?, 0, 20, 10, 10, '', ?, ?, ?))"),
+            { receiving, db::dateValue(day), db::dateTimeValue(QDateTime::currentDateTime()),
+                db::dateTimeValue(QDateTime::currentDateTime()) });
         ++receiptRows;
         engine.AllocatePendingReductions(receiving, stock::LayerOrder::ByInventoryNumber);
         receipt.commit();
@@ -201,12 +212,14 @@ Result runWork(const db::Database &db, const Sizes &s, bool oneTransaction)
 double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
 {
     QSqlQuery reductions(db.handle());
-    reductions.prepare(QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-                                      R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+    reductions.prepare(QStringLiteral(
+        R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
+        R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
     QSqlQuery layers(db.handle());
-    layers.prepare(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-                                  R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-                                  R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))"));
+    layers.prepare(QStringLiteral(
+        R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
+        R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
+        R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))"));
     const QVariant day = db::dateValue(QDate(2026, 3, 9));
     const QVariant stamp = db::dateTimeValue(QDateTime::currentDateTime());
     QElapsedTimer timer;
@@ -215,9 +228,10 @@ double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
     for (qint64 i = 0; i < rows; ++i) {
         const bool layer = layerShare > 0 && i % std::max<qint64>(1, rows / layerShare) == 0;
         QSqlQuery &q = layer ? layers : reductions;
-        const QVariantList values = layer ? QVariantList{int(i % 1000) + 1, QStringLiteral("20.0000"), 10.0, 0.0, day, stamp, stamp}
-                                          : QVariantList{QStringLiteral("Sale"), qint64(0), int(i % 1000) + 1, 1.5,
-                                                         QStringLiteral("0.0000"), day, QString(), stamp};
+        const QVariantList values = layer
+            ? QVariantList { int(i % 1000) + 1, QStringLiteral("20.0000"), 10.0, 0.0, day, stamp, stamp }
+            : QVariantList { QStringLiteral("Sale"), qint64(0), int(i % 1000) + 1, 1.5, QStringLiteral("0.0000"), day,
+                  QString(), stamp };
         for (int v = 0; v < values.size(); ++v)
             q.bindValue(v, values[v]);
         if (!q.exec())
@@ -248,11 +262,13 @@ void benchStock(benchmark::State &state, db::Engine engine, int history, bool on
         state.counters["rows/s"] = rowsPerSecond;
         state.counters["raw rows/s"] = raw;
         state.counters["ratio"] = rowsPerSecond / raw;
-        std::printf("%-10s history x%-2d %-22s %7d items %8d layers: %9.0f movements/s, %9.0f rows/s, raw %9.0f rows/s, "
-                    "ratio %.3f, take-away %.0f us (generated in %.1f s)\n",
-                    qPrintable(db::engineName(engine)), history, oneTransaction ? "one run transaction" : "transaction per call",
-                    s.items, s.layers, double(r.movements) / r.seconds, rowsPerSecond, raw, rowsPerSecond / raw,
-                    r.takeAwaySeconds / double(r.takeAways) * 1e6, generated);
+        std::printf(
+            "%-10s history x%-2d %-22s %7d items %8d layers: %9.0f movements/s, %9.0f rows/s, raw %9.0f rows/s, "
+            "ratio %.3f, take-away %.0f us (generated in %.1f s)\n",
+            qPrintable(db::engineName(engine)), history,
+            oneTransaction ? "one run transaction" : "transaction per call", s.items, s.layers,
+            double(r.movements) / r.seconds, rowsPerSecond, raw, rowsPerSecond / raw,
+            r.takeAwaySeconds / double(r.takeAways) * 1e6, generated);
         std::fflush(stdout);
     }
 }
@@ -262,22 +278,29 @@ void benchStock(benchmark::State &state, db::Engine engine, int history, bool on
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<db::Engine> engines{db::Engine::Sqlite};
+    std::vector<db::Engine> engines { db::Engine::Sqlite };
     if (qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0)
         engines.push_back(db::Engine::Postgres);
     else
-        std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT (scripts/bench-stock does)\n");
+        std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT "
+                    "(scripts/bench-stock does)\n");
     const int history = int(envNumber("TALVENMARK_BENCH_HISTORY", 10));
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
         benchmark::RegisterBenchmark((name + "/TransactionPerCall").c_str(), benchStock, engine, 1, false)
-            ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/OneRunTransaction").c_str(), benchStock, engine, 1, true)
-            ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         if (history > 1)
             benchmark::RegisterBenchmark((name + "/TransactionPerCall/History" + std::to_string(history) + "x").c_str(),
-                                         benchStock, engine, history, false)
-                ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+                benchStock, engine, history, false)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

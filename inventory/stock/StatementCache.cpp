@@ -12,9 +12,10 @@ namespace {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    throw db::DbError(QStringLiteral("%1 (in %2 on %3: %4)")
-                          .arg(text.trimmed(), db::engineName(db.engine()), db.databaseName(), sql.simplified().left(300)),
-                      error.nativeErrorCode());
+    throw db::DbError(
+        QStringLiteral("%1 (in %2 on %3: %4)")
+            .arg(text.trimmed(), db::engineName(db.engine()), db.databaseName(), sql.simplified().left(300)),
+        error.nativeErrorCode());
 }
 
 } // namespace

@@ -15,7 +15,10 @@ namespace stock {
 class StatementCache
 {
 public:
-    explicit StatementCache(const db::Database &db) : m_db(db) {}
+    explicit StatementCache(const db::Database &db)
+        : m_db(db)
+    {
+    }
     StatementCache(const StatementCache &) = delete;
     StatementCache &operator=(const StatementCache &) = delete;
 

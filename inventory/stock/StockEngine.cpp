@@ -24,8 +24,8 @@ LayerOrder layerOrderFromName(const QString &indexName)
 
 QStringList adjustmentTypes(bool batch)
 {
-    QStringList types{QStringLiteral("Trim"),      QStringLiteral("Waste"),    QStringLiteral("Spoilage"),
-                      QStringLiteral("Shrinkage"), QStringLiteral("Miscount"), QStringLiteral("Transfer Out")};
+    QStringList types { QStringLiteral("Trim"), QStringLiteral("Waste"), QStringLiteral("Spoilage"),
+        QStringLiteral("Shrinkage"), QStringLiteral("Miscount"), QStringLiteral("Transfer Out") };
     if (batch)
         types << QStringLiteral("Sale") << QStringLiteral("Transfer In");
     return types;
@@ -34,9 +34,10 @@ QStringList adjustmentTypes(bool batch)
 StockLevel StockOnHand(const db::Database &db, int item)
 {
     QSqlQuery query = db.exec(
-        QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?), )"
-                       R"((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0))"),
-        {item, item});
+        QStringLiteral(
+            R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?), )"
+            R"((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0))"),
+        { item, item });
     StockLevel level;
     if (query.next()) {
         level.onHand = Round5(query.value(0).toDouble());
@@ -45,12 +46,16 @@ StockLevel StockOnHand(const db::Database &db, int item)
     return level;
 }
 
-StockEngine::StockEngine(const db::Database &db, Clock clock) : m_statements(db), m_clock(std::move(clock)) {}
+StockEngine::StockEngine(const db::Database &db, Clock clock)
+    : m_statements(db)
+    , m_clock(std::move(clock))
+{
+}
 
 StockEngine::~StockEngine() = default;
 
 double StockEngine::AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
-                                const QDate &businessDay, const QString &comment)
+    const QDate &businessDay, const QString &comment)
 {
     bool ok = false;
     Movement movement;
@@ -82,23 +87,23 @@ Money StockEngine::move(const Movement &movement)
 void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
 {
     db::Transaction transaction(database());
-    StockMovement state(*this, Movement{});
+    StockMovement state(*this, Movement {});
     state.AllocatePendingReductions(item, order);
     transaction.commit();
 }
 
 void StockEngine::lockItem(int item)
 {
-    StockMovement(*this, Movement{}).lockItem(item);
+    StockMovement(*this, Movement {}).lockItem(item);
 }
 
 void StockEngine::ensureIndexes(const db::Database &db)
 {
     // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
-    const QString dateReceived = db.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")
-                                                 : QStringLiteral(R"("Date Received")");
-    const QString businessDay = db.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)")
-                                                : QStringLiteral(R"("Business Day")");
+    const QString dateReceived
+        = db.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)") : QStringLiteral(R"("Date Received")");
+    const QString businessDay
+        = db.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
     db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
                            R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
                 .arg(dateReceived));
@@ -111,7 +116,7 @@ void StockEngine::ensureIndexes(const db::Database &db)
 }
 
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
-                   Money cost, const QDate &businessDay, const QString &comment, Clock clock)
+    Money cost, const QDate &businessDay, const QString &comment, Clock clock)
 {
     StockEngine engine(db, std::move(clock));
     return engine.AdjustStock(key, isRecipe, type, quantity, cost, businessDay, comment);

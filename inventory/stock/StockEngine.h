@@ -75,7 +75,7 @@ public:
     // recipes of the recipe `key`. A type the batch list does not hold is written as an empty
     // "Type". Answers the cost taken from layers by "Transfer Out" rows, 0 for other types.
     double AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
-                       const QDate &businessDay, const QString &comment);
+        const QDate &businessDay, const QString &comment);
 
     // Carries out one movement whose type was already chosen (the adjustment window's Adjust).
     // Answers the "Transfer Out" cost taken from layers.
@@ -109,6 +109,6 @@ private:
 
 // AdjustStock in batch mode on a connection, with an engine of its own.
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
-                   Money cost, const QDate &businessDay, const QString &comment, Clock clock = systemClock());
+    Money cost, const QDate &businessDay, const QString &comment, Clock clock = systemClock());
 
 } // namespace stock

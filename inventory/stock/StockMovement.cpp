@@ -21,25 +21,24 @@ constexpr int PutBackBatch = 16; // layers read at a time when walking back from
 const QString OpenLayersByDay = QStringLiteral(
     R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Date Received" ASC NULLS FIRST, "Number" ASC)");
-const QString OpenLayersByNumber = QStringLiteral(
-    R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
-    R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Number" ASC)");
+const QString OpenLayersByNumber
+    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
+                     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Number" ASC)");
 // Layers with room for stock put back, newest first. A layer without room is passed over by
 // the put-back, so it need not be read.
-const QString RoomLayersNewestFirst = QStringLiteral(
-    R"(SELECT "Number", "Received", "Remaining" FROM "InventoryReceipts" )"
-    R"(WHERE "Inventory Number" = ? AND "Remaining" < "Received" )"
-    R"(ORDER BY "Date Received" DESC NULLS LAST, "Number" DESC LIMIT ? OFFSET ?)");
-const QString AnyLayer =
-    QStringLiteral(R"(SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? LIMIT 1)");
-const QString PendingReductions = QStringLiteral(
-    R"(SELECT "Number", "Type", "Quantity", "Cost", "Business Day", "Comment", "Date Created" )"
-    R"(FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0 )"
-    R"(ORDER BY "Business Day" ASC NULLS FIRST, "Number" ASC)");
-const QString UpdateRemaining =
-    QStringLiteral(R"(UPDATE "InventoryReceipts" SET "Remaining" = ? WHERE "Number" = ?)");
-const QString UpdateReduction =
-    QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = ?, "Quantity" = ? WHERE "Number" = ?)");
+const QString RoomLayersNewestFirst
+    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining" FROM "InventoryReceipts" )"
+                     R"(WHERE "Inventory Number" = ? AND "Remaining" < "Received" )"
+                     R"(ORDER BY "Date Received" DESC NULLS LAST, "Number" DESC LIMIT ? OFFSET ?)");
+const QString AnyLayer
+    = QStringLiteral(R"(SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? LIMIT 1)");
+const QString PendingReductions
+    = QStringLiteral(R"(SELECT "Number", "Type", "Quantity", "Cost", "Business Day", "Comment", "Date Created" )"
+                     R"(FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0 )"
+                     R"(ORDER BY "Business Day" ASC NULLS FIRST, "Number" ASC)");
+const QString UpdateRemaining = QStringLiteral(R"(UPDATE "InventoryReceipts" SET "Remaining" = ? WHERE "Number" = ?)");
+const QString UpdateReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = ?, "Quantity" = ? WHERE "Number" = ?)");
 const QString InsertReduction = QStringLiteral(
     R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
     R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
@@ -63,7 +62,10 @@ bool dayBefore(const QDate &a, const QDate &b)
 } // namespace
 
 StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
-    : m_engine(engine), m_sql(engine.statements()), m_movement(movement), m_now(engine.clock()())
+    : m_engine(engine)
+    , m_sql(engine.statements())
+    , m_movement(movement)
+    , m_now(engine.clock()())
 {
     m_businessDay = movement.businessDay.isValid() ? movement.businessDay : m_now.date();
     m_movement.comment = m_movement.comment.left(CommentLength);
@@ -76,10 +78,11 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
         return it.value();
     const db::Database &db = m_sql.database();
     ItemRow row;
-    QSqlQuery &query = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Package Size", "Usable Quantity" FROM "Inventory" )"
-                                                 R"(WHERE "Number" = ?)")
-                                      + db.forUpdate(),
-                                  {item});
+    QSqlQuery &query
+        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Package Size", "Usable Quantity" FROM "Inventory" )"
+                                    R"(WHERE "Number" = ?)")
+                + db.forUpdate(),
+            { item });
     if (query.next()) {
         row.exists = true;
         row.caseCost = Money::fromVariant(query.value(0));
@@ -90,7 +93,8 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
     // An item missing from "Inventory" has no row to lock; its number is locked instead so
     // that its layers and reductions still have one writer at a time.
     if (!row.exists && db.isPostgres())
-        m_sql.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {StockEngine::AdvisoryLockClass, item}).finish();
+        m_sql.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), { StockEngine::AdvisoryLockClass, item })
+            .finish();
     return *m_lockedItems.insert(item, row);
 }
 
@@ -145,15 +149,14 @@ void StockMovement::takeAway(int item, double q)
     ReductionPtr current = newReduction(item);
     current->quantity = Round5(q);
 
-    QSqlQuery &layers = m_sql.exec(OpenLayersByDay, {item});
+    QSqlQuery &layers = m_sql.exec(OpenLayersByDay, { item });
     while (q > 0 && layers.next()) {
         const qint64 number = layers.value(0).toLongLong();
         const double received = layers.value(1).toDouble();
         const double r = layers.value(2).toDouble();
         const Money layerCost = Money::fromVariant(layers.value(3));
-        auto costOf = [&](double quantity) {
-            return received == 0 ? Money() : layerCost.multipliedBy(quantity / received);
-        };
+        auto costOf
+            = [&](double quantity) { return received == 0 ? Money() : layerCost.multipliedBy(quantity / received); };
         if (r > q) {
             setRemaining(number, Round5(r - q));
             current->receipt = number;
@@ -196,9 +199,9 @@ void StockMovement::putBack(int item, double a)
             double remaining;
         };
         std::vector<Room> batch;
-        QSqlQuery &query = m_sql.exec(RoomLayersNewestFirst, {item, PutBackBatch, offset});
+        QSqlQuery &query = m_sql.exec(RoomLayersNewestFirst, { item, PutBackBatch, offset });
         while (query.next())
-            batch.push_back({query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toDouble()});
+            batch.push_back({ query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toDouble() });
         query.finish();
         if (!batch.empty())
             hasLayers = true;
@@ -221,7 +224,7 @@ void StockMovement::putBack(int item, double a)
             break;
     }
     if (!hasLayers) {
-        QSqlQuery &any = m_sql.exec(AnyLayer, {item});
+        QSqlQuery &any = m_sql.exec(AnyLayer, { item });
         hasLayers = any.next();
         any.finish();
     }
@@ -236,8 +239,10 @@ void StockMovement::putBack(int item, double a)
         // business day, and only its "Remaining" is rounded.
         const QDate received = hasLayers ? m_now.date() : m_businessDay;
         const double remaining = hasLayers ? a : Round5(a);
-        m_sql.exec(InsertLayer, {item, cost.toVariant(), a, remaining, db::dateValue(received),
-                                 db::dateTimeValue(m_now), db::dateTimeValue(m_now)})
+        m_sql
+            .exec(InsertLayer,
+                { item, cost.toVariant(), a, remaining, db::dateValue(received), db::dateTimeValue(m_now),
+                    db::dateTimeValue(m_now) })
             .finish();
     }
     AllocatePendingReductions(item, LayerOrder::ByInventoryAndDay);
@@ -252,15 +257,16 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         double remaining;
     };
     std::vector<Open> layers;
-    QSqlQuery &layerQuery = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, {item});
+    QSqlQuery &layerQuery
+        = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, { item });
     while (layerQuery.next())
-        layers.push_back({layerQuery.value(0).toLongLong(), layerQuery.value(2).toDouble()});
+        layers.push_back({ layerQuery.value(0).toLongLong(), layerQuery.value(2).toDouble() });
     layerQuery.finish();
     if (layers.empty())
         return;
 
     std::vector<ReductionPtr> pending;
-    QSqlQuery &pendingQuery = m_sql.exec(PendingReductions, {item});
+    QSqlQuery &pendingQuery = m_sql.exec(PendingReductions, { item });
     while (pendingQuery.next()) {
         auto row = std::make_shared<Reduction>();
         row->number = pendingQuery.value(0).toLongLong();
@@ -290,7 +296,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
                 copy->receipt = 0;
                 copy->quantity = Round5(x->quantity - p);
                 auto place = std::find_if(pending.begin() + std::ptrdiff_t(next) + 1, pending.end(),
-                                          [&](const ReductionPtr &other) { return dayBefore(copy->businessDay, other->businessDay); });
+                    [&](const ReductionPtr &other) { return dayBefore(copy->businessDay, other->businessDay); });
                 pending.insert(place, copy);
                 x->receipt = layer.number;
                 x->quantity = Round5(p);
@@ -319,7 +325,7 @@ void StockMovement::ExplodeRecipeAdjustment()
         double quantity;
     };
     std::vector<Line> lines;
-    QSqlQuery &query = m_sql.exec(RecipeLines, {m_movement.key});
+    QSqlQuery &query = m_sql.exec(RecipeLines, { m_movement.key });
     while (query.next()) {
         const int item = query.value(1).toInt();
         const double portion = query.value(2).toDouble();
@@ -329,7 +335,7 @@ void StockMovement::ExplodeRecipeAdjustment()
         const double quantity = conversionUnit.isEmpty()
             ? Round5(n * portion)
             : Round5(ConvertVolume(unitOfMeasure, conversionUnit, n * (portion * weightConversion)));
-        lines.push_back({item, quantity});
+        lines.push_back({ item, quantity });
     }
     query.finish();
 
@@ -351,12 +357,14 @@ void StockMovement::ExplodeRecipeAdjustment()
 void StockMovement::flush()
 {
     for (auto it = m_remaining.cbegin(); it != m_remaining.cend(); ++it)
-        m_sql.exec(UpdateRemaining, {it.value(), it.key()}).finish();
+        m_sql.exec(UpdateRemaining, { it.value(), it.key() }).finish();
     for (const ReductionPtr &row : m_changed)
-        m_sql.exec(UpdateReduction, {row->receipt, row->quantity, row->number}).finish();
+        m_sql.exec(UpdateReduction, { row->receipt, row->quantity, row->number }).finish();
     for (const ReductionPtr &row : m_created)
-        m_sql.exec(InsertReduction, {row->type, row->receipt, row->item, row->quantity, row->cost.toVariant(),
-                                     db::dateValue(row->businessDay), row->comment, db::dateTimeValue(row->created)})
+        m_sql
+            .exec(InsertReduction,
+                { row->type, row->receipt, row->item, row->quantity, row->cost.toVariant(),
+                    db::dateValue(row->businessDay), row->comment, db::dateTimeValue(row->created) })
             .finish();
     m_remaining.clear();
     m_changed.clear();

@@ -60,7 +60,8 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
     const unsigned seed = 20260310;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    auto quantity = [&](int maxUnits) { return double(std::uniform_int_distribution<int>(0, maxUnits * 100000)(random)) / 1e5; };
+    auto quantity
+        = [&](int maxUnits) { return double(std::uniform_int_distribution<int>(0, maxUnits * 100000)(random)) / 1e5; };
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
 
     std::map<int, ModelItem> model;
@@ -104,21 +105,22 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
                 const double q = quantity(10);
                 db::Transaction receipt(db);
                 engine.lockItem(item);
-                fixture.addLayer(item, {BusinessDay.addDays(-int(random() % 30)), q, q, Money::fromDouble(q * 2)});
-                engine.AllocatePendingReductions(item, chance(50) ? stock::LayerOrder::ByInventoryAndDay
-                                                                  : stock::LayerOrder::ByInventoryNumber);
+                fixture.addLayer(item, { BusinessDay.addDays(-int(random() % 30)), q, q, Money::fromDouble(q * 2) });
+                engine.AllocatePendingReductions(
+                    item, chance(50) ? stock::LayerOrder::ByInventoryAndDay : stock::LayerOrder::ByInventoryNumber);
                 receipt.commit();
                 model[item].add(q);
             } else {
                 const double n = double(int(random() % 7) - 2);
-                engine.AdjustStock(QString::number(recipe), true, QStringLiteral("Sale"), n, {}, BusinessDay, QString());
+                engine.AdjustStock(
+                    QString::number(recipe), true, QStringLiteral("Sale"), n, {}, BusinessDay, QString());
                 model[items[0]].move(Round5(n * 1.5));
                 model[items[1]].move(Round5(n * 0.25));
             }
             engineTime += moving.nsecsElapsed();
-            std::vector<int> moved{item};
+            std::vector<int> moved { item };
             if (kind > 90 && item != Missing)
-                moved = {items[0], items[1]};
+                moved = { items[0], items[1] };
             for (int checked : moved) {
                 const stock::StockLevel level = stock::StockOnHand(db, checked);
                 ASSERT_NEAR(level.onHand, model[checked].onHand, 1e-6) << "item " << checked;
@@ -131,8 +133,8 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
     }
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
     EXPECT_TRUE(fixture.layers(Missing).empty());
-    std::cout << Movements << " random movements on " << db::engineName(engine.database().engine()).toStdString() << " in "
-              << timer.elapsed() << " ms, " << engineTime / 1000000 << " ms of it moving\n";
+    std::cout << Movements << " random movements on " << db::engineName(engine.database().engine()).toStdString()
+              << " in " << timer.elapsed() << " ms, " << engineTime / 1000000 << " ms of it moving\n";
 }
 
 // Two workstations move the same item at once; neither may lose the other's update.
@@ -140,11 +142,11 @@ TEST_P(StockEngineStress, TwoConnectionsMovingOneItemLoseNothing)
 {
     StockFixture fixture(db);
     const int item = fixture.addItem();
-    fixture.addLayer(item, {QDate(2026, 1, 5), 1000, 1000, Money::fromCents(100000)});
-    fixture.addLayer(item, {QDate(2026, 2, 5), 10, 0, Money::fromCents(1000)});
+    fixture.addLayer(item, { QDate(2026, 1, 5), 1000, 1000, Money::fromCents(100000) });
+    fixture.addLayer(item, { QDate(2026, 2, 5), 10, 0, Money::fromCents(1000) });
 
     constexpr int Rounds = 120;
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     std::string firstError;
     std::mutex errorLock;
     testsupport::ScratchDatabase &scratch = this->scratch();
@@ -155,9 +157,10 @@ TEST_P(StockEngineStress, TwoConnectionsMovingOneItemLoseNothing)
             stock::StockEngine engine(own, fixedClock());
             for (int i = 0; i < Rounds; ++i) {
                 engine.AdjustStock(QString::number(item), false, QStringLiteral("Waste"), 1.5, {}, BusinessDay,
-                                   QStringLiteral("worker %1").arg(worker));
+                    QStringLiteral("worker %1").arg(worker));
                 if (i % 10 == 9)
-                    engine.AdjustStock(QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
+                    engine.AdjustStock(
+                        QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
             }
         } catch (const std::exception &error) {
             ++failures;

@@ -1,5 +1,6 @@
-#include "app/common/RixCommon.h"
 #include "inventory/stock/StockEngine.h"
+
+#include "app/common/RixCommon.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -56,7 +57,7 @@ struct Case
 
 LayerSpec layer(QDate date, double received, double remaining, double cost = 0)
 {
-    return {date, received, remaining, Money::fromDouble(cost)};
+    return { date, received, remaining, Money::fromDouble(cost) };
 }
 
 const QString Waste = QStringLiteral("Waste");
@@ -67,68 +68,72 @@ const QString Overage = QStringLiteral("Overage");
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> all = {
-        {"TakeWithinOneLayer", {layer(D1, 10, 10)}, {}, Waste, 4, 0, {6}, {{Waste, 0, 4, 0}}},
-        {"TakeExactlyALayerLeavesAPendingZeroRow", {layer(D1, 8, 5)}, {}, Waste, 5, 0, {0},
-         {{Waste, 0, 5, 0}, {Waste, Pending, 0, 0}}},
-        {"TakeAcrossLayersOldestFirst", {layer(D1, 10, 5), layer(D2, 4, 4), layer(D3, 10, 10)}, {}, Waste, 12, 2.5,
-         {0, 0, 7}, {{Waste, 0, 5, 2.5}, {Waste, 1, 4, 0}, {Waste, 2, 3, 0}}},
-        {"TakeBeyondStockLeavesTheRestPendingWithoutCost", {layer(D1, 5, 5), layer(D2, 4, 4)}, {}, Waste, 12, 1,
-         {0, 0}, {{Waste, 0, 5, 1}, {Waste, 1, 4, 0}, {Waste, Pending, 3, 0}}},
-        {"TakeWithoutLayersLeavesAllPendingWithTheCost", {}, {}, Waste, 7, 1.25, {}, {{Waste, Pending, 7, 1.25}}},
-        {"TakeFromUsedUpLayersOnlyIsPending", {layer(D1, 5, 0), layer(D2, 5, 0)}, {}, Sale, 2, 0, {0, 0},
-         {{Sale, Pending, 2, 0}}},
-        {"TakeOrdersLayersByDateReceived", {layer(D3, 5, 5), layer(D1, 5, 5)}, {}, Waste, 6, 0, {4, 0},
-         {{Waste, 1, 5, 0}, {Waste, 0, 1, 0}}},
-        {"TakeOrdersLayersOfOneDayByCreation", {layer(D1, 3, 3), layer(D1, 3, 3)}, {}, Waste, 4, 0, {0, 2},
-         {{Waste, 0, 3, 0}, {Waste, 1, 1, 0}}},
-        {"TakeIgnoresOlderPendingRows", {layer(D2, 5, 5)}, {{D1, 2}}, Waste, 1, 0, {4},
-         {{Sale, Pending, 2, 1}, {Waste, 0, 1, 0}}},
-        {"TransferOutCostsTheLayer", {layer(D1, 10, 10, 25)}, {}, TransferOut, 6, 0, {4}, {{TransferOut, 0, 6, 15}}, 15},
-        {"TransferOutAcrossLayers", {layer(D1, 10, 4, 25), layer(D2, 8, 8, 20)}, {}, TransferOut, 6, 0, {0, 6},
-         {{TransferOut, 0, 4, 10}, {TransferOut, 1, 2, 5}}, 15},
-        {"TransferOutPendingRemainderCostsNothing", {layer(D1, 10, 4, 25)}, {}, TransferOut, 6, 0, {0},
-         {{TransferOut, 0, 4, 10}, {TransferOut, Pending, 2, 0}}, 10},
-        {"UnknownTypeIsWrittenEmpty", {layer(D1, 10, 10)}, {}, QStringLiteral("Breakage"), 1, 0, {9}, {{QString(), 0, 1, 0}}},
-        {"TransferInTakesAwayUnderItsName", {layer(D1, 10, 10)}, {}, QStringLiteral("Transfer In"), 1, 0, {9},
-         {{QStringLiteral("Transfer In"), 0, 1, 0}}},
-        {"QuantityZeroMovesNothing", {layer(D1, 10, 10)}, {}, Waste, 0, 0, {10}, {}},
-        {"QuantityRoundingToZeroMovesNothing", {layer(D1, 10, 10)}, {}, Waste, 0.000004, 0, {10}, {}},
-        {"PutBackFillsNewestLayersFirst", {layer(D1, 10, 0), layer(D2, 10, 7)}, {}, Waste, -8, 1.5, {5, 10},
-         {{Overage, 1, -3, 1.5}, {Overage, 0, -5, 1.5}}},
-        {"PutBackPassesFullLayers", {layer(D1, 10, 4), layer(D2, 10, 10)}, {}, Waste, -2, 0, {6, 10}, {{Overage, 0, -2, 0}}},
-        {"PutBackIntoFullLayersMakesALayerDatedToday", {layer(D1, 10, 10)}, {}, Waste, -8, 0, {10, 8}, {}, 0,
-         NewLayer{8, 8, Today, 16}},
-        {"PutBackBeyondTheRoomMakesALayerForTheRest", {layer(D1, 10, 7)}, {}, Waste, -5, 0, {10, 2}, {{Overage, 0, -3, 0}}, 0,
-         NewLayer{2, 2, Today, 4}},
-        {"PutBackWithoutLayersDatesTheLayerByTheBusinessDay", {}, {}, Waste, -8.1234567, 0, {8.12346}, {}, 0,
-         NewLayer{8.1234567, 8.12346, BusinessDay, 16.2469}},
-        {"PutBackLeavesNoLayerOfResidue", {layer(D1, 10, 9.9), layer(D2, 10, 9)}, {}, Waste, -1.1, 0, {10, 10},
-         {{Overage, 1, -1, 0}, {Overage, 0, -0.1, 0}}},
-        {"PutBackForAMissingItemFillsLayersAndDropsTheRest", {layer(D1, 10, 8)}, {}, Waste, -5, 0, {10},
-         {{Overage, 0, -2, 0}}, 0, std::nullopt, std::nullopt, false},
-        {"PutBackForAMissingItemWithoutLayersWritesNothing", {}, {}, Waste, -5, 0, {}, {}, 0, std::nullopt, std::nullopt,
-         false},
-        {"PutBackAllocatesPendingAndSplits", {layer(D1, 10, 0)}, {{D1, 4}, {D2, 3}}, Waste, -5, 0, {0},
-         {{Sale, 0, 4, 1}, {Sale, 0, 1, 1}, {Overage, 0, -5, 0}, {Sale, Pending, 2, 1}}},
+        { "TakeWithinOneLayer", { layer(D1, 10, 10) }, {}, Waste, 4, 0, { 6 }, { { Waste, 0, 4, 0 } } },
+        { "TakeExactlyALayerLeavesAPendingZeroRow", { layer(D1, 8, 5) }, {}, Waste, 5, 0, { 0 },
+            { { Waste, 0, 5, 0 }, { Waste, Pending, 0, 0 } } },
+        { "TakeAcrossLayersOldestFirst", { layer(D1, 10, 5), layer(D2, 4, 4), layer(D3, 10, 10) }, {}, Waste, 12, 2.5,
+            { 0, 0, 7 }, { { Waste, 0, 5, 2.5 }, { Waste, 1, 4, 0 }, { Waste, 2, 3, 0 } } },
+        { "TakeBeyondStockLeavesTheRestPendingWithoutCost", { layer(D1, 5, 5), layer(D2, 4, 4) }, {}, Waste, 12, 1,
+            { 0, 0 }, { { Waste, 0, 5, 1 }, { Waste, 1, 4, 0 }, { Waste, Pending, 3, 0 } } },
+        { "TakeWithoutLayersLeavesAllPendingWithTheCost", {}, {}, Waste, 7, 1.25, {}, { { Waste, Pending, 7, 1.25 } } },
+        { "TakeFromUsedUpLayersOnlyIsPending", { layer(D1, 5, 0), layer(D2, 5, 0) }, {}, Sale, 2, 0, { 0, 0 },
+            { { Sale, Pending, 2, 0 } } },
+        { "TakeOrdersLayersByDateReceived", { layer(D3, 5, 5), layer(D1, 5, 5) }, {}, Waste, 6, 0, { 4, 0 },
+            { { Waste, 1, 5, 0 }, { Waste, 0, 1, 0 } } },
+        { "TakeOrdersLayersOfOneDayByCreation", { layer(D1, 3, 3), layer(D1, 3, 3) }, {}, Waste, 4, 0, { 0, 2 },
+            { { Waste, 0, 3, 0 }, { Waste, 1, 1, 0 } } },
+        { "TakeIgnoresOlderPendingRows", { layer(D2, 5, 5) }, { { D1, 2 } }, Waste, 1, 0, { 4 },
+            { { Sale, Pending, 2, 1 }, { Waste, 0, 1, 0 } } },
+        { "TransferOutCostsTheLayer", { layer(D1, 10, 10, 25) }, {}, TransferOut, 6, 0, { 4 },
+            { { TransferOut, 0, 6, 15 } }, 15 },
+        { "TransferOutAcrossLayers", { layer(D1, 10, 4, 25), layer(D2, 8, 8, 20) }, {}, TransferOut, 6, 0, { 0, 6 },
+            { { TransferOut, 0, 4, 10 }, { TransferOut, 1, 2, 5 } }, 15 },
+        { "TransferOutPendingRemainderCostsNothing", { layer(D1, 10, 4, 25) }, {}, TransferOut, 6, 0, { 0 },
+            { { TransferOut, 0, 4, 10 }, { TransferOut, Pending, 2, 0 } }, 10 },
+        { "UnknownTypeIsWrittenEmpty", { layer(D1, 10, 10) }, {}, QStringLiteral("Breakage"), 1, 0, { 9 },
+            { { QString(), 0, 1, 0 } } },
+        { "TransferInTakesAwayUnderItsName", { layer(D1, 10, 10) }, {}, QStringLiteral("Transfer In"), 1, 0, { 9 },
+            { { QStringLiteral("Transfer In"), 0, 1, 0 } } },
+        { "QuantityZeroMovesNothing", { layer(D1, 10, 10) }, {}, Waste, 0, 0, { 10 }, {} },
+        { "QuantityRoundingToZeroMovesNothing", { layer(D1, 10, 10) }, {}, Waste, 0.000004, 0, { 10 }, {} },
+        { "PutBackFillsNewestLayersFirst", { layer(D1, 10, 0), layer(D2, 10, 7) }, {}, Waste, -8, 1.5, { 5, 10 },
+            { { Overage, 1, -3, 1.5 }, { Overage, 0, -5, 1.5 } } },
+        { "PutBackPassesFullLayers", { layer(D1, 10, 4), layer(D2, 10, 10) }, {}, Waste, -2, 0, { 6, 10 },
+            { { Overage, 0, -2, 0 } } },
+        { "PutBackIntoFullLayersMakesALayerDatedToday", { layer(D1, 10, 10) }, {}, Waste, -8, 0, { 10, 8 }, {}, 0,
+            NewLayer { 8, 8, Today, 16 } },
+        { "PutBackBeyondTheRoomMakesALayerForTheRest", { layer(D1, 10, 7) }, {}, Waste, -5, 0, { 10, 2 },
+            { { Overage, 0, -3, 0 } }, 0, NewLayer { 2, 2, Today, 4 } },
+        { "PutBackWithoutLayersDatesTheLayerByTheBusinessDay", {}, {}, Waste, -8.1234567, 0, { 8.12346 }, {}, 0,
+            NewLayer { 8.1234567, 8.12346, BusinessDay, 16.2469 } },
+        { "PutBackLeavesNoLayerOfResidue", { layer(D1, 10, 9.9), layer(D2, 10, 9) }, {}, Waste, -1.1, 0, { 10, 10 },
+            { { Overage, 1, -1, 0 }, { Overage, 0, -0.1, 0 } } },
+        { "PutBackForAMissingItemFillsLayersAndDropsTheRest", { layer(D1, 10, 8) }, {}, Waste, -5, 0, { 10 },
+            { { Overage, 0, -2, 0 } }, 0, std::nullopt, std::nullopt, false },
+        { "PutBackForAMissingItemWithoutLayersWritesNothing", {}, {}, Waste, -5, 0, {}, {}, 0, std::nullopt,
+            std::nullopt, false },
+        { "PutBackAllocatesPendingAndSplits", { layer(D1, 10, 0) }, { { D1, 4 }, { D2, 3 } }, Waste, -5, 0, { 0 },
+            { { Sale, 0, 4, 1 }, { Sale, 0, 1, 1 }, { Overage, 0, -5, 0 }, { Sale, Pending, 2, 1 } } },
         // The allocation walks layers by date: the older full layer gives first.
-        {"PutBackThenAllocatesFromTheOldestLayerWithStock", {layer(D1, 10, 10)}, {{D2, 3}}, Waste, -5, 0, {7, 5},
-         {{Sale, 0, 3, 1}}, 0, NewLayer{5, 5, Today, 10}},
-        {"PutBackAllocatesIntoTheNewLayer", {layer(D1, 10, 0)}, {{D2, 13}}, Waste, -12, 0, {0, 0},
-         {{Sale, 0, 10, 1}, {Overage, 0, -10, 0}, {Sale, 1, 2, 1}, {Sale, Pending, 1, 1}}, 0, NewLayer{2, 0, Today, 4}},
-        {"AllocateByDaySplitsAndQueuesTheRestBehindItsDay", {layer(D2, 5, 5), layer(D1, 4, 4)},
-         {{D1, 6}, {D1, 2}, {D2, 3}}, {}, 0, 0, {0, 0},
-         {{Sale, 1, 4, 1}, {Sale, 0, 2, 1}, {Sale, 0, 1, 1}, {Sale, 0, 2, 1}, {Sale, Pending, 2, 1}}, 0, std::nullopt,
-         LayerOrder::ByInventoryAndDay},
-        {"AllocateByNumberWalksLayersInCreationOrder", {layer(D2, 5, 5), layer(D1, 4, 4)},
-         {{D1, 6}, {D1, 2}, {D2, 3}}, {}, 0, 0, {0, 0},
-         {{Sale, 0, 5, 1}, {Sale, 1, 2, 1}, {Sale, 1, 1, 1}, {Sale, 1, 1, 1}, {Sale, Pending, 2, 1}}, 0, std::nullopt,
-         LayerOrder::ByInventoryNumber},
-        {"AllocateTakesOlderBusinessDaysFirst", {layer(D3, 5, 5)}, {{D2, 2}, {D1, 2}}, {}, 0, 0, {1},
-         {{Sale, 0, 2, 1}, {Sale, 0, 2, 1}}, 0, std::nullopt, LayerOrder::ByInventoryAndDay},
-        {"AllocateExactFitLeavesAPendingZeroRow", {layer(D3, 5, 5)}, {{D1, 5}}, {}, 0, 0, {0},
-         {{Sale, 0, 5, 1}, {Sale, Pending, 0, 1}}, 0, std::nullopt, LayerOrder::ByInventoryAndDay},
-        {"AllocateWithoutStockChangesNothing", {layer(D3, 5, 0)}, {{D1, 5}}, {}, 0, 0, {0}, {{Sale, Pending, 5, 1}}, 0,
-         std::nullopt, LayerOrder::ByInventoryAndDay},
+        { "PutBackThenAllocatesFromTheOldestLayerWithStock", { layer(D1, 10, 10) }, { { D2, 3 } }, Waste, -5, 0,
+            { 7, 5 }, { { Sale, 0, 3, 1 } }, 0, NewLayer { 5, 5, Today, 10 } },
+        { "PutBackAllocatesIntoTheNewLayer", { layer(D1, 10, 0) }, { { D2, 13 } }, Waste, -12, 0, { 0, 0 },
+            { { Sale, 0, 10, 1 }, { Overage, 0, -10, 0 }, { Sale, 1, 2, 1 }, { Sale, Pending, 1, 1 } }, 0,
+            NewLayer { 2, 0, Today, 4 } },
+        { "AllocateByDaySplitsAndQueuesTheRestBehindItsDay", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
+            { { Sale, 1, 4, 1 }, { Sale, 0, 2, 1 }, { Sale, 0, 1, 1 }, { Sale, 0, 2, 1 }, { Sale, Pending, 2, 1 } }, 0,
+            std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateByNumberWalksLayersInCreationOrder", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
+            { { Sale, 0, 5, 1 }, { Sale, 1, 2, 1 }, { Sale, 1, 1, 1 }, { Sale, 1, 1, 1 }, { Sale, Pending, 2, 1 } }, 0,
+            std::nullopt, LayerOrder::ByInventoryNumber },
+        { "AllocateTakesOlderBusinessDaysFirst", { layer(D3, 5, 5) }, { { D2, 2 }, { D1, 2 } }, {}, 0, 0, { 1 },
+            { { Sale, 0, 2, 1 }, { Sale, 0, 2, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateExactFitLeavesAPendingZeroRow", { layer(D3, 5, 5) }, { { D1, 5 } }, {}, 0, 0, { 0 },
+            { { Sale, 0, 5, 1 }, { Sale, Pending, 0, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateWithoutStockChangesNothing", { layer(D3, 5, 0) }, { { D1, 5 } }, {}, 0, 0, { 0 },
+            { { Sale, Pending, 5, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
     };
     return all;
 }
@@ -181,7 +186,7 @@ TEST_P(StockEngineCases, EveryRuleAndEdgeCase)
             engine.AllocatePendingReductions(item, *c.allocate);
         else
             result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
-                                        BusinessDay, QStringLiteral("note"));
+                BusinessDay, QStringLiteral("note"));
 
         EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
         EXPECT_DOUBLE_EQ(result, c.result);
@@ -237,8 +242,8 @@ TEST_P(StockEngineCases, StockOnHandSumsLayersAndPendingSeparately)
     const int item = m_fixture->addItem();
     m_fixture->addLayer(item, layer(D1, 10, 2.5));
     m_fixture->addLayer(item, layer(D2, 4, 4));
-    m_fixture->addPending(item, {D1, 3});
-    m_fixture->addPending(item, {D2, 0.25});
+    m_fixture->addPending(item, { D1, 3 });
+    m_fixture->addPending(item, { D2, 0.25 });
     const stock::StockLevel level = stock::StockOnHand(db, item);
     EXPECT_DOUBLE_EQ(level.onHand, 6.5);
     EXPECT_DOUBLE_EQ(level.pending, 3.25);
@@ -252,26 +257,30 @@ TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
     m_fixture->addLayer(item, layer(D2, 10, 10));
     // The reductions are written after the layers: a failure there must undo the layers too.
     if (db.isPostgres()) {
-        db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
-                               "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                               "LANGUAGE plpgsql"));
-        db.exec(QStringLiteral(R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
+        db.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           "LANGUAGE plpgsql"));
+        db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
     } else {
-        db.exec(QStringLiteral(R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
-                               R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+        db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
+            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
     }
     stock::StockEngine engine(db, fixedClock());
     {
         db::Transaction outer(db);
         engine.AdjustStock(QString::number(item), false, Waste, 3, {}, BusinessDay, QString());
-        EXPECT_THROW(engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
-                     db::DbError);
+        EXPECT_THROW(
+            engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
+            db::DbError);
         // The caller's own work survives the failed movement inside it.
         engine.AdjustStock(QString::number(item), false, Waste, 1, {}, BusinessDay, QString());
         outer.commit();
     }
     EXPECT_THROW(engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
-                 db::DbError);
+        db::DbError);
     EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, 16);
     EXPECT_EQ(m_fixture->reductions(item).size(), 2u);
     EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
@@ -286,7 +295,7 @@ TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
     const int oil = m_fixture->addItem(liquid);
     const int fromSubRecipe = m_fixture->addItem();
     const int unused = m_fixture->addItem();
-    for (int item : {plain, oil, fromSubRecipe, unused})
+    for (int item : { plain, oil, fromSubRecipe, unused })
         m_fixture->addLayer(item, layer(D1, 100, 100));
     const int recipe = m_fixture->addRecipe(QStringLiteral("Soup"));
     const int other = m_fixture->addRecipe(QStringLiteral("Bread"));
@@ -333,7 +342,7 @@ TEST_P(StockEngineCases, LayerOrderNamesMatchRegardlessOfCase)
     EXPECT_EQ(stock::layerOrderFromName(QStringLiteral("BY INVENTORY NUMBER")), LayerOrder::ByInventoryNumber);
     EXPECT_THROW(stock::layerOrderFromName(QStringLiteral("BY REMAINING")), std::invalid_argument);
     EXPECT_THROW(stock::AdjustStock(db, QStringLiteral("x1"), false, Sale, 1, {}, BusinessDay, QString(), fixedClock()),
-                 std::invalid_argument);
+        std::invalid_argument);
 }
 
 TALVENMARK_ON_BOTH_ENGINES(StockEngineCases);
