@@ -63,6 +63,11 @@ QString SingleInstance::lockFilePath() const
     return lockFolder() + QLatin1Char('/') + m_key + QStringLiteral(".lock");
 }
 
+QString SingleInstance::serverName() const
+{
+    return lockFolder() + QLatin1Char('/') + m_key + QStringLiteral(".socket");
+}
+
 bool SingleInstance::anotherIsRunning()
 {
     if (m_lock && m_lock->isLocked())
@@ -77,16 +82,16 @@ bool SingleInstance::anotherIsRunning()
         return true;
     }
     // A crashed first copy may have left its socket name behind.
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(serverName());
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.listen(m_key);
+    m_server.listen(serverName());
     return false;
 }
 
 void SingleInstance::notifyFirst()
 {
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(serverName());
     if (socket.waitForConnected(2000)) {
         socket.write("activate\n");
         socket.waitForBytesWritten(2000);
