@@ -24,10 +24,14 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            auto readRequest = [this, socket] {
                 if (socket->readAll().contains("activate"))
                     emit activationRequested();
-            });
+            };
+            connect(socket, &QLocalSocket::readyRead, this, readRequest);
+            // The later copy may have written and gone before this connection was taken.
+            if (socket->bytesAvailable() > 0)
+                readRequest();
         }
     });
 }
@@ -59,6 +63,11 @@ QString SingleInstance::lockFilePath() const
     return lockFolder() + QLatin1Char('/') + m_key + QStringLiteral(".lock");
 }
 
+QString SingleInstance::serverName() const
+{
+    return lockFolder() + QLatin1Char('/') + m_key + QStringLiteral(".socket");
+}
+
 bool SingleInstance::anotherIsRunning()
 {
     if (m_lock && m_lock->isLocked())
@@ -73,16 +82,16 @@ bool SingleInstance::anotherIsRunning()
         return true;
     }
     // A crashed first copy may have left its socket name behind.
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(serverName());
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.listen(m_key);
+    m_server.listen(serverName());
     return false;
 }
 
 void SingleInstance::notifyFirst()
 {
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(serverName());
     if (socket.waitForConnected(2000)) {
         socket.write("activate\n");
         socket.waitForBytesWritten(2000);

@@ -29,7 +29,8 @@ public:
     bool anotherIsRunning();
 
     QString lockFilePath() const;
-    QString serverName() const { return m_key; }
+    // The local socket sits beside the lock file, so it belongs to the same session.
+    QString serverName() const;
 
 signals:
     // A later copy asked this one to come to the front.

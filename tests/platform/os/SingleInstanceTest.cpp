@@ -27,7 +27,7 @@ TEST(SingleInstance, SecondCopyOfOneProgramEndsAndBringsTheFirstToTheFront)
 
 TEST(SingleInstance, CopiesInDifferentFoldersRunSideBySide)
 {
-    os::SingleInstance shop(os::SingleInstance::keyFor(QStringLiteral("/opt/shop/Inventory")));
+    os::SingleInstance shop(os::SingleInstance::keyFor(QStringLiteral("/opt/kitchen/Inventory")));
     os::SingleInstance bar(os::SingleInstance::keyFor(QStringLiteral("/opt/bar/Inventory")));
     EXPECT_FALSE(shop.anotherIsRunning());
     EXPECT_FALSE(bar.anotherIsRunning());

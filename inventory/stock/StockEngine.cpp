@@ -1,0 +1,125 @@
+#include "inventory/stock/StockEngine.h"
+
+#include "app/common/RixCommon.h"
+#include "inventory/stock/StockMovement.h"
+
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace stock {
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentDateTime(); };
+}
+
+LayerOrder layerOrderFromName(const QString &indexName)
+{
+    if (indexName.compare(QLatin1String("BY INVENTORY AND DAY"), Qt::CaseInsensitive) == 0)
+        return LayerOrder::ByInventoryAndDay;
+    if (indexName.compare(QLatin1String("BY INVENTORY NUMBER"), Qt::CaseInsensitive) == 0)
+        return LayerOrder::ByInventoryNumber;
+    throw std::invalid_argument("No layer order is named " + indexName.toStdString());
+}
+
+QStringList adjustmentTypes(bool batch)
+{
+    QStringList types { QStringLiteral("Trim"), QStringLiteral("Waste"), QStringLiteral("Spoilage"),
+        QStringLiteral("Shrinkage"), QStringLiteral("Miscount"), QStringLiteral("Transfer Out") };
+    if (batch)
+        types << QStringLiteral("Sale") << QStringLiteral("Transfer In");
+    return types;
+}
+
+StockLevel StockOnHand(const db::Database &db, int item)
+{
+    QSqlQuery query = db.exec(
+        QStringLiteral(
+            R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?), )"
+            R"((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0))"),
+        { item, item });
+    StockLevel level;
+    if (query.next()) {
+        level.onHand = Round5(query.value(0).toDouble());
+        level.pending = Round5(query.value(1).toDouble());
+    }
+    return level;
+}
+
+StockEngine::StockEngine(const db::Database &db, Clock clock)
+    : m_statements(db)
+    , m_clock(std::move(clock))
+{
+}
+
+StockEngine::~StockEngine() = default;
+
+double StockEngine::AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
+    const QDate &businessDay, const QString &comment)
+{
+    bool ok = false;
+    Movement movement;
+    movement.key = key.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("The stock key is not a number: " + key.toStdString());
+    movement.recipe = isRecipe;
+    movement.quantity = quantity;
+    // A type the list does not hold selects nothing, and its reductions carry no type.
+    movement.type = adjustmentTypes(true).contains(type) ? type : QString();
+    movement.cost = cost;
+    movement.comment = comment;
+    movement.businessDay = businessDay;
+    return move(movement).toDouble();
+}
+
+Money StockEngine::move(const Movement &movement)
+{
+    db::Transaction transaction(database());
+    StockMovement state(*this, movement);
+    if (movement.recipe)
+        state.ExplodeRecipeAdjustment();
+    else if (movement.quantity != 0)
+        state.MoveStock(movement.key, movement.quantity);
+    transaction.commit();
+    return state.transferCost();
+}
+
+void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
+{
+    db::Transaction transaction(database());
+    StockMovement state(*this, Movement {});
+    state.AllocatePendingReductions(item, order);
+    transaction.commit();
+}
+
+void StockEngine::lockItem(int item)
+{
+    StockMovement(*this, Movement {}).lockItem(item);
+}
+
+void StockEngine::ensureIndexes(const db::Database &db)
+{
+    // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
+    const QString dateReceived
+        = db.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)") : QStringLiteral(R"("Date Received")");
+    const QString businessDay
+        = db.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
+    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
+                           R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
+                .arg(dateReceived));
+    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
+                           R"(("Inventory Number", %1, "Number") WHERE "Remaining" < "Received")")
+                .arg(dateReceived));
+    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReductions.Stock Pending" ON "InventoryReductions" )"
+                           R"(("Inventory Number", %1, "Number") WHERE "Receipt Number" = 0)")
+                .arg(businessDay));
+}
+
+double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
+    Money cost, const QDate &businessDay, const QString &comment, Clock clock)
+{
+    StockEngine engine(db, std::move(clock));
+    return engine.AdjustStock(key, isRecipe, type, quantity, cost, businessDay, comment);
+}
+
+} // namespace stock

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/common/Money.h"
+#include "inventory/stock/StatementCache.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The first-in, first-out stock engine. Stock exists only as receipt layers (rows of
+// "InventoryReceipts"); every consumption is a reduction (a row of "InventoryReductions")
+// attached to the layer it came from, or pending with "Receipt Number" 0 while no layer had
+// stock. For every layer, "Received" - "Remaining" equals the sum of the quantities of the
+// reductions attached to it, to five decimals; every operation here keeps that true.
+namespace stock {
+
+// The local clock: "now" for record stamps, its date for "today". Tests fix it.
+using Clock = std::function<QDateTime()>;
+Clock systemClock();
+
+// The order in which a caller walks an item's layers.
+enum class LayerOrder {
+    ByInventoryAndDay, // "BY INVENTORY AND DAY": by "Date Received", then creation
+    ByInventoryNumber, // "BY INVENTORY NUMBER": creation order
+};
+// The order from the index name a caller gives, matched regardless of letter case; any other
+// name throws std::invalid_argument.
+LayerOrder layerOrderFromName(const QString &indexName);
+
+// The reduction types a movement may name: "Trim", "Waste", "Spoilage", "Shrinkage",
+// "Miscount", "Transfer Out", and in batch mode also "Sale" and "Transfer In".
+QStringList adjustmentTypes(bool batch);
+
+// One movement, as the adjustment window or a batch caller states it.
+struct Movement
+{
+    bool recipe = false; // the key names a recipe, not an item
+    int key = 0; // "Inventory"."Number", or "Recipe"."Number" for a recipe
+    // Units of the item (positive takes away, negative puts back), or the number of recipes.
+    double quantity = 0;
+    QString type; // written on every reduction taken away; empty when none was chosen
+    Money cost; // written on new reductions (see MoveStock)
+    QString comment;
+    QDate businessDay; // an invalid date means today
+};
+
+// An item's stock on hand (the sum of "Remaining" over its layers) and the quantity of its
+// pending reductions, which is not subtracted from the stock on hand.
+struct StockLevel
+{
+    double onHand = 0;
+    double pending = 0;
+};
+StockLevel StockOnHand(const db::Database &db, int item);
+
+class StockMovement;
+
+// Moves stock on one connection. Keep one engine for a run of movements: it keeps its
+// statements prepared. Every movement is one transaction (a savepoint inside a caller's
+// transaction) that first locks the moving items, so it is written whole or not at all and two
+// workstations moving the same item queue instead of losing an update.
+class StockEngine
+{
+public:
+    explicit StockEngine(const db::Database &db, Clock clock = systemClock());
+    ~StockEngine();
+    StockEngine(const StockEngine &) = delete;
+    StockEngine &operator=(const StockEngine &) = delete;
+
+    // The batch mode of AdjustStock: moves `quantity` units of the item `key`, or `quantity`
+    // recipes of the recipe `key`. A type the batch list does not hold is written as an empty
+    // "Type". Answers the cost taken from layers by "Transfer Out" rows, 0 for other types.
+    double AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
+        const QDate &businessDay, const QString &comment);
+
+    // Carries out one movement whose type was already chosen (the adjustment window's Adjust).
+    // Answers the "Transfer Out" cost taken from layers.
+    Money move(const Movement &movement);
+
+    // Attaches the item's pending reductions to its layers walked in `order`. The receiving
+    // windows call it after writing or changing a layer, inside their own transaction.
+    void AllocatePendingReductions(int item, LayerOrder order);
+
+    // Locks the item for the rest of the current transaction (PostgreSQL: its "Inventory" row,
+    // or an advisory lock on its number when the row is missing; SQLite holds the whole file
+    // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
+    void lockItem(int item);
+
+    // Creates the partial indexes that keep a movement's cost independent of the item's
+    // history: layers with stock left, layers with room, pending reductions, each per item.
+    static void ensureIndexes(const db::Database &db);
+
+    // The first key of the PostgreSQL advisory lock taken on the number of an item that is
+    // missing from "Inventory" (the second key is the number).
+    static constexpr int AdvisoryLockClass = 0x5107;
+
+    const db::Database &database() const { return m_statements.database(); }
+    const Clock &clock() const { return m_clock; }
+    StatementCache &statements() { return m_statements; }
+
+private:
+    StatementCache m_statements;
+    Clock m_clock;
+};
+
+// AdjustStock in batch mode on a connection, with an engine of its own.
+double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
+    Money cost, const QDate &businessDay, const QString &comment, Clock clock = systemClock());
+
+} // namespace stock

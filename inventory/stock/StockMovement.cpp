@@ -1,0 +1,374 @@
+#include "inventory/stock/StockMovement.h"
+
+#include "app/common/RixCommon.h"
+#include "platform/db/SqlValues.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+const QString TransferOut = QStringLiteral("Transfer Out");
+const QString Overage = QStringLiteral("Overage");
+constexpr int CommentLength = 100; // what "InventoryReductions"."Comment" keeps
+constexpr int PutBackBatch = 16; // layers read at a time when walking back from the newest
+
+// Layers with stock left, in each of the two layer orders. "Remaining" > 0 is written as the
+// partial index's own condition so that both engines use it.
+const QString OpenLayersByDay = QStringLiteral(
+    R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
+    R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Date Received" ASC NULLS FIRST, "Number" ASC)");
+const QString OpenLayersByNumber
+    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
+                     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Number" ASC)");
+// Layers with room for stock put back, newest first. A layer without room is passed over by
+// the put-back, so it need not be read.
+const QString RoomLayersNewestFirst
+    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining" FROM "InventoryReceipts" )"
+                     R"(WHERE "Inventory Number" = ? AND "Remaining" < "Received" )"
+                     R"(ORDER BY "Date Received" DESC NULLS LAST, "Number" DESC LIMIT ? OFFSET ?)");
+const QString AnyLayer
+    = QStringLiteral(R"(SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? LIMIT 1)");
+const QString PendingReductions
+    = QStringLiteral(R"(SELECT "Number", "Type", "Quantity", "Cost", "Business Day", "Comment", "Date Created" )"
+                     R"(FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0 )"
+                     R"(ORDER BY "Business Day" ASC NULLS FIRST, "Number" ASC)");
+const QString UpdateRemaining = QStringLiteral(R"(UPDATE "InventoryReceipts" SET "Remaining" = ? WHERE "Number" = ?)");
+const QString UpdateReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = ?, "Quantity" = ? WHERE "Number" = ?)");
+const QString InsertReduction = QStringLiteral(
+    R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+    R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+const QString InsertLayer = QStringLiteral(
+    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received", )"
+    R"("Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))");
+const QString RecipeLines = QStringLiteral(
+    R"(SELECT "RecipeItems"."Recipe Number", "RecipeItems"."Inventory Number", "RecipeItems"."Portion", )"
+    R"("RecipeItems"."Unit of Measure", "Inventory"."Weight Conversion", "Inventory"."Conversion Unit" )"
+    R"(FROM "RecipeItems" INNER JOIN "Inventory" ON ("Inventory"."Number" = "RecipeItems"."Inventory Number") )"
+    R"(WHERE ("RecipeItems"."Recipe Number" = ?) ORDER BY "RecipeItems"."Number" ASC)");
+
+// Null dates sort first, as in the layer and reduction orders.
+bool dayBefore(const QDate &a, const QDate &b)
+{
+    if (!a.isValid())
+        return b.isValid();
+    return b.isValid() && a < b;
+}
+
+} // namespace
+
+StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
+    : m_engine(engine)
+    , m_sql(engine.statements())
+    , m_movement(movement)
+    , m_now(engine.clock()())
+{
+    m_businessDay = movement.businessDay.isValid() ? movement.businessDay : m_now.date();
+    m_movement.comment = m_movement.comment.left(CommentLength);
+}
+
+const StockMovement::ItemRow &StockMovement::lockItem(int item)
+{
+    auto it = m_lockedItems.constFind(item);
+    if (it != m_lockedItems.constEnd())
+        return it.value();
+    const db::Database &db = m_sql.database();
+    ItemRow row;
+    QSqlQuery &query
+        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Package Size", "Usable Quantity" FROM "Inventory" )"
+                                    R"(WHERE "Number" = ?)")
+                + db.forUpdate(),
+            { item });
+    if (query.next()) {
+        row.exists = true;
+        row.caseCost = Money::fromVariant(query.value(0));
+        row.packageSize = query.value(1).toDouble();
+        row.usableQuantity = query.value(2).toDouble();
+    }
+    query.finish();
+    // An item missing from "Inventory" has no row to lock; its number is locked instead so
+    // that its layers and reductions still have one writer at a time.
+    if (!row.exists && db.isPostgres())
+        m_sql.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), { StockEngine::AdvisoryLockClass, item })
+            .finish();
+    return *m_lockedItems.insert(item, row);
+}
+
+void StockMovement::MoveStock(int item, double q)
+{
+    // An amount that rounds to nothing at five decimals moves nothing: it would only write
+    // rows of quantity 0 or a layer of floating-point residue.
+    if (Round5(q) == 0)
+        return;
+    lockItem(item);
+    if (q > 0)
+        takeAway(item, Round5(q));
+    else
+        putBack(item, -q);
+}
+
+StockMovement::ReductionPtr StockMovement::newReduction(int item)
+{
+    auto reduction = std::make_shared<Reduction>();
+    reduction->type = m_movement.type;
+    reduction->item = item;
+    reduction->cost = m_movement.cost;
+    reduction->businessDay = m_businessDay;
+    reduction->comment = m_movement.comment;
+    reduction->created = m_now;
+    m_created.push_back(reduction);
+    return reduction;
+}
+
+StockMovement::ReductionPtr StockMovement::DuplicateReduction(const Reduction &current)
+{
+    auto copy = std::make_shared<Reduction>(current);
+    copy->number = 0;
+    m_created.push_back(copy);
+    return copy;
+}
+
+void StockMovement::markChanged(const ReductionPtr &reduction)
+{
+    if (reduction->number != 0 && std::find(m_changed.begin(), m_changed.end(), reduction) == m_changed.end())
+        m_changed.push_back(reduction);
+}
+
+void StockMovement::setRemaining(qint64 layer, double remaining)
+{
+    m_remaining.insert(layer, remaining);
+}
+
+void StockMovement::takeAway(int item, double q)
+{
+    const bool transfer = m_movement.type == TransferOut;
+    ReductionPtr current = newReduction(item);
+    current->quantity = Round5(q);
+
+    QSqlQuery &layers = m_sql.exec(OpenLayersByDay, { item });
+    while (q > 0 && layers.next()) {
+        const qint64 number = layers.value(0).toLongLong();
+        const double received = layers.value(1).toDouble();
+        const double r = layers.value(2).toDouble();
+        const Money layerCost = Money::fromVariant(layers.value(3));
+        auto costOf
+            = [&](double quantity) { return received == 0 ? Money() : layerCost.multipliedBy(quantity / received); };
+        if (r > q) {
+            setRemaining(number, Round5(r - q));
+            current->receipt = number;
+            if (transfer) {
+                current->cost = costOf(q);
+                m_transferCost += current->cost;
+            }
+            q = 0;
+        } else {
+            current->receipt = number;
+            current->quantity = Round5(r);
+            if (transfer) {
+                current->cost = costOf(r);
+                m_transferCost += current->cost;
+            }
+            setRemaining(number, 0);
+            q = Round5(q - r);
+            // What is left waits on a copy, without cost, for the next layer or for stock.
+            // A layer used up exactly leaves a copy of quantity 0.
+            ReductionPtr copy = DuplicateReduction(*current);
+            copy->receipt = 0;
+            copy->cost = Money();
+            copy->quantity = Round5(q);
+            current = copy;
+        }
+    }
+    layers.finish();
+    flush();
+}
+
+void StockMovement::putBack(int item, double a)
+{
+    const ItemRow &itemRow = lockItem(item);
+    bool hasLayers = false;
+    for (int offset = 0; Round5(a) > 0; offset += PutBackBatch) {
+        struct Room
+        {
+            qint64 number;
+            double received;
+            double remaining;
+        };
+        std::vector<Room> batch;
+        QSqlQuery &query = m_sql.exec(RoomLayersNewestFirst, { item, PutBackBatch, offset });
+        while (query.next())
+            batch.push_back({ query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toDouble() });
+        query.finish();
+        if (!batch.empty())
+            hasLayers = true;
+        for (const Room &layer : batch) {
+            if (Round5(a) <= 0)
+                break;
+            double g = Round5(layer.received - layer.remaining);
+            if (g <= 0)
+                continue;
+            if (Round5(a - g) < 0)
+                g = Round5(a);
+            ReductionPtr overage = newReduction(item);
+            overage->type = Overage;
+            overage->quantity = Round5(-g);
+            overage->receipt = layer.number;
+            setRemaining(layer.number, Round5(layer.remaining + g));
+            a -= g;
+        }
+        if (int(batch.size()) < PutBackBatch)
+            break;
+    }
+    if (!hasLayers) {
+        QSqlQuery &any = m_sql.exec(AnyLayer, { item });
+        hasLayers = any.next();
+        any.finish();
+    }
+    flush();
+
+    if (Round5(a) > 0 && itemRow.exists) {
+        const double perUnit = itemRow.packageSize == 0 || itemRow.usableQuantity == 0
+            ? 0
+            : itemRow.caseCost.toDouble() / itemRow.packageSize / itemRow.usableQuantity;
+        const Money cost = Money::fromDouble(perUnit * a);
+        // With layers the new one is dated today; an item's first layer takes the movement's
+        // business day, and only its "Remaining" is rounded.
+        const QDate received = hasLayers ? m_now.date() : m_businessDay;
+        const double remaining = hasLayers ? a : Round5(a);
+        m_sql
+            .exec(InsertLayer,
+                { item, cost.toVariant(), a, remaining, db::dateValue(received), db::dateTimeValue(m_now),
+                    db::dateTimeValue(m_now) })
+            .finish();
+    }
+    AllocatePendingReductions(item, LayerOrder::ByInventoryAndDay);
+}
+
+void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
+{
+    lockItem(item);
+    struct Open
+    {
+        qint64 number;
+        double remaining;
+    };
+    std::vector<Open> layers;
+    QSqlQuery &layerQuery
+        = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, { item });
+    while (layerQuery.next())
+        layers.push_back({ layerQuery.value(0).toLongLong(), layerQuery.value(2).toDouble() });
+    layerQuery.finish();
+    if (layers.empty())
+        return;
+
+    std::vector<ReductionPtr> pending;
+    QSqlQuery &pendingQuery = m_sql.exec(PendingReductions, { item });
+    while (pendingQuery.next()) {
+        auto row = std::make_shared<Reduction>();
+        row->number = pendingQuery.value(0).toLongLong();
+        row->type = pendingQuery.value(1).toString();
+        row->item = item;
+        row->quantity = pendingQuery.value(2).toDouble();
+        row->cost = Money::fromVariant(pendingQuery.value(3));
+        row->businessDay = db::readDate(pendingQuery.value(4));
+        row->comment = pendingQuery.value(5).toString();
+        row->created = db::readDateTime(pendingQuery.value(6));
+        pending.push_back(row);
+    }
+    pendingQuery.finish();
+
+    std::size_t next = 0; // pending[next] is the first reduction still waiting
+    for (Open &layer : layers) {
+        if (next == pending.size())
+            break;
+        double p = layer.remaining;
+        bool changed = false;
+        while (p > 0 && next < pending.size()) {
+            const ReductionPtr x = pending[next];
+            if (x->quantity >= p) {
+                // Split: the layer takes p, a new pending row keeps the rest. Being a new row
+                // it waits behind every other pending reduction of its business day.
+                ReductionPtr copy = DuplicateReduction(*x);
+                copy->receipt = 0;
+                copy->quantity = Round5(x->quantity - p);
+                auto place = std::find_if(pending.begin() + std::ptrdiff_t(next) + 1, pending.end(),
+                    [&](const ReductionPtr &other) { return dayBefore(copy->businessDay, other->businessDay); });
+                pending.insert(place, copy);
+                x->receipt = layer.number;
+                x->quantity = Round5(p);
+                layer.remaining = 0;
+            } else {
+                layer.remaining = Round5(p - x->quantity);
+                x->receipt = layer.number;
+            }
+            markChanged(x);
+            ++next;
+            p = layer.remaining;
+            changed = true;
+        }
+        if (changed)
+            setRemaining(layer.number, layer.remaining);
+    }
+    flush();
+}
+
+void StockMovement::ExplodeRecipeAdjustment()
+{
+    const double n = m_movement.quantity;
+    struct Line
+    {
+        int item;
+        double quantity;
+    };
+    std::vector<Line> lines;
+    QSqlQuery &query = m_sql.exec(RecipeLines, { m_movement.key });
+    while (query.next()) {
+        const int item = query.value(1).toInt();
+        const double portion = query.value(2).toDouble();
+        const QString unitOfMeasure = query.value(3).toString();
+        const double weightConversion = query.value(4).toDouble();
+        const QString conversionUnit = query.value(5).toString();
+        const double quantity = conversionUnit.isEmpty()
+            ? Round5(n * portion)
+            : Round5(ConvertVolume(unitOfMeasure, conversionUnit, n * (portion * weightConversion)));
+        lines.push_back({ item, quantity });
+    }
+    query.finish();
+
+    // Lock every ingredient first, in one order for every caller, so that two recipes sharing
+    // items cannot each hold one and wait for the other.
+    std::vector<int> items;
+    for (const Line &line : lines)
+        if (line.quantity != 0)
+            items.push_back(line.item);
+    std::sort(items.begin(), items.end());
+    for (int item : items)
+        lockItem(item);
+
+    for (const Line &line : lines)
+        if (line.quantity != 0)
+            MoveStock(line.item, line.quantity);
+}
+
+void StockMovement::flush()
+{
+    for (auto it = m_remaining.cbegin(); it != m_remaining.cend(); ++it)
+        m_sql.exec(UpdateRemaining, { it.value(), it.key() }).finish();
+    for (const ReductionPtr &row : m_changed)
+        m_sql.exec(UpdateReduction, { row->receipt, row->quantity, row->number }).finish();
+    for (const ReductionPtr &row : m_created)
+        m_sql
+            .exec(InsertReduction,
+                { row->type, row->receipt, row->item, row->quantity, row->cost.toVariant(),
+                    db::dateValue(row->businessDay), row->comment, db::dateTimeValue(row->created) })
+            .finish();
+    m_remaining.clear();
+    m_changed.clear();
+    m_created.clear();
+}
+
+} // namespace stock

@@ -1,0 +1,348 @@
+#include "inventory/stock/StockEngine.h"
+
+#include "app/common/RixCommon.h"
+#include "platform/db/SqlValues.h"
+#include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <optional>
+
+using namespace stocktest;
+using stock::LayerOrder;
+using testsupport::EngineTest;
+
+namespace {
+
+const QDate D1(2026, 1, 5);
+const QDate D2(2026, 2, 5);
+const QDate D3(2026, 3, 1);
+const QDate BusinessDay(2026, 3, 9);
+const QDate Today(2026, 3, 10);
+constexpr int Pending = -1;
+constexpr int MissingItem = 9999;
+
+struct Row
+{
+    QString type;
+    int layer; // index of the item's layer in creation order, or Pending
+    double quantity;
+    double cost;
+};
+
+struct NewLayer
+{
+    double received;
+    double remaining;
+    QDate dateReceived;
+    double cost;
+};
+
+// One movement (or one allocation run) on a prepared item, and what the item's rows must be
+// afterwards. Expected rows are every reduction but the fixture's history, in creation order.
+struct Case
+{
+    const char *name;
+    std::vector<LayerSpec> layers;
+    std::vector<PendingSpec> pending;
+    QString type;
+    double quantity = 0;
+    double cost = 0;
+    std::vector<double> remaining; // every layer's "Remaining" afterwards, new ones included
+    std::vector<Row> rows;
+    double result = 0;
+    std::optional<NewLayer> newLayer;
+    std::optional<LayerOrder> allocate; // run the allocation instead of a movement
+    bool itemExists = true;
+};
+
+LayerSpec layer(QDate date, double received, double remaining, double cost = 0)
+{
+    return { date, received, remaining, Money::fromDouble(cost) };
+}
+
+const QString Waste = QStringLiteral("Waste");
+const QString Sale = QStringLiteral("Sale");
+const QString TransferOut = QStringLiteral("Transfer Out");
+const QString Overage = QStringLiteral("Overage");
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> all = {
+        { "TakeWithinOneLayer", { layer(D1, 10, 10) }, {}, Waste, 4, 0, { 6 }, { { Waste, 0, 4, 0 } } },
+        { "TakeExactlyALayerLeavesAPendingZeroRow", { layer(D1, 8, 5) }, {}, Waste, 5, 0, { 0 },
+            { { Waste, 0, 5, 0 }, { Waste, Pending, 0, 0 } } },
+        { "TakeAcrossLayersOldestFirst", { layer(D1, 10, 5), layer(D2, 4, 4), layer(D3, 10, 10) }, {}, Waste, 12, 2.5,
+            { 0, 0, 7 }, { { Waste, 0, 5, 2.5 }, { Waste, 1, 4, 0 }, { Waste, 2, 3, 0 } } },
+        { "TakeBeyondStockLeavesTheRestPendingWithoutCost", { layer(D1, 5, 5), layer(D2, 4, 4) }, {}, Waste, 12, 1,
+            { 0, 0 }, { { Waste, 0, 5, 1 }, { Waste, 1, 4, 0 }, { Waste, Pending, 3, 0 } } },
+        { "TakeWithoutLayersLeavesAllPendingWithTheCost", {}, {}, Waste, 7, 1.25, {}, { { Waste, Pending, 7, 1.25 } } },
+        { "TakeFromUsedUpLayersOnlyIsPending", { layer(D1, 5, 0), layer(D2, 5, 0) }, {}, Sale, 2, 0, { 0, 0 },
+            { { Sale, Pending, 2, 0 } } },
+        { "TakeOrdersLayersByDateReceived", { layer(D3, 5, 5), layer(D1, 5, 5) }, {}, Waste, 6, 0, { 4, 0 },
+            { { Waste, 1, 5, 0 }, { Waste, 0, 1, 0 } } },
+        { "TakeOrdersLayersOfOneDayByCreation", { layer(D1, 3, 3), layer(D1, 3, 3) }, {}, Waste, 4, 0, { 0, 2 },
+            { { Waste, 0, 3, 0 }, { Waste, 1, 1, 0 } } },
+        { "TakeIgnoresOlderPendingRows", { layer(D2, 5, 5) }, { { D1, 2 } }, Waste, 1, 0, { 4 },
+            { { Sale, Pending, 2, 1 }, { Waste, 0, 1, 0 } } },
+        { "TransferOutCostsTheLayer", { layer(D1, 10, 10, 25) }, {}, TransferOut, 6, 0, { 4 },
+            { { TransferOut, 0, 6, 15 } }, 15 },
+        { "TransferOutAcrossLayers", { layer(D1, 10, 4, 25), layer(D2, 8, 8, 20) }, {}, TransferOut, 6, 0, { 0, 6 },
+            { { TransferOut, 0, 4, 10 }, { TransferOut, 1, 2, 5 } }, 15 },
+        { "TransferOutPendingRemainderCostsNothing", { layer(D1, 10, 4, 25) }, {}, TransferOut, 6, 0, { 0 },
+            { { TransferOut, 0, 4, 10 }, { TransferOut, Pending, 2, 0 } }, 10 },
+        { "UnknownTypeIsWrittenEmpty", { layer(D1, 10, 10) }, {}, QStringLiteral("Breakage"), 1, 0, { 9 },
+            { { QString(), 0, 1, 0 } } },
+        { "TransferInTakesAwayUnderItsName", { layer(D1, 10, 10) }, {}, QStringLiteral("Transfer In"), 1, 0, { 9 },
+            { { QStringLiteral("Transfer In"), 0, 1, 0 } } },
+        { "QuantityZeroMovesNothing", { layer(D1, 10, 10) }, {}, Waste, 0, 0, { 10 }, {} },
+        { "QuantityRoundingToZeroMovesNothing", { layer(D1, 10, 10) }, {}, Waste, 0.000004, 0, { 10 }, {} },
+        { "PutBackFillsNewestLayersFirst", { layer(D1, 10, 0), layer(D2, 10, 7) }, {}, Waste, -8, 1.5, { 5, 10 },
+            { { Overage, 1, -3, 1.5 }, { Overage, 0, -5, 1.5 } } },
+        { "PutBackPassesFullLayers", { layer(D1, 10, 4), layer(D2, 10, 10) }, {}, Waste, -2, 0, { 6, 10 },
+            { { Overage, 0, -2, 0 } } },
+        { "PutBackIntoFullLayersMakesALayerDatedToday", { layer(D1, 10, 10) }, {}, Waste, -8, 0, { 10, 8 }, {}, 0,
+            NewLayer { 8, 8, Today, 16 } },
+        { "PutBackBeyondTheRoomMakesALayerForTheRest", { layer(D1, 10, 7) }, {}, Waste, -5, 0, { 10, 2 },
+            { { Overage, 0, -3, 0 } }, 0, NewLayer { 2, 2, Today, 4 } },
+        { "PutBackWithoutLayersDatesTheLayerByTheBusinessDay", {}, {}, Waste, -8.1234567, 0, { 8.12346 }, {}, 0,
+            NewLayer { 8.1234567, 8.12346, BusinessDay, 16.2469 } },
+        { "PutBackLeavesNoLayerOfResidue", { layer(D1, 10, 9.9), layer(D2, 10, 9) }, {}, Waste, -1.1, 0, { 10, 10 },
+            { { Overage, 1, -1, 0 }, { Overage, 0, -0.1, 0 } } },
+        { "PutBackForAMissingItemFillsLayersAndDropsTheRest", { layer(D1, 10, 8) }, {}, Waste, -5, 0, { 10 },
+            { { Overage, 0, -2, 0 } }, 0, std::nullopt, std::nullopt, false },
+        { "PutBackForAMissingItemWithoutLayersWritesNothing", {}, {}, Waste, -5, 0, {}, {}, 0, std::nullopt,
+            std::nullopt, false },
+        { "PutBackAllocatesPendingAndSplits", { layer(D1, 10, 0) }, { { D1, 4 }, { D2, 3 } }, Waste, -5, 0, { 0 },
+            { { Sale, 0, 4, 1 }, { Sale, 0, 1, 1 }, { Overage, 0, -5, 0 }, { Sale, Pending, 2, 1 } } },
+        // The allocation walks layers by date: the older full layer gives first.
+        { "PutBackThenAllocatesFromTheOldestLayerWithStock", { layer(D1, 10, 10) }, { { D2, 3 } }, Waste, -5, 0,
+            { 7, 5 }, { { Sale, 0, 3, 1 } }, 0, NewLayer { 5, 5, Today, 10 } },
+        { "PutBackAllocatesIntoTheNewLayer", { layer(D1, 10, 0) }, { { D2, 13 } }, Waste, -12, 0, { 0, 0 },
+            { { Sale, 0, 10, 1 }, { Overage, 0, -10, 0 }, { Sale, 1, 2, 1 }, { Sale, Pending, 1, 1 } }, 0,
+            NewLayer { 2, 0, Today, 4 } },
+        { "AllocateByDaySplitsAndQueuesTheRestBehindItsDay", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
+            { { Sale, 1, 4, 1 }, { Sale, 0, 2, 1 }, { Sale, 0, 1, 1 }, { Sale, 0, 2, 1 }, { Sale, Pending, 2, 1 } }, 0,
+            std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateByNumberWalksLayersInCreationOrder", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
+            { { Sale, 0, 5, 1 }, { Sale, 1, 2, 1 }, { Sale, 1, 1, 1 }, { Sale, 1, 1, 1 }, { Sale, Pending, 2, 1 } }, 0,
+            std::nullopt, LayerOrder::ByInventoryNumber },
+        { "AllocateTakesOlderBusinessDaysFirst", { layer(D3, 5, 5) }, { { D2, 2 }, { D1, 2 } }, {}, 0, 0, { 1 },
+            { { Sale, 0, 2, 1 }, { Sale, 0, 2, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateExactFitLeavesAPendingZeroRow", { layer(D3, 5, 5) }, { { D1, 5 } }, {}, 0, 0, { 0 },
+            { { Sale, 0, 5, 1 }, { Sale, Pending, 0, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateWithoutStockChangesNothing", { layer(D3, 5, 0) }, { { D1, 5 } }, {}, 0, 0, { 0 },
+            { { Sale, Pending, 5, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+    };
+    return all;
+}
+
+} // namespace
+
+class StockEngineCases : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            m_fixture = std::make_unique<StockFixture>(db);
+    }
+    void TearDown() override
+    {
+        m_fixture.reset();
+        EngineTest::TearDown();
+    }
+    std::unique_ptr<StockFixture> m_fixture;
+};
+
+TEST_P(StockEngineCases, EveryRuleAndEdgeCase)
+{
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "InventoryReductions")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")"));
+        StockFixture &fixture = *m_fixture;
+        const int item = c.itemExists ? fixture.addItem() : MissingItem;
+        for (const LayerSpec &spec : c.layers)
+            fixture.addLayer(item, spec);
+        for (const PendingSpec &spec : c.pending)
+            fixture.addPending(item, spec);
+        auto sumOf = [&](bool overage) {
+            double sum = 0;
+            for (const ReductionRow &row : fixture.reductions(item, true))
+                if ((row.type == Overage) == overage)
+                    sum += row.quantity;
+            return Round5(sum);
+        };
+        const double consumedBefore = sumOf(false);
+        const std::size_t layersBefore = c.layers.size();
+        const std::size_t rowsBefore = fixture.reductions(item, true).size();
+
+        stock::StockEngine engine(db, fixedClock());
+        double result = 0;
+        if (c.allocate)
+            engine.AllocatePendingReductions(item, *c.allocate);
+        else
+            result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
+                BusinessDay, QStringLiteral("note"));
+
+        EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
+        EXPECT_DOUBLE_EQ(result, c.result);
+
+        const std::vector<LayerRow> layers = fixture.layers(item);
+        ASSERT_EQ(layers.size(), c.remaining.size());
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            EXPECT_DOUBLE_EQ(layers[i].remaining, c.remaining[i]) << "layer " << i;
+        if (c.newLayer) {
+            const LayerRow &added = layers.back();
+            EXPECT_EQ(layers.size(), layersBefore + 1);
+            EXPECT_DOUBLE_EQ(added.received, c.newLayer->received);
+            EXPECT_DOUBLE_EQ(added.remaining, c.newLayer->remaining);
+            EXPECT_EQ(added.dateReceived, c.newLayer->dateReceived);
+            EXPECT_EQ(added.receivedCost, Money::fromDouble(c.newLayer->cost));
+        } else {
+            EXPECT_EQ(layers.size(), layersBefore);
+        }
+
+        const std::vector<ReductionRow> rows = fixture.reductions(item);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rows[i].type, c.rows[i].type);
+            EXPECT_EQ(rows[i].receipt, c.rows[i].layer == Pending ? 0 : layers[std::size_t(c.rows[i].layer)].number);
+            EXPECT_DOUBLE_EQ(rows[i].quantity, c.rows[i].quantity);
+            EXPECT_EQ(rows[i].cost, Money::fromDouble(c.rows[i].cost));
+        }
+
+        // The movement's rows add up to its quantity; allocation only splits and attaches.
+        const double moved = Round5(c.quantity) == 0 || c.allocate ? 0 : Round5(c.quantity);
+        if (moved > 0) {
+            double taken = 0;
+            const std::vector<ReductionRow> all = fixture.reductions(item, true);
+            for (std::size_t i = rowsBefore; i < all.size(); ++i) {
+                taken += all[i].quantity;
+                EXPECT_EQ(all[i].businessDay, BusinessDay);
+                EXPECT_EQ(all[i].comment, QStringLiteral("note"));
+            }
+            EXPECT_DOUBLE_EQ(Round5(taken), moved);
+        } else {
+            EXPECT_DOUBLE_EQ(sumOf(false), consumedBefore);
+            if (moved < 0 && c.itemExists) {
+                const double placed = -sumOf(true) + (c.newLayer ? c.newLayer->received : 0);
+                EXPECT_DOUBLE_EQ(Round5(placed), Round5(-moved));
+            }
+        }
+    }
+}
+
+TEST_P(StockEngineCases, StockOnHandSumsLayersAndPendingSeparately)
+{
+    const int item = m_fixture->addItem();
+    m_fixture->addLayer(item, layer(D1, 10, 2.5));
+    m_fixture->addLayer(item, layer(D2, 4, 4));
+    m_fixture->addPending(item, { D1, 3 });
+    m_fixture->addPending(item, { D2, 0.25 });
+    const stock::StockLevel level = stock::StockOnHand(db, item);
+    EXPECT_DOUBLE_EQ(level.onHand, 6.5);
+    EXPECT_DOUBLE_EQ(level.pending, 3.25);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, MissingItem).onHand, 0);
+}
+
+TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
+{
+    const int item = m_fixture->addItem();
+    m_fixture->addLayer(item, layer(D1, 10, 10));
+    m_fixture->addLayer(item, layer(D2, 10, 10));
+    // The reductions are written after the layers: a failure there must undo the layers too.
+    if (db.isPostgres()) {
+        db.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           "LANGUAGE plpgsql"));
+        db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
+    } else {
+        db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
+            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+    }
+    stock::StockEngine engine(db, fixedClock());
+    {
+        db::Transaction outer(db);
+        engine.AdjustStock(QString::number(item), false, Waste, 3, {}, BusinessDay, QString());
+        EXPECT_THROW(
+            engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
+            db::DbError);
+        // The caller's own work survives the failed movement inside it.
+        engine.AdjustStock(QString::number(item), false, Waste, 1, {}, BusinessDay, QString());
+        outer.commit();
+    }
+    EXPECT_THROW(engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
+        db::DbError);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, 16);
+    EXPECT_EQ(m_fixture->reductions(item).size(), 2u);
+    EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
+}
+
+TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
+{
+    const int plain = m_fixture->addItem();
+    ItemSpec liquid;
+    liquid.conversionUnit = QStringLiteral("qt");
+    liquid.weightConversion = 3; // three stock units make one quart
+    const int oil = m_fixture->addItem(liquid);
+    const int fromSubRecipe = m_fixture->addItem();
+    const int unused = m_fixture->addItem();
+    for (int item : { plain, oil, fromSubRecipe, unused })
+        m_fixture->addLayer(item, layer(D1, 100, 100));
+    const int recipe = m_fixture->addRecipe(QStringLiteral("Soup"));
+    const int other = m_fixture->addRecipe(QStringLiteral("Bread"));
+    m_fixture->addRecipeLine(recipe, plain, 2, QStringLiteral("EA"));
+    m_fixture->addRecipeLine(recipe, oil, 0.5, QStringLiteral("c")); // 0.5 cup of quarts of 3 units
+    m_fixture->addRecipeLine(recipe, fromSubRecipe, 1.5, QStringLiteral("EA"), other);
+    m_fixture->addRecipeLine(recipe, MissingItem, 4, QStringLiteral("EA"));
+    m_fixture->addRecipeLine(recipe, unused, 0, QStringLiteral("EA"));
+    m_fixture->addRecipeLine(other, unused, 9, QStringLiteral("EA"));
+
+    stock::StockEngine engine(db, fixedClock());
+    engine.AdjustStock(QString::number(recipe), true, Sale, 2, {}, BusinessDay, QString());
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 96);
+    // 2 x (0.5 x 3) = 3 cups' worth, in quarts: 3 x 0.25.
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, oil).onHand, 99.25);
+    EXPECT_DOUBLE_EQ(m_fixture->reductions(oil).front().quantity, 0.75);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 97);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, unused).onHand, 100);
+    EXPECT_TRUE(m_fixture->reductions(unused).empty());
+    EXPECT_TRUE(m_fixture->reductions(MissingItem).empty());
+    for (const ReductionRow &row : m_fixture->reductions(plain))
+        EXPECT_EQ(row.type, Sale);
+
+    // A negative number of recipes puts the ingredients back.
+    engine.AdjustStock(QString::number(recipe), true, Sale, -2, {}, BusinessDay, QString());
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 100);
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 100);
+    EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
+}
+
+TEST_P(StockEngineCases, RecipeQuantityZeroMovesNothing)
+{
+    const int item = m_fixture->addItem();
+    m_fixture->addLayer(item, layer(D1, 10, 10));
+    const int recipe = m_fixture->addRecipe(QStringLiteral("Soup"));
+    m_fixture->addRecipeLine(recipe, item, 2, QStringLiteral("EA"));
+    stock::AdjustStock(db, QString::number(recipe), true, Sale, 0, {}, BusinessDay, QString(), fixedClock());
+    EXPECT_TRUE(m_fixture->reductions(item).empty());
+}
+
+TEST_P(StockEngineCases, LayerOrderNamesMatchRegardlessOfCase)
+{
+    EXPECT_EQ(stock::layerOrderFromName(QStringLiteral("by inventory and day")), LayerOrder::ByInventoryAndDay);
+    EXPECT_EQ(stock::layerOrderFromName(QStringLiteral("BY INVENTORY NUMBER")), LayerOrder::ByInventoryNumber);
+    EXPECT_THROW(stock::layerOrderFromName(QStringLiteral("BY REMAINING")), std::invalid_argument);
+    EXPECT_THROW(stock::AdjustStock(db, QStringLiteral("x1"), false, Sale, 1, {}, BusinessDay, QString(), fixedClock()),
+        std::invalid_argument);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(StockEngineCases);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/common/Money.h"
+#include "inventory/stock/StockEngine.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace stocktest {
+
+// The fixed clock of the stock tests: 10 March 2026, 14:30.
+QDateTime fixedNow();
+stock::Clock fixedClock();
+
+struct LayerSpec
+{
+    QDate dateReceived;
+    double received = 0;
+    double remaining = 0;
+    Money receivedCost;
+};
+
+struct PendingSpec
+{
+    QDate businessDay;
+    double quantity = 0;
+    QString type = QStringLiteral("Sale");
+};
+
+struct ItemSpec
+{
+    Money caseCost = Money::fromCents(2400);
+    double packageSize = 2;
+    double usableQuantity = 6;
+    QString conversionUnit;
+    double weightConversion = 0;
+};
+
+struct LayerRow
+{
+    qint64 number = 0;
+    double received = 0;
+    double remaining = 0;
+    Money receivedCost;
+    QDate dateReceived;
+};
+
+struct ReductionRow
+{
+    qint64 number = 0;
+    QString type;
+    qint64 receipt = 0;
+    double quantity = 0;
+    Money cost;
+    QDate businessDay;
+    QString comment;
+};
+
+// Builds items, layers and pending reductions in a fresh database. A layer that was partly
+// consumed gets one attached "history" reduction for what it lost, so that every layer
+// starts out keeping the layer equality.
+class StockFixture
+{
+public:
+    explicit StockFixture(const db::Database &db);
+
+    static const QString HistoryComment;
+
+    int addItem(const ItemSpec &spec = {});
+    qint64 addLayer(int item, const LayerSpec &spec);
+    qint64 addPending(int item, const PendingSpec &spec);
+    // A line of a recipe; parent is the sub-recipe a copied line came from (0 for none).
+    void addRecipeLine(int recipe, int item, double portion, const QString &unitOfMeasure, int parent = 0);
+    int addRecipe(const QString &name);
+
+    std::vector<LayerRow> layers(int item) const; // in creation order
+    std::vector<ReductionRow> reductions(int item, bool withHistory = false) const; // in creation order
+
+    // Checks, over the whole database: "Received" - "Remaining" equals the sum of the attached
+    // reductions (five decimals), 0 <= "Remaining" <= "Received", no negative pending row.
+    // With item > 0 only that item's rows are checked. Answers the first failure, or empty.
+    QString checkInvariants(int item = 0) const;
+
+    const db::Database &database() const { return m_db; }
+
+private:
+    db::Database m_db;
+};
+
+} // namespace stocktest
