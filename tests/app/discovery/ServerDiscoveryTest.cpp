@@ -1,9 +1,14 @@
 #include "app/discovery/ServerDiscovery.h"
 
+#include "app/discovery/TformFindDatabaseServer.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
+#include "tests/support/Screenshot.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -150,4 +155,37 @@ TEST(ServerDiscovery, ThreeDefaultMatchesStayAmbiguous)
     EXPECT_EQ(search.discovery->serverIndex(), -2);
     search.transport->deliver("dbsFound :POS1`22007~22008", "127.0.0.4");
     EXPECT_EQ(search.discovery->serverIndex(), -2);
+}
+
+TEST(TformFindDatabaseServer, RendersEachPage)
+{
+    auto transport = std::make_unique<FakeTransport>();
+    FakeTransport *fake = transport.get();
+    TformFindDatabaseServer dialog(
+        std::make_unique<ServerDiscovery>("RIX", false, std::move(transport), std::make_unique<FakeTimer>()));
+    ServerDiscovery &search = dialog.discovery();
+    search.setAdapters({ "Ethernet\t192.0.2.10/255.255.255.0\t00-11-22-33-44-55",
+        "Wireless\t198.51.100.7/255.255.255.0\tAA-BB-CC-DD-EE-FF" });
+    search.setSelectAdapterVisible(true);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), "Data Server Discovery");
+
+    search.showPage(ServerDiscovery::Page::Adapter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.pages->currentWidget(), dialog.tsAdapter);
+    testsupport::saveScreen(&dialog, "FindDatabaseServer-Adapters");
+
+    search.sendBroadcast();
+    search.showPage(ServerDiscovery::Page::Searching);
+    EXPECT_EQ(dialog.pages->currentWidget(), dialog.tsSearching);
+    testsupport::saveScreen(&dialog, "FindDatabaseServer-Searching");
+
+    fake->deliver("dbsFound1:POS1`22007~22008#4.5.0.46", "192.0.2.21");
+    fake->deliver("dbsFound1:BACKOFFICE`22007~22008#4.5.0.46", "192.0.2.22");
+    EXPECT_FALSE(search.evaluateResponses());
+    EXPECT_EQ(dialog.windowTitle(), "Select Data Server");
+    EXPECT_EQ(dialog.lbServers->count(), 2);
+    EXPECT_EQ(dialog.lbServers->item(1)->text(), "\\\\BACKOFFICE  - 192.0.2.22");
+    EXPECT_TRUE(dialog.btnSelectAdapter->isVisible());
+    testsupport::saveScreen(&dialog, "FindDatabaseServer-ServerList");
 }
