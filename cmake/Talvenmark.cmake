@@ -7,6 +7,24 @@ function(talvenmark_warnings target)
   endif()
 endfunction()
 
+# Moc must run again when a header joins a target whose sources are globbed: the generated
+# moc step only watches the headers it already knows. When the set of headers changes at
+# configure time, its stamp is removed so the next build runs moc over all of them.
+function(talvenmark_refresh_moc name sources)
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  string(SHA1 hash "${headers}")
+  set(record ${CMAKE_CURRENT_BINARY_DIR}/${name}.moc-headers)
+  set(previous "")
+  if(EXISTS ${record})
+    file(READ ${record} previous)
+  endif()
+  if(NOT previous STREQUAL hash)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    file(WRITE ${record} ${hash})
+  endif()
+endfunction()
+
 # talvenmark_library(NAME folder DEPS ...): every .cpp below the folder is part of the library.
 # Sources are globbed so that a new class is one new pair of files and nothing else.
 function(talvenmark_library name)
@@ -20,6 +38,7 @@ function(talvenmark_library name)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${name} STATIC ${sources})
+    talvenmark_refresh_moc(${name} "${sources}")
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     talvenmark_warnings(${name})
