@@ -1,6 +1,6 @@
 #include "platform/db/ServerRegistry.h"
 #include "server/DiscoveryResponder.h"
-#include "tests/server/ServerRootFixture.h"
+#include "tests/support/ServerRootTest.h"
 #include "talvenmark/Version.h"
 
 #include <QElapsedTimer>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class DiscoveryResponderTest : public ServerRootTest
+class DiscoveryResponderTest : public testsupport::ServerRootTest
 {
 protected:
     void SetUp() override

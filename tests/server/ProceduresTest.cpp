@@ -1,6 +1,6 @@
 #include "platform/db/ServerRegistry.h"
 #include "server/Procedures.h"
-#include "tests/server/ServerRootFixture.h"
+#include "tests/support/ServerRootTest.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 namespace {
 
-class ProceduresTest : public ServerRootTest
+class ProceduresTest : public testsupport::ServerRootTest
 {
 protected:
     void SetUp() override
@@ -20,16 +20,7 @@ protected:
         session = openSession(QStringLiteral("SUser"));
     }
 
-    void addRegAppInputs()
-    {
-        auto &p = session->remoteParams();
-        p.add(QStringLiteral("Code"), QStringLiteral("RIX"));
-        p.add(QStringLiteral("Description"), QStringLiteral("Talvenmark"));
-        p.add(QStringLiteral("Root Directory"), QStringLiteral("c:\\Talvenmark"));
-        p.add(QStringLiteral("Backup Directory"), QStringLiteral("Backup"));
-        p.add(QStringLiteral("System Data Directory"), QStringLiteral("System Data"));
-        p.add(QStringLiteral("Sample Data Directory"), QStringLiteral("Sample Data"));
-    }
+    void addRegAppInputs() { ServerRootTest::addRegAppInputs(session->remoteParams()); }
 
     int regApp()
     {

@@ -1,6 +1,6 @@
 #include "platform/db/ServerRegistry.h"
 #include "talvenmark/Version.h"
-#include "tests/server/ServerRootFixture.h"
+#include "tests/support/ServerRootTest.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 namespace {
 
-class ServerInitTest : public ServerRootTest
+class ServerInitTest : public testsupport::ServerRootTest
 {
 protected:
     // Every row of every table of the server's databases, in a stable order.

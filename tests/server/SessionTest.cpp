@@ -1,4 +1,4 @@
-#include "tests/server/ServerRootFixture.h"
+#include "tests/support/ServerRootTest.h"
 
 #include <QDir>
 #include <QSettings>
@@ -6,7 +6,7 @@
 
 namespace {
 
-class SessionTest : public ServerRootTest
+class SessionTest : public testsupport::ServerRootTest
 {
 protected:
     // The text of the DbError the call raises (empty when it raises none).

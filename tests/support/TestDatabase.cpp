@@ -109,13 +109,24 @@ db::Database ScratchDatabase::open() const
     return db::Database::openPostgres(m_address);
 }
 
+bool requireEngine(db::Engine engine)
+{
+    if (engineAvailable(engine))
+        return true;
+    // Recorded as fatal or as skipped, so gtest runs no test body after this SetUp.
+    const bool required = pgRequired();
+    ::testing::internal::AssertHelper(required ? ::testing::TestPartResult::kFatalFailure
+                                               : ::testing::TestPartResult::kSkip,
+                                      __FILE__, __LINE__, "")
+        = ::testing::Message() << (required ? "PostgreSQL is required for this run: " : "PostgreSQL not tested: ")
+                               << pgCluster().why.toStdString();
+    return false;
+}
+
 void EngineTest::SetUp()
 {
-    if (!engineAvailable(engine())) {
-        if (pgRequired())
-            FAIL() << "PostgreSQL is required for this run: " << pgCluster().why.toStdString();
-        GTEST_SKIP() << "PostgreSQL not tested: " << pgCluster().why.toStdString();
-    }
+    if (!requireEngine(engine()))
+        return;
     m_scratch = std::make_unique<ScratchDatabase>(engine());
     db = m_scratch->open();
 }

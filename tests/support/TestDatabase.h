@@ -66,6 +66,9 @@ private:
 // Skips (or fails, where PostgreSQL is required) when the engine cannot be tested here.
 // Answers true when the test may go on.
 bool engineAvailable(db::Engine engine);
+// For a test's SetUp: skips the test (or fails it, where PostgreSQL is required) and answers
+// false when the engine cannot be tested here.
+bool requireEngine(db::Engine engine);
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info);
 

@@ -9,6 +9,7 @@
 #include "talvenmark/Version.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
+#include "tests/support/ServerRootTest.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAtomicInt>
@@ -23,8 +24,6 @@ using namespace discoverytest;
 
 namespace {
 
-QAtomicInt rootCounter;
-
 // Records every box; for texts that carry the database layer's own words.
 class RecordingPresenter : public Messages::Presenter
 {
@@ -37,34 +36,16 @@ public:
     QList<QPair<Messages::Kind, QString>> boxes;
 };
 
-class DataModuleServerTest : public ::testing::TestWithParam<db::Engine>
+class DataModuleServerTest : public testsupport::ServerRootTest
 {
 protected:
     void SetUp() override
     {
-        if (!testsupport::engineAvailable(GetParam())) {
-            if (testsupport::pgRequired())
-                FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
-            GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
-        }
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedRoot = qgetenv("TALVENMARK_ROOT");
-        qputenv("TALVENMARK_ROOT", root().toUtf8());
-        m_pgControl
-            = QStringLiteral("dm%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
-        server::installProcedures();
-
-        server::InitOptions options;
-        options.root = root();
-        options.engine = GetParam();
-        options.sample = true;
-        if (GetParam() == db::Engine::Postgres) {
-            options.pgAdmin = testsupport::pgCluster().admin;
-            options.pgAdmin.database = m_pgControl;
-        }
-        server::initServerRoot(options);
+        ServerRootTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        init(true);
         registerApplication();
-
         m_responder = std::make_unique<server::DiscoveryResponder>(db::ServerConfig::load(root()));
         QString error;
         ASSERT_TRUE(m_responder->start(QHostAddress(QStringLiteral("127.0.0.1")), 0, m_answerPort, &error))
@@ -74,50 +55,14 @@ protected:
     void TearDown() override
     {
         m_responder.reset();
-        if (GetParam() == db::Engine::Postgres && testsupport::pgCluster().available) {
-            try {
-                const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
-                QSqlQuery names
-                    = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
-                        { m_pgControl, m_pgControl + QStringLiteral(" %") });
-                QStringList drop;
-                while (names.next())
-                    drop << names.value(0).toString();
-                for (const QString &name : drop)
-                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
-            } catch (const db::DbError &) {
-            }
-        }
-        qputenv("TALVENMARK_ROOT", m_savedRoot);
+        ServerRootTest::TearDown();
     }
 
-    QString root() const { return m_dir.filePath(QStringLiteral("root")); }
+    QString root() const { return rootPath(); }
+    QString folder(const QString &name) const { return QFileInfo(rootPath()).dir().filePath(name); }
 
     // The setup utility's session to this computer's server.
-    std::unique_ptr<db::Session> setupSession()
-    {
-        auto session = std::make_unique<db::Session>(QStringLiteral("TestSetup"));
-        session->address = QStringLiteral("127.0.0.1");
-        session->user = QStringLiteral("SUser");
-        session->password = QStringLiteral("quobrax");
-        session->open();
-        return session;
-    }
-
-    void registerApplication()
-    {
-        auto session = setupSession();
-        db::RemoteParams &params = session->remoteParams();
-        params.add("Code", "RIX");
-        params.add("Description", "Talvenmark");
-        params.add("Root Directory", "c:\\Talvenmark");
-        params.add("Backup Directory", "Backup");
-        params.add("System Data Directory", "System Data");
-        params.add("Sample Data Directory", "Sample Data");
-        session->callProcedure("RegApp");
-        const int result = params.value("Result").toInt();
-        ASSERT_TRUE(result == 1 || result == 3) << result;
-    }
+    std::unique_ptr<db::Session> setupSession() { return openSession(QStringLiteral("SUser")); }
 
     // The discovery over loopback: broadcasts to 127.0.0.1 on the ports of this test; the
     // search's wait for more answers is let elapse as soon as the answers are in.
@@ -127,7 +72,7 @@ protected:
         env.broadcastAddress = QStringLiteral("127.0.0.1");
         env.requestPort = requestPort;
         env.answerPort = m_answerPort;
-        env.appFolder = m_dir.path();
+        env.appFolder = folder(QStringLiteral("app"));
         env.makeTimer = [this] {
             auto fake = std::make_unique<FakeTimer>();
             m_timer = fake.get();
@@ -163,8 +108,8 @@ protected:
             return startError;
         };
         env.arguments = arguments;
-        env.programFolder = m_dir.filePath(QStringLiteral("program"));
-        env.programFile = m_dir.filePath(QStringLiteral("program/Inventory"));
+        env.programFolder = folder(QStringLiteral("program"));
+        env.programFile = folder(QStringLiteral("program/Inventory"));
         env.versionText = QStringLiteral("4.5.0.%1").arg(talvenmark::version::Build);
         return env;
     }
@@ -183,9 +128,6 @@ protected:
     QString startError;
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_savedRoot;
-    QString m_pgControl;
     quint16 m_answerPort = freeUdpPort();
     std::unique_ptr<server::DiscoveryResponder> m_responder;
     FakeTimer *m_timer = nullptr;

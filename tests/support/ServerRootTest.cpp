@@ -1,9 +1,11 @@
-#include "tests/server/ServerRootFixture.h"
+#include "tests/support/ServerRootTest.h"
 
 #include "server/Procedures.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+
+namespace testsupport {
 
 namespace {
 QAtomicInt rootCounter;
@@ -11,13 +13,11 @@ QAtomicInt rootCounter;
 
 void ServerRootTest::SetUp()
 {
-    if (!testsupport::engineAvailable(engine())) {
-        if (testsupport::pgRequired())
-            FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
-        GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
-    }
+    if (!requireEngine(engine()))
+        return;
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
+    m_savedRoot = qgetenv("TALVENMARK_ROOT");
     qputenv("TALVENMARK_ROOT", rootPath().toUtf8());
     m_pgControl = QStringLiteral("q%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
     server::installProcedures();
@@ -25,6 +25,8 @@ void ServerRootTest::SetUp()
 
 void ServerRootTest::TearDown()
 {
+    if (m_dir)
+        qputenv("TALVENMARK_ROOT", m_savedRoot);
     if (engine() != db::Engine::Postgres || !testsupport::pgCluster().available)
         return;
     try {
@@ -63,3 +65,25 @@ std::unique_ptr<db::Session> ServerRootTest::openSession(const QString &user, co
     session->open();
     return session;
 }
+
+void ServerRootTest::addRegAppInputs(db::RemoteParams &params)
+{
+    params.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+    params.add(QStringLiteral("Description"), QStringLiteral("Talvenmark"));
+    params.add(QStringLiteral("Root Directory"), QStringLiteral("c:\\Talvenmark"));
+    params.add(QStringLiteral("Backup Directory"), QStringLiteral("Backup"));
+    params.add(QStringLiteral("System Data Directory"), QStringLiteral("System Data"));
+    params.add(QStringLiteral("Sample Data Directory"), QStringLiteral("Sample Data"));
+}
+
+void ServerRootTest::registerApplication()
+{
+    auto session = openSession(QStringLiteral("SUser"));
+    db::RemoteParams &params = session->remoteParams();
+    addRegAppInputs(params);
+    session->callProcedure(QStringLiteral("RegApp"));
+    const int result = params.value(QStringLiteral("Result")).toInt();
+    ASSERT_TRUE(result == 1 || result == 3) << result;
+}
+
+} // namespace testsupport

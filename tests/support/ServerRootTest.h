@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace testsupport {
+
 // A server root of its own for each test, on the engine of the test's parameter. The root is
 // what sessions to a local address find ($TALVENMARK_ROOT); on PostgreSQL its databases carry
 // a name of their own so that tests running side by side do not meet.
@@ -24,8 +26,15 @@ protected:
     // A session to this computer's server as the given user, opened.
     std::unique_ptr<db::Session> openSession(const QString &user = QStringLiteral("RIX User"),
                                              const QString &password = QStringLiteral("quobrax"));
+    // Registers the application code "RIX" at this server, as the setup utility does.
+    void registerApplication();
+    // The inputs the setup utility hands "RegApp".
+    static void addRegAppInputs(db::RemoteParams &params);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_pgControl;
+    QByteArray m_savedRoot;
 };
+
+} // namespace testsupport
