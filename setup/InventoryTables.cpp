@@ -218,6 +218,26 @@ void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Da
         }
         db::createTable(database, table.layout);
     }
+    CreateStockIndexes(database);
+}
+
+void CreateStockIndexes(const db::Database &database)
+{
+    // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
+    const QString dateReceived = database.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")
+                                                       : QStringLiteral(R"("Date Received")");
+    const QString businessDay = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)")
+                                                      : QStringLiteral(R"("Business Day")");
+    database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
+                                 R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
+                      .arg(dateReceived));
+    database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
+                                 R"(("Inventory Number", %1, "Number") WHERE "Remaining" < "Received")")
+                      .arg(dateReceived));
+    database.exec(
+        QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReductions.Stock Pending" ON "InventoryReductions" )"
+                       R"(("Inventory Number", %1, "Number") WHERE "Receipt Number" = 0)")
+            .arg(businessDay));
 }
 
 QString ConversionDataName()

@@ -32,6 +32,11 @@ const db::TableLayout *InventoryTableLayout(const QString &table);
 // that table; the tables made before it remain.
 void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Database &database);
 
+// Partial indexes over the rows the stock engine looks for: layers with stock left, layers with
+// room to take stock back, and pending reductions. They keep the cost of a movement independent
+// of an item's used-up history. Created with the tables and on every later run when missing.
+void CreateStockIndexes(const db::Database &database);
+
 // The data name of the current setup run (names the conversion backup file); empty before
 // CreateInventoryTables ran.
 QString ConversionDataName();

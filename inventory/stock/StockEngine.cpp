@@ -97,24 +97,6 @@ void StockEngine::lockItem(int item)
     StockMovement(*this, Movement {}).lockItem(item);
 }
 
-void StockEngine::ensureIndexes(const db::Database &db)
-{
-    // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
-    const QString dateReceived
-        = db.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)") : QStringLiteral(R"("Date Received")");
-    const QString businessDay
-        = db.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
-    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
-                           R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
-                .arg(dateReceived));
-    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
-                           R"(("Inventory Number", %1, "Number") WHERE "Remaining" < "Received")")
-                .arg(dateReceived));
-    db.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReductions.Stock Pending" ON "InventoryReductions" )"
-                           R"(("Inventory Number", %1, "Number") WHERE "Receipt Number" = 0)")
-                .arg(businessDay));
-}
-
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
     Money cost, const QDate &businessDay, const QString &comment, Clock clock)
 {

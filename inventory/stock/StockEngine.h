@@ -90,9 +90,6 @@ public:
     // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
     void lockItem(int item);
 
-    // Creates the partial indexes that keep a movement's cost independent of the item's
-    // history: layers with stock left, layers with room, pending reductions, each per item.
-    static void ensureIndexes(const db::Database &db);
 
     // The first key of the PostgreSQL advisory lock taken on the number of an item that is
     // missing from "Inventory" (the second key is the number).

@@ -351,7 +351,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
     }
 
     QSqlQuery list = m_db.exec(
-        QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql FROM pragma_index_list(?) AS l "
+        QStringLiteral("SELECT l.name, l.\"unique\", l.origin, m.sql, l.partial FROM pragma_index_list(?) AS l "
                        "LEFT JOIN sqlite_master AS m ON m.type = 'index' AND m.name = l.name ORDER BY m.rowid"),
         { table });
     while (list.next()) {
@@ -361,6 +361,7 @@ TableInfo Catalog::readSqlite(const QString &table) const
         index.physicalName = list.value(0).toString();
         index.name = logicalIndexName(table, index.physicalName);
         index.unique = list.value(1).toInt() != 0;
+        index.partial = list.value(4).toInt() != 0;
         const QStringList terms = indexTerms(list.value(3).toString());
         QSqlQuery keys = m_db.exec(QStringLiteral("SELECT seqno, cid, name, \"desc\" FROM pragma_index_xinfo(?) "
                                                   "WHERE key = 1 ORDER BY seqno"),
@@ -419,7 +420,7 @@ TableInfo Catalog::readPostgres(const QString &table) const
 
     QSqlQuery keys
         = m_db.exec(QStringLiteral("SELECT ic.relname, i.indisunique, k.n, pg_get_indexdef(i.indexrelid, k.n, true), "
-                                   "pg_index_column_has_property(i.indexrelid, k.n, 'desc') "
+                                   "pg_index_column_has_property(i.indexrelid, k.n, 'desc'), i.indpred IS NOT NULL "
                                    "FROM pg_index AS i "
                                    "JOIN pg_class AS ic ON ic.oid = i.indexrelid "
                                    "JOIN pg_class AS t ON t.oid = i.indrelid "
@@ -435,6 +436,7 @@ TableInfo Catalog::readPostgres(const QString &table) const
             index.physicalName = physical;
             index.name = logicalIndexName(table, physical);
             index.unique = keys.value(1).toBool();
+            index.partial = keys.value(5).toBool();
             info.indexes << index;
         }
         IndexColumn column = readIndexTerm(keys.value(3).toString(), info.fields);

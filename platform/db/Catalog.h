@@ -38,6 +38,9 @@ struct IndexInfo
     QString name; // logical name: the physical name without its "<Table>." prefix
     QString physicalName;
     bool unique = false;
+    // Covers only the rows of a WHERE clause: an aid to the engine's own queries, never one of
+    // a table's named indexes.
+    bool partial = false;
     QList<IndexColumn> columns;
 
     QStringList fields() const;

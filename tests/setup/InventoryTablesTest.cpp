@@ -244,6 +244,8 @@ QString describeIndexes(const db::TableInfo &table)
 {
     QString text;
     for (const db::IndexInfo &index : table.indexes) {
+        if (index.partial)
+            continue;
         text += QLatin1Char('\n') + index.name + QStringLiteral(": ") + index.fields().join(QLatin1Char(';'));
         if (index.unique)
             text += QStringLiteral(" unique");

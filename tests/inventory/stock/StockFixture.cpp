@@ -25,7 +25,6 @@ StockFixture::StockFixture(const db::Database &db)
     : m_db(db)
 {
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), m_db);
-    stock::StockEngine::ensureIndexes(m_db);
 }
 
 int StockFixture::addItem(const ItemSpec &spec)
