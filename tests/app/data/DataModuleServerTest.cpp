@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ protected:
     }
 
     quint16 responderPort() const { return m_responder->discoveryPort(); }
+    quint16 answerPort() const { return m_answerPort; }
 
     QList<QDateTime> clockSetTo;
     QList<QPair<QString, QStringList>> started;
@@ -155,6 +157,35 @@ TEST_P(DataModuleServerTest, ConnectsThroughDiscoveryOpensBothDatabasesAndReadsT
     EXPECT_TRUE(clockSetTo.isEmpty());
     // The server offers this very build: nothing to install.
     EXPECT_TRUE(started.isEmpty());
+}
+
+// The same road against the server program itself, as a workstation meets it.
+TEST_P(DataModuleServerTest, ConnectsToTheRunningServerProgramThroughDiscovery)
+{
+    const quint16 discoveryPort = freeUdpPort();
+    QProcess serve;
+    serve.setProcessChannelMode(QProcess::MergedChannels);
+    serve.start(QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind"),
+        { "serve", "--root", root(), "--discovery-port", QString::number(discoveryPort), "--answer-port",
+            QString::number(answerPort()) });
+    ASSERT_TRUE(serve.waitForStarted());
+    ASSERT_TRUE(serve.waitForReadyRead(10000)) << "the server says when it listens";
+
+    DataModuleEnvironment env = environment();
+    const DiscoveryEnvironment found = discovery(discoveryPort);
+    env.connect = [found](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                      bool &isLocal, QString &message) {
+        return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, found);
+    };
+    TDataModuleMain module(env);
+    EXPECT_TRUE(module.OpenDatabase()) << module.ServerName.toStdString();
+    EXPECT_EQ(module.ServerName, db::localComputerName());
+    EXPECT_EQ(module.session().engine(), GetParam());
+    EXPECT_TRUE(module.GetServerDateTime().isValid());
+
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
 }
 
 TEST_P(DataModuleServerTest, TheSampleArgumentOpensTheSampleData)
