@@ -335,7 +335,7 @@ void TformInventoryEntry::buildControls()
     levelsGrid->addWidget(label(QStringLiteral("Alert:"), m_edAlert), 2, 0);
     levelsGrid->addWidget(m_edAlert, 2, 1);
     levelsGrid->addWidget(m_cbAlert, 2, 2);
-    levelsGrid->setColumnStretch(2, 1);
+    levelsGrid->setColumnStretch(3, 1);
 
     // Conversion, type and state
     auto *conversionRow = new QHBoxLayout;
@@ -371,12 +371,12 @@ void TformInventoryEntry::buildControls()
     main->addLayout(stateRow);
     main->addLayout(buttons);
 
-    const QList<QWidget *> tabOrder { m_edDescription, m_lucCategory, m_sbEditProduct, m_edLocation, m_edBin, m_edLUCode, m_lucVendor,
-        m_btnEditVendor, m_edVendorDescription, m_edVendorCode, m_edMinimum, m_edCaseCost, m_cbReceive,
-        m_levelEdits[CaseLevel], m_levelEdits[PackageLevel], m_edPackageSize, m_levelEdits[UnitLevel],
-        m_edUsableQuantity, m_cbCount, m_edPar, m_cbPar, m_edReorder, m_cbReorder, m_edAlert, m_cbAlert,
-        m_ckbConvert, m_edWeight, m_cbConversion, m_cbInactive, m_btnHelp, m_btnCreateRecipe, m_ckExitOnSave,
-        m_btnSave, m_btnCancel };
+    const QList<QWidget *> tabOrder { m_edDescription, m_lucCategory, m_sbEditProduct, m_edLocation, m_edBin,
+        m_edLUCode, m_lucVendor, m_btnEditVendor, m_edVendorDescription, m_edVendorCode, m_edMinimum, m_edCaseCost,
+        m_cbReceive, m_levelEdits[CaseLevel], m_levelEdits[PackageLevel], m_edPackageSize, m_levelEdits[UnitLevel],
+        m_edUsableQuantity, m_cbCount, m_edPar, m_cbPar, m_edReorder, m_cbReorder, m_edAlert, m_cbAlert, m_ckbConvert,
+        m_edWeight, m_cbConversion, m_cbInactive, m_btnHelp, m_btnCreateRecipe, m_ckExitOnSave, m_btnSave,
+        m_btnCancel };
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -485,6 +485,9 @@ void TformInventoryEntry::showItem(const InventoryItem &item)
     m_cbInactive->setChecked(item.inactive);
     showType(item.type);
     updateCostLabels();
+    // Long texts read from their start, not from where the program's typing left the cursor.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->setCursorPosition(0);
 }
 
 InventoryItem TformInventoryEntry::currentItem() const
@@ -579,7 +582,8 @@ void TformInventoryEntry::showType(const QString &type)
         control->setEnabled(!production);
     for (QComboBox *combo : { m_lucVendor, m_cbReceive }) {
         QPalette palette = combo->palette();
-        palette.setColor(QPalette::Base, production ? palette.color(QPalette::Button) : QPalette().color(QPalette::Base));
+        palette.setColor(
+            QPalette::Base, production ? palette.color(QPalette::Button) : QPalette().color(QPalette::Base));
         combo->setPalette(palette);
     }
 }

@@ -103,14 +103,15 @@ void InventoryEntryTest::addCategory(const QString &description)
 
 qint64 InventoryEntryTest::addRecipe(const QString &name)
 {
-    return db.insert(QStringLiteral(R"(INSERT INTO "Recipe" ("Name", "Recipe Type") VALUES (?, 'Standard'))"),
-        { name }, QStringLiteral("Number"));
+    return db.insert(QStringLiteral(R"(INSERT INTO "Recipe" ("Name", "Recipe Type") VALUES (?, 'Standard'))"), { name },
+        QStringLiteral("Number"));
 }
 
 void InventoryEntryTest::addRecipeLine(qint64 recipe, qint64 item, const QString &unit)
 {
-    db.exec(QStringLiteral(R"(INSERT INTO "RecipeItems" ("Recipe Number", "Inventory Number", "Portion", )"
-                           R"("Extended Portion", "Unit of Measure", "Quantity", "Position") VALUES (?, ?, 2, 2, ?, 2, 1))"),
+    db.exec(QStringLiteral(
+                R"(INSERT INTO "RecipeItems" ("Recipe Number", "Inventory Number", "Portion", )"
+                R"("Extended Portion", "Unit of Measure", "Quantity", "Position") VALUES (?, ?, 2, 2, ?, 2, 1))"),
         { recipe, item, unit });
 }
 

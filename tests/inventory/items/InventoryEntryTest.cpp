@@ -77,9 +77,8 @@ TEST_P(InventoryEntry, SaveShowsTheTextOfTheLastFailingRuleAndStoresNothing)
     auto set = [](const char *name, const char *text) {
         return [=](TformInventoryEntry &form) { typeInto(edit(form, name), QString::fromUtf8(text)); };
     };
-    auto chooser = [](const char *name) {
-        return [=](TformInventoryEntry &form) { combo(form, name)->setCurrentIndex(-1); };
-    };
+    auto chooser
+        = [](const char *name) { return [=](TformInventoryEntry &form) { combo(form, name)->setCurrentIndex(-1); }; };
     auto both = [](Mutation a, Mutation b) {
         return [=](TformInventoryEntry &form) {
             a(form);
@@ -296,7 +295,8 @@ TEST_P(InventoryEntry, ACopyTakesEveryFieldButTheNumber)
         EXPECT_FALSE(form->findChild<QComboBox *>(QStringLiteral("lucVendor"))->isEnabled());
         form->saveButton()->click();
     });
-    EditInventoryItem(nullptr, QString::number(sourceNumber), QStringLiteral("cOpY"), false, QStringLiteral("0"), newKey);
+    EditInventoryItem(
+        nullptr, QString::number(sourceNumber), QStringLiteral("cOpY"), false, QStringLiteral("0"), newKey);
 
     ASSERT_NE(newKey, QStringLiteral("unchanged"));
     const qint64 copyNumber = newKey.toLongLong();
@@ -398,8 +398,8 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
                 script.expectPlain(QStringLiteral("Access Denied."));
             form->createRecipe();
         }
-        const QVariant created = db.scalar(
-            QStringLiteral(R"(SELECT "Number" FROM "Recipe" WHERE "Name" = 'Crushed Tomatoes')"));
+        const QVariant created
+            = db.scalar(QStringLiteral(R"(SELECT "Number" FROM "Recipe" WHERE "Name" = 'Crushed Tomatoes')"));
         if (!c.saved) {
             EXPECT_EQ(opened != 0, c.permitted);
             EXPECT_FALSE(created.isValid());
@@ -549,3 +549,41 @@ TEST_P(InventoryEntry, SmokeShowsARealisticItem)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(InventoryEntry);
+
+class InventoryEntryLookups : public InventoryEntry
+{
+};
+
+TEST_P(InventoryEntryLookups, ACategoryNotInTheListIsAddedOnlyWhenTheUserSaysSo)
+{
+    addCategory(QStringLiteral("Dairy"));
+    auto form = newForm();
+    form->openNew();
+    QComboBox *category = combo(*form, "lucCategory");
+    const QString question = QStringLiteral("Do you want to add \"Spices\"?");
+
+    for (const bool yes : { false, true }) {
+        SCOPED_TRACE(yes);
+        category->setEditText(QStringLiteral("Spices"));
+        MessageScript script;
+        script.expectConfirm(question, yes);
+        emit category->lineEdit()->editingFinished();
+        EXPECT_EQ(category->currentText(), yes ? QStringLiteral("Spices") : QString());
+    }
+    EXPECT_EQ(TypeListTable(db, QStringLiteral("InventoryCategory"), [] { return fixedNow(); }).descriptions(),
+        (QStringList { "Dairy", "Spices" }));
+}
+
+TEST_P(InventoryEntryLookups, LeavingTheDescriptionFillsAnEmptyVendorDescription)
+{
+    auto form = newForm();
+    form->openNew();
+    typeInto(edit(*form, "edDescription"), QStringLiteral("Extra Virgin Olive Oil From Crete"));
+    emit edit(*form, "edDescription")->editingFinished();
+    EXPECT_EQ(edit(*form, "edVendorDescription")->text(), QStringLiteral("Extra Virgin Olive Oil Fr"));
+    typeInto(edit(*form, "edDescription"), QStringLiteral("Olive Oil"));
+    emit edit(*form, "edDescription")->editingFinished();
+    EXPECT_EQ(edit(*form, "edVendorDescription")->text(), QStringLiteral("Extra Virgin Olive Oil Fr"));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(InventoryEntryLookups);
