@@ -198,6 +198,8 @@ void TformInventoryEntry::buildControls()
         auto *combo = new QComboBox(this);
         combo->setObjectName(QString::fromUtf8(name));
         combo->addItems({ blankUnitName(), blankUnitName(), blankUnitName() });
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(UnitNameSize);
         combo->setCurrentIndex(-1);
         return combo;
     };
