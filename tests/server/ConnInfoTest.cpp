@@ -6,8 +6,8 @@ namespace {
 
 TEST(ConnInfo, ReadsTheSettingsOfAPostgresConnection)
 {
-    const db::PgAddress a = server::parseConnInfo(QStringLiteral("host=10.1.2.3 port=5433 user=admin password='it\\'s a secret' dbname=shop"));
-    EXPECT_EQ(a.host, QStringLiteral("10.1.2.3"));
+    const db::PgAddress a = server::parseConnInfo(QStringLiteral("host=198.51.100.3 port=5433 user=admin password='it\\'s a secret' dbname=shop"));
+    EXPECT_EQ(a.host, QStringLiteral("198.51.100.3"));
     EXPECT_EQ(a.port, 5433);
     EXPECT_EQ(a.user, QStringLiteral("admin"));
     EXPECT_EQ(a.password, QStringLiteral("it's a secret"));

@@ -42,11 +42,11 @@ TEST(ServerEntry, ParsesAddressNamePortsAndVersion)
         ServerEntry expected;
     };
     const QList<Case> cases = {
-        { "10.0.0.5=dbsFound :POS1`22007~22008", { "10.0.0.5", "POS1", 22007, 22008, "" } },
-        { "10.0.0.5=dbsFoundA:BACK-OFFICE`23007~23008#4.5.0.46",
-            { "10.0.0.5", "BACK-OFFICE", 23007, 23008, "4.5.0.46" } },
-        { "10.0.0.6=dbsFound", { "10.0.0.6", "", 0, 0, "" } },
-        { "10.0.0.7=dbsFound :NOPORTS", { "10.0.0.7", "", 0, 0, "" } },
+        { "192.0.2.5=dbsFound :POS1`22007~22008", { "192.0.2.5", "POS1", 22007, 22008, "" } },
+        { "192.0.2.5=dbsFoundA:BACK-OFFICE`23007~23008#4.5.0.46",
+            { "192.0.2.5", "BACK-OFFICE", 23007, 23008, "4.5.0.46" } },
+        { "192.0.2.6=dbsFound", { "192.0.2.6", "", 0, 0, "" } },
+        { "192.0.2.7=dbsFound :NOPORTS", { "192.0.2.7", "", 0, 0, "" } },
     };
     for (const Case &c : cases) {
         const ServerEntry parsed = ServerEntry::parse(c.entry);

@@ -29,8 +29,8 @@ TEST(ServerAddress, LocalAddressesReadTheServerRoot)
         {QStringLiteral("127.0.0.1"), true},     {QStringLiteral("127.1.2.3"), true},
         {QStringLiteral("LocalHost"), true},     {QStringLiteral("localhost"), true},
         {db::localComputerName(), true},         {db::localComputerName().toUpper(), true},
-        {QStringLiteral("::1"), true},           {QStringLiteral("192.168.1.20"), false},
-        {QStringLiteral("10.0.0.127"), false},   {QStringLiteral("dbhost-elsewhere"), false},
+        {QStringLiteral("::1"), true},           {QStringLiteral("192.0.2.20"), false},
+        {QStringLiteral("203.0.113.127"), false},   {QStringLiteral("dbhost-elsewhere"), false},
         {QString(), false},
     };
     for (const auto &c : cases)
