@@ -1,6 +1,8 @@
 #include "inventory/items/InventoryItemData.h"
 
+
 #include "platform/db/SqlValues.h"
+#include "setup/InventoryTables.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,17 +12,12 @@ namespace {
 // The stored fields in layout order, "Number" first.
 const QStringList &itemColumns()
 {
-    static const QStringList columns = { QStringLiteral("Number"), QStringLiteral("Description"),
-        QStringLiteral("Category"), QStringLiteral("Location"), QStringLiteral("Bin"), QStringLiteral("Vendor"),
-        QStringLiteral("Product Code"), QStringLiteral("Vendor Description"), QStringLiteral("Minimum Order"),
-        QStringLiteral("Case Cost"), QStringLiteral("Case Description"), QStringLiteral("Package Size"),
-        QStringLiteral("Package Description"), QStringLiteral("Unit Description"), QStringLiteral("Usable Quantity"),
-        QStringLiteral("Reorder Point"), QStringLiteral("Reorder Unit"), QStringLiteral("Par Value"),
-        QStringLiteral("Par Unit"), QStringLiteral("Alert Value"), QStringLiteral("Alert Unit"),
-        QStringLiteral("Receive Unit"), QStringLiteral("Count Unit"), QStringLiteral("Weight Conversion"),
-        QStringLiteral("Conversion Unit"), QStringLiteral("Type"), QStringLiteral("Last Price"),
-        QStringLiteral("Last Count Date"), QStringLiteral("LU Code"), QStringLiteral("Inactive"),
-        QStringLiteral("Date Modified") };
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const db::FieldDef &field : setup::InventoryTableLayout(QStringLiteral("Inventory"))->fields)
+            names << field.name;
+        return names;
+    }();
     return columns;
 }
 
