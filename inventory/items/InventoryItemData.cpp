@@ -1,6 +1,5 @@
 #include "inventory/items/InventoryItemData.h"
 
-
 #include "platform/db/SqlValues.h"
 #include "setup/InventoryTables.h"
 
