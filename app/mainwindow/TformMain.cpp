@@ -78,6 +78,10 @@ void TformMain::buildWindow()
     setObjectName(QStringLiteral("formMain"));
     setWindowState(Qt::WindowMaximized);
     setHelpContext(this, HelpContext);
+    // A dark navigation column, so that the white button text and dates stand out.
+    setNavagationPanelColor(QColor(38, 58, 92));
+    setCornerPanelColor(QColor(24, 40, 68));
+    setDatePanelColor(QColor(80, 110, 160));
 
     MainMenuBar = new QMenuBar(this);
     MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));

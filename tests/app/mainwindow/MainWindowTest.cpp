@@ -11,9 +11,11 @@
 #include "app/services/TdcApplicationServices.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/support/MessageScript.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -181,6 +183,17 @@ TEST_P(MainWindowTest, BuildersFillTheMenuInTheirOrderAndHomeIsShown)
     EXPECT_EQ(centers[0]->shown, 1);
     EXPECT_EQ(centers[1]->shown, 0);
     EXPECT_EQ(main.mainCaptionLabel()->text(), QStringLiteral("Home page"));
+    // The center's window fills the client panel below the caption band, which stays in sight.
+    main.resize(1000, 700);
+    main.show();
+    QApplication::processEvents();
+    TChildForm *home = centers[0]->ChildForms().value(0);
+    ASSERT_NE(home, nullptr);
+    const QRect panel = main.ChildFrame()->rect();
+    EXPECT_EQ(home->geometry(), QRect(0, 65, panel.width(), panel.height() - 65));
+    EXPECT_TRUE(main.mainCaptionLabel()->isVisible());
+    EXPECT_EQ(main.ChildFrame()->childAt(20, 30), main.mainCaptionLabel()->parentWidget());
+    testsupport::saveScreen(&main, QStringLiteral("MainWindowWithCenters"));
 }
 
 TEST_P(MainWindowTest, WithoutCentersTheMenuKeepsItsPlaceholders)
