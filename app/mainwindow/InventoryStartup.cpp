@@ -43,6 +43,8 @@ bool InventoryStartup::CreateWindows()
     m_main = std::make_unique<TformMain>(m_options.mainWindow);
     if (m_main->Terminated())
         return false;
+    if (m_options.quitWithMainWindow)
+        connect(m_main.get(), &TformMain::mainWindowClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_bigMessage = std::make_unique<TformBigMessage>();
     m_about = std::make_unique<TformAbout>();
     if (m_options.showMainWindow)

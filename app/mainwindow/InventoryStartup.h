@@ -23,6 +23,8 @@ struct InventoryStartupOptions
     MainWindowEnvironment mainWindow = MainWindowEnvironment::standard();
     // The main window is shown maximised; tests leave it hidden.
     bool showMainWindow = true;
+    // Closing the main window ends the event loop, whatever other window is open (help).
+    bool quitWithMainWindow = true;
 };
 
 // The start of Inventory, step by step, so that each step can be run and checked without

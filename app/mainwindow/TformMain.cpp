@@ -37,9 +37,8 @@ MainWindowEnvironment MainWindowEnvironment::standard()
 {
     MainWindowEnvironment environment;
     environment.openDatabase = [] { return ::OpenDatabase(); };
-    environment.showLogin = [](QWidget *owner, bool pinMode, AppDataServices &data) {
-        return ShowUserLogin(owner, pinMode, data);
-    };
+    environment.showLogin
+        = [](QWidget *owner, bool pinMode, AppDataServices &data) { return ShowUserLogin(owner, pinMode, data); };
     environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     environment.now = [] { return QDateTime::currentDateTime(); };
     return environment;
@@ -217,7 +216,8 @@ void TformMain::FormCreate()
 
     // 14.
     if (QFile::exists(StartUpFileName()) && m_showShutDownMsg)
-        Messages::information(QStringLiteral("Talvenmark Inventory was improperly shut down. \r\nPress OK to continue."));
+        Messages::information(
+            QStringLiteral("Talvenmark Inventory was improperly shut down. \r\nPress OK to continue."));
     step(QStringLiteral("improperShutDown"));
 
     // 15.
@@ -340,6 +340,7 @@ void TformMain::closeEvent(QCloseEvent *event)
         QFile::remove(StartUpFileName());
     TimerLogin->stop();
     event->accept();
+    emit mainWindowClosed();
 }
 
 bool TformMain::eventFilter(QObject *watched, QEvent *event)

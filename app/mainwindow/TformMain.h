@@ -88,6 +88,10 @@ public:
     QAction *actAbout = nullptr;
     QAction *actExit = nullptr;
 
+signals:
+    // The window was closed: the program ends.
+    void mainWindowClosed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

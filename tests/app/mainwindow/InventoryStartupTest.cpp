@@ -1,10 +1,11 @@
 // The program's start as a whole: one copy per program file, the windows it creates, and a
 // run from the login window to the working main window.
+#include "app/mainwindow/InventoryStartup.h"
+
 #include "app/data/DataModuleMain.h"
 #include "app/dialogs/BigMessage.h"
 #include "app/help/AboutProgram.h"
 #include "app/login/TformUserLogin.h"
-#include "app/mainwindow/InventoryStartup.h"
 #include "app/services/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
@@ -48,6 +49,7 @@ protected:
         startup.programFile = dir.filePath(QStringLiteral("shop/Inventory"));
         startup.mainWindow = environment();
         startup.showMainWindow = true;
+        startup.quitWithMainWindow = false;
         return startup;
     }
 };

@@ -53,8 +53,8 @@ void MainWindowTest::SetUp()
 
     // This computer's server, as run-inventory sets it up.
     QDir().mkpath(dir.filePath(QStringLiteral("app")));
-    QSettings ini(DiscoverySettingsFile(dir.filePath(QStringLiteral("app")), QStringLiteral("RIX")),
-        QSettings::IniFormat);
+    QSettings ini(
+        DiscoverySettingsFile(dir.filePath(QStringLiteral("app")), QStringLiteral("RIX")), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Database/LocalServer"), 1);
     ini.sync();
 
@@ -127,8 +127,8 @@ MainWindowEnvironment MainWindowTest::environment()
         if (openDatabase)
             return openDatabase();
         DataModuleEnvironment module;
-        module.connect = [appFolder](const QString &appCode, bool setupMode, QString &serverName,
-                             db::Session &session, bool &isLocal, QString &message) {
+        module.connect = [appFolder](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                             bool &isLocal, QString &message) {
             DiscoveryEnvironment discovery;
             // Never needed with a local server; should it ever be, loopback only.
             discovery.broadcastAddress = QStringLiteral("127.0.0.1");
@@ -136,9 +136,8 @@ MainWindowEnvironment MainWindowTest::environment()
             discovery.answerPort = 0;
             discovery.appFolder = appFolder;
             discovery.listAdapters = [] { return QStringList(); };
-            discovery.unregisterApp = [](const QString &, int, const QString &) {
-                ADD_FAILURE() << "nothing to unregister";
-            };
+            discovery.unregisterApp
+                = [](const QString &, int, const QString &) { ADD_FAILURE() << "nothing to unregister"; };
             return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, discovery);
         };
         module.setClock = [](const QDateTime &) {
@@ -162,8 +161,8 @@ MainWindowEnvironment MainWindowTest::environment()
         NoCardReader cards;
         fingerprint::FakeReader reader;
         reader.captureAvailable = false;
-        TformUserLogin form(data, pinMode, { QStringLiteral("Inventory"), QStringLiteral("sample") }, cards, reader,
-            owner);
+        TformUserLogin form(
+            data, pinMode, { QStringLiteral("Inventory"), QStringLiteral("sample") }, cards, reader, owner);
         form.show();
         if (login.whenShown)
             login.whenShown();

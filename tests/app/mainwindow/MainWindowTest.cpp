@@ -29,7 +29,8 @@ using namespace mainwindowtest;
 
 namespace {
 
-const QString ImproperShutDown = QStringLiteral("Talvenmark Inventory was improperly shut down. \r\nPress OK to continue.");
+const QString ImproperShutDown
+    = QStringLiteral("Talvenmark Inventory was improperly shut down. \r\nPress OK to continue.");
 
 QStringList menuCaptions(const QMenuBar *bar)
 {
@@ -103,9 +104,9 @@ TEST_P(MainWindowTest, CreationRunsItsStepsInOrderAndLeavesTheLoginForLater)
     TformMain &main = *window;
 
     EXPECT_EQ(main.CreationSteps(),
-        QStringList({ "frame", "caption", "dates", "services", "connect", "databases", "buttonTextColor", "areaCode",
-            "centers", "help", "home", "cardDevices", "shutDownOption", "improperShutDown", "startUpFile",
-            "loginTimer" }));
+        QStringList(
+            { "frame", "caption", "dates", "services", "connect", "databases", "buttonTextColor", "areaCode", "centers",
+                "help", "home", "cardDevices", "shutDownOption", "improperShutDown", "startUpFile", "loginTimer" }));
     EXPECT_EQ(dataConnected.indexOf(true), main.CreationSteps().indexOf("databases"));
     EXPECT_FALSE(main.Terminated());
     EXPECT_EQ(seenBeforeConnect, QStringList { "\\Software\\Talvenmark\\Inventory" });
@@ -220,7 +221,8 @@ TEST_P(MainWindowTest, StartUpMarkerAndTheImproperShutdownNotice)
         { false, nullptr, false },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "marker " << c.markerBefore << ", option " << (c.option ? c.option : "none"));
+        SCOPED_TRACE(
+            testing::Message() << "marker " << c.markerBefore << ", option " << (c.option ? c.option : "none"));
         window.reset();
         QFile::remove(markerFile());
         if (c.markerBefore)
