@@ -76,6 +76,7 @@ QString TDataModuleMain::GetDataName() const
 
 void TDataModuleMain::CloseAppConnections()
 {
+    m_dataServices.reset();
     m_databaseApp = db::Database();
     m_databaseSystem = db::Database();
     m_sesAppSession.close();
@@ -112,6 +113,7 @@ bool TDataModuleMain::OpenAppConnection()
         // The server's clock is this computer's own when the server runs here.
         if (!m_serverIsLocal)
             SetClockFromServer(serverTime);
+        m_dataServices = std::make_unique<AppDataServices>(m_databaseApp, [this] { return GetServerDateTime(); });
     } catch (const db::DbError &error) {
         Messages::plain(
             QStringLiteral("Database error when attempting to open ") + opening + QStringLiteral(" table."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/AppDataServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/os/ProgramStarter.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // What the data module uses of the world; the program takes standard(), tests replace parts.
 struct DataModuleEnvironment
@@ -63,6 +65,14 @@ public:
     db::Database GetSystemDatabase() const { return m_databaseSystem; }
     db::Session &session() { return m_sesAppSession; }
 
+    // Options, permissions, login check and audit of the application database; null until
+    // a connect succeeded. Their clock is the server's.
+    AppDataServices *DataServices() const { return m_dataServices.get(); }
+    // The logged-in user; empty (group 0) until a login succeeded.
+    QString UserID() const { return m_dataServices ? m_dataServices->user().UserID : QString(); }
+    QString UserName() const { return m_dataServices ? m_dataServices->user().UserName : QString(); }
+    int UserGroup() const { return m_dataServices ? m_dataServices->user().UserGroup : 0; }
+
     // The chosen server's name after a connect; after a failed one the reason.
     QString ServerName;
     // The server name of the application database ("RIX Data" or "RIX Sample").
@@ -79,6 +89,7 @@ private:
     db::Session m_sesAppSession;
     db::Database m_databaseApp;
     db::Database m_databaseSystem;
+    std::unique_ptr<AppDataServices> m_dataServices;
     bool m_productionTemplateAdded = false;
     bool m_serverIsLocal = false;
     QString m_launchErrorMessage;

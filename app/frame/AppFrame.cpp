@@ -80,6 +80,8 @@ TformAppFrame::TformAppFrame(QWidget *parent)
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
     right->addWidget(m_panelButtons);
+    // The caption band stays at the top; the centers' windows take the area below it.
+    right->setAlignment(m_panelButtons, Qt::AlignTop);
     m_panelButtons->setFixedHeight(65);
     fillWith(m_panelButtons, m_topPanelColor);
     m_panelButtons->installEventFilter(this);

@@ -1,0 +1,143 @@
+// The program's start as a whole: one copy per program file, the windows it creates, and a
+// run from the login window to the working main window.
+#include "app/mainwindow/InventoryStartup.h"
+
+#include "app/data/DataModuleMain.h"
+#include "app/dialogs/BigMessage.h"
+#include "app/help/AboutProgram.h"
+#include "app/login/TformUserLogin.h"
+#include "app/services/StatusBarPanels.h"
+#include "platform/os/SingleInstance.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace mainwindowtest;
+
+namespace {
+
+// Starts Inventory a second time, up to its single-instance step, in a process of its own;
+// serves this process's events meanwhile so the first copy can answer. Answers its exit code.
+int secondStart(const QString &programFile)
+{
+    QProcess second;
+    second.start(QStringLiteral(INVENTORY_INSTANCE_PROBE), { programFile });
+    if (!second.waitForStarted())
+        return -1;
+    QDeadlineTimer deadline(20000);
+    while (second.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+class InventoryStartupTest : public MainWindowTest
+{
+protected:
+    InventoryStartupOptions options()
+    {
+        InventoryStartupOptions startup;
+        startup.programFile = dir.filePath(QStringLiteral("shop/Inventory"));
+        startup.mainWindow = environment();
+        startup.showMainWindow = true;
+        startup.quitWithMainWindow = false;
+        return startup;
+    }
+};
+
+} // namespace
+
+TEST_P(InventoryStartupTest, ASecondStartEndsAndBringsTheFirstWindowToTheFront)
+{
+    auto first = std::make_unique<InventoryStartup>(options());
+    ASSERT_TRUE(first->Start());
+    TformMain *main = first->MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Talvenmark Inventory"));
+    ASSERT_NE(first->BigMessage(), nullptr);
+    ASSERT_NE(first->About(), nullptr);
+    EXPECT_FALSE(first->BigMessage()->isVisible());
+    EXPECT_FALSE(first->About()->isVisible());
+    main->TimerLogin->stop();
+
+    main->showMinimized();
+    QSignalSpy activated(first->Instance(), &os::SingleInstance::activationRequested);
+    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("shop/Inventory"))), 1) << "the second copy must end";
+    EXPECT_TRUE(activated.count() >= 1 || activated.wait(2000));
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
+
+    // A copy in another folder is another program file.
+    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("bar/Inventory"))), 0);
+
+    // Once the first copy has ended, a new start runs.
+    first.reset();
+    EXPECT_EQ(DataModuleMain, nullptr);
+    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("shop/Inventory"))), 0);
+}
+
+TEST_P(InventoryStartupTest, NoConnectionEndsTheStartWithoutShowingAWindow)
+{
+    openDatabase = [] { return false; };
+    InventoryStartup startup(options());
+    EXPECT_FALSE(startup.Start());
+    ASSERT_NE(startup.MainWindow(), nullptr);
+    EXPECT_TRUE(startup.MainWindow()->Terminated());
+    EXPECT_FALSE(startup.MainWindow()->isVisible());
+    EXPECT_EQ(startup.BigMessage(), nullptr);
+    EXPECT_FALSE(QFile::exists(markerFile()));
+}
+
+TEST_P(InventoryStartupTest, SmokeFromTheLoginWindowToTheMainWindow)
+{
+    InventoryStartupOptions startupOptions = options();
+    // The program's own login road: the modal login window, driven as a user would.
+    startupOptions.mainWindow.showLogin = MainWindowEnvironment::standard().showLogin;
+    InventoryStartup startup(startupOptions);
+    ASSERT_TRUE(startup.Start());
+    TformMain *main = startup.MainWindow();
+    main->resize(1280, 800);
+
+    bool loginSeen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TformUserLogin *>(QApplication::activeModalWidget());
+        if (!form || loginSeen)
+            return;
+        loginSeen = true;
+        driver.stop();
+        testsupport::saveScreen(form, QStringLiteral("InventoryLoginSmoke"));
+        form->edPassword->setFocus();
+        QTest::keyClicks(form->edPassword, QStringLiteral("958"));
+        QTest::mouseClick(form->btnLogin, Qt::LeftButton);
+    });
+    driver.start();
+    // The timer brings the login window; after it the user is shown.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QLabel *user = StatusBarPanels::panel(main->MainStatusBar, 2);
+            return user && !user->text().isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(loginSeen);
+    EXPECT_EQ(StatusBarPanels::panel(main->MainStatusBar, 2)->text(), QStringLiteral(" User: Jordan Mills"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(QFile::exists(markerFile()));
+    testsupport::saveScreen(main, QStringLiteral("InventoryMainWindowSmoke"));
+
+    main->close();
+    EXPECT_FALSE(QFile::exists(markerFile()));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(InventoryStartupTest);
