@@ -12,7 +12,7 @@ namespace {
 
 QString quaymind()
 {
-    return QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind");
+    return QStringLiteral(TALVENMARK_PROGRAM_DIR "/quaymind");
 }
 
 int run(const QStringList &args, QString *output = nullptr)

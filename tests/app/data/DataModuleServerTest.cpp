@@ -165,7 +165,7 @@ TEST_P(DataModuleServerTest, ConnectsToTheRunningServerProgramThroughDiscovery)
     const quint16 discoveryPort = freeUdpPort();
     QProcess serve;
     serve.setProcessChannelMode(QProcess::MergedChannels);
-    serve.start(QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind"),
+    serve.start(QStringLiteral(TALVENMARK_PROGRAM_DIR "/quaymind"),
         { "serve", "--root", root(), "--discovery-port", QString::number(discoveryPort), "--answer-port",
             QString::number(answerPort()) });
     ASSERT_TRUE(serve.waitForStarted());
