@@ -386,7 +386,9 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
 
 void ListQueryBuilder::sortByTitle(const QString &field)
 {
-    if (field != m_sortField) {
+    // Compared with the column the list is visibly ordered by (the name column until the
+    // user picks one), so a click on that title reverses it at once.
+    if (field != effectiveSortField()) {
         m_sortField = field;
         m_ascending = true;
     } else {

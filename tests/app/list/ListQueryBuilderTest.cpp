@@ -177,6 +177,9 @@ TEST(ListQueryBuilder, SortTogglesAndOrdersTiesByRowNumber)
     builder.setTieColumn(QStringLiteral("RecordID"));
     builder.BuildBaseSQL({col("Description")}, {});
     EXPECT_EQ(builder.statement({}).orderBy(), R"(ORDER BY "Description" ASC NULLS FIRST, "RecordID" ASC)");
+    // The name column orders the list until another is chosen: its title reverses it.
+    builder.sortByTitle(QStringLiteral("Description"));
+    EXPECT_FALSE(builder.ascending());
     builder.sortByTitle(QStringLiteral("Category"));
     EXPECT_EQ(builder.statement({}).orderBy(), R"(ORDER BY "Category" ASC NULLS FIRST, "RecordID" ASC)");
     builder.sortByTitle(QStringLiteral("Category"));
