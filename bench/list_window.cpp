@@ -20,8 +20,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -62,22 +62,25 @@ public:
             m_address = m_admin;
             m_address.database = QStringLiteral("bench_list_%1").arg(QCoreApplication::applicationPid());
             db::Database::openPostgres(m_admin).exec(
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(db::quoteIdent(m_address.database)));
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                    .arg(db::quoteIdent(m_address.database)));
             m_db = db::Database::openPostgres(m_address);
         }
         server::provisionSystemDatabase(m_db);
         setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), m_db);
         const int n = itemCount();
         const bool pg = m_db.isPostgres();
-        const QString series = pg ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n)
-                                  : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM r WHERE g < %1) "
-                                                   "SELECT g FROM r) AS s").arg(n);
+        const QString series = pg
+            ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n)
+            : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM r WHERE g < %1) "
+                             "SELECT g FROM r) AS s")
+                  .arg(n);
         db::Transaction transaction(m_db);
         m_db.exec(QStringLiteral(
-                      R"(INSERT INTO "Inventory" ("Description", "Category", "Location", "Vendor", "Product Code", "Case Cost", )"
-                      R"("Case Description", "Package Size", "Usable Quantity", "Type", "Inactive") )"
-                      R"(SELECT 'Item ' || g, 'Category ' || (g % 30), 'Shelf ' || (g % 12), 'V' || (g % 40), 'P' || g, )"
-                      R"(g % 97, 'Case', 1, 1, 'Standard', %1 FROM %2 ORDER BY g)")
+            R"(INSERT INTO "Inventory" ("Description", "Category", "Location", "Vendor", "Product Code", "Case Cost", )"
+            R"("Case Description", "Package Size", "Usable Quantity", "Type", "Inactive") )"
+            R"(SELECT 'Item ' || g, 'Category ' || (g % 30), 'Shelf ' || (g % 12), 'V' || (g % 40), 'P' || g, )"
+            R"(g % 97, 'Case', 1, 1, 'Standard', %1 FROM %2 ORDER BY g)")
                       .arg(pg ? QStringLiteral("FALSE") : QStringLiteral("0"), series));
         transaction.commit();
         if (pg)
@@ -164,8 +167,9 @@ void benchOpen(benchmark::State &state, db::Engine engine)
     state.counters["rss_kb"] = double(memory);
     state.counters["read_all_ms"] = limit;
     state.counters["ratio"] = mean / limit;
-    std::printf("%s: first rows of %d items in %.1f ms (%d rows read, %ld kB), reading every row takes %.1f ms: ratio %.3f\n",
-                db::engineName(engine).toUtf8().constData(), itemCount(), mean, fetched, memory, limit, mean / limit);
+    std::printf(
+        "%s: first rows of %d items in %.1f ms (%d rows read, %ld kB), reading every row takes %.1f ms: ratio %.3f\n",
+        db::engineName(engine).toUtf8().constData(), itemCount(), mean, fetched, memory, limit, mean / limit);
 }
 
 void benchFind(benchmark::State &state, db::Engine engine)
@@ -192,7 +196,7 @@ void benchFind(benchmark::State &state, db::Engine engine)
     state.counters["read_all_ms"] = limit;
     state.counters["ratio"] = mean / limit;
     std::printf("%s: find over %d items in %.1f ms (%d rows shown), reading every row takes %.1f ms: ratio %.3f\n",
-                db::engineName(engine).toUtf8().constData(), itemCount(), mean, found, limit, mean / limit);
+        db::engineName(engine).toUtf8().constData(), itemCount(), mean, found, limit, mean / limit);
 }
 
 } // namespace
@@ -203,7 +207,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    std::vector<db::Engine> engines{db::Engine::Sqlite};
+    std::vector<db::Engine> engines { db::Engine::Sqlite };
     if (qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0)
         engines.push_back(db::Engine::Postgres);
     else

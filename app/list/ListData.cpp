@@ -13,10 +13,11 @@ QList<ListFieldMetadata> LoadFieldMetadata(const db::Database &system, const QSt
     if (!system.isValid() || table.isEmpty())
         return rows;
     QSqlQuery query = system.exec(
-        QStringLiteral(R"(SELECT "Field Name", "Field Alias", "Field Type", "Sortable", "Width Default", "View Default", )"
-                       R"("Query Requires" FROM "MDFieldInventory" WHERE UPPER("Table Name") = UPPER(?) )"
-                       R"(ORDER BY UPPER("Table Name") NULLS FIRST, "Number")"),
-        {table});
+        QStringLiteral(
+            R"(SELECT "Field Name", "Field Alias", "Field Type", "Sortable", "Width Default", "View Default", )"
+            R"("Query Requires" FROM "MDFieldInventory" WHERE UPPER("Table Name") = UPPER(?) )"
+            R"(ORDER BY UPPER("Table Name") NULLS FIRST, "Number")"),
+        { table });
     while (query.next()) {
         ListFieldMetadata row;
         row.fieldName = query.value(0).toString();
@@ -49,20 +50,28 @@ TableShape ReadTableShape(const db::Database &data, const QString &table, const 
 ListFieldType FieldTypeOf(const QSqlField &field)
 {
     switch (field.metaType().id()) {
-    case QMetaType::QString: return ListFieldType::Text;
+    case QMetaType::QString:
+        return ListFieldType::Text;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: return ListFieldType::Integer;
+    case QMetaType::UShort:
+        return ListFieldType::Integer;
     case QMetaType::Double:
-    case QMetaType::Float: return ListFieldType::Float;
-    case QMetaType::Bool: return ListFieldType::Boolean;
-    case QMetaType::QDate: return ListFieldType::Date;
-    case QMetaType::QTime: return ListFieldType::Time;
-    case QMetaType::QDateTime: return ListFieldType::DateTime;
-    default: return ListFieldType::None;
+    case QMetaType::Float:
+        return ListFieldType::Float;
+    case QMetaType::Bool:
+        return ListFieldType::Boolean;
+    case QMetaType::QDate:
+        return ListFieldType::Date;
+    case QMetaType::QTime:
+        return ListFieldType::Time;
+    case QMetaType::QDateTime:
+        return ListFieldType::DateTime;
+    default:
+        return ListFieldType::None;
     }
 }
 

@@ -2,12 +2,17 @@
 
 ListFieldType FieldTypeFromName(const QString &name)
 {
-    static const QList<QPair<QString, ListFieldType>> names{
-        {QStringLiteral("dtString"), ListFieldType::Text},     {QStringLiteral("dtInteger"), ListFieldType::Integer},
-        {QStringLiteral("dtLongint"), ListFieldType::Integer}, {QStringLiteral("dtBoolean"), ListFieldType::Boolean},
-        {QStringLiteral("dtDouble"), ListFieldType::Float},    {QStringLiteral("dtDate"), ListFieldType::Date},
-        {QStringLiteral("dtDateTime"), ListFieldType::DateTime}, {QStringLiteral("dtMemo"), ListFieldType::Memo},
-        {QStringLiteral("dtBLOB"), ListFieldType::Blob},       {QStringLiteral("dtGraphic"), ListFieldType::Graphic},
+    static const QList<QPair<QString, ListFieldType>> names {
+        { QStringLiteral("dtString"), ListFieldType::Text },
+        { QStringLiteral("dtInteger"), ListFieldType::Integer },
+        { QStringLiteral("dtLongint"), ListFieldType::Integer },
+        { QStringLiteral("dtBoolean"), ListFieldType::Boolean },
+        { QStringLiteral("dtDouble"), ListFieldType::Float },
+        { QStringLiteral("dtDate"), ListFieldType::Date },
+        { QStringLiteral("dtDateTime"), ListFieldType::DateTime },
+        { QStringLiteral("dtMemo"), ListFieldType::Memo },
+        { QStringLiteral("dtBLOB"), ListFieldType::Blob },
+        { QStringLiteral("dtGraphic"), ListFieldType::Graphic },
     };
     for (const auto &entry : names)
         if (entry.first == name)

@@ -15,10 +15,10 @@ QString q(const QString &name)
 
 std::optional<bool> parseBoolean(const QString &text)
 {
-    static const QStringList yes{QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("YES"), QStringLiteral("Y"),
-                                 QStringLiteral("1")};
-    static const QStringList no{QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("NO"), QStringLiteral("N"),
-                                QStringLiteral("0")};
+    static const QStringList yes { QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("YES"),
+        QStringLiteral("Y"), QStringLiteral("1") };
+    static const QStringList no { QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("NO"),
+        QStringLiteral("N"), QStringLiteral("0") };
     const QString word = text.trimmed().toUpper();
     if (yes.contains(word))
         return true;
@@ -69,8 +69,8 @@ QDate parseDate(const QString &text)
 QTime parseTime(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const QString &format : {QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), QStringLiteral("h:mm AP"),
-                                  QStringLiteral("h:mmAP"), QStringLiteral("h:mm ap"), QStringLiteral("h:mmap")}) {
+    for (const QString &format : { QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), QStringLiteral("h:mm AP"),
+             QStringLiteral("h:mmAP"), QStringLiteral("h:mm ap"), QStringLiteral("h:mmap") }) {
         const QTime time = QTime::fromString(t, format);
         if (time.isValid())
             return time;
@@ -124,7 +124,8 @@ QString ListStatement::whereWith(const QString &condition) const
 {
     if (condition.isEmpty())
         return where;
-    return where.isEmpty() ? QStringLiteral("WHERE (%1)").arg(condition) : QStringLiteral("%1 AND (%2)").arg(where, condition);
+    return where.isEmpty() ? QStringLiteral("WHERE (%1)").arg(condition)
+                           : QStringLiteral("%1 AND (%2)").arg(where, condition);
 }
 
 static QString joinLines(const QStringList &parts)
@@ -138,7 +139,9 @@ static QString joinLines(const QStringList &parts)
 
 SqlText ListStatement::all() const
 {
-    return {joinLines({QStringLiteral("SELECT ") + selectList, QStringLiteral("FROM ") + q(table), where, orderBy()}), params};
+    return { joinLines(
+                 { QStringLiteral("SELECT ") + selectList, QStringLiteral("FROM ") + q(table), where, orderBy() }),
+        params };
 }
 
 SqlText ListStatement::firstPage(int limit) const
@@ -167,18 +170,19 @@ static QString keysetSql(const QString &s, const QString &t, bool greaterSide, c
 }
 
 static SqlText keysetText(const ListStatement &st, const QString &head, const QString &tail, bool after,
-                          const QVariant &sort, const QVariant &tie)
+    const QVariant &sort, const QVariant &tie)
 {
     QVariantList values = st.params;
     QString condition;
     const QString t = q(st.tieColumn);
     if (st.sortsByTieOnly()) {
-        condition = QStringLiteral("%1 %2 ?").arg(t, (st.ascending == after) ? QStringLiteral(">") : QStringLiteral("<"));
+        condition
+            = QStringLiteral("%1 %2 ?").arg(t, (st.ascending == after) ? QStringLiteral(">") : QStringLiteral("<"));
         values.append(tie);
     } else {
         const bool isNull = sort.isNull();
-        condition = keysetSql(q(st.sortField), t, st.ascending == after, after ? QStringLiteral(">") : QStringLiteral("<"),
-                              isNull);
+        condition = keysetSql(
+            q(st.sortField), t, st.ascending == after, after ? QStringLiteral(">") : QStringLiteral("<"), isNull);
         if (isNull) {
             values.append(tie);
         } else {
@@ -189,13 +193,13 @@ static SqlText keysetText(const ListStatement &st, const QString &head, const QS
     }
     const QString where = st.where.isEmpty() ? QStringLiteral("WHERE (%1)").arg(condition)
                                              : QStringLiteral("%1 AND (%2)").arg(st.where, condition);
-    return {joinLines({head, QStringLiteral("FROM ") + q(st.table), where, tail}), values};
+    return { joinLines({ head, QStringLiteral("FROM ") + q(st.table), where, tail }), values };
 }
 
 SqlText ListStatement::pageAfter(int limit, const QVariant &lastSort, const QVariant &lastTie) const
 {
-    return keysetText(*this, QStringLiteral("SELECT ") + selectList, orderBy() + QStringLiteral("\nLIMIT %1").arg(limit),
-                      true, lastSort, lastTie);
+    return keysetText(*this, QStringLiteral("SELECT ") + selectList,
+        orderBy() + QStringLiteral("\nLIMIT %1").arg(limit), true, lastSort, lastTie);
 }
 
 SqlText ListStatement::countBefore(const QVariant &sort, const QVariant &tie) const
@@ -208,10 +212,11 @@ SqlText ListStatement::keyRow(const QString &keyField, const QString &key) const
     const QString sortColumn = sortsByTieOnly() ? q(tieColumn) : q(sortField);
     QVariantList values = params;
     values.append(key);
-    return {joinLines({QStringLiteral("SELECT %1, %2").arg(sortColumn, q(tieColumn)), QStringLiteral("FROM ") + q(table),
-                       whereWith(QStringLiteral("UPPER(CAST(%1 AS VARCHAR(250))) = UPPER(?)").arg(q(keyField))),
-                       orderBy(), QStringLiteral("LIMIT 1")}),
-            values};
+    return { joinLines(
+                 { QStringLiteral("SELECT %1, %2").arg(sortColumn, q(tieColumn)), QStringLiteral("FROM ") + q(table),
+                     whereWith(QStringLiteral("UPPER(CAST(%1 AS VARCHAR(250))) = UPPER(?)").arg(q(keyField))),
+                     orderBy(), QStringLiteral("LIMIT 1") }),
+        values };
 }
 
 // ---- ListQueryBuilder ----
@@ -220,7 +225,7 @@ QList<ListFieldDef> ListQueryBuilder::FieldDefsFrom(const QList<ListFieldMetadat
 {
     QList<ListFieldDef> defs;
     for (const ListFieldMetadata &row : metadata)
-        defs.append({row.fieldName, row.title(), FieldTypeFromName(row.fieldType), row.queryRequires});
+        defs.append({ row.fieldName, row.title(), FieldTypeFromName(row.fieldType), row.queryRequires });
     return defs;
 }
 
@@ -252,8 +257,8 @@ void ListQueryBuilder::addColumn(const QString &field)
         m_baseColumns.append(field);
 }
 
-ListQueryBuilder::BaseBuild ListQueryBuilder::BuildBaseSQL(const QStringList &columnList,
-                                                          const QList<ListFieldMetadata> &metadata)
+ListQueryBuilder::BaseBuild ListQueryBuilder::BuildBaseSQL(
+    const QStringList &columnList, const QList<ListFieldMetadata> &metadata)
 {
     BaseBuild built = BaseBuild::Kept;
     const QStringList columns = ListColumns::fieldNames(columnList);
@@ -361,7 +366,7 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
         if (!parseDateTime(findText, from, to))
             return invalid(QStringLiteral("a date"));
         clause.sql = QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-        clause.params = {db::dateTimeValue(from), db::dateTimeValue(to)};
+        clause.params = { db::dateTimeValue(from), db::dateTimeValue(to) };
         break;
     }
     case ListFieldType::Time: {
@@ -370,7 +375,8 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
             return invalid(QStringLiteral("a time"));
         const QTime from(time.hour(), time.minute());
         clause.sql = QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-        clause.params = {from.toString(QStringLiteral("HH:mm:ss")), from.addSecs(60).toString(QStringLiteral("HH:mm:ss"))};
+        clause.params
+            = { from.toString(QStringLiteral("HH:mm:ss")), from.addSecs(60).toString(QStringLiteral("HH:mm:ss")) };
         if (from.hour() == 23 && from.minute() == 59)
             clause.params[1] = QStringLiteral("24:00:00");
         break;
@@ -398,7 +404,7 @@ void ListQueryBuilder::sortByTitle(const QString &field)
 
 QString ListQueryBuilder::effectiveSortField() const
 {
-    for (const QString &field : {m_sortField, m_centerNameField, m_primaryKeyField})
+    for (const QString &field : { m_sortField, m_centerNameField, m_primaryKeyField })
         if (!field.isEmpty() && hasTableField(field))
             return field;
     return QString();

@@ -55,9 +55,9 @@ private:
 struct FindClause
 {
     enum class Status {
-        None,         // no value or no field: the list shows all rows
-        Added,        // the clause filters the list
-        Invalid,      // the value does not fit the field's type; message says why
+        None, // no value or no field: the list shows all rows
+        Added, // the clause filters the list
+        Invalid, // the value does not fit the field's type; message says why
         Unsearchable, // the field's type cannot be searched; message says so
     };
     Status status = Status::None;

@@ -191,16 +191,18 @@ QString ListQueryModel::displayText(const QVariant &value, ListFieldType type)
     if (value.isNull())
         return {};
     switch (type) {
-    case ListFieldType::Boolean: return db::readBool(value) ? QStringLiteral("Yes") : QString();
+    case ListFieldType::Boolean:
+        return db::readBool(value) ? QStringLiteral("Yes") : QString();
     case ListFieldType::Date:
     case ListFieldType::DateTime: {
-        const QDateTime stamp = type == ListFieldType::Date ? QDateTime(db::readDate(value), QTime(0, 0))
-                                                            : db::readDateTime(value);
+        const QDateTime stamp
+            = type == ListFieldType::Date ? QDateTime(db::readDate(value), QTime(0, 0)) : db::readDateTime(value);
         return FormatDateTimeText(ShortDateFormat, stamp);
     }
     case ListFieldType::Time: {
-        const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                              : QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
+        const QTime time = value.typeId() == QMetaType::QTime
+            ? value.toTime()
+            : QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
         return FormatDateTimeText(ShortTimeFormat, QDateTime(QDate(2000, 1, 1), time));
     }
     case ListFieldType::Float: {
@@ -208,7 +210,8 @@ QString ListQueryModel::displayText(const QVariant &value, ListFieldType type)
         const double number = value.toDouble(&ok);
         return ok ? QLocale().toString(number, 'f', QLocale::FloatingPointShortest) : value.toString();
     }
-    default: return value.toString();
+    default:
+        return value.toString();
     }
 }
 
@@ -226,12 +229,16 @@ QVariant ListQueryModel::data(const QModelIndex &index, int role) const
         case ListFieldType::Boolean:
         case ListFieldType::Date:
         case ListFieldType::Time:
-        case ListFieldType::DateTime: return int(Qt::AlignCenter);
+        case ListFieldType::DateTime:
+            return int(Qt::AlignCenter);
         case ListFieldType::Integer:
-        case ListFieldType::Float: return int(Qt::AlignRight | Qt::AlignVCenter);
-        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case ListFieldType::Float:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -108,7 +108,7 @@ void TformChildList::build()
     panelFind->hide();
 
     actFindRecord = new QAction(QStringLiteral("Find &Now"), panelFind);
-    actFindRecord->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    actFindRecord->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
     actFindRecord->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     panelFind->addAction(actFindRecord);
     actCancelFind = new QAction(QStringLiteral("Cancel"), panelFind);
@@ -148,12 +148,13 @@ void TformChildList::build()
             SortByTitle(queryList->columns()[section].field);
     });
     connect(gridList->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int, int newSize) { rememberWidth(section, newSize); });
+        [this](int section, int, int newSize) { rememberWidth(section, newSize); });
     connect(gridList, &QTableView::doubleClicked, this, [this] { gridDoubleClicked(); });
 
     panelNoData = new QLabel;
-    panelNoData->setText(QStringLiteral("There is no data found.  To add a record click the \"New\" button on the upper left "
-                                        "side of this window."));
+    panelNoData->setText(
+        QStringLiteral("There is no data found.  To add a record click the \"New\" button on the upper left "
+                       "side of this window."));
     panelNoData->setWordWrap(true);
     panelNoData->setAlignment(Qt::AlignCenter);
     panelNoData->setAutoFillBackground(true);
@@ -291,7 +292,8 @@ void TformChildList::readTableShape()
     if (m_shapeRead || !m_dataConnection.isValid())
         return;
     try {
-        const ListData::TableShape shape = ListData::ReadTableShape(m_dataConnection, m_findTableName, m_primaryKeyField);
+        const ListData::TableShape shape
+            = ListData::ReadTableShape(m_dataConnection, m_findTableName, m_primaryKeyField);
         m_query.setTableFields(shape.fields);
         m_query.setTieColumn(shape.tieColumn);
         m_shapeRead = true;
@@ -319,7 +321,9 @@ FindClause TformChildList::AddFindClause()
 {
     const FindClause clause = m_query.findClause(edFind->text(), comboField());
     switch (clause.status) {
-    case FindClause::Status::Added: setFindColour(true); break;
+    case FindClause::Status::Added:
+        setFindColour(true);
+        break;
     case FindClause::Status::Invalid:
         // The typed value stays for the user to correct; the list shows every row meanwhile.
         setFindColour(false);
@@ -392,7 +396,7 @@ void TformChildList::SetFieldList()
         const QSqlRecord record = queryList->record();
         for (int i = 0; i < record.count(); ++i) {
             const ListFieldType type = ListData::FieldTypeOf(record.field(i));
-            defs.append({record.fieldName(i), record.fieldName(i), type, false});
+            defs.append({ record.fieldName(i), record.fieldName(i), type, false });
             if (type != ListFieldType::None)
                 cbFields->addItem(record.fieldName(i), record.fieldName(i));
         }
@@ -416,7 +420,7 @@ void TformChildList::applyColumns()
         if (field.isEmpty())
             continue;
         const ListFieldDef *def = m_query.fieldDef(field);
-        columns.append({field, ListColumns::title(line), def ? def->type : ListFieldType::None});
+        columns.append({ field, ListColumns::title(line), def ? def->type : ListFieldType::None });
     }
     m_applyingColumns = true;
     queryList->setColumns(columns);
@@ -564,12 +568,30 @@ void TformChildList::setHook(TActionProcedure &hook, QAction *action, TActionPro
     action->setVisible(true);
 }
 
-void TformChildList::SetNewAction(TActionProcedure a) { setHook(FNewActionProcedure, actNew, std::move(a)); }
-void TformChildList::SetCopyAction(TActionProcedure a) { setHook(FCopyActionProcedure, actCopyRecord, std::move(a)); }
-void TformChildList::SetEditAction(TActionProcedure a) { setHook(FEditActionProcedure, actEdit, std::move(a)); }
-void TformChildList::SetDeleteAction(TActionProcedure a) { setHook(FDeleteActionProcedure, actDelete, std::move(a)); }
-void TformChildList::SetViewAction(TActionProcedure a) { setHook(FViewActionProcedure, actViewRecord, std::move(a)); }
-void TformChildList::SetPrintAction(TActionProcedure a) { setHook(FPrintActionProcedure, actPrint, std::move(a)); }
+void TformChildList::SetNewAction(TActionProcedure a)
+{
+    setHook(FNewActionProcedure, actNew, std::move(a));
+}
+void TformChildList::SetCopyAction(TActionProcedure a)
+{
+    setHook(FCopyActionProcedure, actCopyRecord, std::move(a));
+}
+void TformChildList::SetEditAction(TActionProcedure a)
+{
+    setHook(FEditActionProcedure, actEdit, std::move(a));
+}
+void TformChildList::SetDeleteAction(TActionProcedure a)
+{
+    setHook(FDeleteActionProcedure, actDelete, std::move(a));
+}
+void TformChildList::SetViewAction(TActionProcedure a)
+{
+    setHook(FViewActionProcedure, actViewRecord, std::move(a));
+}
+void TformChildList::SetPrintAction(TActionProcedure a)
+{
+    setHook(FPrintActionProcedure, actPrint, std::move(a));
+}
 void TformChildList::SetMarkFavoriteAction(TActionProcedure a)
 {
     setHook(FMarkFavoriteProcedure, actMarkAsFavorite, std::move(a));
@@ -578,7 +600,10 @@ void TformChildList::SetChangePasswordAction(TActionProcedure a)
 {
     setHook(FChangePasswordProcedure, actChangePassword, std::move(a));
 }
-void TformChildList::SetPreviewAction(TActionProcedure a) { setHook(FPreviewActionProcedure, actPreview, std::move(a)); }
+void TformChildList::SetPreviewAction(TActionProcedure a)
+{
+    setHook(FPreviewActionProcedure, actPreview, std::move(a));
+}
 
 void TformChildList::gridDoubleClicked()
 {

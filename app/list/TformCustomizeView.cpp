@@ -25,12 +25,13 @@ TformCustomizeView::TformCustomizeView(QWidget *owner)
     : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Customize List View"));
-    auto *intro = new QLabel(QStringLiteral("Select from the list of available fields to control which columns display in the list."));
+    auto *intro = new QLabel(
+        QStringLiteral("Select from the list of available fields to control which columns display in the list."));
     intro->setWordWrap(true);
     lbAvailable = new QListWidget;
     lbAvailable->setSortingEnabled(true);
     lbSelected = new QListWidget;
-    for (QListWidget *list : {lbAvailable, lbSelected})
+    for (QListWidget *list : { lbAvailable, lbSelected })
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btnInclude = toolButton(QStringLiteral(">"), QStringLiteral("Include field"));
     btnIncludeAll = toolButton(QStringLiteral(">>"), QStringLiteral("Include all fields"));
@@ -48,7 +49,7 @@ TformCustomizeView::TformCustomizeView(QWidget *owner)
     available->addWidget(lbAvailable);
     auto *moves = new QVBoxLayout;
     moves->addStretch();
-    for (QPushButton *b : {btnInclude, btnIncludeAll, btnExclude, btnExcludeAll})
+    for (QPushButton *b : { btnInclude, btnIncludeAll, btnExclude, btnExcludeAll })
         moves->addWidget(b);
     moves->addStretch();
     auto *selected = new QVBoxLayout;
@@ -64,7 +65,8 @@ TformCustomizeView::TformCustomizeView(QWidget *owner)
     lists->addLayout(moves);
     lists->addLayout(selected, 1);
     lists->addLayout(order);
-    auto *note = new QLabel(QStringLiteral("Note: Making changes to fields will reset the column widths to their default width."));
+    auto *note = new QLabel(
+        QStringLiteral("Note: Making changes to fields will reset the column widths to their default width."));
     note->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -167,10 +169,22 @@ void TformCustomizeView::moveSelected(QListWidget *from, QListWidget *to, bool a
     updateButtons();
 }
 
-void TformCustomizeView::Include() { moveSelected(lbAvailable, lbSelected, false); }
-void TformCustomizeView::IncludeAll() { moveSelected(lbAvailable, lbSelected, true); }
-void TformCustomizeView::Exclude() { moveSelected(lbSelected, lbAvailable, false); }
-void TformCustomizeView::ExcludeAll() { moveSelected(lbSelected, lbAvailable, true); }
+void TformCustomizeView::Include()
+{
+    moveSelected(lbAvailable, lbSelected, false);
+}
+void TformCustomizeView::IncludeAll()
+{
+    moveSelected(lbAvailable, lbSelected, true);
+}
+void TformCustomizeView::Exclude()
+{
+    moveSelected(lbSelected, lbAvailable, false);
+}
+void TformCustomizeView::ExcludeAll()
+{
+    moveSelected(lbSelected, lbAvailable, true);
+}
 
 void TformCustomizeView::MoveUp()
 {
@@ -200,8 +214,8 @@ void TformCustomizeView::updateButtons()
     btnExcludeAll->setEnabled(lbSelected->count() > 0);
 }
 
-bool ShowCustomizeView(QWidget *owner, const QString &tableName, QStringList &columnList,
-                       const QList<ListFieldMetadata> &metadata)
+bool ShowCustomizeView(
+    QWidget *owner, const QString &tableName, QStringList &columnList, const QList<ListFieldMetadata> &metadata)
 {
     Q_UNUSED(tableName);
     TformCustomizeView form(owner);

@@ -52,5 +52,5 @@ private:
 
 // Runs the chooser over the column list; on OK the list is rebuilt from the choice (widths back
 // to their defaults) and the answer is true. Cancel leaves the list as it was.
-bool ShowCustomizeView(QWidget *owner, const QString &tableName, QStringList &columnList,
-                       const QList<ListFieldMetadata> &metadata);
+bool ShowCustomizeView(
+    QWidget *owner, const QString &tableName, QStringList &columnList, const QList<ListFieldMetadata> &metadata);

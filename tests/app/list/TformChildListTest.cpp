@@ -1,6 +1,7 @@
+#include "app/list/TformChildList.h"
+
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformChildList.h"
 #include "app/list/TformCustomizeView.h"
 #include "tests/app/list/ListTestData.h"
 #include "tests/support/MessageScript.h"
@@ -39,12 +40,14 @@ protected:
     void seed()
     {
         const QDateTime t(QDate(2025, 3, 4), QTime(14, 5, 30));
-        listtest::addItem(db, {QStringLiteral("Flour, bread"), QStringLiteral("Dry"), QStringLiteral("ACME"), 1.5, false,
-                               QDate(2025, 3, 4), t, 1});
-        listtest::addItem(db, {QStringLiteral("Flour, cake"), QStringLiteral("Dry"), QStringLiteral("ACME"), 12, true,
-                               QDate(2025, 3, 5), t, 2});
-        listtest::addItem(db, {QStringLiteral("Milk"), QStringLiteral("Dairy"), QStringLiteral("DAIRY"), 3.25, false,
-                               QDate(), t, 3});
+        listtest::addItem(db,
+            { QStringLiteral("Flour, bread"), QStringLiteral("Dry"), QStringLiteral("ACME"), 1.5, false,
+                QDate(2025, 3, 4), t, 1 });
+        listtest::addItem(db,
+            { QStringLiteral("Flour, cake"), QStringLiteral("Dry"), QStringLiteral("ACME"), 12, true, QDate(2025, 3, 5),
+                t, 2 });
+        listtest::addItem(db,
+            { QStringLiteral("Milk"), QStringLiteral("Dairy"), QStringLiteral("DAIRY"), 3.25, false, QDate(), t, 3 });
     }
 
     QString caption(const char *name) const
@@ -91,9 +94,10 @@ TEST_P(TformChildListTest, FirstRunShowsTheDefaultColumnsSortedByName)
 {
     seed();
     auto list = makeList(caption("Defaults"));
-    EXPECT_EQ(titles(*list), (QStringList{"Description", "Category", "Location", "Vendor", "Product Code", "Case Cost",
-                                          "Case Description"}));
-    EXPECT_EQ(shown(*list), (QStringList{"Flour, bread", "Flour, cake", "Milk"}));
+    EXPECT_EQ(titles(*list),
+        (QStringList {
+            "Description", "Category", "Location", "Vendor", "Product Code", "Case Cost", "Case Description" }));
+    EXPECT_EQ(shown(*list), (QStringList { "Flour, bread", "Flour, cake", "Milk" }));
     EXPECT_EQ(list->KeyValue(), QStringLiteral("1"));
     EXPECT_EQ(list->GetFieldValue(QStringLiteral("Vendor")), QStringLiteral("ACME"));
     EXPECT_THROW(list->GetFieldValue(QStringLiteral("Bin")), db::DbError);
@@ -112,8 +116,8 @@ TEST_P(TformChildListTest, DoubleClickRunsPreviewElseEditElseView)
         bool preview, edit, view;
         const char *expected;
     };
-    const Case cases[]{{true, true, true, "preview"}, {false, true, true, "edit"}, {false, false, true, "view"},
-                       {true, false, false, "preview"}, {false, false, false, ""}};
+    const Case cases[] { { true, true, true, "preview" }, { false, true, true, "edit" }, { false, false, true, "view" },
+        { true, false, false, "preview" }, { false, false, false, "" } };
     for (const Case &c : cases) {
         auto list = makeList(caption("Hooks"));
         QString ran;
@@ -144,24 +148,23 @@ TEST_P(TformChildListTest, ChooserIncludesInReverseAndResetsWidthsToDefaults)
 {
     const auto metadata = ListData::LoadFieldMetadata(db, QStringLiteral("Inventory"));
     TformCustomizeView form;
-    form.Load({QStringLiteral("Description\t44\tItem"), QStringLiteral("Vendor\t3\tVendor")}, metadata);
+    form.Load({ QStringLiteral("Description\t44\tItem"), QStringLiteral("Vendor\t3\tVendor") }, metadata);
     ASSERT_EQ(form.lbSelected->count(), 2);
     // Available is alphabetical.
     EXPECT_EQ(form.lbAvailable->item(0)->text(), QStringLiteral("Alert Unit"));
-    for (const char *field : {"Bin", "Location"})
+    for (const char *field : { "Bin", "Location" })
         form.lbAvailable->findItems(QString::fromLatin1(field), Qt::MatchExactly).first()->setSelected(true);
     QTest::mouseClick(form.btnInclude, Qt::LeftButton);
     QStringList selected;
     for (int i = 0; i < form.lbSelected->count(); ++i)
         selected.append(form.lbSelected->item(i)->text());
-    EXPECT_EQ(selected, (QStringList{"Description", "Vendor", "Location", "Bin"}));
+    EXPECT_EQ(selected, (QStringList { "Description", "Vendor", "Location", "Bin" }));
     form.lbSelected->setCurrentRow(0);
     form.MoveDown();
     form.lbSelected->clearSelection();
     form.lbSelected->item(1)->setSelected(true); // Description
     QTest::mouseClick(form.btnExclude, Qt::LeftButton);
-    EXPECT_EQ(form.ColumnList(),
-              (QStringList{"Vendor\t10\tVendor", "Location\t20\tLocation", "Bin\t10\tBin"}));
+    EXPECT_EQ(form.ColumnList(), (QStringList { "Vendor\t10\tVendor", "Location\t20\tLocation", "Bin\t10\tBin" }));
     QTest::mouseClick(form.btnExcludeAll, Qt::LeftButton);
     EXPECT_FALSE(form.btnExclude->isEnabled());
     EXPECT_TRUE(form.ColumnList().isEmpty());
@@ -173,21 +176,21 @@ TEST_P(TformChildListTest, LayoutIsSavedAndRestoredByCaption)
     const QString name = caption("Layout");
     {
         auto list = makeList(name);
-        list->SetColumnList({QStringLiteral("Vendor\t12\tSupplier"), QStringLiteral("Description\t30\tItem")});
+        list->SetColumnList({ QStringLiteral("Vendor\t12\tSupplier"), QStringLiteral("Description\t30\tItem") });
         list->RunQuery(QString());
         list->SortByTitle(QStringLiteral("Vendor"));
         list->SortByTitle(QStringLiteral("Vendor"));
         EXPECT_FALSE(list->AscendingSort());
-        EXPECT_EQ(shown(*list), (QStringList{"Milk", "Flour, bread", "Flour, cake"}));
+        EXPECT_EQ(shown(*list), (QStringList { "Milk", "Flour, bread", "Flour, cake" }));
         EXPECT_TRUE(list->gridList->horizontalHeader()->isSortIndicatorShown());
         EXPECT_EQ(list->gridList->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
     auto again = makeList(name);
-    EXPECT_EQ(again->ColumnList(), (QStringList{"Vendor\t12\tSupplier", "Description\t30\tItem"}));
-    EXPECT_EQ(titles(*again), (QStringList{"Supplier", "Item"}));
+    EXPECT_EQ(again->ColumnList(), (QStringList { "Vendor\t12\tSupplier", "Description\t30\tItem" }));
+    EXPECT_EQ(titles(*again), (QStringList { "Supplier", "Item" }));
     EXPECT_EQ(again->SortField(), QStringLiteral("Vendor"));
     EXPECT_FALSE(again->AscendingSort());
-    EXPECT_EQ(shown(*again), (QStringList{"Milk", "Flour, bread", "Flour, cake"}));
+    EXPECT_EQ(shown(*again), (QStringList { "Milk", "Flour, bread", "Flour, cake" }));
     // Another caption has a layout of its own.
     auto other = makeList(caption("Other layout"));
     EXPECT_TRUE(other->AscendingSort());
@@ -197,18 +200,19 @@ TEST_P(TformChildListTest, LayoutIsSavedAndRestoredByCaption)
 TEST_P(TformChildListTest, FindByAliasAndByTypedValues)
 {
     seed();
-    db.exec(R"(UPDATE "MDFieldInventory" SET "Field Alias" = 'Item Name' WHERE "Table Name" = 'Inventory' AND "Field Name" = 'Description')");
+    db.exec(
+        R"(UPDATE "MDFieldInventory" SET "Field Alias" = 'Item Name' WHERE "Table Name" = 'Inventory' AND "Field Name" = 'Description')");
     auto list = makeList(caption("Find"));
     EXPECT_EQ(list->FindField(), QStringLiteral("Item Name"));
     list->PassFindInfo(QStringLiteral("flour"), QStringLiteral("Item Name"), true);
     list->FindNow();
-    EXPECT_EQ(shown(*list), (QStringList{"Flour, bread", "Flour, cake"}));
+    EXPECT_EQ(shown(*list), (QStringList { "Flour, bread", "Flour, cake" }));
     EXPECT_EQ(list->FindText(), QStringLiteral("flour"));
 
     list->SetFindField(QStringLiteral("Case Cost"));
     list->SetFindText(QStringLiteral("1.5"));
     list->FindNow();
-    EXPECT_EQ(shown(*list), (QStringList{"Flour, bread"}));
+    EXPECT_EQ(shown(*list), (QStringList { "Flour, bread" }));
     {
         MessageScript script;
         script.expectWarning(QStringLiteral("\"1.5x\" is not a number. Enter a number to find in Case Cost."));
@@ -226,7 +230,7 @@ TEST_P(TformChildListTest, FindByAliasAndByTypedValues)
     }
     list->SetFindText(QStringLiteral("Yes"));
     list->FindNow();
-    EXPECT_EQ(shown(*list), (QStringList{"Flour, cake"}));
+    EXPECT_EQ(shown(*list), (QStringList { "Flour, cake" }));
     // Cancel clears the find and shows every row again.
     list->CancelFind();
     EXPECT_TRUE(list->FindText().isEmpty());
@@ -255,16 +259,17 @@ TEST_P(TformChildListTest, SelectedKeysAndRelocation)
     seed();
     auto list = makeList(caption("Selection"));
     list->gridList->selectRow(2);
-    list->gridList->selectionModel()->select(list->queryList->index(0, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QStringList keys{QStringLiteral("x")};
+    list->gridList->selectionModel()->select(
+        list->queryList->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList keys { QStringLiteral("x") };
     list->GetSelectedList(keys);
-    EXPECT_EQ(keys, (QStringList{"x", "3", "1"}));
+    EXPECT_EQ(keys, (QStringList { "x", "3", "1" }));
     EXPECT_EQ(list->KeyValue(), QStringLiteral("1"));
     list->RunQuery(QStringLiteral("2"));
     EXPECT_EQ(list->KeyValue(), QStringLiteral("2"));
-    listtest::addItem(db, {QStringLiteral("Apples"), QStringLiteral("Produce"), QStringLiteral("ACME"), 9, false, QDate(),
-                           QDateTime(QDate(2025, 3, 4), QTime(9, 0)), 9});
+    listtest::addItem(db,
+        { QStringLiteral("Apples"), QStringLiteral("Produce"), QStringLiteral("ACME"), 9, false, QDate(),
+            QDateTime(QDate(2025, 3, 4), QTime(9, 0)), 9 });
     list->RefreshTheQuery(QStringLiteral("4"));
     EXPECT_EQ(list->KeyValue(), QStringLiteral("4"));
     EXPECT_EQ(shown(*list).first(), QStringLiteral("Apples"));
