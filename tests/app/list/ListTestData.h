@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace listtest {
+
+// The system database's metadata and the inventory tables, in one database.
+void createListDatabase(const db::Database &db);
+
+struct Item
+{
+    QString description;
+    QString category;
+    QString vendor;
+    double caseCost = 0;
+    bool inactive = false;
+    QDate lastCount;
+    QDateTime modified;
+    int bin = 0;
+};
+void addItem(const db::Database &db, const Item &item);
+// Items "Item 00001" .. in one statement.
+void fillInventory(const db::Database &db, int count);
+
+} // namespace listtest
