@@ -22,10 +22,10 @@ namespace sample {
 
 namespace {
 
-// The history covered: eighteen weeks of deliveries ending with the base date.
-constexpr int HistoryDays = 125;
+// The history covered: sixteen weeks of deliveries ending with the base date.
+constexpr int HistoryDays = 112;
 // Items on back order have had no delivery since this many days before the base date.
-constexpr int BackorderDays = 75;
+constexpr int BackorderDays = 85;
 // Inactive items have not been ordered since this many days before the base date.
 constexpr int InactiveDays = 60;
 
@@ -62,7 +62,7 @@ struct Item
     bool production = false;
     bool inactive = false;
     bool backordered = false;
-    bool recipeUsed = false; // consumed by posted sales
+    bool recipeUsed = false; // consumed by posted sales or by production
     double salesDaily = 0; // units a day consumed by sales
     double productionDaily = 0; // units a day consumed by production
     double drift = 0; // price change per week
@@ -313,8 +313,10 @@ private:
             Item &produced = m_items[recipe.producedItem];
             produced.caseCost = recipeCost(recipe).roundedToCents();
             const double batchesDaily = produced.salesDaily / recipe.def->yield;
-            for (const Line &line : recipe.lines)
+            for (const Line &line : recipe.lines) {
                 m_items[line.item].productionDaily += batchesDaily * m_items[line.item].stockUnits(line.portion, line.unitOfMeasure);
+                m_items[line.item].recipeUsed = true;
+            }
         }
         for (Item &item : m_items) {
             double daily = item.salesDaily + item.productionDaily;
@@ -521,6 +523,15 @@ private:
         return lines;
     }
 
+    // The receiving's allocation after a new layer. Reductions wait only while an item has no
+    // stock, and then everything taken since has made the expected stock negative; with none
+    // waiting the rule has nothing to do, so it is left out.
+    void allocate(const Item &item)
+    {
+        if (item.projected < 0.0001)
+            m_engine.AllocatePendingReductions(item.number, stock::LayerOrder::ByInventoryAndDay);
+    }
+
     void receiveOrder(int vendor, const QDate &day)
     {
         const auto lines = orderLines(vendor, day, 0);
@@ -554,7 +565,7 @@ private:
                  true, item.levelName(level), price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position,
                  db::dateTimeValue(m_now)});
             writeLayer(item, cases * item.caseUnits(), lineCost, line, code, day);
-            m_engine.AllocatePendingReductions(item.number, stock::LayerOrder::ByInventoryAndDay);
+            allocate(item);
             item.projected += cases * item.caseUnits();
         }
         m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"), {total.toVariant(), order});
@@ -575,7 +586,7 @@ private:
                                                      batches, Money(), day, ProductionComment);
             m_now = QDateTime(day, QTime(11, 0));
             writeLayer(item, batches * recipe.def->yield, Money::fromDouble(cost), 0, QString(), day);
-            m_engine.AllocatePendingReductions(item.number, stock::LayerOrder::ByInventoryAndDay);
+            allocate(item);
             item.projected += batches * recipe.def->yield;
             for (const Line &line : recipe.lines)
                 m_items[line.item].projected -= Round5(m_items[line.item].stockUnits(batches * line.portion, line.unitOfMeasure));
@@ -728,12 +739,13 @@ private:
     // are posted, and show the small differences a real count finds.
     void count(const QDate &day)
     {
-        const bool fullCount = m_start.daysTo(day) % 28 == 27 && day <= m_base.addDays(-42);
+        const bool fullCount = (m_start.daysTo(day) / 7) % 4 == 3 && day <= m_base.addDays(-42);
         for (Item &item : m_items) {
             if (item.production)
                 continue;
             if (!item.recipeUsed) {
-                const double have = onHand(item);
+                // Nothing but deliveries and counts moves these items: the stock is what is expected.
+                const double have = std::max(0.0, Round5(item.projected));
                 const double daily = m_usage.value(item.name);
                 const double used = std::min(have, daily * 7.0 * (0.7 + 0.6 * double(m_random.bounded(100)) / 100.0));
                 takeAway(item, QStringLiteral("Shrinkage"), used, day, QString(), QTime(22, 0));
