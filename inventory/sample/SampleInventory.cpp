@@ -47,8 +47,9 @@ Packaging parsePackaging(const char *text)
 {
     const QStringList parts = QString::fromUtf8(text).split(QLatin1Char('|'));
     if (parts.size() != 5)
-        throw db::DbError(QStringLiteral("Sample packaging \"%1\" is not Case|Size|Package|Quantity|Unit.").arg(QString::fromUtf8(text)));
-    return {parts[0], parts[2], parts[4], parts[1].toDouble(), parts[3].toDouble()};
+        throw db::DbError(QStringLiteral("Sample packaging \"%1\" is not Case|Size|Package|Quantity|Unit.")
+                              .arg(QString::fromUtf8(text)));
+    return { parts[0], parts[2], parts[4], parts[1].toDouble(), parts[3].toDouble() };
 }
 
 struct Item
@@ -77,14 +78,18 @@ struct Item
     {
         return level == 0 ? pack.packageSize * pack.usableQuantity : level == 1 ? pack.usableQuantity : 1.0;
     }
-    QString levelName(int level) const { return level == 0 ? pack.caseName : level == 1 ? pack.packageName : pack.unitName; }
+    QString levelName(int level) const
+    {
+        return level == 0 ? pack.caseName : level == 1 ? pack.packageName : pack.unitName;
+    }
     double caseUnits() const { return unitsPer(0); }
     double reorderUnits() const { return reorderValue * caseUnits(); }
     double parUnits() const { return parValue * caseUnits(); }
     // A recipe portion in the item's stock units, as the stock engine and the recipe entry take it.
     double stockUnits(double portion, const QString &unitOfMeasure) const
     {
-        return hasConversion() ? ConvertVolume(unitOfMeasure, conversionUnit(), portion * def->weightConversion) : portion;
+        return hasConversion() ? ConvertVolume(unitOfMeasure, conversionUnit(), portion * def->weightConversion)
+                               : portion;
     }
 };
 
@@ -151,10 +156,11 @@ private:
     {
         if (!m_db.tableExists(QStringLiteral("Product")))
             return;
-        QSqlQuery products = m_db.exec(QStringLiteral(R"(SELECT "Code", "Description", "Category", "Retail Price" FROM "Product")"));
+        QSqlQuery products
+            = m_db.exec(QStringLiteral(R"(SELECT "Code", "Description", "Category", "Retail Price" FROM "Product")"));
         while (products.next())
             m_products.insert(products.value(0).toString(),
-                              {products.value(1).toString(), products.value(2).toString(), Money::fromVariant(products.value(3))});
+                { products.value(1).toString(), products.value(2).toString(), Money::fromVariant(products.value(3)) });
         if (!m_db.tableExists(QStringLiteral("ProductType")) || !m_db.tableExists(QStringLiteral("OrderItems"))
             || !m_db.tableExists(QStringLiteral("Order")))
             return;
@@ -168,7 +174,8 @@ private:
     {
         const auto it = m_itemByName.find(QString::fromUtf8(name));
         if (it == m_itemByName.end())
-            throw db::DbError(QStringLiteral("The sample recipes name an unknown item \"%1\".").arg(QString::fromUtf8(name)));
+            throw db::DbError(
+                QStringLiteral("The sample recipes name an unknown item \"%1\".").arg(QString::fromUtf8(name)));
         return it.value();
     }
 
@@ -221,8 +228,10 @@ private:
             line.item = itemIndex(l.item);
             const Item &item = m_items[line.item];
             if (item.hasConversion() != (l.unit != nullptr))
-                throw db::DbError(QStringLiteral("The sample line of \"%1\" needs %2 unit.")
-                                      .arg(item.name, item.hasConversion() ? QStringLiteral("a volume") : QStringLiteral("the item's")));
+                throw db::DbError(
+                    QStringLiteral("The sample line of \"%1\" needs %2 unit.")
+                        .arg(item.name,
+                            item.hasConversion() ? QStringLiteral("a volume") : QStringLiteral("the item's")));
             line.unitOfMeasure = l.unit ? QString::fromLatin1(l.unit) : item.pack.unitName;
             line.portion = Round5(l.portion);
             line.quantity = line.portion;
@@ -237,7 +246,8 @@ private:
         for (int r = 0; r < m_recipes.size(); ++r)
             if (qstrcmp(m_recipes[r].def->name, name) == 0)
                 return r;
-        throw db::DbError(QStringLiteral("The sample recipes name an unknown sub-recipe \"%1\".").arg(QString::fromUtf8(name)));
+        throw db::DbError(
+            QStringLiteral("The sample recipes name an unknown sub-recipe \"%1\".").arg(QString::fromUtf8(name)));
     }
 
     void buildRecipes()
@@ -277,7 +287,7 @@ private:
             const double unitCost = item.caseCost.toDouble() / item.pack.packageSize / item.pack.usableQuantity;
             if (item.hasConversion())
                 converted += Money::fromDouble(ConvertVolume(line.unitOfMeasure, item.conversionUnit(),
-                                                             Money::fromDouble(unitCost * line.portion).toDouble() * item.def->weightConversion));
+                    Money::fromDouble(unitCost * line.portion).toDouble() * item.def->weightConversion));
             else
                 plain += unitCost * line.portion;
         }
@@ -288,10 +298,14 @@ private:
     {
         switch (day.dayOfWeek()) {
         case Qt::Friday:
-        case Qt::Saturday: return 1.4;
-        case Qt::Sunday: return 1.1;
-        case Qt::Monday: return 0.75;
-        default: return 0.9;
+        case Qt::Saturday:
+            return 1.4;
+        case Qt::Sunday:
+            return 1.1;
+        case Qt::Monday:
+            return 0.75;
+        default:
+            return 0.9;
         }
     }
 
@@ -303,7 +317,8 @@ private:
                 continue;
             for (const Line &line : recipe.lines) {
                 Item &item = m_items[line.item];
-                item.salesDaily += recipe.def->dailySales * averageDay * item.stockUnits(line.portion, line.unitOfMeasure);
+                item.salesDaily
+                    += recipe.def->dailySales * averageDay * item.stockUnits(line.portion, line.unitOfMeasure);
                 item.recipeUsed = true;
             }
         }
@@ -314,14 +329,16 @@ private:
             produced.caseCost = recipeCost(recipe).roundedToCents();
             const double batchesDaily = produced.salesDaily / recipe.def->yield;
             for (const Line &line : recipe.lines) {
-                m_items[line.item].productionDaily += batchesDaily * m_items[line.item].stockUnits(line.portion, line.unitOfMeasure);
+                m_items[line.item].productionDaily
+                    += batchesDaily * m_items[line.item].stockUnits(line.portion, line.unitOfMeasure);
                 m_items[line.item].recipeUsed = true;
             }
         }
         for (Item &item : m_items) {
             double daily = item.salesDaily + item.productionDaily;
             if (daily <= 0)
-                daily = item.group->casesPerWeek * item.caseUnits() / 7.0 * (0.6 + 0.8 * double(m_random.bounded(100)) / 100.0);
+                daily = item.group->casesPerWeek * item.caseUnits() / 7.0
+                    * (0.6 + 0.8 * double(m_random.bounded(100)) / 100.0);
             // Reorder with ten days of use left (a week until the next delivery and a margin),
             // in half cases; par a case above it or two weeks and a bit; alert at three days.
             const double caseUnits = item.caseUnits();
@@ -354,8 +371,9 @@ private:
     {
         const QVariant modified = stamp(m_start.addDays(-7), 9);
         for (const char *name : sampleInventoryCategories())
-            m_sql.exec(QStringLiteral(R"(INSERT INTO "InventoryCategory" ("Description", "Date Modified") VALUES (?, ?))"),
-                       {QString::fromUtf8(name), modified});
+            m_sql.exec(
+                QStringLiteral(R"(INSERT INTO "InventoryCategory" ("Description", "Date Modified") VALUES (?, ?))"),
+                { QString::fromUtf8(name), modified });
         QStringList recipeCategories;
         for (const char *name : sampleRecipeCategories())
             recipeCategories << QString::fromUtf8(name);
@@ -364,7 +382,7 @@ private:
                 recipeCategories << recipe.category;
         for (const QString &name : recipeCategories)
             m_sql.exec(QStringLiteral(R"(INSERT INTO "RecipeCategory" ("Description", "Date Modified") VALUES (?, ?))"),
-                       {name, modified});
+                { name, modified });
     }
 
     void writeVendors()
@@ -373,13 +391,15 @@ private:
         for (const SampleVendor &v : sampleVendors()) {
             const QString note = QStringLiteral("Delivers every %1. Orders close two days before, at noon.")
                                      .arg(QLocale::c().dayName(v.deliveryDay));
-            m_sql.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Account Number", "Name", "Street 1", "Street 2", )"
-                                      R"("City", "State", "Zip Code", "Phone", "Fax", "Contact", "Note", "Date Modified") )"
-                                      R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                       {QString::fromLatin1(v.code), QString::fromLatin1(v.account), QString::fromUtf8(v.name),
-                        QString::fromUtf8(v.street1), QString::fromUtf8(v.street2), QString::fromUtf8(v.city),
-                        QString::fromUtf8(v.state), QString::fromLatin1(v.zip), QString::fromLatin1(v.phone),
-                        QString::fromLatin1(v.fax), QString::fromUtf8(v.contact), note, stamp(m_start.addDays(-6), 10, minute++)});
+            m_sql.exec(
+                QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Account Number", "Name", "Street 1", "Street 2", )"
+                               R"("City", "State", "Zip Code", "Phone", "Fax", "Contact", "Note", "Date Modified") )"
+                               R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                { QString::fromLatin1(v.code), QString::fromLatin1(v.account), QString::fromUtf8(v.name),
+                    QString::fromUtf8(v.street1), QString::fromUtf8(v.street2), QString::fromUtf8(v.city),
+                    QString::fromUtf8(v.state), QString::fromLatin1(v.zip), QString::fromLatin1(v.phone),
+                    QString::fromLatin1(v.fax), QString::fromUtf8(v.contact), note,
+                    stamp(m_start.addDays(-6), 10, minute++) });
         }
     }
 
@@ -400,26 +420,27 @@ private:
             }
             // Produce carries the price-lookup numbers printed on its stickers.
             const QString luCode = qstrcmp(item.group->category, "Produce") == 0 && m_random.bounded(3) != 0
-                                       ? QString::number(4000 + int(m_random.bounded(999)))
-                                       : QString();
+                ? QString::number(4000 + int(m_random.bounded(999)))
+                : QString();
             const QString caseName = item.pack.caseName;
             const QString countUnit = item.levelName(item.group->countLevel);
             item.number = int(insert(
-                QStringLiteral(R"(INSERT INTO "Inventory" ("Description", "Category", "Location", "Bin", "Vendor", )"
-                               R"("Product Code", "Vendor Description", "Minimum Order", "Case Cost", "Case Description", )"
-                               R"("Package Size", "Package Description", "Unit Description", "Usable Quantity", "Reorder Point", )"
-                               R"("Reorder Unit", "Par Value", "Par Unit", "Alert Value", "Alert Unit", "Receive Unit", "Count Unit", )"
-                               R"("Weight Conversion", "Conversion Unit", "Type", "LU Code", "Inactive", "Date Modified") )"
-                               R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                {item.name, QString::fromUtf8(item.group->category), location, bin, vendorCode, productCode, vendorDescription,
-                 minimumOrder, item.caseCost.toVariant(), caseName, item.pack.packageSize, item.pack.packageName,
-                 item.pack.unitName, item.pack.usableQuantity, item.reorderValue, caseName, item.parValue, caseName,
-                 item.alertValue, countUnit, item.levelName(item.group->receiveLevel), countUnit,
-                 item.hasConversion() ? item.def->weightConversion : 0.0,
-                 // No conversion is NULL: the recipe cost tells the two kinds of line apart by it.
-                 item.hasConversion() ? QVariant(item.conversionUnit()) : QVariant(QMetaType(QMetaType::QString)),
-                 item.production ? QStringLiteral("Production") : QStringLiteral("Standard"), luCode, item.inactive,
-                 db::dateTimeValue(QDateTime(m_start.addDays(-5), QTime(8, 0)).addSecs(60 * minute++))}));
+                QStringLiteral(
+                    R"(INSERT INTO "Inventory" ("Description", "Category", "Location", "Bin", "Vendor", )"
+                    R"("Product Code", "Vendor Description", "Minimum Order", "Case Cost", "Case Description", )"
+                    R"("Package Size", "Package Description", "Unit Description", "Usable Quantity", "Reorder Point", )"
+                    R"("Reorder Unit", "Par Value", "Par Unit", "Alert Value", "Alert Unit", "Receive Unit", "Count Unit", )"
+                    R"("Weight Conversion", "Conversion Unit", "Type", "LU Code", "Inactive", "Date Modified") )"
+                    R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                { item.name, QString::fromUtf8(item.group->category), location, bin, vendorCode, productCode,
+                    vendorDescription, minimumOrder, item.caseCost.toVariant(), caseName, item.pack.packageSize,
+                    item.pack.packageName, item.pack.unitName, item.pack.usableQuantity, item.reorderValue, caseName,
+                    item.parValue, caseName, item.alertValue, countUnit, item.levelName(item.group->receiveLevel),
+                    countUnit, item.hasConversion() ? item.def->weightConversion : 0.0,
+                    // No conversion is NULL: the recipe cost tells the two kinds of line apart by it.
+                    item.hasConversion() ? QVariant(item.conversionUnit()) : QVariant(QMetaType(QMetaType::QString)),
+                    item.production ? QStringLiteral("Production") : QStringLiteral("Standard"), luCode, item.inactive,
+                    db::dateTimeValue(QDateTime(m_start.addDays(-5), QTime(8, 0)).addSecs(60 * minute++)) }));
         }
     }
 
@@ -431,23 +452,28 @@ private:
             const QString type = QString::fromLatin1(def.type);
             const bool standard = type == QLatin1String("Standard");
             recipe.number = int(insert(
-                QStringLiteral(R"(INSERT INTO "Recipe" ("Name", "Description", "Category", "RIX Product Code", "Menu Price", )"
-                               R"("Food Cost Percentage", "Recipe Type", "Yield", "Yield Description", "Production Recipe", )"
-                               R"("Note", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                {recipe.name, def.description ? QString::fromUtf8(def.description) : recipe.name, recipe.category,
-                 standard ? recipe.productCode : QString(), standard ? recipe.menuPrice.toVariant() : Money().toVariant(),
-                 standard ? def.foodCostPercentage : 0.0, type, def.yield,
-                 def.yieldDescription ? QString::fromUtf8(def.yieldDescription) : QString(),
-                 recipe.producedItem >= 0 ? QVariant(m_items[recipe.producedItem].number) : QVariant(QMetaType(QMetaType::Int)),
-                 QString(), db::dateTimeValue(QDateTime(m_start.addDays(-4), QTime(14, 0)).addSecs(60 * minute++))}));
+                QStringLiteral(
+                    R"(INSERT INTO "Recipe" ("Name", "Description", "Category", "RIX Product Code", "Menu Price", )"
+                    R"("Food Cost Percentage", "Recipe Type", "Yield", "Yield Description", "Production Recipe", )"
+                    R"("Note", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                { recipe.name, def.description ? QString::fromUtf8(def.description) : recipe.name, recipe.category,
+                    standard ? recipe.productCode : QString(),
+                    standard ? recipe.menuPrice.toVariant() : Money().toVariant(),
+                    standard ? def.foodCostPercentage : 0.0, type, def.yield,
+                    def.yieldDescription ? QString::fromUtf8(def.yieldDescription) : QString(),
+                    recipe.producedItem >= 0 ? QVariant(m_items[recipe.producedItem].number)
+                                             : QVariant(QMetaType(QMetaType::Int)),
+                    QString(),
+                    db::dateTimeValue(QDateTime(m_start.addDays(-4), QTime(14, 0)).addSecs(60 * minute++)) }));
             int position = 0;
             for (const Line &line : recipe.lines)
-                m_sql.exec(QStringLiteral(R"(INSERT INTO "RecipeItems" ("Recipe Number", "Inventory Number", "Portion", )"
-                                          R"("Extended Portion", "Unit of Measure", "Recipe Parent", "Quantity", "Position", )"
-                                          R"("Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                           {recipe.number, m_items[line.item].number, line.portion, line.extendedPortion, line.unitOfMeasure,
-                            line.parent >= 0 ? m_recipes[line.parent].number : 0, line.quantity, ++position,
-                            db::dateTimeValue(QDateTime(m_start.addDays(-4), QTime(15, 0)).addSecs(60 * minute))});
+                m_sql.exec(
+                    QStringLiteral(R"(INSERT INTO "RecipeItems" ("Recipe Number", "Inventory Number", "Portion", )"
+                                   R"("Extended Portion", "Unit of Measure", "Recipe Parent", "Quantity", "Position", )"
+                                   R"("Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                    { recipe.number, m_items[line.item].number, line.portion, line.extendedPortion, line.unitOfMeasure,
+                        line.parent >= 0 ? m_recipes[line.parent].number : 0, line.quantity, ++position,
+                        db::dateTimeValue(QDateTime(m_start.addDays(-4), QTime(15, 0)).addSecs(60 * minute)) });
         }
     }
 
@@ -459,7 +485,8 @@ private:
             const double countUnits = item.unitsPer(item.group->countLevel);
             const double quantity = std::ceil(item.parUnits() * 0.8 / countUnits) * countUnits;
             const Money price = priceOn(item, m_start.addDays(-1));
-            writeLayer(item, quantity, price.multipliedBy(quantity / item.caseUnits()), 0, QString(), m_start.addDays(-1));
+            writeLayer(
+                item, quantity, price.multipliedBy(quantity / item.caseUnits()), 0, QString(), m_start.addDays(-1));
             item.projected = quantity;
         }
     }
@@ -471,14 +498,16 @@ private:
         return Money::fromDouble(item.caseCost.toDouble() * (1.0 - item.drift * weeks)).roundedToCents();
     }
 
-    void writeLayer(const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor, const QDate &day)
+    void writeLayer(
+        const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor, const QDate &day)
     {
         const QVariant now = db::dateTimeValue(m_now);
-        m_sql.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
-                                  R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
-                                  R"("Date Received", "Date Modified", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                   {item.number, QString(), orderLine, cost.toVariant(), Round5(received), Round5(received), vendor,
-                    db::dateValue(day), now, now});
+        m_sql.exec(QStringLiteral(
+                       R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
+                       R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
+                       R"("Date Received", "Date Modified", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+            { item.number, QString(), orderLine, cost.toVariant(), Round5(received), Round5(received), vendor,
+                db::dateValue(day), now, now });
     }
 
     // ---- the days
@@ -518,7 +547,7 @@ private:
             if (expected > item.reorderUnits())
                 continue;
             const double cases = std::max(1.0, std::ceil((item.parUnits() - expected) / item.caseUnits()));
-            lines.append({i, cases});
+            lines.append({ i, cases });
         }
         return lines;
     }
@@ -541,11 +570,12 @@ private:
         const QString code = QString::fromLatin1(v.code);
         m_now = QDateTime(day.addDays(-2), QTime(11, 40));
         const qint64 order = insert(
-            QStringLiteral(R"(INSERT INTO "PurchaseOrders" ("Vendor", "Vendor Name", "Date Ordered", "Date Expected", )"
-                           R"("Date Received", "Fee Amount", "Order Total", "Status", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-            {code, QString::fromUtf8(v.name), db::dateValue(day.addDays(-2)), db::dateValue(day), db::dateValue(day),
-             Money::fromCents(v.feeCents).toVariant(), Money().toVariant(), QStringLiteral("Closed"),
-             db::dateTimeValue(QDateTime(day, QTime(10, 30)))});
+            QStringLiteral(
+                R"(INSERT INTO "PurchaseOrders" ("Vendor", "Vendor Name", "Date Ordered", "Date Expected", )"
+                R"("Date Received", "Fee Amount", "Order Total", "Status", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+            { code, QString::fromUtf8(v.name), db::dateValue(day.addDays(-2)), db::dateValue(day), db::dateValue(day),
+                Money::fromCents(v.feeCents).toVariant(), Money().toVariant(), QStringLiteral("Closed"),
+                db::dateTimeValue(QDateTime(day, QTime(10, 30))) });
         m_now = QDateTime(day, QTime(10, 15));
         Money total;
         int position = 0;
@@ -557,18 +587,21 @@ private:
             const Money lineCost = price.multipliedBy(cases);
             total += lineCost;
             const qint64 line = insert(
-                QStringLiteral(R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", "Product Code", )"
-                               R"("Quantity Ordered", "Order Cost", "Quantity Received", "Date Received", "Status", "Received", )"
-                               R"("Received Unit", "Received Cost", "Change Cost", "Position", "Date Modified") )"
-                               R"(VALUES (?, ?, (SELECT "Product Code" FROM "Inventory" WHERE "Number" = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-                {order, item.number, item.number, cases, price.toVariant(), received, db::dateValue(day), QStringLiteral("Received"),
-                 true, item.levelName(level), price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position,
-                 db::dateTimeValue(m_now)});
+                QStringLiteral(
+                    R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", "Product Code", )"
+                    R"("Quantity Ordered", "Order Cost", "Quantity Received", "Date Received", "Status", "Received", )"
+                    R"("Received Unit", "Received Cost", "Change Cost", "Position", "Date Modified") )"
+                    R"(VALUES (?, ?, (SELECT "Product Code" FROM "Inventory" WHERE "Number" = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                { order, item.number, item.number, cases, price.toVariant(), received, db::dateValue(day),
+                    QStringLiteral("Received"), true, item.levelName(level),
+                    price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position,
+                    db::dateTimeValue(m_now) });
             writeLayer(item, cases * item.caseUnits(), lineCost, line, code, day);
             allocate(item);
             item.projected += cases * item.caseUnits();
         }
-        m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"), {total.toVariant(), order});
+        m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"),
+            { total.toVariant(), order });
     }
 
     void produce(const QDate &day)
@@ -582,14 +615,15 @@ private:
             const double batches = std::max(1.0, std::ceil((item.parUnits() - item.projected) / item.caseUnits()));
             m_now = QDateTime(day, QTime(8, 30));
             // The ingredients leave stock as transfers; their cost becomes the new layer's.
-            const double cost = m_engine.AdjustStock(QString::number(recipe.number), true, QStringLiteral("Transfer Out"),
-                                                     batches, Money(), day, ProductionComment);
+            const double cost = m_engine.AdjustStock(QString::number(recipe.number), true,
+                QStringLiteral("Transfer Out"), batches, Money(), day, ProductionComment);
             m_now = QDateTime(day, QTime(11, 0));
             writeLayer(item, batches * recipe.def->yield, Money::fromDouble(cost), 0, QString(), day);
             allocate(item);
             item.projected += batches * recipe.def->yield;
             for (const Line &line : recipe.lines)
-                m_items[line.item].projected -= Round5(m_items[line.item].stockUnits(batches * line.portion, line.unitOfMeasure));
+                m_items[line.item].projected
+                    -= Round5(m_items[line.item].stockUnits(batches * line.portion, line.unitOfMeasure));
         }
     }
 
@@ -610,7 +644,7 @@ private:
             const double mean = recipe.def->dailySales * dayFactor(day);
             const double quantity = std::round(mean * (0.6 + 0.8 * double(m_random.bounded(1000)) / 1000.0));
             if (quantity > 0)
-                sold.insert(recipe.productCode, {quantity, recipe.menuPrice.multipliedBy(quantity)});
+                sold.insert(recipe.productCode, { quantity, recipe.menuPrice.multipliedBy(quantity) });
         }
         return sold;
     }
@@ -619,22 +653,24 @@ private:
     // the way the sales import adds them up.
     void readRegisterSales()
     {
-        QSqlQuery lines = m_db.exec(QStringLiteral(
-            R"(SELECT oi."Business Day", oi."Product", oi."Type", oi."Quantity", oi."Amount", oi."Receipt Description", )"
-            R"(oi."Multiple Portion", oi."Portion Size", oi."Normally Included" FROM "OrderItems" oi )"
-            R"(INNER JOIN "Order" o ON o."Number" = oi."Order Number" )"
-            R"(WHERE oi."Posted To Inventory" = ? AND (o."Payment Status" = 'Paid' OR o."Payment Status" = 'Refund') )"
-            R"(ORDER BY oi."Business Day", oi."Number")"),
-            {true});
+        QSqlQuery lines = m_db.exec(
+            QStringLiteral(
+                R"(SELECT oi."Business Day", oi."Product", oi."Type", oi."Quantity", oi."Amount", oi."Receipt Description", )"
+                R"(oi."Multiple Portion", oi."Portion Size", oi."Normally Included" FROM "OrderItems" oi )"
+                R"(INNER JOIN "Order" o ON o."Number" = oi."Order Number" )"
+                R"(WHERE oi."Posted To Inventory" = ? AND (o."Payment Status" = 'Paid' OR o."Payment Status" = 'Refund') )"
+                R"(ORDER BY oi."Business Day", oi."Number")"),
+            { true });
         while (lines.next()) {
             const QString product = lines.value(1).toString();
-            if (product.isEmpty() || !m_recipeByCode.contains(product) || !m_inventoryTypes.value(lines.value(2).toString()))
+            if (product.isEmpty() || !m_recipeByCode.contains(product)
+                || !m_inventoryTypes.value(lines.value(2).toString()))
                 continue;
             const QString receipt = lines.value(5).toString();
             const int multiple = lines.value(6).toInt();
             const int m = (receipt.size() >= 3 && receipt.at(2) == QLatin1Char('-')) || db::readBool(lines.value(8))
-                              ? std::abs(multiple) - 1
-                              : multiple;
+                ? std::abs(multiple) - 1
+                : multiple;
             const int portionSize = lines.value(7).toInt();
             const double d = portionSize == 1 ? 2 : portionSize == 2 ? 4 : portionSize == 3 ? 3 : 1;
             if (m == 0)
@@ -661,14 +697,15 @@ private:
         // Per item and unit of measure, as the posting adds them up.
         QMap<QPair<int, QString>, double> totals;
         for (auto it = sold.begin(); it != sold.end(); ++it) {
-            m_sql.exec(QStringLiteral(R"(INSERT INTO "Sales" ("RIX Product Code", "Quantity", "Retail Price", "Business Day", )"
-                                      R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
-                       {it.key(), it->first, it->second.toVariant(), db::dateValue(day), posted, created});
+            m_sql.exec(QStringLiteral(
+                           R"(INSERT INTO "Sales" ("RIX Product Code", "Quantity", "Retail Price", "Business Day", )"
+                           R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
+                { it.key(), it->first, it->second.toVariant(), db::dateValue(day), posted, created });
             const auto recipe = m_recipeByCode.find(it.key());
             if (recipe == m_recipeByCode.end())
                 continue;
             for (const Line &line : m_recipes[*recipe].lines)
-                totals[{line.item, line.unitOfMeasure}] += line.portion * it->first;
+                totals[{ line.item, line.unitOfMeasure }] += line.portion * it->first;
         }
         m_now = QDateTime(day.addDays(1), QTime(6, 20));
         for (auto it = totals.begin(); it != totals.end(); ++it) {
@@ -676,14 +713,16 @@ private:
             const double quantity = item.stockUnits(it.value(), it.key().second);
             if (!posted || quantity == 0)
                 continue;
-            m_engine.AdjustStock(QString::number(item.number), false, QStringLiteral("Sale"), quantity, Money(), day, QString());
+            m_engine.AdjustStock(
+                QString::number(item.number), false, QStringLiteral("Sale"), quantity, Money(), day, QString());
             item.projected -= quantity;
         }
     }
 
     double onHand(const Item &item) const { return stock::StockOnHand(m_db, item.number).onHand; }
 
-    void takeAway(Item &item, const QString &type, double quantity, const QDate &day, const QString &comment, const QTime &at)
+    void takeAway(
+        Item &item, const QString &type, double quantity, const QDate &day, const QString &comment, const QTime &at)
     {
         quantity = Round5(quantity);
         if (quantity == 0)
@@ -703,13 +742,13 @@ private:
             double share; // of a case
         };
         static const Loss losses[] = {
-            {"Produce", "Spoilage", "Past its prime", 70, 0.08},
-            {"Meat", "Trim", "Trim from portioning", 25, 0.03},
-            {"Seafood", "Spoilage", "Off smell at prep", 8, 0.05},
-            {"Dairy", "Spoilage", "Past date", 12, 0.1},
-            {"Prepared", "Waste", "End of shelf life", 15, 0.1},
-            {"Bakery", "Waste", "Stale", 20, 0.05},
-            {"Beer", "Waste", "Line cleaning", 10, 0.02},
+            { "Produce", "Spoilage", "Past its prime", 70, 0.08 },
+            { "Meat", "Trim", "Trim from portioning", 25, 0.03 },
+            { "Seafood", "Spoilage", "Off smell at prep", 8, 0.05 },
+            { "Dairy", "Spoilage", "Past date", 12, 0.1 },
+            { "Prepared", "Waste", "End of shelf life", 15, 0.1 },
+            { "Bakery", "Waste", "Stale", 20, 0.05 },
+            { "Beer", "Waste", "Line cleaning", 10, 0.02 },
         };
         for (const Loss &loss : losses) {
             if (int(m_random.bounded(100)) >= loss.chance)
@@ -722,11 +761,13 @@ private:
                 continue;
             Item &item = m_items[candidates[int(m_random.bounded(qsizetype(candidates.size())))]];
             const double quantity = std::min(onHand(item) * 0.5, item.caseUnits() * loss.share);
-            takeAway(item, QString::fromLatin1(loss.type), quantity, day, QString::fromLatin1(loss.comment), QTime(21, 30));
+            takeAway(
+                item, QString::fromLatin1(loss.type), quantity, day, QString::fromLatin1(loss.comment), QTime(21, 30));
         }
         // Every three weeks the sister kitchen borrows a few things.
         if (m_start.daysTo(day) % 21 == 10) {
-            for (const char *name : {"Chicken Breast, Boneless", "Cheese, Mozzarella Shred", "Buns, Brioche Burger"}) {
+            for (const char *name :
+                { "Chicken Breast, Boneless", "Cheese, Mozzarella Shred", "Buns, Brioche Burger" }) {
                 Item &item = m_items[itemIndex(name)];
                 const double quantity = std::min(onHand(item) * 0.3, item.unitsPer(1) * 2);
                 takeAway(item, QStringLiteral("Transfer Out"), quantity, day, TransferComment, QTime(15, 0));
@@ -765,15 +806,16 @@ private:
     // ---- the end
 
     void writeOrder(int vendor, const QDate &ordered, const QDate &expected, const QList<QPair<int, double>> &lines,
-                    const QString &lineStatus)
+        const QString &lineStatus)
     {
         const SampleVendor &v = sampleVendors()[vendor];
         const QVariant modified = db::dateTimeValue(QDateTime(ordered, QTime(16, 10)));
         const qint64 order = insert(
-            QStringLiteral(R"(INSERT INTO "PurchaseOrders" ("Vendor", "Vendor Name", "Date Ordered", "Date Expected", )"
-                           R"("Fee Amount", "Order Total", "Status", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
-            {QString::fromLatin1(v.code), QString::fromUtf8(v.name), db::dateValue(ordered), db::dateValue(expected),
-             Money::fromCents(v.feeCents).toVariant(), Money().toVariant(), QStringLiteral("Open"), modified});
+            QStringLiteral(
+                R"(INSERT INTO "PurchaseOrders" ("Vendor", "Vendor Name", "Date Ordered", "Date Expected", )"
+                R"("Fee Amount", "Order Total", "Status", "Date Modified") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
+            { QString::fromLatin1(v.code), QString::fromUtf8(v.name), db::dateValue(ordered), db::dateValue(expected),
+                Money::fromCents(v.feeCents).toVariant(), Money().toVariant(), QStringLiteral("Open"), modified });
         Money total;
         int position = 0;
         for (const auto &[index, cases] : lines) {
@@ -781,14 +823,17 @@ private:
             const Money price = priceOn(item, m_base);
             const int level = item.group->receiveLevel;
             total += price.multipliedBy(cases);
-            m_sql.exec(QStringLiteral(R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", )"
-                                      R"("Product Code", "Quantity Ordered", "Order Cost", "Quantity Received", "Status", "Received", )"
-                                      R"("Received Unit", "Received Cost", "Change Cost", "Position", "Date Modified") )"
-                                      R"(VALUES (?, ?, (SELECT "Product Code" FROM "Inventory" WHERE "Number" = ?), ?, ?, 0, ?, ?, ?, ?, ?, ?, ?))"),
-                       {order, item.number, item.number, cases, price.toVariant(), lineStatus, false, item.levelName(level),
-                        price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position, modified});
+            m_sql.exec(
+                QStringLiteral(
+                    R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", )"
+                    R"("Product Code", "Quantity Ordered", "Order Cost", "Quantity Received", "Status", "Received", )"
+                    R"("Received Unit", "Received Cost", "Change Cost", "Position", "Date Modified") )"
+                    R"(VALUES (?, ?, (SELECT "Product Code" FROM "Inventory" WHERE "Number" = ?), ?, ?, 0, ?, ?, ?, ?, ?, ?, ?))"),
+                { order, item.number, item.number, cases, price.toVariant(), lineStatus, false, item.levelName(level),
+                    price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position, modified });
         }
-        m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"), {total.toVariant(), order});
+        m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"),
+            { total.toVariant(), order });
     }
 
     void writeOpenOrders()
@@ -802,16 +847,17 @@ private:
                 continue;
             const auto lines = orderLines(v, next, double(m_base.daysTo(next)));
             if (!lines.isEmpty())
-                writeOrder(v, next.addDays(-2) < m_base ? next.addDays(-2) : m_base, next, lines, QStringLiteral("Open"));
+                writeOrder(
+                    v, next.addDays(-2) < m_base ? next.addDays(-2) : m_base, next, lines, QStringLiteral("Open"));
         }
         // The vendor still owes what it put on back order.
         QMap<int, QList<QPair<int, double>>> owed;
         for (int i = 0; i < m_items.size(); ++i)
             if (m_items[i].backordered)
-                owed[m_items[i].vendor].append({i, std::max(1.0, m_items[i].parValue)});
+                owed[m_items[i].vendor].append({ i, std::max(1.0, m_items[i].parValue) });
         for (auto it = owed.begin(); it != owed.end(); ++it)
             writeOrder(it.key(), m_base.addDays(-BackorderDays + 5), m_base.addDays(-BackorderDays + 7), it.value(),
-                       QStringLiteral("Backordered"));
+                QStringLiteral("Backordered"));
     }
 
     void writeCountDates()
@@ -819,7 +865,7 @@ private:
         for (const Item &item : m_items)
             if (item.lastCount.isValid())
                 m_sql.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Last Count Date" = ? WHERE "Number" = ?)"),
-                           {db::dateValue(item.lastCount), item.number});
+                    { db::dateValue(item.lastCount), item.number });
     }
 
     db::Database m_db;

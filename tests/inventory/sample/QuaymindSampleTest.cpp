@@ -28,7 +28,8 @@ protected:
             GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
         }
         ASSERT_TRUE(m_dir.isValid());
-        m_control = QStringLiteral("qs%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
+        m_control
+            = QStringLiteral("qs%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
     }
 
     void TearDown() override
@@ -38,8 +39,9 @@ protected:
             return;
         try {
             const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
-            QSqlQuery names = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
-                                         {m_control, m_control + QStringLiteral(" %")});
+            QSqlQuery names
+                = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
+                    { m_control, m_control + QStringLiteral(" %") });
             QStringList drop;
             while (names.next())
                 drop << names.value(0).toString();
@@ -55,10 +57,13 @@ protected:
     // Runs "quaymind init --sample" on this test's root; answers its output.
     QString init()
     {
-        QStringList args{QStringLiteral("init"), QStringLiteral("--root"), root(), QStringLiteral("--sample")};
+        QStringList args { QStringLiteral("init"), QStringLiteral("--root"), root(), QStringLiteral("--sample") };
         if (GetParam() == db::Engine::Postgres) {
             const db::PgAddress &admin = testsupport::pgCluster().admin;
-            QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(admin.host).arg(admin.port).arg(admin.user, m_control);
+            QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                   .arg(admin.host)
+                                   .arg(admin.port)
+                                   .arg(admin.user, m_control);
             if (!admin.password.isEmpty())
                 conninfo += QStringLiteral(" password=") + admin.password;
             args << QStringLiteral("--engine") << QStringLiteral("postgresql") << QStringLiteral("--pg") << conninfo;
@@ -68,7 +73,8 @@ protected:
         process.start(QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind"), args);
         const bool finished = process.waitForFinished(240000);
         const QString output = QString::fromUtf8(process.readAll());
-        EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) << output.toStdString();
+        EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            << output.toStdString();
         return output;
     }
 
@@ -125,26 +131,34 @@ TEST_P(QuaymindSampleTest, InitWritesTheInventoryOnceAndTiesItToTheRegister)
     }
     EXPECT_GT(stocked, 20);
     EXPECT_GE(withRecipe * 10, stocked * 9) << withRecipe << " of " << stocked;
-    EXPECT_EQ(sampletest::rowCount(sample, QStringLiteral("Recipe"),
-                                   QStringLiteral(R"("RIX Product Code" <> '' AND "RIX Product Code" NOT IN (SELECT "Code" FROM "Product"))")),
-              0);
+    EXPECT_EQ(
+        sampletest::rowCount(sample, QStringLiteral("Recipe"),
+            QStringLiteral(R"("RIX Product Code" <> '' AND "RIX Product Code" NOT IN (SELECT "Code" FROM "Product"))")),
+        0);
 
     // The register's week of taken-over lines is the newest imported sales, per day and product.
     QSet<QString> takenOver;
-    QSqlQuery lines = sample.exec(QStringLiteral(R"(SELECT "Business Day", "Product" FROM "OrderItems" WHERE "Posted To Inventory" = ?)"), {true});
+    QSqlQuery lines = sample.exec(
+        QStringLiteral(R"(SELECT "Business Day", "Product" FROM "OrderItems" WHERE "Posted To Inventory" = ?)"),
+        { true });
     while (lines.next())
         takenOver << db::readDate(lines.value(0)).toString(Qt::ISODate) + QLatin1Char('/') + lines.value(1).toString();
-    const QDate registerFirst = db::readDate(sample.scalar(QStringLiteral(R"(SELECT MIN("Business Day") FROM "Order")")));
-    QSqlQuery sales = sample.exec(QStringLiteral(R"(SELECT "Business Day", "RIX Product Code" FROM "Sales" WHERE "Business Day" >= ?)"),
-                                  {db::dateValue(registerFirst)});
+    const QDate registerFirst
+        = db::readDate(sample.scalar(QStringLiteral(R"(SELECT MIN("Business Day") FROM "Order")")));
+    QSqlQuery sales = sample.exec(
+        QStringLiteral(R"(SELECT "Business Day", "RIX Product Code" FROM "Sales" WHERE "Business Day" >= ?)"),
+        { db::dateValue(registerFirst) });
     int registerRows = 0;
     while (sales.next()) {
         ++registerRows;
-        const QString key = db::readDate(sales.value(0)).toString(Qt::ISODate) + QLatin1Char('/') + sales.value(1).toString();
+        const QString key
+            = db::readDate(sales.value(0)).toString(Qt::ISODate) + QLatin1Char('/') + sales.value(1).toString();
         EXPECT_TRUE(takenOver.contains(key)) << key.toStdString();
     }
     EXPECT_GT(registerRows, 20);
-    EXPECT_GT(sampletest::rowCount(sample, QStringLiteral("Sales"), QStringLiteral(R"("Posted to Reductions" = ?)"), {false}), 0);
+    EXPECT_GT(sampletest::rowCount(
+                  sample, QStringLiteral("Sales"), QStringLiteral(R"("Posted to Reductions" = ?)"), { false }),
+        0);
 
     const QStringList stock = sampletest::stockEqualityFailures(sample);
     EXPECT_TRUE(stock.isEmpty()) << stock.mid(0, 10).join(QLatin1Char('\n')).toStdString();

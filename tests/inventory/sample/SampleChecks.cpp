@@ -25,7 +25,8 @@ QStringList stockEqualityFailures(const db::Database &db)
 {
     QStringList failures;
     QHash<qint64, double> attached;
-    QSqlQuery reductions = db.exec(QStringLiteral(R"(SELECT "Receipt Number", "Quantity", "Number" FROM "InventoryReductions")"));
+    QSqlQuery reductions
+        = db.exec(QStringLiteral(R"(SELECT "Receipt Number", "Quantity", "Number" FROM "InventoryReductions")"));
     while (reductions.next()) {
         const qint64 layer = reductions.value(0).toLongLong();
         const double quantity = reductions.value(1).toDouble();
@@ -65,11 +66,10 @@ QString chooserText(const QString &field, const QStringList &names)
 
 const QStringList &volumeUnits()
 {
-    static const QStringList units{QStringLiteral("tsp"),    QStringLiteral("tbsp"),      QStringLiteral("c"),
-                                   QStringLiteral("pt"),     QStringLiteral("qt"),        QStringLiteral("fl oz"),
-                                   QStringLiteral("gal"),    QStringLiteral("L"),         QStringLiteral("mL"),
-                                   QStringLiteral("imp fl oz"), QStringLiteral("imp pt"), QStringLiteral("imp qt"),
-                                   QStringLiteral("imp gal")};
+    static const QStringList units { QStringLiteral("tsp"), QStringLiteral("tbsp"), QStringLiteral("c"),
+        QStringLiteral("pt"), QStringLiteral("qt"), QStringLiteral("fl oz"), QStringLiteral("gal"), QStringLiteral("L"),
+        QStringLiteral("mL"), QStringLiteral("imp fl oz"), QStringLiteral("imp pt"), QStringLiteral("imp qt"),
+        QStringLiteral("imp gal") };
     return units;
 }
 
@@ -84,7 +84,7 @@ QStringList itemEntryFailures(const db::Database &db)
         R"("Weight Conversion", "Conversion Unit", "LU Code", "Type", "Vendor", "Minimum Order", "Number" FROM "Inventory")"));
     while (items.next()) {
         const QString description = items.value(0).toString();
-        const QStringList names{items.value(3).toString(), items.value(5).toString(), items.value(4).toString()};
+        const QStringList names { items.value(3).toString(), items.value(5).toString(), items.value(4).toString() };
         QStringList failed;
         if (description.isEmpty())
             failed << QStringLiteral("The Inventory Description cannot be left blank");
@@ -102,7 +102,7 @@ QStringList itemEntryFailures(const db::Database &db)
             failed << QStringLiteral("The Packages/Case cannot be left blank");
         if (items.value(1).isNull())
             failed << QStringLiteral("The Units/Package cannot be left blank");
-        const char *choosers[] = {"Receive", "Reorder", "Count", "Par", "Alert"};
+        const char *choosers[] = { "Receive", "Reorder", "Count", "Par", "Alert" };
         for (int c = 0; c < 5; ++c) {
             const QString shown = chooserText(items.value(6 + c).toString(), names);
             if (shown.isEmpty() || shown == QLatin1String("(blank)"))
@@ -121,7 +121,8 @@ QStringList itemEntryFailures(const db::Database &db)
         if (items.value(14).toString() == QLatin1String("Production")
             && (!items.value(15).toString().isEmpty() || items.value(16).toDouble() != 0))
             failed << QStringLiteral("production item with vendor data");
-        if (items.value(14).toString() != QLatin1String("Production") && items.value(14).toString() != QLatin1String("Standard"))
+        if (items.value(14).toString() != QLatin1String("Production")
+            && items.value(14).toString() != QLatin1String("Standard"))
             failed << QStringLiteral("type %1").arg(items.value(14).toString());
         for (const QString &message : failed)
             failures << QStringLiteral("%1 (%2): %3").arg(description).arg(items.value(17).toInt()).arg(message);
@@ -137,9 +138,11 @@ QStringList recipeFailures(const db::Database &db)
         double weight = 0;
     };
     QHash<int, ItemRow> items;
-    QSqlQuery itemRows = db.exec(QStringLiteral(R"(SELECT "Number", "Unit Description", "Conversion Unit", "Weight Conversion" FROM "Inventory")"));
+    QSqlQuery itemRows = db.exec(QStringLiteral(
+        R"(SELECT "Number", "Unit Description", "Conversion Unit", "Weight Conversion" FROM "Inventory")"));
     while (itemRows.next())
-        items.insert(itemRows.value(0).toInt(), {itemRows.value(1).toString(), itemRows.value(2).toString(), itemRows.value(3).toDouble()});
+        items.insert(itemRows.value(0).toInt(),
+            { itemRows.value(1).toString(), itemRows.value(2).toString(), itemRows.value(3).toDouble() });
     QHash<int, QString> types;
     QSqlQuery recipes = db.exec(QStringLiteral(R"(SELECT "Number", "Recipe Type" FROM "Recipe")"));
     while (recipes.next())
@@ -156,9 +159,9 @@ QStringList recipeFailures(const db::Database &db)
         R"(SELECT "Recipe Number", "Inventory Number", "Recipe Parent", "Position", "Portion", "Extended Portion", )"
         R"("Quantity", "Unit of Measure" FROM "RecipeItems" ORDER BY "Recipe Number", "Position", "Number")"));
     while (lineRows.next())
-        lines.append({lineRows.value(0).toInt(), lineRows.value(1).toInt(), lineRows.value(2).toInt(), lineRows.value(3).toInt(),
-                      lineRows.value(4).toDouble(), lineRows.value(5).toDouble(), lineRows.value(6).toDouble(),
-                      lineRows.value(7).toString()});
+        lines.append({ lineRows.value(0).toInt(), lineRows.value(1).toInt(), lineRows.value(2).toInt(),
+            lineRows.value(3).toInt(), lineRows.value(4).toDouble(), lineRows.value(5).toDouble(),
+            lineRows.value(6).toDouble(), lineRows.value(7).toString() });
 
     QStringList failures;
     QHash<int, int> lastPosition;
@@ -179,10 +182,11 @@ QStringList recipeFailures(const db::Database &db)
         if (converts ? !volumeUnits().contains(line.unit) : line.unit != item->unit)
             failures << where + QStringLiteral(": unit %1").arg(line.unit);
         if (line.parent == 0) {
-            const double extended
-                = Round5(converts ? ConvertVolume(line.unit, item->conversion, line.portion * item->weight) : line.portion);
+            const double extended = Round5(
+                converts ? ConvertVolume(line.unit, item->conversion, line.portion * item->weight) : line.portion);
             if (Round5(line.extended) != extended || Round5(line.quantity) != Round5(line.portion))
-                failures << where + QStringLiteral(": extended portion %1, expected %2").arg(line.extended).arg(extended);
+                failures << where
+                        + QStringLiteral(": extended portion %1, expected %2").arg(line.extended).arg(extended);
             continue;
         }
         if (types.value(line.parent) != QLatin1String("Sub Recipe"))
@@ -202,7 +206,8 @@ QStringList recipeFailures(const db::Database &db)
         const double multiplier = line.portion / line.quantity;
         const auto key = qMakePair(line.recipe, line.parent);
         if (multipliers.contains(key) && std::abs(multipliers[key] - multiplier) > 1e-4)
-            failures << where + QStringLiteral(": multiplier %1, other copies %2").arg(multiplier).arg(multipliers[key]);
+            failures << where
+                    + QStringLiteral(": multiplier %1, other copies %2").arg(multiplier).arg(multipliers[key]);
         multipliers.insert(key, multiplier);
     }
     return failures;
@@ -216,7 +221,8 @@ QString inventoryDigest(const db::Database &db)
         QStringList columns;
         for (const db::FieldDef &field : layout.fields)
             columns << db::quoteIdent(field.name);
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(columns.join(QStringLiteral(", ")), db::quoteIdent(layout.name)));
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                     .arg(columns.join(QStringLiteral(", ")), db::quoteIdent(layout.name)));
         hash.addData(layout.name.toUtf8());
         while (rows.next()) {
             for (int c = 0; c < columns.size(); ++c) {

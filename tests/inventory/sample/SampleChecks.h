@@ -26,7 +26,7 @@ QStringList recipeFailures(const db::Database &db);
 QString inventoryDigest(const db::Database &db);
 
 // Rows in a table.
-qint64 rowCount(const db::Database &db, const QString &table, const QString &where = QString(),
-                const QVariantList &params = {});
+qint64 rowCount(
+    const db::Database &db, const QString &table, const QString &where = QString(), const QVariantList &params = {});
 
 } // namespace sampletest
