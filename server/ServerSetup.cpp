@@ -3,6 +3,7 @@
 #include "platform/db/ServerRegistry.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/InstallDatabase.h"
+#include "server/provisioning/RegisterSampleData.h"
 #include "server/provisioning/SystemDatabase.h"
 
 #include <QDir>
@@ -215,6 +216,8 @@ QStringList initServerRoot(const InitOptions &options)
         case 1: provisionInstallDatabase(db); break;
         default: provisionAppDatabase(db, w.kind == 3); break;
         }
+        if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, sampleBaseDate()))
+            done << QStringLiteral("Sample inventory written to \"%1\".").arg(name);
         if (!existing)
             registry.setDatabase({name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString()}, false);
         done << QStringLiteral("Server database \"%1\" in folder \"%2\" is ready.").arg(name, folder);

@@ -3,8 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/ServerRoot.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace server {
 
@@ -15,12 +17,20 @@ inline constexpr const char *DataDatabaseName = "RIX Data";
 inline constexpr const char *SampleDatabaseName = "RIX Sample";
 inline constexpr const char *ApplicationCode = "RIX";
 
+// Fills the sample database's inventory tables, given the sample's base date; answers false
+// when they held data already. The server knows nothing of inventory: the program that links
+// the inventory library hands this in.
+using SampleInventoryProvisioner = std::function<bool(const db::Database &db, const QDate &baseDate)>;
+
 struct InitOptions
 {
     QString root;
     db::Engine engine = db::Engine::Sqlite;
     db::PgAddress pgAdmin; // PostgreSQL: a superuser; its database names the control database
     bool sample = false;
+    // Run on "RIX Sample" after its register data, when `sample` is set; none leaves the
+    // inventory tables to the setup utility.
+    SampleInventoryProvisioner sampleInventory;
 };
 
 // Creates a server root, or completes one: configuration, registry, the session users (roles

@@ -1,5 +1,6 @@
 // quaymind: the database server's own program. "init" sets up a server root, "serve" answers
 // the programs' search for the server until it is stopped.
+#include "inventory/sample/SampleInventory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerRoot.h"
 #include "server/DiscoveryResponder.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
             server::InitOptions options;
             options.root = root;
             options.sample = parser.isSet(sampleOption);
+            options.sampleInventory = sample::provisionSampleInventory;
             const QString engine = parser.value(engineOption).toLower();
             if (engine == QLatin1String("postgresql")) {
                 options.engine = db::Engine::Postgres;

@@ -1,0 +1,176 @@
+// "quaymind init --sample" as an administrator runs it: the sample inventory lands in
+// "RIX Sample" beside the register's sample data and follows its products and sales.
+#include "app/common/Money.h"
+#include "platform/db/ServerRoot.h"
+#include "platform/db/SqlValues.h"
+#include "tests/inventory/sample/SampleChecks.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+QAtomicInt rootCounter;
+
+class QuaymindSampleTest : public ::testing::TestWithParam<db::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::engineAvailable(GetParam())) {
+            if (testsupport::pgRequired())
+                FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
+            GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        m_control
+            = QStringLiteral("qs%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
+    }
+
+    void TearDown() override
+    {
+        m_sample = db::Database();
+        if (GetParam() != db::Engine::Postgres || !testsupport::pgCluster().available)
+            return;
+        try {
+            const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
+            QSqlQuery names
+                = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
+                    { m_control, m_control + QStringLiteral(" %") });
+            QStringList drop;
+            while (names.next())
+                drop << names.value(0).toString();
+            for (const QString &name : drop)
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
+        } catch (const db::DbError &) {
+            // The cluster goes with the run.
+        }
+    }
+
+    QString root() const { return m_dir.filePath(QStringLiteral("root")); }
+
+    // Runs "quaymind init --sample" on this test's root; answers its output.
+    QString init()
+    {
+        QStringList args { QStringLiteral("init"), QStringLiteral("--root"), root(), QStringLiteral("--sample") };
+        if (GetParam() == db::Engine::Postgres) {
+            const db::PgAddress &admin = testsupport::pgCluster().admin;
+            QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                   .arg(admin.host)
+                                   .arg(admin.port)
+                                   .arg(admin.user, m_control);
+            if (!admin.password.isEmpty())
+                conninfo += QStringLiteral(" password=") + admin.password;
+            args << QStringLiteral("--engine") << QStringLiteral("postgresql") << QStringLiteral("--pg") << conninfo;
+        }
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind"), args);
+        const bool finished = process.waitForFinished(240000);
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            << output.toStdString();
+        return output;
+    }
+
+    const db::Database &sampleDatabase()
+    {
+        if (!m_sample.isValid()) {
+            const db::ServerConfig config = db::ServerConfig::load(root());
+            if (GetParam() == db::Engine::Sqlite) {
+                m_sample = db::Database::openSqlite(config.sqliteFile(QStringLiteral("Sample Data")));
+            } else {
+                db::PgAddress address = testsupport::pgCluster().admin;
+                address.database = config.pgDatabase(QStringLiteral("Sample Data"));
+                m_sample = db::Database::openPostgres(address);
+            }
+        }
+        return m_sample;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_control;
+    db::Database m_sample;
+};
+
+TEST_P(QuaymindSampleTest, InitWritesTheInventoryOnceAndTiesItToTheRegister)
+{
+    const QString output = init();
+    ASSERT_TRUE(output.contains(QStringLiteral("Sample inventory written to \"RIX Sample\"."))) << output.toStdString();
+    const db::Database &sample = sampleDatabase();
+
+    // Most products whose type keeps stock have a recipe; products of other types have none,
+    // and every recipe's product code is a product.
+    int stocked = 0;
+    int withRecipe = 0;
+    QSqlQuery products = sample.exec(QStringLiteral(
+        R"(SELECT p."Code", p."Description", p."Category", p."Retail Price", t."Inventory", )"
+        R"(r."Name", r."Category", r."Menu Price" FROM "Product" p INNER JOIN "ProductType" t ON t."Code" = p."Type" )"
+        R"(LEFT JOIN "Recipe" r ON r."RIX Product Code" = p."Code" ORDER BY p."Code")"));
+    while (products.next()) {
+        const QString code = products.value(0).toString();
+        const bool hasRecipe = !products.value(5).isNull();
+        if (!db::readBool(products.value(4))) {
+            EXPECT_FALSE(hasRecipe) << code.toStdString();
+            continue;
+        }
+        ++stocked;
+        if (!hasRecipe)
+            continue;
+        ++withRecipe;
+        // As the product import would have made it.
+        EXPECT_EQ(products.value(5).toString(), products.value(1).toString()) << code.toStdString();
+        EXPECT_EQ(products.value(6).toString(), products.value(2).toString()) << code.toStdString();
+        EXPECT_EQ(Money::fromVariant(products.value(7)), Money::fromVariant(products.value(3))) << code.toStdString();
+    }
+    EXPECT_GT(stocked, 20);
+    EXPECT_GE(withRecipe * 10, stocked * 9) << withRecipe << " of " << stocked;
+    EXPECT_EQ(
+        sampletest::rowCount(sample, QStringLiteral("Recipe"),
+            QStringLiteral(R"("RIX Product Code" <> '' AND "RIX Product Code" NOT IN (SELECT "Code" FROM "Product"))")),
+        0);
+
+    // The register's week of taken-over lines is the newest imported sales, per day and product.
+    QSet<QString> takenOver;
+    QSqlQuery lines = sample.exec(
+        QStringLiteral(R"(SELECT "Business Day", "Product" FROM "OrderItems" WHERE "Posted To Inventory" = ?)"),
+        { true });
+    while (lines.next())
+        takenOver << db::readDate(lines.value(0)).toString(Qt::ISODate) + QLatin1Char('/') + lines.value(1).toString();
+    const QDate registerFirst
+        = db::readDate(sample.scalar(QStringLiteral(R"(SELECT MIN("Business Day") FROM "Order")")));
+    QSqlQuery sales = sample.exec(
+        QStringLiteral(R"(SELECT "Business Day", "RIX Product Code" FROM "Sales" WHERE "Business Day" >= ?)"),
+        { db::dateValue(registerFirst) });
+    int registerRows = 0;
+    while (sales.next()) {
+        ++registerRows;
+        const QString key
+            = db::readDate(sales.value(0)).toString(Qt::ISODate) + QLatin1Char('/') + sales.value(1).toString();
+        EXPECT_TRUE(takenOver.contains(key)) << key.toStdString();
+    }
+    EXPECT_GT(registerRows, 20);
+    EXPECT_GT(sampletest::rowCount(
+                  sample, QStringLiteral("Sales"), QStringLiteral(R"("Posted to Reductions" = ?)"), { false }),
+        0);
+
+    const QStringList stock = sampletest::stockEqualityFailures(sample);
+    EXPECT_TRUE(stock.isEmpty()) << stock.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    const QStringList recipes = sampletest::recipeFailures(sample);
+    EXPECT_TRUE(recipes.isEmpty()) << recipes.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+
+    const QString digest = sampletest::inventoryDigest(sample);
+    const QString again = init();
+    EXPECT_FALSE(again.contains(QStringLiteral("Sample inventory"))) << again.toStdString();
+    EXPECT_EQ(sampletest::inventoryDigest(sample), digest) << "a second init changes nothing";
+}
+
+TALVENMARK_ON_BOTH_ENGINES(QuaymindSampleTest);
+
+} // namespace
