@@ -70,7 +70,7 @@ protected:
         }
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(TALVENMARK_BINARY_DIR "/bin/quaymind"), args);
+        process.start(QStringLiteral(TALVENMARK_PROGRAM_DIR "/quaymind"), args);
         const bool finished = process.waitForFinished(240000);
         const QString output = QString::fromUtf8(process.readAll());
         EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
