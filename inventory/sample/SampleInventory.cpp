@@ -912,9 +912,11 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     if (anyInventoryRow(db))
         return false;
     // Existing empty tables are left as they are; missing ones are made the way setup makes them.
+    // The stock indexes are made in either case.
     if (!allInventoryTables(db))
         setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Sample"), db);
-    stock::StockEngine::ensureIndexes(db);
+    else
+        setup::CreateStockIndexes(db);
     Generator(db, baseDate).run();
     transaction.commit();
     return true;
