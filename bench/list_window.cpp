@@ -7,6 +7,7 @@
 //                                                      (superuser "postgres", as scripts/bench-stock starts it)
 //   TALVENMARK_BENCH_ITEMS    how many items (default 50000)
 
+#include "bench/BenchDatabase.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/TformChildList.h"
 #include "platform/db/SqlValues.h"
@@ -46,69 +47,39 @@ long residentKb()
     return 0;
 }
 
-class BenchDatabase
+// 50,000 items with the list metadata, made once per engine for the whole run.
+class ListBenchData
 {
 public:
-    explicit BenchDatabase(db::Engine engine)
-        : m_engine(engine)
+    explicit ListBenchData(db::Engine engine) : m_database(engine, QStringLiteral("list"))
     {
-        if (engine == db::Engine::Sqlite) {
-            m_db = db::Database::openSqlite(m_dir.filePath(QStringLiteral("bench.db")));
-        } else {
-            m_admin.host = qEnvironmentVariable("TALVENMARK_BENCH_PG_HOST", QStringLiteral("127.0.0.1"));
-            m_admin.port = qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT");
-            m_admin.user = QStringLiteral("postgres");
-            m_admin.database = QStringLiteral("postgres");
-            m_address = m_admin;
-            m_address.database = QStringLiteral("bench_list_%1").arg(QCoreApplication::applicationPid());
-            db::Database::openPostgres(m_admin).exec(
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                    .arg(db::quoteIdent(m_address.database)));
-            m_db = db::Database::openPostgres(m_address);
-        }
-        server::provisionSystemDatabase(m_db);
-        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), m_db);
-        const int n = itemCount();
-        const bool pg = m_db.isPostgres();
-        const QString series = pg
-            ? QStringLiteral("generate_series(1, %1) AS s(g)").arg(n)
-            : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM r WHERE g < %1) "
-                             "SELECT g FROM r) AS s")
-                  .arg(n);
-        db::Transaction transaction(m_db);
-        m_db.exec(QStringLiteral(
+        const db::Database &db = m_database.db();
+        server::provisionSystemDatabase(db);
+        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+        const bool pg = db.isPostgres();
+        db::Transaction transaction(db);
+        db.exec(QStringLiteral(
             R"(INSERT INTO "Inventory" ("Description", "Category", "Location", "Vendor", "Product Code", "Case Cost", )"
             R"("Case Description", "Package Size", "Usable Quantity", "Type", "Inactive") )"
             R"(SELECT 'Item ' || g, 'Category ' || (g % 30), 'Shelf ' || (g % 12), 'V' || (g % 40), 'P' || g, )"
             R"(g % 97, 'Case', 1, 1, 'Standard', %1 FROM %2 ORDER BY g)")
-                      .arg(pg ? QStringLiteral("FALSE") : QStringLiteral("0"), series));
+                    .arg(pg ? QStringLiteral("FALSE") : QStringLiteral("0"), bench::numberSeries(db, 1, itemCount())));
         transaction.commit();
         if (pg)
-            m_db.exec(QStringLiteral("ANALYZE"));
+            db.exec(QStringLiteral("ANALYZE"));
     }
-    ~BenchDatabase()
-    {
-        m_db = db::Database();
-        if (m_engine == db::Engine::Postgres)
-            db::Database::openPostgres(m_admin).exec(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
-    }
-    const db::Database &db() const { return m_db; }
+    const db::Database &db() const { return m_database.db(); }
 
 private:
-    db::Engine m_engine;
-    QTemporaryDir m_dir;
-    db::PgAddress m_admin;
-    db::PgAddress m_address;
-    db::Database m_db;
+    bench::BenchDatabase m_database;
 };
 
-BenchDatabase &database(db::Engine engine)
+ListBenchData &database(db::Engine engine)
 {
-    static std::map<db::Engine, std::unique_ptr<BenchDatabase>> databases;
+    static std::map<db::Engine, std::unique_ptr<ListBenchData>> databases;
     auto &slot = databases[engine];
     if (!slot)
-        slot = std::make_unique<BenchDatabase>(engine);
+        slot = std::make_unique<ListBenchData>(engine);
     return *slot;
 }
 
@@ -208,7 +179,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     std::vector<db::Engine> engines { db::Engine::Sqlite };
-    if (qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0)
+    if (bench::postgresGiven())
         engines.push_back(db::Engine::Postgres);
     else
         std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT "

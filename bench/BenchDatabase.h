@@ -1,0 +1,73 @@
+#pragma once
+
+// A scratch database for one benchmark: a SQLite file in a temporary folder, or a database of
+// its own on the PostgreSQL cluster named by TALVENMARK_BENCH_PG_HOST / TALVENMARK_BENCH_PG_PORT
+// (scripts/bench-stock starts one on loopback), dropped when the object goes.
+#include "platform/db/Database.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace bench {
+
+inline bool postgresGiven()
+{
+    return qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0;
+}
+
+// "<alias>(g)" counting first..last, as a FROM item both engines accept.
+inline QString numberSeries(const db::Database &db, qint64 first, qint64 last)
+{
+    if (db.isPostgres())
+        return QStringLiteral("generate_series(%1, %2) AS s(g)").arg(first).arg(last);
+    return QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT %1 UNION ALL SELECT g + 1 FROM r WHERE g < %2) "
+                          "SELECT g FROM r) AS s")
+        .arg(first)
+        .arg(last);
+}
+
+class BenchDatabase
+{
+public:
+    BenchDatabase(db::Engine engine, const QString &name) : m_engine(engine)
+    {
+        static QAtomicInt counter;
+        if (engine == db::Engine::Sqlite) {
+            m_db = db::Database::openSqlite(m_dir.filePath(QStringLiteral("bench.db")));
+            return;
+        }
+        m_admin.host = qEnvironmentVariable("TALVENMARK_BENCH_PG_HOST", QStringLiteral("127.0.0.1"));
+        m_admin.port = qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT");
+        m_admin.user = QStringLiteral("postgres");
+        m_admin.database = QStringLiteral("postgres");
+        m_address = m_admin;
+        m_address.database = QStringLiteral("bench_%1_%2_%3")
+                                 .arg(name)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(counter.fetchAndAddRelaxed(1));
+        db::Database::openPostgres(m_admin).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                                                     .arg(db::quoteIdent(m_address.database)));
+        m_db = db::Database::openPostgres(m_address);
+    }
+    ~BenchDatabase()
+    {
+        m_db = db::Database();
+        if (m_engine == db::Engine::Postgres)
+            db::Database::openPostgres(m_admin).exec(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
+    const db::Database &db() const { return m_db; }
+
+private:
+    db::Engine m_engine;
+    QTemporaryDir m_dir;
+    db::PgAddress m_admin;
+    db::PgAddress m_address;
+    db::Database m_db;
+};
+
+} // namespace bench
