@@ -20,6 +20,8 @@ protected:
 
     db::Engine engine() const { return GetParam(); }
     QString rootPath() const { return m_dir->filePath(QStringLiteral("root")); }
+    // A path in this test's own folder, beside the root (program and application folders).
+    QString scratchPath(const QString &name) const { return m_dir->filePath(name); }
     server::InitOptions initOptions(bool sample) const;
     QStringList init(bool sample = false) { return server::initServerRoot(initOptions(sample)); }
 

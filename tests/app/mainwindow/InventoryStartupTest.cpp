@@ -46,7 +46,7 @@ protected:
     InventoryStartupOptions options()
     {
         InventoryStartupOptions startup;
-        startup.programFile = dir.filePath(QStringLiteral("shop/Inventory"));
+        startup.programFile = scratchPath(QStringLiteral("shop/Inventory"));
         startup.mainWindow = environment();
         startup.showMainWindow = true;
         startup.quitWithMainWindow = false;
@@ -72,18 +72,18 @@ TEST_P(InventoryStartupTest, ASecondStartEndsAndBringsTheFirstWindowToTheFront)
 
     main->showMinimized();
     QSignalSpy activated(first->Instance(), &os::SingleInstance::activationRequested);
-    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("shop/Inventory"))), 1) << "the second copy must end";
+    EXPECT_EQ(secondStart(scratchPath(QStringLiteral("shop/Inventory"))), 1) << "the second copy must end";
     EXPECT_TRUE(activated.count() >= 1 || activated.wait(2000));
     EXPECT_FALSE(main->isMinimized());
     EXPECT_TRUE(main->isVisible());
 
     // A copy in another folder is another program file.
-    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("bar/Inventory"))), 0);
+    EXPECT_EQ(secondStart(scratchPath(QStringLiteral("bar/Inventory"))), 0);
 
     // Once the first copy has ended, a new start runs.
     first.reset();
     EXPECT_EQ(DataModuleMain, nullptr);
-    EXPECT_EQ(secondStart(dir.filePath(QStringLiteral("shop/Inventory"))), 0);
+    EXPECT_EQ(secondStart(scratchPath(QStringLiteral("shop/Inventory"))), 0);
 }
 
 TEST_P(InventoryStartupTest, NoConnectionEndsTheStartWithoutShowingAWindow)

@@ -23,38 +23,17 @@
 
 namespace mainwindowtest {
 
-namespace {
-QAtomicInt rootCounter;
-}
-
 void MainWindowTest::SetUp()
 {
-    if (!testsupport::engineAvailable(GetParam())) {
-        if (testsupport::pgRequired())
-            FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
-        GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
-    }
-    ASSERT_TRUE(dir.isValid());
-    m_savedRoot = qgetenv("TALVENMARK_ROOT");
-    const QString root = dir.filePath(QStringLiteral("root"));
-    qputenv("TALVENMARK_ROOT", root.toUtf8());
-    m_pgControl
-        = QStringLiteral("mw%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
-    server::installProcedures();
-    server::InitOptions options;
-    options.root = root;
-    options.engine = GetParam();
-    options.sample = true;
-    if (GetParam() == db::Engine::Postgres) {
-        options.pgAdmin = testsupport::pgCluster().admin;
-        options.pgAdmin.database = m_pgControl;
-    }
-    server::initServerRoot(options);
+    ServerRootTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    init(true);
 
     // This computer's server, as run-inventory sets it up.
-    QDir().mkpath(dir.filePath(QStringLiteral("app")));
+    QDir().mkpath(scratchPath(QStringLiteral("app")));
     QSettings ini(
-        DiscoverySettingsFile(dir.filePath(QStringLiteral("app")), QStringLiteral("RIX")), QSettings::IniFormat);
+        DiscoverySettingsFile(scratchPath(QStringLiteral("app")), QStringLiteral("RIX")), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Database/LocalServer"), 1);
     ini.sync();
 
@@ -71,33 +50,13 @@ void MainWindowTest::TearDown()
     QFile::remove(markerFile());
     SetDefaultAreaCode(QString());
     m_setupSession.reset();
-    if (GetParam() == db::Engine::Postgres && testsupport::pgCluster().available) {
-        try {
-            const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
-            QSqlQuery names
-                = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
-                    { m_pgControl, m_pgControl + QStringLiteral(" %") });
-            QStringList drop;
-            while (names.next())
-                drop << names.value(0).toString();
-            for (const QString &name : drop)
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
-        } catch (const db::DbError &) {
-        }
-    }
-    if (!m_savedRoot.isNull())
-        qputenv("TALVENMARK_ROOT", m_savedRoot);
+    ServerRootTest::TearDown();
 }
 
 db::Database MainWindowTest::sampleData()
 {
-    if (!m_setupSession) {
-        m_setupSession = std::make_unique<db::Session>(QStringLiteral("TestSetup"));
-        m_setupSession->address = QStringLiteral("127.0.0.1");
-        m_setupSession->user = QStringLiteral("SUser");
-        m_setupSession->password = QStringLiteral("quobrax");
-        m_setupSession->open();
-    }
+    if (!m_setupSession)
+        m_setupSession = openSession(QStringLiteral("SUser"));
     return m_setupSession->openDatabase(QString::fromLatin1(server::SampleDatabaseName));
 }
 
@@ -121,8 +80,8 @@ void MainWindowTest::denyOperation(int group, int operation)
 MainWindowEnvironment MainWindowTest::environment()
 {
     MainWindowEnvironment env = MainWindowEnvironment::standard();
-    const QString appFolder = dir.filePath(QStringLiteral("app"));
-    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    const QString appFolder = scratchPath(QStringLiteral("app"));
+    const QString programFolder = scratchPath(QStringLiteral("program"));
     env.openDatabase = [this, appFolder, programFolder] {
         if (openDatabase)
             return openDatabase();

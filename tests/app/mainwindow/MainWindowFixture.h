@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ServerRootTest.h"
+
 // A server root with the sample data on each engine, and a main window connected to it the
 // way the program connects: discovery with "LocalServer=1" in the application folder's
 // settings, so no search datagram is sent at all.
@@ -29,7 +31,7 @@ struct LoginScript
     int shown = 0;
 };
 
-class MainWindowTest : public ::testing::TestWithParam<db::Engine>
+class MainWindowTest : public testsupport::ServerRootTest
 {
 protected:
     void SetUp() override;
@@ -50,7 +52,6 @@ protected:
     void writeMarker(const QString &text);
     QString readMarker() const;
 
-    QTemporaryDir dir;
     LoginScript login;
     QList<QUrl> opened;
     bool openSucceeds = true;
@@ -61,8 +62,6 @@ protected:
 
 private:
     QObject m_moduleOwner;
-    QByteArray m_savedRoot;
-    QString m_pgControl;
     std::unique_ptr<db::Session> m_setupSession;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/db/ServerRoot.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/sample/SampleChecks.h"
+#include "tests/support/ServerRootTest.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAtomicInt>
@@ -15,55 +16,27 @@
 
 namespace {
 
-QAtomicInt rootCounter;
-
-class QuaymindSampleTest : public ::testing::TestWithParam<db::Engine>
+class QuaymindSampleTest : public testsupport::ServerRootTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!testsupport::engineAvailable(GetParam())) {
-            if (testsupport::pgRequired())
-                FAIL() << "PostgreSQL is required for this run: " << testsupport::pgCluster().why.toStdString();
-            GTEST_SKIP() << "PostgreSQL not tested: " << testsupport::pgCluster().why.toStdString();
-        }
-        ASSERT_TRUE(m_dir.isValid());
-        m_control
-            = QStringLiteral("qs%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
-    }
-
     void TearDown() override
     {
         m_sample = db::Database();
-        if (GetParam() != db::Engine::Postgres || !testsupport::pgCluster().available)
-            return;
-        try {
-            const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
-            QSqlQuery names
-                = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
-                    { m_control, m_control + QStringLiteral(" %") });
-            QStringList drop;
-            while (names.next())
-                drop << names.value(0).toString();
-            for (const QString &name : drop)
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
-        } catch (const db::DbError &) {
-            // The cluster goes with the run.
-        }
+        ServerRootTest::TearDown();
     }
 
-    QString root() const { return m_dir.filePath(QStringLiteral("root")); }
+    QString root() const { return rootPath(); }
 
     // Runs "quaymind init --sample" on this test's root; answers its output.
-    QString init()
+    QString initByProgram()
     {
         QStringList args { QStringLiteral("init"), QStringLiteral("--root"), root(), QStringLiteral("--sample") };
         if (GetParam() == db::Engine::Postgres) {
-            const db::PgAddress &admin = testsupport::pgCluster().admin;
+            const db::PgAddress admin = initOptions(true).pgAdmin;
             QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
                                    .arg(admin.host)
                                    .arg(admin.port)
-                                   .arg(admin.user, m_control);
+                                   .arg(admin.user, admin.database);
             if (!admin.password.isEmpty())
                 conninfo += QStringLiteral(" password=") + admin.password;
             args << QStringLiteral("--engine") << QStringLiteral("postgresql") << QStringLiteral("--pg") << conninfo;
@@ -94,14 +67,12 @@ protected:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_control;
     db::Database m_sample;
 };
 
 TEST_P(QuaymindSampleTest, InitWritesTheInventoryOnceAndTiesItToTheRegister)
 {
-    const QString output = init();
+    const QString output = initByProgram();
     ASSERT_TRUE(output.contains(QStringLiteral("Sample inventory written to \"RIX Sample\"."))) << output.toStdString();
     const db::Database &sample = sampleDatabase();
 
@@ -166,7 +137,7 @@ TEST_P(QuaymindSampleTest, InitWritesTheInventoryOnceAndTiesItToTheRegister)
     EXPECT_TRUE(recipes.isEmpty()) << recipes.mid(0, 10).join(QLatin1Char('\n')).toStdString();
 
     const QString digest = sampletest::inventoryDigest(sample);
-    const QString again = init();
+    const QString again = initByProgram();
     EXPECT_FALSE(again.contains(QStringLiteral("Sample inventory"))) << again.toStdString();
     EXPECT_EQ(sampletest::inventoryDigest(sample), digest) << "a second init changes nothing";
 }
