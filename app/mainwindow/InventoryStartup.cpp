@@ -6,6 +6,7 @@
 #include "platform/os/SingleInstance.h"
 
 #include <QApplication>
+#include <QScreen>
 
 InventoryStartup::InventoryStartup(InventoryStartupOptions options, QObject *parent)
     : QObject(parent)
@@ -47,8 +48,12 @@ bool InventoryStartup::CreateWindows()
         connect(m_main.get(), &TformMain::mainWindowClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_bigMessage = std::make_unique<TformBigMessage>();
     m_about = std::make_unique<TformAbout>();
-    if (m_options.showMainWindow)
+    if (m_options.showMainWindow) {
+        // Without a window manager "maximised" means nothing: start at the screen's size.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_main->setGeometry(screen->availableGeometry());
         m_main->showMaximized();
+    }
     return true;
 }
 
