@@ -90,7 +90,7 @@ protected:
     }
 };
 
-TEST_P(TformChildListTest, FirstRunShowsTheDefaultColumnsSortedByName)
+TEST_P(TformChildListTest, SmokeFirstRunShowsTheDefaultColumnsSortedByName)
 {
     seed();
     auto list = makeList(caption("Defaults"));
