@@ -339,8 +339,9 @@ void TformChildListInventory::SetListRegistryPath(const QString &value)
 
 void TformChildListInventory::RunQuery(const QString &sFindValue)
 {
-    TformChildList::RunQuery(sFindValue);
+    // The layout comes first, so that a details panel saved closed is never computed.
     LoadPanelLayout();
+    TformChildList::RunQuery(sFindValue);
 }
 
 void TformChildListInventory::RefreshTheQuery(const QString &sFindValue)
