@@ -5,13 +5,10 @@
 
 namespace {
 
-// A cost with two decimals, or up to four when it has them.
+// A cost as the details show costs: two decimals.
 QString costText(Money cost)
 {
-    QString text = QString::number(cost.toDouble(), 'f', 4);
-    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
-        text.chop(1);
-    return text;
+    return InventoryCaseCostText(cost);
 }
 
 } // namespace

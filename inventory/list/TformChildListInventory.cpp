@@ -279,6 +279,7 @@ QWidget *TformChildListInventory::buildHistory()
     gridHistory->setAlternatingRowColors(true);
     gridHistory->verticalHeader()->hide();
     gridHistory->verticalHeader()->setDefaultSectionSize(gridHistory->fontMetrics().height() + 6);
+    gridHistory->horizontalHeader()->setResizeContentsPrecision(200);
     gridLayout->addWidget(gridHistory, 1);
 
     panelGraph = new QWidget;
@@ -588,9 +589,11 @@ void TformChildListInventory::RunHistoryQuery(qint64 itemNumber)
 
 void TformChildListInventory::SetHistoryColumns()
 {
-    const int width = HistoryColumnChars * gridHistory->fontMetrics().averageCharWidth() / 2 + 16;
+    // Every column is wide enough for its title and its values (the first rows decide).
+    const int least = HistoryColumnChars * gridHistory->fontMetrics().averageCharWidth() / 2;
+    gridHistory->resizeColumnsToContents();
     for (int column = 0; column < queryHistory->columnCount(); ++column)
-        gridHistory->setColumnWidth(column, width);
+        gridHistory->setColumnWidth(column, std::max(gridHistory->columnWidth(column) + 12, least));
     showChart();
 }
 
