@@ -96,8 +96,8 @@ TChildForm *TformCenterInventory::CreateMainChild()
         for (QAction *a : { actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord })
             a->setVisible(false);
     }
-    connect(list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { updateActions(); });
+    connect(
+        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
     connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
 
     // A find handed over before this first show runs the first query itself.
@@ -122,8 +122,8 @@ void TformCenterInventory::ShowCurrentChild(QObject *sender)
 
 void TformCenterInventory::updateActions()
 {
-    const bool highlighted = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid()
-        && !m_mainListForm->KeyValue().isEmpty();
+    const bool highlighted
+        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
     for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord })
         a->setEnabled(highlighted);
 }

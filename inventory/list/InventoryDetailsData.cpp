@@ -80,13 +80,12 @@ std::optional<InventoryItem> InventoryDetailsData::item(qint64 number) const
 InventoryItemFigures InventoryDetailsData::figures(qint64 number, const QString &vendorCode) const
 {
     // Each total is an aggregate over the item's own rows only; none of them joins.
-    QSqlQuery query = m_db.exec(
-        QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" )"
-                       R"(WHERE "Inventory Number" = ? AND "Remaining" <> 0), )"
-                       R"((SELECT SUM("Quantity Ordered") FROM "PurchaseOrderItems" )"
-                       R"(WHERE "Inventory Number" = ? AND "Status" = 'Open'), )"
-                       R"((SELECT MIN("Name") FROM "Vendor" WHERE "Code" = ?), )"
-                       R"((SELECT COUNT(*) FROM "Vendor" WHERE "Code" = ?))"),
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" )"
+                                               R"(WHERE "Inventory Number" = ? AND "Remaining" <> 0), )"
+                                               R"((SELECT SUM("Quantity Ordered") FROM "PurchaseOrderItems" )"
+                                               R"(WHERE "Inventory Number" = ? AND "Status" = 'Open'), )"
+                                               R"((SELECT MIN("Name") FROM "Vendor" WHERE "Code" = ?), )"
+                                               R"((SELECT COUNT(*) FROM "Vendor" WHERE "Code" = ?))"),
         { number, number, vendorCode, vendorCode });
     InventoryItemFigures figures;
     if (!query.next())
@@ -139,10 +138,10 @@ InventoryHistory InventoryDetailsData::history(
     case InventoryHistoryKind::Sales:
     case InventoryHistoryKind::Adjustments: {
         const bool sales = kind == InventoryHistoryKind::Sales;
-        history.fields = sales ? QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"),
-                                     QStringLiteral("Date") }
-                               : QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"),
-                                     QStringLiteral("Type"), QStringLiteral("Cost"), QStringLiteral("Date") };
+        history.fields = sales
+            ? QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"), QStringLiteral("Date") }
+            : QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"), QStringLiteral("Type"),
+                  QStringLiteral("Cost"), QStringLiteral("Date") };
         // The item's reductions are summed per day (and type) first; the item's unit name is
         // joined to the sums afterwards.
         params << number;

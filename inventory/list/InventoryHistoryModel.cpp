@@ -71,8 +71,7 @@ QVariant InventoryHistoryModel::data(const QModelIndex &index, int role) const
 
 QVariant InventoryHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_history.fields.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_history.fields.size())
         return m_history.fields[section];
     return {};
 }

@@ -152,8 +152,8 @@ void TformChildListInventory::buildDetails()
         splitter->installEventFilter(this);
         connect(splitter, &QSplitter::splitterMoved, this, [this] { rememberPanelSizes(); });
     }
-    connect(gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { RefreshItemDetails(); });
+    connect(
+        gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshItemDetails(); });
 
     // The history starts at purchases on every run; it is not read until an item is shown.
     m_historyKind = InventoryHistoryKind::Purchases;
@@ -262,8 +262,7 @@ QWidget *TformChildListInventory::buildHistory()
         action->setCheckable(true);
     connect(actPurchases, &QAction::triggered, this, [this] { SetHistoryKind(InventoryHistoryKind::Purchases); });
     connect(actUsage, &QAction::triggered, this, [this] { SetHistoryKind(InventoryHistoryKind::Sales); });
-    connect(
-        actAdjustments, &QAction::triggered, this, [this] { SetHistoryKind(InventoryHistoryKind::Adjustments); });
+    connect(actAdjustments, &QAction::triggered, this, [this] { SetHistoryKind(InventoryHistoryKind::Adjustments); });
 
     auto *gridArea = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridArea);
@@ -377,7 +376,8 @@ void TformChildListInventory::SavePanelLayout()
 {
     TdcApplicationServices &services = ApplicationServices();
     if (!dtcStart->isEmpty())
-        services.SetProgramOptionDateTime(QStringLiteral("History Start Date"), QDateTime(dtcStart->value(), QTime(0, 0)));
+        services.SetProgramOptionDateTime(
+            QStringLiteral("History Start Date"), QDateTime(dtcStart->value(), QTime(0, 0)));
     if (!dtcEnd->isEmpty())
         services.SetProgramOptionDateTime(QStringLiteral("History End Date"), QDateTime(dtcEnd->value(), QTime(0, 0)));
     if (FWindowPositionPath.isEmpty())
@@ -413,7 +413,8 @@ void TformChildListInventory::SetDetailClosed(bool closed)
     m_detailContent->setVisible(!closed);
     m_detailHeading->setVisible(!closed);
     btnDetailHotSpot->setArrowType(closed ? Qt::LeftArrow : Qt::RightArrow);
-    btnDetailHotSpot->setToolTip(closed ? QStringLiteral("Show the item details") : QStringLiteral("Close the item details"));
+    btnDetailHotSpot->setToolTip(
+        closed ? QStringLiteral("Show the item details") : QStringLiteral("Close the item details"));
     panelDetail->setMaximumWidth(closed ? HotSpotWidth : QWIDGETSIZE_MAX);
     applyPanelSizes();
 }
@@ -452,8 +453,8 @@ void TformChildListInventory::applyPanelSizes()
     const int detail = m_detailClosed ? HotSpotWidth : std::min(m_detailWidth, std::max(total - 120, HotSpotWidth));
     m_mainSplitter->setSizes({ std::max(total - detail, 1), detail });
     const int inner = std::max(m_detailSplitter->width(), 1);
-    m_detailSplitter->setSizes({ std::min(m_itemDetailWidth, std::max(inner - 150, 100)),
-        std::max(inner - m_itemDetailWidth, 1) });
+    m_detailSplitter->setSizes(
+        { std::min(m_itemDetailWidth, std::max(inner - 150, 100)), std::max(inner - m_itemDetailWidth, 1) });
     const int tall = std::max(m_historySplitter->height(), 1);
     const int graph = m_graphClosed ? 0 : std::min(m_graphHeight, std::max(tall - 80, 40));
     m_historySplitter->setSizes({ std::max(tall - graph, 1), graph });
@@ -526,7 +527,8 @@ void TformChildListInventory::RefreshItemDetails()
         const std::optional<InventoryItem> item = data.item(number);
         if (!item) {
             // The item went away since the list was read.
-            for (QLabel *label : { lbDescription, lbOnHand, lbOnOrder, lbReorder, lbPar, lbAlert, lbVendor, lbCaseCost })
+            for (QLabel *label :
+                { lbDescription, lbOnHand, lbOnOrder, lbReorder, lbPar, lbAlert, lbVendor, lbCaseCost })
                 label->clear();
             return;
         }

@@ -1,8 +1,8 @@
 // The Inventory center on the sample inventory, rendered for people to look at.
 #include "app/frame/AppFrame.h"
+#include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/TformCustomizeView.h"
-#include "app/list/ListData.h"
 #include "app/services/TdcApplicationServices.h"
 #include "inventory/center/TformCenterInventory.h"
 #include "inventory/sample/SampleInventory.h"
@@ -46,7 +46,8 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
 {
     TformAppFrame frame;
     frame.resize(1400, 800);
-    ApplicationServices().SetActionListProc([&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
+    ApplicationServices().SetActionListProc(
+        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
     ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
     auto center = std::make_unique<TformCenterInventory>();
     center->SetParentFrame(frame.ChildFrame());

@@ -1,7 +1,6 @@
-#include "inventory/center/TformCenterInventory.h"
-
 #include "app/list/ListQueryModel.h"
 #include "app/services/TdcApplicationServices.h"
+#include "inventory/center/TformCenterInventory.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/MessageScript.h"
 
@@ -109,16 +108,16 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
 {
     allowedOperations = { 1002 };
     makeCenter();
-    EXPECT_EQ(captions(center->CenterActions()),
-        (QStringList { "Find inventory item...", " ", " ", "Customize view..." }));
+    EXPECT_EQ(
+        captions(center->CenterActions()), (QStringList { "Find inventory item...", " ", " ", "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));
     QTest::mouseDClick(list().gridList->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_TRUE(calls.isEmpty());
 
     // An action run anyway (a shortcut) still checks.
-    for (QAction *action : { center->actNewRecord, center->actEditRecord, center->actCopyRecord,
-             center->actDeleteRecord }) {
+    for (QAction *action :
+        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord }) {
         action->setEnabled(true);
         MessageScript script;
         script.expectPlain(QStringLiteral("Access Denied."));

@@ -145,8 +145,8 @@ TEST_P(InventoryDetails, HistoryByKindAndDatesWithTheEndDateIncluded)
     EXPECT_EQ(rows(InventoryHistoryKind::Sales, all),
         (QStringList { "2026-02-02 1.5 Lb Sale -", "2026-02-03 2.25 Lb Sale -", "2026-02-04 4 Lb Sale -" }));
     EXPECT_EQ(rows(InventoryHistoryKind::Adjustments, all),
-        (QStringList { "2026-02-03 -2 Lb Miscount -6.0000", "2026-02-03 2 Lb Waste 6.0000",
-            "2026-02-04 3 Lb Transfer 9.0000" }));
+        (QStringList {
+            "2026-02-03 -2 Lb Miscount -6.0000", "2026-02-03 2 Lb Waste 6.0000", "2026-02-04 3 Lb Transfer 9.0000" }));
 
     // Only an end date: every day up to and including it.
     EXPECT_EQ(rows(InventoryHistoryKind::Sales, { QDate(), d2 }),

@@ -22,8 +22,8 @@ protected:
     std::unique_ptr<TformChildListInventory> makeList(bool run = true);
 
     // An item counted in a unit of choice: a case of `packages` packages of `units` units.
-    qint64 addCountedItem(const QString &description, const QString &countUnit, double packages = 6,
-        double units = 2, const QString &vendor = QStringLiteral("SYS"));
+    qint64 addCountedItem(const QString &description, const QString &countUnit, double packages = 6, double units = 2,
+        const QString &vendor = QStringLiteral("SYS"));
     void addLayer(qint64 item, double received, double remaining, const QDate &day, double cost = 1.5);
     void addReduction(qint64 item, const QString &type, double quantity, const QDate &day, double cost = 0);
     void addOrderLine(qint64 item, double quantity, const QString &status);

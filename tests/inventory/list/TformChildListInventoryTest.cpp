@@ -10,8 +10,8 @@
 #include "tests/support/MessageScript.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QChart>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QStandardItemModel>
