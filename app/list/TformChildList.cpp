@@ -166,11 +166,11 @@ void TformChildList::build()
     m_gridStack->addWidget(gridList);
     m_gridStack->addWidget(panelNoData);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(panelFind);
-    layout->addWidget(m_gridStack, 1);
+    m_bodyLayout = new QVBoxLayout(this);
+    m_bodyLayout->setContentsMargins(1, 1, 1, 1);
+    m_bodyLayout->setSpacing(0);
+    m_bodyLayout->addWidget(panelFind);
+    m_bodyLayout->addWidget(m_gridStack, 1);
     setFindColour(false);
 }
 
@@ -479,7 +479,19 @@ void TformChildList::rememberWidth(int section, int newSize)
 
 void TformChildList::showNoData()
 {
-    m_gridStack->setCurrentWidget(queryList->rowCount() == 0 ? static_cast<QWidget *>(panelNoData) : gridList);
+    const bool noData = m_noDataPanelUsed && queryList->rowCount() == 0;
+    m_gridStack->setCurrentWidget(noData ? static_cast<QWidget *>(panelNoData) : gridList);
+}
+
+QWidget *TformChildList::ListArea() const
+{
+    return m_gridStack;
+}
+
+void TformChildList::SetNoDataPanelUsed(bool value)
+{
+    m_noDataPanelUsed = value;
+    showNoData();
 }
 
 void TformChildList::setFindColour(bool findInEffect)

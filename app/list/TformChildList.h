@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+class QVBoxLayout;
 class ListQueryModel;
 
 // An owner's command run from the list (New, Edit, ...); it gets the action that ran it.
@@ -42,8 +43,9 @@ public:
     void SetListCaption(const QString &value);
     QString ListCaption() const { return m_caption; }
     void SetDataConnection(const db::Database &value) { m_dataConnection = value; }
+    db::Database DataConnection() const { return m_dataConnection; }
     void SetSystemDataConnection(const db::Database &value) { m_systemDataConnection = value; }
-    void SetListRegistryPath(const QString &value);
+    virtual void SetListRegistryPath(const QString &value);
     QString PrimaryKeyField() const { return m_primaryKeyField; }
     void SetPrimaryKeyField(const QString &value);
     QString CenterKeyField() const { return m_centerKeyField; }
@@ -54,7 +56,7 @@ public:
     void SetSortField(const QString &value) { m_query.setSortField(value); }
     bool AscendingSort() const { return m_query.ascending(); }
     void SetFieldTableName(const QString &value);
-    void SetNoDataMessage(const QString &value);
+    virtual void SetNoDataMessage(const QString &value);
     QString KeyValue() const { return GetKeyValue(); }
     QString FindText() const;
     void SetFindText(const QString &value);
@@ -70,8 +72,10 @@ public:
     QString GetFieldValue(const QString &sFieldName) const;
     // Appends the key of every selected row; the current row becomes the last of them.
     void GetSelectedList(QStringList &slList);
-    void RefreshTheQuery(const QString &sFindValue);
-    void RunQuery(const QString &sFindValue);
+    // Both are virtual: a list that shows more than its grid follows every run, including the
+    // runs that sorting, finding and the column chooser start.
+    virtual void RefreshTheQuery(const QString &sFindValue);
+    virtual void RunQuery(const QString &sFindValue);
     void PassFindInfo(const QString &sFindValue, const QString &sFindField, bool boShowPanel);
     void SetFieldList();
     void SetNewAction(TActionProcedure anAction);
@@ -126,6 +130,14 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
+    // For lists that place more beside their grid: the area that holds the grid (and the
+    // no-data notice) and the window's layout below the find panel.
+    QWidget *ListArea() const;
+    QVBoxLayout *BodyLayout() const { return m_bodyLayout; }
+    // A list without the no-data notice shows an empty grid for an empty result.
+    void SetNoDataPanelUsed(bool value);
+    bool NoDataPanelUsed() const { return m_noDataPanelUsed; }
+
 private:
     void build();
     QAction *hookAction(const QString &caption, const QKeySequence &shortcut, TActionProcedure &hook);
@@ -164,6 +176,8 @@ private:
     QStringList m_appliedColumns;
     QStackedWidget *m_gridStack;
     QHBoxLayout *m_findLayout;
+    QVBoxLayout *m_bodyLayout;
+    bool m_noDataPanelUsed = true;
 
     TActionProcedure FNewActionProcedure, FCopyActionProcedure, FEditActionProcedure, FDeleteActionProcedure,
         FViewActionProcedure, FPrintActionProcedure, FPreviewActionProcedure, FMarkFavoriteProcedure,

@@ -1,5 +1,8 @@
 #include "app/common/InternationalFormats.h"
+#include "app/data/DataModuleMain.h"
 #include "app/mainwindow/InventoryStartup.h"
+#include "inventory/center/TformCenterInventory.h"
+#include "inventory/items/InventoryItemEntryServices.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -19,6 +22,18 @@ int main(int argc, char **argv)
     // builders in the menu's order (Home, Inventory, Recipes, Purchase Orders, Vendors,
     // Reports, Tools) into options.mainWindow.centerBuilders, the import into
     // options.mainWindow.showImportProductSales.
+    options.mainWindow.centerBuilders.append(&RegisterInventoryCenter);
+
+    // The item entry works on the application services' database with the server's clock; its
+    // permission check asks the logged-in user's group. The recipe entry joins with the
+    // recipes; until then the entry keeps no recipe it creates.
+    InventoryItemEntryContext itemEntry;
+    itemEntry.canUserDoOperation = [](int operation) {
+        AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
+        return data && data->permissions().CanUserDoOperation(operation);
+    };
+    SetInventoryItemEntryContext(itemEntry);
+
     InventoryStartup startup(options);
     if (!startup.Start())
         return 0;

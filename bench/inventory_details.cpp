@@ -1,0 +1,246 @@
+// The details panel of the inventory list for an item with a long history: 10,000 layers and
+// 100,000 reductions (sales every day, adjustments now and then), among a thousand other items.
+// Measured: the panel's reads for each history kind, and the whole refresh of the window
+// (reads, grid and chart). Printed beside the physical limit measured in the same run: one
+// indexed pass summing the item's reductions and layers, the least any history read must do.
+//
+// Environment:
+//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
+//                                                      (superuser "postgres", as scripts/bench-stock starts it)
+
+#include "app/services/TdcApplicationServices.h"
+#include "inventory/list/InventoryDetailsData.h"
+#include "inventory/list/TformChildListInventory.h"
+#include "platform/db/SqlValues.h"
+#include "server/provisioning/AppDatabase.h"
+#include "server/provisioning/SystemDatabase.h"
+#include "setup/InventoryTables.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Layers = 10000;
+constexpr int Reductions = 100000;
+constexpr int OtherItems = 1000;
+
+class BenchDatabase
+{
+public:
+    explicit BenchDatabase(db::Engine engine)
+        : m_engine(engine)
+    {
+        if (engine == db::Engine::Sqlite) {
+            m_db = db::Database::openSqlite(m_dir.filePath(QStringLiteral("bench.db")));
+            return;
+        }
+        m_admin.host = qEnvironmentVariable("TALVENMARK_BENCH_PG_HOST", QStringLiteral("127.0.0.1"));
+        m_admin.port = qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT");
+        m_admin.user = QStringLiteral("postgres");
+        m_admin.database = QStringLiteral("postgres");
+        m_address = m_admin;
+        m_address.database = QStringLiteral("bench_details_%1").arg(QCoreApplication::applicationPid());
+        db::Database::openPostgres(m_admin).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                                                     .arg(db::quoteIdent(m_address.database)));
+        m_db = db::Database::openPostgres(m_address);
+    }
+    ~BenchDatabase()
+    {
+        m_db = db::Database();
+        if (m_engine == db::Engine::Postgres)
+            db::Database::openPostgres(m_admin).exec(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
+    }
+    const db::Database &db() const { return m_db; }
+
+private:
+    db::Engine m_engine;
+    QTemporaryDir m_dir;
+    db::PgAddress m_admin;
+    db::PgAddress m_address;
+    db::Database m_db;
+};
+
+// Item 1 carries the long history; items 2.. have ten layers and a hundred reductions each.
+void generate(const db::Database &db)
+{
+    server::provisionSystemDatabase(db);
+    server::provisionAppDatabase(db, false);
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    const bool pg = db.isPostgres();
+    auto series = [&](qint64 count) {
+        return pg ? QStringLiteral("generate_series(0, %1) AS s(g)").arg(count - 1)
+                  : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 0 UNION ALL SELECT g + 1 FROM r WHERE g < %1) "
+                                   "SELECT g FROM r) AS s")
+                        .arg(count - 1);
+    };
+    auto day = [&](const QString &offset) {
+        return pg ? QStringLiteral("(DATE '2000-01-01' + (%1)::int)").arg(offset)
+                  : QStringLiteral("date('2000-01-01', '+' || (%1) || ' days')").arg(offset);
+    };
+    db::Transaction transaction(db);
+    db.exec(
+        QStringLiteral(R"(INSERT INTO "Inventory" ("Description", "Vendor", "Case Cost", "Case Description", )"
+                       R"("Package Size", "Package Description", "Unit Description", "Usable Quantity", )"
+                       R"("Count Unit", "Type", "Inactive") SELECT 'Item ' || g, 'V1', 24, 'Case', 6, 'Bag', 'Lb', 2, )"
+                       R"('Case', 'Standard', %1 FROM %2 ORDER BY g)")
+            .arg(pg ? QStringLiteral("FALSE") : QStringLiteral("0"), series(OtherItems + 1)));
+    db.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES ('V1', 'Vendor One'))"));
+    // The long history: a layer a day, used up but for the last hundred.
+    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", )"
+                           R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received") )"
+                           R"(SELECT 1, 0, 20, 10, CASE WHEN g >= %1 THEN 10 ELSE 0 END, 'V1', %2 FROM %3 ORDER BY g)")
+                .arg(Layers - 100)
+                .arg(day(QStringLiteral("g")), series(Layers)));
+    // Ten reductions a day, every tenth one an adjustment of one of three types.
+    db.exec(
+        QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
+                       R"("Quantity", "Cost", "Business Day", "Comment") )"
+                       R"(SELECT CASE WHEN g %% 10 = 0 THEN CASE g %% 3 WHEN 0 THEN 'Waste' WHEN 1 THEN 'Miscount' )"
+                       R"(ELSE 'Transfer' END ELSE 'Sale' END, (g / 10) + 1, 1, 1, 2, %1, '' FROM %2 ORDER BY g)")
+            .replace(QStringLiteral("%%"), QStringLiteral("%"))
+            .arg(day(QStringLiteral("g / 10")), series(Reductions)));
+    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", )"
+                           R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received") )"
+                           R"(SELECT 2 + (g %% %1), 0, 20, 10, 5, 'V1', %2 FROM %3 ORDER BY g)")
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .arg(OtherItems)
+                .arg(day(QStringLiteral("g / %1").arg(OtherItems)), series(OtherItems * 10)));
+    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
+                           R"("Quantity", "Cost", "Business Day", "Comment") )"
+                           R"(SELECT 'Sale', 0, 2 + (g %% %1), 1, 2, %2, '' FROM %3 ORDER BY g)")
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .arg(OtherItems)
+                .arg(day(QStringLiteral("g / %1").arg(OtherItems)), series(OtherItems * 100)));
+    db.exec(QStringLiteral(R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", )"
+                           R"("Quantity Ordered", "Status", "Position") SELECT g, 1 + (g %% 50), 2, )"
+                           R"(CASE WHEN g %% 7 = 0 THEN 'Open' ELSE 'Received' END, 1 FROM %1 ORDER BY g)")
+                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                .arg(series(20000)));
+    db.exec(QStringLiteral(R"(INSERT INTO "Recipe" ("Name", "Recipe Type") VALUES ('Bread', 'Standard'))"));
+    db.exec(QStringLiteral(R"(INSERT INTO "RecipeItems" ("Recipe Number", "Inventory Number", "Position") )"
+                           R"(SELECT 1, 1 + g, 1 FROM %1 ORDER BY g)")
+                .arg(series(200)));
+    transaction.commit();
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+double msecs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The least a history read must do: one indexed pass over the item's reductions and layers.
+double physicalLimit(const db::Database &db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    db.scalar(QStringLiteral(R"(SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = 1)"));
+    db.scalar(QStringLiteral(R"(SELECT SUM("Received") FROM "InventoryReceipts" WHERE "Inventory Number" = 1)"));
+    return msecs(timer);
+}
+
+std::unique_ptr<BenchDatabase> &database(db::Engine engine)
+{
+    static std::unique_ptr<BenchDatabase> databases[2];
+    std::unique_ptr<BenchDatabase> &slot = databases[engine == db::Engine::Sqlite ? 0 : 1];
+    if (!slot) {
+        slot = std::make_unique<BenchDatabase>(engine);
+        generate(slot->db());
+    }
+    return slot;
+}
+
+void report(benchmark::State &state, double totalMs, qint64 runs, const db::Database &db)
+{
+    double limit = 0;
+    for (int i = 0; i < 5; ++i)
+        limit += physicalLimit(db);
+    limit /= 5;
+    const double perRun = totalMs / double(std::max<qint64>(runs, 1));
+    state.counters["ms_per_refresh"] = perRun;
+    state.counters["limit_ms"] = limit;
+    state.counters["ratio"] = limit > 0 ? perRun / limit : 0;
+}
+
+void benchReads(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind)
+{
+    const db::Database &db = database(engine)->db();
+    const InventoryDetailsData data(db);
+    double total = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<InventoryItem> item = data.item(1);
+        benchmark::DoNotOptimize(data.figures(1, item->vendor));
+        benchmark::DoNotOptimize(data.relatedRecipes(1));
+        benchmark::DoNotOptimize(data.history(1, kind, {}));
+        total += msecs(timer);
+        ++runs;
+    }
+    report(state, total, runs, db);
+}
+
+void benchWindow(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind)
+{
+    const db::Database &db = database(engine)->db();
+    TdcApplicationServices &services = ApplicationServices();
+    services.SetDataConnection(db);
+    services.SetSystemDataConnection(db);
+    TformChildListInventory list;
+    list.SetListCaption(QStringLiteral("Inventory List"));
+    list.SetDataConnection(db);
+    list.SetSystemDataConnection(db);
+    list.SetPrimaryKeyField(QStringLiteral("Number"));
+    list.SetCenterKeyField(QStringLiteral("Number"));
+    list.SetCenterNameField(QStringLiteral("Description"));
+    list.SetFieldTableName(QStringLiteral("Inventory"));
+    list.resize(1400, 800);
+    list.RunQuery(QStringLiteral("1"));
+    list.SetHistoryKind(kind);
+    double total = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        list.RefreshItemDetails();
+        total += msecs(timer);
+        ++runs;
+    }
+    report(state, total, runs, db);
+    TdcApplicationServices::FreeApplicationServices();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<db::Engine> engines { db::Engine::Sqlite };
+    if (qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0)
+        engines.append(db::Engine::Postgres);
+    else
+        std::fprintf(stderr, "TALVENMARK_BENCH_PG_PORT not set: PostgreSQL is not measured\n");
+    const std::pair<const char *, InventoryHistoryKind> kinds[] { { "Purchases", InventoryHistoryKind::Purchases },
+        { "Sales", InventoryHistoryKind::Sales }, { "Adjustments", InventoryHistoryKind::Adjustments } };
+    for (db::Engine engine : engines) {
+        const std::string name = db::engineName(engine).toStdString();
+        for (const auto &[kindName, kind] : kinds) {
+            benchmark::RegisterBenchmark(("DetailsReads/" + name + "/" + kindName).c_str(), benchReads, engine, kind)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("DetailsRefresh/" + name + "/" + kindName).c_str(), benchWindow, engine, kind)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

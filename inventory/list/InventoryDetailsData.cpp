@@ -1,0 +1,229 @@
+#include "inventory/list/InventoryDetailsData.h"
+
+#include "app/common/RixCommon.h"
+#include "inventory/items/InventoryItemData.h"
+#include "platform/db/SqlValues.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+// Two decimals, halves away from zero, from the amount's four exact decimals: 7.125 gives 7.13.
+QString fixedTwo(Money amount)
+{
+    const std::int64_t units = amount.units();
+    const std::int64_t cents = (units >= 0 ? units + 50 : units - 50) / 100;
+    return QString::number(double(cents) / 100.0, 'f', 2);
+}
+
+// The shortest text of an amount that has at most two decimals: "2.5", "3", "0.33".
+QString generalText(Money amount)
+{
+    return InventoryNumberText(amount.toDouble());
+}
+
+double roundTwo(double value)
+{
+    return std::round(Round5(value) * 100.0) / 100.0;
+}
+
+QString orderedBy(const db::Database &db, const QString &column)
+{
+    // A layer without a date comes first on both engines.
+    return db.isPostgres() ? column + QStringLiteral(" NULLS FIRST") : column;
+}
+
+// The date limit on a column, with its bound values.
+QString dateCondition(const QString &column, const InventoryHistoryRange &range, QVariantList &params)
+{
+    if (range.start.isValid() && range.end.isValid()) {
+        params << db::dateValue(range.start) << db::dateValue(range.end);
+        return QStringLiteral(" AND (%1 BETWEEN ? AND ?)").arg(column);
+    }
+    if (range.start.isValid()) {
+        params << db::dateValue(range.start);
+        return QStringLiteral(" AND (%1 >= ?)").arg(column);
+    }
+    if (range.end.isValid()) {
+        params << db::dateValue(range.end);
+        return QStringLiteral(" AND (%1 <= ?)").arg(column);
+    }
+    return {};
+}
+
+} // namespace
+
+QString InventoryHistoryTitle(InventoryHistoryKind kind)
+{
+    switch (kind) {
+    case InventoryHistoryKind::Purchases:
+        return QStringLiteral("Purchases");
+    case InventoryHistoryKind::Sales:
+        return QStringLiteral("Sales");
+    case InventoryHistoryKind::Adjustments:
+        return QStringLiteral("Adjustments");
+    }
+    return {};
+}
+
+InventoryDetailsData::InventoryDetailsData(db::Database database)
+    : m_db(std::move(database))
+{
+}
+
+std::optional<InventoryItem> InventoryDetailsData::item(qint64 number) const
+{
+    return InventoryItemData(m_db).find(number);
+}
+
+InventoryItemFigures InventoryDetailsData::figures(qint64 number, const QString &vendorCode) const
+{
+    // Each total is an aggregate over the item's own rows only; none of them joins.
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" )"
+                                               R"(WHERE "Inventory Number" = ? AND "Remaining" <> 0), )"
+                                               R"((SELECT SUM("Quantity Ordered") FROM "PurchaseOrderItems" )"
+                                               R"(WHERE "Inventory Number" = ? AND "Status" = 'Open'), )"
+                                               R"((SELECT MIN("Name") FROM "Vendor" WHERE "Code" = ?), )"
+                                               R"((SELECT COUNT(*) FROM "Vendor" WHERE "Code" = ?))"),
+        { number, number, vendorCode, vendorCode });
+    InventoryItemFigures figures;
+    if (!query.next())
+        return figures;
+    if (!query.value(0).isNull())
+        figures.onHand = Round5(query.value(0).toDouble());
+    if (!query.value(1).isNull())
+        figures.onOrder = Round5(query.value(1).toDouble());
+    if (query.value(3).toLongLong() > 0)
+        figures.vendorName = query.value(2).toString();
+    return figures;
+}
+
+QList<RelatedRecipe> InventoryDetailsData::relatedRecipes(qint64 number) const
+{
+    // The recipe lines are reduced to their recipe numbers before the recipes are read, so a
+    // recipe that uses the item on several lines comes once, and every selected column is
+    // the recipe's own.
+    QSqlQuery query = m_db.exec(
+        QStringLiteral(R"(SELECT "Recipe"."Number", "Recipe"."Name" FROM "Recipe" WHERE "Recipe"."Number" IN )"
+                       R"((SELECT "RecipeItems"."Recipe Number" FROM "RecipeItems" )"
+                       R"(WHERE "RecipeItems"."Inventory Number" = ?) ORDER BY "Recipe"."Number")"),
+        { number });
+    QList<RelatedRecipe> recipes;
+    while (query.next())
+        recipes.append({ query.value(0).toLongLong(), query.value(1).toString() });
+    return recipes;
+}
+
+InventoryHistory InventoryDetailsData::history(
+    qint64 number, InventoryHistoryKind kind, const InventoryHistoryRange &range) const
+{
+    InventoryHistory history;
+    QVariantList params;
+    QString sql;
+    switch (kind) {
+    case InventoryHistoryKind::Purchases:
+        history.fields = { QStringLiteral("Quantity"), QStringLiteral("Purchase Unit"), QStringLiteral("Cost"),
+            QStringLiteral("Date") };
+        params << number;
+        sql = QStringLiteral(R"(SELECT "InventoryReceipts"."Received", "Inventory"."Unit Description", )"
+                             R"("InventoryReceipts"."Received Cost", "InventoryReceipts"."Date Received" )"
+                             R"(FROM "InventoryReceipts" INNER JOIN "Inventory" )"
+                             R"(ON ("Inventory"."Number" = "InventoryReceipts"."Inventory Number") )"
+                             R"(WHERE ("InventoryReceipts"."Inventory Number" = ?))");
+        sql += dateCondition(QStringLiteral(R"("InventoryReceipts"."Date Received")"), range, params);
+        sql += QStringLiteral(" ORDER BY %1, \"InventoryReceipts\".\"Number\"")
+                   .arg(orderedBy(m_db, QStringLiteral(R"("InventoryReceipts"."Date Received")")));
+        break;
+    case InventoryHistoryKind::Sales:
+    case InventoryHistoryKind::Adjustments: {
+        const bool sales = kind == InventoryHistoryKind::Sales;
+        history.fields = sales
+            ? QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"), QStringLiteral("Date") }
+            : QStringList { QStringLiteral("Quantity"), QStringLiteral("Unit Description"), QStringLiteral("Type"),
+                  QStringLiteral("Cost"), QStringLiteral("Date") };
+        // The item's reductions are summed per day (and type) first; the item's unit name is
+        // joined to the sums afterwards.
+        params << number;
+        QString inner = QStringLiteral(R"(SELECT "Business Day", "Type", SUM("Quantity") AS "Quantity", )"
+                                       R"(SUM("Cost") AS "Cost" FROM "InventoryReductions" )"
+                                       R"(WHERE ("Inventory Number" = ?) AND ("Type" %1 'Sale'))")
+                            .arg(sales ? QStringLiteral("=") : QStringLiteral("<>"));
+        inner += dateCondition(QStringLiteral(R"("Business Day")"), range, params);
+        inner += QStringLiteral(R"( GROUP BY "Business Day", "Type")");
+        params << number;
+        sql = QStringLiteral(R"(SELECT "Days"."Quantity", "Inventory"."Unit Description", "Days"."Type", )"
+                             R"("Days"."Cost", "Days"."Business Day" FROM (%1) AS "Days" )"
+                             R"(INNER JOIN "Inventory" ON ("Inventory"."Number" = ?) ORDER BY %2, "Days"."Type")")
+                  .arg(inner, orderedBy(m_db, QStringLiteral(R"("Days"."Business Day")")));
+        break;
+    }
+    }
+    QSqlQuery query = m_db.exec(sql, params);
+    query.setForwardOnly(true);
+    while (query.next()) {
+        InventoryHistoryRow row;
+        row.quantity = roundTwo(query.value(0).toDouble());
+        row.unit = query.value(1).toString();
+        if (kind == InventoryHistoryKind::Purchases) {
+            row.cost = Money::fromVariant(query.value(2));
+            row.date = db::readDate(query.value(3));
+        } else {
+            row.type = query.value(2).toString();
+            if (kind == InventoryHistoryKind::Adjustments)
+                row.cost = Money::fromVariant(query.value(3));
+            row.date = db::readDate(query.value(4));
+        }
+        history.rows.append(row);
+    }
+    return history;
+}
+
+QString InventoryNumberText(double value)
+{
+    QString text = QString::number(Round5(value), 'f', 5);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString InventoryOnHandText(const InventoryItem &item, std::optional<double> onHand)
+{
+    const double total = onHand.value_or(0);
+    const double packageSize = item.packageSize.value_or(0);
+    const double usable = item.usableQuantity.value_or(0);
+    QString text;
+    if (total > 0 && packageSize > 0 && usable > 0) {
+        // The names are compared in this order, exactly: a case and a package of the same
+        // name count as cases.
+        if (item.countUnit == item.caseDescription)
+            text = generalText(RoundToCents(Money::fromDouble(total / packageSize / usable))) + QLatin1Char(' ')
+                + item.caseDescription;
+        else if (item.countUnit == item.packageDescription)
+            text = generalText(RoundToCents(Money::fromDouble(total / usable))) + QLatin1Char(' ')
+                + item.packageDescription;
+        else if (item.countUnit == item.unitDescription)
+            text = fixedTwo(Money::fromDouble(total)) + QLatin1Char(' ') + item.unitDescription;
+    } else {
+        text = QStringLiteral("0 ") + item.countUnit;
+    }
+    return text + QStringLiteral("(s)");
+}
+
+QString InventoryOnOrderText(const InventoryItem &item, std::optional<double> onOrder)
+{
+    const QString amount = onOrder ? InventoryNumberText(*onOrder) : QStringLiteral("0");
+    return amount + QLatin1Char(' ') + item.caseDescription + QStringLiteral("(s)");
+}
+
+QString InventoryLevelText(double value, const QString &unit)
+{
+    return InventoryNumberText(value) + QLatin1Char(' ') + unit + QStringLiteral("(s)");
+}
+
+QString InventoryCaseCostText(Money cost)
+{
+    return fixedTwo(cost);
+}

@@ -1,0 +1,217 @@
+#include "app/list/ListQueryModel.h"
+#include "app/services/TdcApplicationServices.h"
+#include "inventory/center/TformCenterInventory.h"
+#include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/MessageScript.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+using listtest::InventoryListTest;
+using testsupport::MessageScript;
+
+namespace {
+
+struct EntryCall
+{
+    QString key;
+    QString mode;
+    bool deleteItem = false;
+    QString recipeNumber;
+};
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (const QAction *a : actions)
+        out << a->text();
+    return out;
+}
+
+} // namespace
+
+class InventoryCenter : public InventoryListTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryListTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        allowedOperations = { 1001, 1002 };
+        flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
+        sugar = addCountedItem(QStringLiteral("Sugar"), QStringLiteral("Case"));
+        panel = std::make_unique<QWidget>();
+        panel->resize(1200, 600);
+    }
+    void TearDown() override
+    {
+        center.reset();
+        panel.reset();
+        InventoryListTest::TearDown();
+    }
+
+    // A center with a recording item entry; `answer` is the key the entry hands back.
+    TformCenterInventory &makeCenter(const QString &pendingFind = {})
+    {
+        center = std::make_unique<TformCenterInventory>();
+        center->SetParentFrame(panel.get());
+        center->SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
+                                         const QString &recipeNumber, QString &newKey) {
+            calls.append({ key, mode, deleteItem, recipeNumber });
+            if (onEntry)
+                onEntry(key);
+            newKey = answer;
+        });
+        if (!pendingFind.isEmpty())
+            center->PassFindInfomation(pendingFind, QStringLiteral("Number"));
+        center->ShowCurrentChild(nullptr);
+        return *center;
+    }
+
+    TformChildListInventory &list() { return *center->MainListForm(); }
+
+    std::unique_ptr<QWidget> panel;
+    std::unique_ptr<TformCenterInventory> center;
+    QList<EntryCall> calls;
+    QString answer;
+    std::function<void(const QString &key)> onEntry;
+    qint64 flour = 0;
+    qint64 sugar = 0;
+};
+
+TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
+{
+    QList<QAction *> handed;
+    ApplicationServices().SetActionListProc([&](const QList<QAction *> &actions) { handed = actions; });
+    auto *caption = new QLabel(panel.get());
+    ApplicationServices().SetCenterLabel(caption);
+    makeCenter();
+    EXPECT_EQ(center->CenterTitle(), QStringLiteral("Inventory"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
+    EXPECT_EQ(captions(handed),
+        (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
+            "Delete this item...", " ", "Customize view..." }));
+    EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(center->actNewRecord->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(center->actEditRecord->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Flour"));
+    center->actFindRecord->trigger();
+    EXPECT_TRUE(list().FindActive());
+    center->actFindRecord->trigger();
+    EXPECT_FALSE(list().FindActive());
+}
+
+TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickDoesNothing)
+{
+    allowedOperations = { 1002 };
+    makeCenter();
+    EXPECT_EQ(
+        captions(center->CenterActions()), (QStringList { "Find inventory item...", " ", " ", "Customize view..." }));
+    EXPECT_FALSE(list().actEdit->isVisible());
+    const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));
+    QTest::mouseDClick(list().gridList->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(calls.isEmpty());
+
+    // An action run anyway (a shortcut) still checks.
+    for (QAction *action :
+        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord }) {
+        action->setEnabled(true);
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Access Denied."));
+        action->trigger();
+    }
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_P(InventoryCenter, EntryActionsRefreshTheList)
+{
+    makeCenter();
+    // New: the list moves onto the returned item.
+    onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Butter"), "Case")); };
+    center->actNewRecord->trigger();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].key.isEmpty());
+    EXPECT_EQ(calls[0].recipeNumber, QStringLiteral("0"));
+    EXPECT_EQ(list().KeyValue(), answer);
+    EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Butter"));
+
+    // Edit: the same item, as it is now, whatever the entry answered.
+    const QString edited = list().KeyValue();
+    onEntry = [this](const QString &key) {
+        db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Description" = 'Butter, salted' WHERE "Number" = ?)"),
+            { key.toLongLong() });
+    };
+    answer.clear();
+    center->actEditRecord->trigger();
+    EXPECT_EQ(calls.last().key, edited);
+    EXPECT_EQ(list().KeyValue(), edited);
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Butter, salted"));
+
+    // Copy: "cOpY" mode, onto the copy; cancelled, the list stays where it was.
+    onEntry = {};
+    center->actCopyRecord->trigger();
+    EXPECT_EQ(calls.last().mode, QStringLiteral("cOpY"));
+    EXPECT_EQ(list().KeyValue(), edited);
+    onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Butter 2"), "Case")); };
+    center->actCopyRecord->trigger();
+    EXPECT_EQ(list().KeyValue(), answer);
+}
+
+TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
+{
+    const qint64 bread = addRecipe(QStringLiteral("Bread"));
+    const qint64 cake = addRecipe(QStringLiteral("Cake"));
+    addRecipeLine(cake, flour, QStringLiteral("Lb"));
+    addRecipeLine(bread, flour, QStringLiteral("Lb"));
+    addRecipeLine(bread, flour, QStringLiteral("Bag"));
+    center = std::make_unique<TformCenterInventory>();
+    center->SetParentFrame(panel.get());
+    center->ShowCurrentChild(nullptr);
+    ASSERT_EQ(list().KeyValue(), QString::number(flour));
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("This item cannot be deleted.  It is part of one of the following recipes: "
+                                          "\n\r\n\rBread\n\rCake"));
+        center->actDeleteRecord->trigger();
+    }
+    EXPECT_EQ(count(QStringLiteral("Inventory")), 2);
+
+    // An item no recipe uses goes, after the entry's confirmation, and the list follows.
+    list().gridList->setCurrentIndex(list().queryList->index(1, 0));
+    ASSERT_EQ(list().KeyValue(), QString::number(sugar));
+    {
+        MessageScript script;
+        script.expectConfirm(QStringLiteral("Are you sure you want to delete this inventory item?"), true);
+        center->actDeleteRecord->trigger();
+    }
+    EXPECT_EQ(count(QStringLiteral("Inventory")), 1);
+    EXPECT_EQ(list().queryList->rowCount(), 1);
+}
+
+TEST_P(InventoryCenter, AFindPassedBeforeTheFirstShowHighlightsTheItem)
+{
+    makeCenter(QString::number(sugar));
+    EXPECT_EQ(list().KeyValue(), QString::number(sugar));
+    EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Sugar"));
+    EXPECT_FALSE(center->HasPendingFind());
+}
+
+TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "Inventory")"));
+    makeCenter();
+    EXPECT_FALSE(center->actEditRecord->isEnabled());
+    EXPECT_FALSE(center->actCopyRecord->isEnabled());
+    EXPECT_FALSE(center->actDeleteRecord->isEnabled());
+    EXPECT_TRUE(center->actNewRecord->isEnabled());
+    EXPECT_TRUE(center->actFindRecord->isEnabled());
+    EXPECT_TRUE(center->actCustomizeView->isEnabled());
+    onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Salt"), "Case")); };
+    center->actNewRecord->trigger();
+    EXPECT_TRUE(center->actEditRecord->isEnabled());
+}
+
+TALVENMARK_ON_BOTH_ENGINES(InventoryCenter);
