@@ -420,7 +420,8 @@ bool TformInventoryEntry::openEdit(qint64 number)
         return false;
     }
     m_newRecord = false;
-    m_btnCreateRecipe->setEnabled(true);
+    // Until a recipe window is registered there is nothing to make the recipe in.
+    m_btnCreateRecipe->setEnabled(bool(RegisteredRecipeEntryLauncher()));
     fillUnitNames(*item);
     showItem(*item);
     return true;

@@ -425,6 +425,15 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
     EXPECT_EQ(count(QStringLiteral("Recipe")), 1);
 }
 
+TEST_P(InventoryEntry, CreateRecipeWaitsForARecipeWindow)
+{
+    const qint64 item = addItem(tomatoes());
+    SetRecipeEntryLauncher({});
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(item));
+    EXPECT_FALSE(form->createRecipeButton()->isEnabled());
+}
+
 TEST_P(InventoryEntry, CreateRecipeIsRefusedWhileEditingAnotherRecipe)
 {
     const qint64 item = addItem(tomatoes());
