@@ -18,11 +18,10 @@ int main(int argc, char **argv)
 
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
-    // The centers and the register sales import join here as they come: the center
-    // builders in the menu's order (Home, Inventory, Recipes, Purchase Orders, Vendors,
-    // Reports, Tools) into options.mainWindow.centerBuilders, the import into
-    // options.mainWindow.showImportProductSales.
-    options.mainWindow.centerBuilders.append(&RegisterInventoryCenter);
+    // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
+    // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
+    // import joins as options.mainWindow.showImportProductSales.
+    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter };
 
     // The item entry works on the application services' database with the server's clock; its
     // permission check asks the logged-in user's group. The recipe entry joins with the

@@ -193,8 +193,12 @@ void TformMain::FormCreate()
     // 9. Each builder fills the menu item at Tag and raises it, so the order is the menu's.
     CenterActionManager manager(MainMenuBar);
     manager.Tag = 1;
-    for (const CenterBuilder &build : m_environment.centerBuilders)
-        build(ChildFrame(), manager);
+    for (const CenterBuilder &build : m_environment.centerBuilders) {
+        if (build)
+            build(ChildFrame(), manager);
+        else
+            ++manager.Tag; // a center this program does not have keeps its placeholder
+    }
     step(QStringLiteral("centers"));
 
     // 10. The help pages come with the program; the window's context leads to its page.

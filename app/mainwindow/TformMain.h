@@ -32,7 +32,8 @@ struct MainWindowEnvironment
     std::function<bool(const QUrl &url)> openUrl;
     // The register sales import, shown modally; empty while the program has none.
     std::function<void(QWidget *owner)> showImportProductSales;
-    // The center builders, in the order their actions fill the menu.
+    // The center builders, in the order their actions fill the menu; an empty builder stands
+    // for a center the program does not have, whose placeholder item stays.
     QList<CenterBuilder> centerBuilders;
     // This computer's local time (the dates and the start-up marker).
     std::function<QDateTime()> now;

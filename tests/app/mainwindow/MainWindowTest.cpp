@@ -197,6 +197,21 @@ TEST_P(MainWindowTest, BuildersFillTheMenuInTheirOrderAndHomeIsShown)
     testsupport::saveScreen(&main, QStringLiteral("MainWindowWithCenters"));
 }
 
+TEST_P(MainWindowTest, AMissingCenterKeepsItsPlaceholderAndTheOthersTheirPlaces)
+{
+    QList<NamedCenter *> centers;
+    builders << CenterBuilder() << [&centers](QWidget *panel, CenterActionManager &manager) {
+        auto *center = new NamedCenter(QStringLiteral("Inventory"));
+        centers << center;
+        TCustomCenter::BuildCenter(center, panel, manager);
+    };
+    TformMain &main = createMainWindow();
+    ASSERT_EQ(centers.size(), 1);
+    EXPECT_EQ(menuCaptions(main.MainMenuBar),
+        QStringList({ " ", "&Home", "Inventory", "&Recipes", "&Purchase Orders", "&Vendors", "Rep&orts", "&Tools",
+            "H&elp", "E&xit" }));
+}
+
 TEST_P(MainWindowTest, WithoutCentersTheMenuKeepsItsPlaceholders)
 {
     TformMain &main = createMainWindow();
