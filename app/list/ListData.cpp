@@ -44,6 +44,10 @@ TableShape ReadTableShape(const db::Database &data, const QString &table, const 
         shape.tieColumn = recordId;
     else if (shape.fields.contains(keyField))
         shape.tieColumn = keyField;
+    // The list metadata calls money a floating-point field; the table itself knows better.
+    for (const db::FieldInfo &field : db::Catalog(data).table(table).fields)
+        if (field.type == db::FieldType::Currency)
+            shape.moneyFields.append(field.name);
     return shape;
 }
 

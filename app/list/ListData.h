@@ -21,6 +21,7 @@ struct TableShape
     QStringList fields; // every column, in table order
     QSqlRecord record; // the columns with their types
     QString tieColumn; // the row number that orders ties, empty when there is none
+    QStringList moneyFields; // the columns that hold money, shown with two decimals
 };
 
 // The columns of the table; the tie column is the hidden row identifier when the table has

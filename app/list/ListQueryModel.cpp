@@ -1,6 +1,7 @@
 #include "app/list/ListQueryModel.h"
 
 #include "app/common/InternationalFormats.h"
+#include "app/common/Money.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlValues.h"
 
@@ -223,7 +224,11 @@ QVariant ListQueryModel::data(const QModelIndex &index, int role) const
     const int source = m_columnIndex[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return source < 0 ? QVariant() : QVariant(displayText(m_rows[index.row()][source], column.type));
+        if (source < 0)
+            return {};
+        if (column.money && !m_rows[index.row()][source].isNull())
+            return QLocale().toString(Money::fromVariant(m_rows[index.row()][source]).toDouble(), 'f', 2);
+        return displayText(m_rows[index.row()][source], column.type);
     case Qt::TextAlignmentRole:
         switch (column.type) {
         case ListFieldType::Boolean:

@@ -21,6 +21,7 @@ public:
         QString field;
         QString title;
         ListFieldType type = ListFieldType::None;
+        bool money = false; // an amount of money: two decimals
     };
 
     explicit ListQueryModel(QObject *parent = nullptr);

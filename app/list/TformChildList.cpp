@@ -296,6 +296,7 @@ void TformChildList::readTableShape()
             = ListData::ReadTableShape(m_dataConnection, m_findTableName, m_primaryKeyField);
         m_query.setTableFields(shape.fields);
         m_query.setTieColumn(shape.tieColumn);
+        m_moneyFields = shape.moneyFields;
         m_shapeRead = true;
     } catch (const db::DbError &) {
         // The table cannot be read: the list's own query fails the same way and shows no rows.
@@ -420,7 +421,8 @@ void TformChildList::applyColumns()
         if (field.isEmpty())
             continue;
         const ListFieldDef *def = m_query.fieldDef(field);
-        columns.append({ field, ListColumns::title(line), def ? def->type : ListFieldType::None });
+        columns.append({ field, ListColumns::title(line), def ? def->type : ListFieldType::None,
+            m_moneyFields.contains(field, Qt::CaseInsensitive) });
     }
     m_applyingColumns = true;
     queryList->setColumns(columns);

@@ -167,6 +167,7 @@ private:
     QString m_findTableName;
     bool m_haveFieldInfo = false;
     bool m_shapeRead = false;
+    QStringList m_moneyFields;
     bool m_findInEffect = false;
     bool m_applyingColumns = false;
     ListLayout m_layout;

@@ -102,6 +102,8 @@ TEST_P(TformChildListTest, SmokeFirstRunShowsTheDefaultColumnsSortedByName)
     EXPECT_EQ(list->GetFieldValue(QStringLiteral("Vendor")), QStringLiteral("ACME"));
     EXPECT_THROW(list->GetFieldValue(QStringLiteral("Bin")), db::DbError);
     EXPECT_EQ(list->FindField(), QStringLiteral("Description"));
+    // Money reads as money, though the metadata calls it a floating-point field.
+    EXPECT_EQ(list->gridList->model()->index(0, 5).data().toString(), QStringLiteral("1.50"));
     // Memo fields are not offered for finding.
     EXPECT_EQ(list->cbFields->findText(QStringLiteral("Date Modified")) >= 0, true);
     EXPECT_FALSE(list->panelNoData->isVisibleTo(list.get()));
