@@ -115,8 +115,11 @@ void TformCenterInventory::HandPendingFind(const QString &findValue, const QStri
 
 void TformCenterInventory::ShowCurrentChild(QObject *sender)
 {
+    // A list made by this show computed the details with its first query; one shown again
+    // reads them anew, since other windows may have moved stock meanwhile.
+    const bool shownBefore = !m_mainListForm.isNull();
     TCustomCenter::ShowCurrentChild(sender);
-    if (m_mainListForm)
+    if (shownBefore && m_mainListForm)
         m_mainListForm->RefreshItemDetails();
 }
 

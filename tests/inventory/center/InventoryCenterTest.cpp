@@ -214,4 +214,15 @@ TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)
     EXPECT_TRUE(center->actEditRecord->isEnabled());
 }
 
+TEST_P(InventoryCenter, EachShowComputesTheDetailsOnce)
+{
+    makeCenter();
+    EXPECT_EQ(list().DetailRefreshCount(), 1);
+    // Shown again, the details are read anew: another window may have changed the item.
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Description" = 'Flour, bread' WHERE "Number" = ?)"), { flour });
+    center->ShowCurrentChild(nullptr);
+    EXPECT_EQ(list().DetailRefreshCount(), 2);
+    EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Flour, bread"));
+}
+
 TALVENMARK_ON_BOTH_ENGINES(InventoryCenter);
