@@ -2,15 +2,10 @@
 
 InventoryItem InventoryItem::newItem()
 {
+    // The other numbers, the cost and the inactive flag start at their zero defaults.
     InventoryItem item;
     item.packageSize = 0;
     item.usableQuantity = 0;
-    item.caseCost = Money();
-    item.reorderPoint = 0;
-    item.alertValue = 0;
-    item.parValue = 0;
-    item.weightConversion = 0;
-    item.inactive = false;
     item.type = standardType();
     return item;
 }

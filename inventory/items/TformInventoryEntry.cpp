@@ -409,7 +409,6 @@ void TformInventoryEntry::openNew()
     m_newRecord = true;
     m_btnCreateRecipe->setEnabled(false);
     showItem(InventoryItem::newItem());
-    updateCostLabels();
 }
 
 bool TformInventoryEntry::openEdit(qint64 number)

@@ -136,7 +136,6 @@ void TformChildListInventory::buildDetails()
     m_detailSplitter->addWidget(panelHistory);
     m_detailSplitter->setStretchFactor(0, 0);
     m_detailSplitter->setStretchFactor(1, 1);
-    m_detailContent = m_detailSplitter;
     detailLayout->addWidget(m_detailSplitter, 1);
 
     m_mainSplitter = new QSplitter(Qt::Horizontal);
@@ -410,7 +409,7 @@ void TformChildListInventory::SetDetailClosed(bool closed)
 {
     rememberPanelSizes();
     m_detailClosed = closed;
-    m_detailContent->setVisible(!closed);
+    m_detailSplitter->setVisible(!closed);
     m_detailHeading->setVisible(!closed);
     btnDetailHotSpot->setArrowType(closed ? Qt::LeftArrow : Qt::RightArrow);
     btnDetailHotSpot->setToolTip(
@@ -489,10 +488,15 @@ bool TformChildListInventory::eventFilter(QObject *watched, QEvent *event)
 
 // ---- details ----
 
-void TformChildListInventory::clearDetails()
+void TformChildListInventory::clearItemLabels()
 {
     for (QLabel *label : { lbDescription, lbOnHand, lbOnOrder, lbReorder, lbPar, lbAlert, lbVendor, lbCaseCost })
         label->clear();
+}
+
+void TformChildListInventory::clearDetails()
+{
+    clearItemLabels();
     queryRecipes->removeRows(0, queryRecipes->rowCount());
     m_recipes.clear();
     queryHistory->clear();
@@ -527,9 +531,7 @@ void TformChildListInventory::RefreshItemDetails()
         const std::optional<InventoryItem> item = data.item(number);
         if (!item) {
             // The item went away since the list was read.
-            for (QLabel *label :
-                { lbDescription, lbOnHand, lbOnOrder, lbReorder, lbPar, lbAlert, lbVendor, lbCaseCost })
-                label->clear();
+            clearItemLabels();
             return;
         }
         const InventoryItemFigures figures = data.figures(number, item->vendor);

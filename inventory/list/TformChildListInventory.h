@@ -3,8 +3,6 @@
 #include "app/list/TformChildList.h"
 #include "inventory/list/InventoryDetailsData.h"
 
-#include <functional>
-
 class QAction;
 class QCheckBox;
 class QChart;
@@ -111,6 +109,7 @@ private:
     QWidget *buildHistory();
     void applyPanelSizes();
     void rememberPanelSizes();
+    void clearItemLabels();
     void clearDetails();
     void showChart();
 
@@ -120,7 +119,6 @@ private:
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_detailSplitter = nullptr;
     QSplitter *m_historySplitter = nullptr;
-    QWidget *m_detailContent = nullptr;
     QLabel *m_detailHeading = nullptr;
     QDateTimeAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 // The first-in, first-out stock engine. Stock exists only as receipt layers (rows of
 // "InventoryReceipts"); every consumption is a reduction (a row of "InventoryReductions")
@@ -89,7 +88,6 @@ public:
     // or an advisory lock on its number when the row is missing; SQLite holds the whole file
     // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
     void lockItem(int item);
-
 
     // The first key of the PostgreSQL advisory lock taken on the number of an item that is
     // missing from "Inventory" (the second key is the number).

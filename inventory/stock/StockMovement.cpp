@@ -5,7 +5,6 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 
 namespace stock {
 
@@ -62,8 +61,7 @@ bool dayBefore(const QDate &a, const QDate &b)
 } // namespace
 
 StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
-    : m_engine(engine)
-    , m_sql(engine.statements())
+    : m_sql(engine.statements())
     , m_movement(movement)
     , m_now(engine.clock()())
 {

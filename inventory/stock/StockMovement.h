@@ -63,7 +63,6 @@ private:
     void setRemaining(qint64 layer, double remaining);
     void flush();
 
-    StockEngine &m_engine;
     StatementCache &m_sql;
     Movement m_movement;
     QDateTime m_now;
