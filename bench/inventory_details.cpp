@@ -9,6 +9,7 @@
 //                                                      (superuser "postgres", as scripts/bench-stock starts it)
 
 #include "app/services/TdcApplicationServices.h"
+#include "bench/BenchDatabase.h"
 #include "inventory/list/InventoryDetailsData.h"
 #include "inventory/list/TformChildListInventory.h"
 #include "platform/db/SqlValues.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -29,43 +29,6 @@ constexpr int Layers = 10000;
 constexpr int Reductions = 100000;
 constexpr int OtherItems = 1000;
 
-class BenchDatabase
-{
-public:
-    explicit BenchDatabase(db::Engine engine)
-        : m_engine(engine)
-    {
-        if (engine == db::Engine::Sqlite) {
-            m_db = db::Database::openSqlite(m_dir.filePath(QStringLiteral("bench.db")));
-            return;
-        }
-        m_admin.host = qEnvironmentVariable("TALVENMARK_BENCH_PG_HOST", QStringLiteral("127.0.0.1"));
-        m_admin.port = qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT");
-        m_admin.user = QStringLiteral("postgres");
-        m_admin.database = QStringLiteral("postgres");
-        m_address = m_admin;
-        m_address.database = QStringLiteral("bench_details_%1").arg(QCoreApplication::applicationPid());
-        db::Database::openPostgres(m_admin).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                                                     .arg(db::quoteIdent(m_address.database)));
-        m_db = db::Database::openPostgres(m_address);
-    }
-    ~BenchDatabase()
-    {
-        m_db = db::Database();
-        if (m_engine == db::Engine::Postgres)
-            db::Database::openPostgres(m_admin).exec(
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
-    }
-    const db::Database &db() const { return m_db; }
-
-private:
-    db::Engine m_engine;
-    QTemporaryDir m_dir;
-    db::PgAddress m_admin;
-    db::PgAddress m_address;
-    db::Database m_db;
-};
-
 // Item 1 carries the long history; items 2.. have ten layers and a hundred reductions each.
 void generate(const db::Database &db)
 {
@@ -73,12 +36,7 @@ void generate(const db::Database &db)
     server::provisionAppDatabase(db, false);
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
     const bool pg = db.isPostgres();
-    auto series = [&](qint64 count) {
-        return pg ? QStringLiteral("generate_series(0, %1) AS s(g)").arg(count - 1)
-                  : QStringLiteral("(WITH RECURSIVE r(g) AS (SELECT 0 UNION ALL SELECT g + 1 FROM r WHERE g < %1) "
-                                   "SELECT g FROM r) AS s")
-                        .arg(count - 1);
-    };
+    auto series = [&](qint64 count) { return bench::numberSeries(db, 0, count - 1); };
     auto day = [&](const QString &offset) {
         return pg ? QStringLiteral("(DATE '2000-01-01' + (%1)::int)").arg(offset)
                   : QStringLiteral("date('2000-01-01', '+' || (%1) || ' days')").arg(offset);
@@ -145,12 +103,12 @@ double physicalLimit(const db::Database &db)
     return msecs(timer);
 }
 
-std::unique_ptr<BenchDatabase> &database(db::Engine engine)
+std::unique_ptr<bench::BenchDatabase> &database(db::Engine engine)
 {
-    static std::unique_ptr<BenchDatabase> databases[2];
-    std::unique_ptr<BenchDatabase> &slot = databases[engine == db::Engine::Sqlite ? 0 : 1];
+    static std::unique_ptr<bench::BenchDatabase> databases[2];
+    std::unique_ptr<bench::BenchDatabase> &slot = databases[engine == db::Engine::Sqlite ? 0 : 1];
     if (!slot) {
-        slot = std::make_unique<BenchDatabase>(engine);
+        slot = std::make_unique<bench::BenchDatabase>(engine, QStringLiteral("details"));
         generate(slot->db());
     }
     return slot;
@@ -224,7 +182,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<db::Engine> engines { db::Engine::Sqlite };
-    if (qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0)
+    if (bench::postgresGiven())
         engines.append(db::Engine::Postgres);
     else
         std::fprintf(stderr, "TALVENMARK_BENCH_PG_PORT not set: PostgreSQL is not measured\n");

@@ -354,12 +354,7 @@ private:
 
     qint64 insert(const QString &sql, const QVariantList &params)
     {
-        if (m_db.isPostgres()) {
-            QSqlQuery &query = m_sql.exec(sql + QStringLiteral(R"( RETURNING "Number")"), params);
-            query.next();
-            return query.value(0).toLongLong();
-        }
-        return m_sql.exec(sql, params).lastInsertId().toLongLong();
+        return m_sql.insert(sql, params, QStringLiteral("Number"));
     }
 
     QVariant stamp(const QDate &day, int hour, int minute = 0) const

@@ -41,4 +41,14 @@ QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &params)
     return query;
 }
 
+qint64 StatementCache::insert(const QString &sql, const QVariantList &params, const QString &identityColumn)
+{
+    if (!m_db.isPostgres())
+        return exec(sql, params).lastInsertId().toLongLong();
+    QSqlQuery &query = exec(sql + QStringLiteral(" RETURNING ") + db::quoteIdent(identityColumn), params);
+    const qint64 number = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return number;
+}
+
 } // namespace stock

@@ -27,6 +27,9 @@ public:
     // Runs the statement with the values bound in order and answers the query positioned
     // before its first row. Failures throw db::DbError naming the statement.
     QSqlQuery &exec(const QString &sql, const QVariantList &params = {});
+    // Runs an INSERT and answers the number the database gave the identity column, as
+    // db::Database::insert does (RETURNING on PostgreSQL, the row id on SQLite).
+    qint64 insert(const QString &sql, const QVariantList &params, const QString &identityColumn);
 
     // Rows inserted, updated or deleted through this cache so far.
     qint64 rowsWritten() const { return m_rowsWritten; }

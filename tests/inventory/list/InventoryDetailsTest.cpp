@@ -1,23 +1,8 @@
 #include "inventory/list/InventoryDetailsData.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 
+using listtest::countedBy;
 using listtest::InventoryListTest;
-
-namespace {
-
-InventoryItem countedBy(const QString &countUnit, double packageSize = 6, double usable = 2)
-{
-    InventoryItem item;
-    item.caseDescription = QStringLiteral("Case");
-    item.packageDescription = QStringLiteral("Bag");
-    item.unitDescription = QStringLiteral("Lb");
-    item.packageSize = packageSize;
-    item.usableQuantity = usable;
-    item.countUnit = countUnit;
-    return item;
-}
-
-} // namespace
 
 TEST(InventoryOnHandText, ShowsTheStockInTheCountUnit)
 {

@@ -7,6 +7,18 @@
 
 namespace listtest {
 
+InventoryItem countedBy(const QString &countUnit, double packages, double units)
+{
+    InventoryItem item = itemtest::tomatoes();
+    item.caseDescription = QStringLiteral("Case");
+    item.packageDescription = QStringLiteral("Bag");
+    item.unitDescription = QStringLiteral("Lb");
+    item.packageSize = packages;
+    item.usableQuantity = units;
+    item.countUnit = countUnit;
+    return item;
+}
+
 void InventoryListTest::SetUp()
 {
     itemtest::InventoryEntryTest::SetUp();
@@ -54,14 +66,8 @@ std::unique_ptr<TformChildListInventory> InventoryListTest::makeList(bool run)
 qint64 InventoryListTest::addCountedItem(
     const QString &description, const QString &countUnit, double packages, double units, const QString &vendor)
 {
-    InventoryItem item = itemtest::tomatoes();
+    InventoryItem item = countedBy(countUnit, packages, units);
     item.description = description;
-    item.caseDescription = QStringLiteral("Case");
-    item.packageDescription = QStringLiteral("Bag");
-    item.unitDescription = QStringLiteral("Lb");
-    item.packageSize = packages;
-    item.usableQuantity = units;
-    item.countUnit = countUnit;
     item.vendor = vendor;
     return addItem(item);
 }

@@ -8,6 +8,9 @@
 
 namespace listtest {
 
+// A valid item counted in a unit of choice: a "Case" of `packages` "Bag"s of `units` "Lb".
+InventoryItem countedBy(const QString &countUnit, double packages = 6, double units = 2);
+
 // The item entry's fixture with the rest of a working database (metadata, program options)
 // and the application services pointed at it: what the inventory list and its center need.
 class InventoryListTest : public itemtest::InventoryEntryTest
