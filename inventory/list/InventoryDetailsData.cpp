@@ -28,12 +28,6 @@ double roundTwo(double value)
     return std::round(Round5(value) * 100.0) / 100.0;
 }
 
-QString orderedBy(const db::Database &db, const QString &column)
-{
-    // A layer without a date comes first on both engines.
-    return db.isPostgres() ? column + QStringLiteral(" NULLS FIRST") : column;
-}
-
 // The date limit on a column, with its bound values.
 QString dateCondition(const QString &column, const InventoryHistoryRange &range, QVariantList &params)
 {
@@ -132,8 +126,9 @@ InventoryHistory InventoryDetailsData::history(
                              R"(ON ("Inventory"."Number" = "InventoryReceipts"."Inventory Number") )"
                              R"(WHERE ("InventoryReceipts"."Inventory Number" = ?))");
         sql += dateCondition(QStringLiteral(R"("InventoryReceipts"."Date Received")"), range, params);
-        sql += QStringLiteral(" ORDER BY %1, \"InventoryReceipts\".\"Number\"")
-                   .arg(orderedBy(m_db, QStringLiteral(R"("InventoryReceipts"."Date Received")")));
+        // A layer without a date comes first.
+        sql += QStringLiteral(
+            R"( ORDER BY "InventoryReceipts"."Date Received" NULLS FIRST, "InventoryReceipts"."Number")");
         break;
     case InventoryHistoryKind::Sales:
     case InventoryHistoryKind::Adjustments: {
@@ -154,8 +149,9 @@ InventoryHistory InventoryDetailsData::history(
         params << number;
         sql = QStringLiteral(R"(SELECT "Days"."Quantity", "Inventory"."Unit Description", "Days"."Type", )"
                              R"("Days"."Cost", "Days"."Business Day" FROM (%1) AS "Days" )"
-                             R"(INNER JOIN "Inventory" ON ("Inventory"."Number" = ?) ORDER BY %2, "Days"."Type")")
-                  .arg(inner, orderedBy(m_db, QStringLiteral(R"("Days"."Business Day")")));
+                             R"(INNER JOIN "Inventory" ON ("Inventory"."Number" = ?) )"
+                             R"(ORDER BY "Days"."Business Day" NULLS FIRST, "Days"."Type")")
+                  .arg(inner);
         break;
     }
     }

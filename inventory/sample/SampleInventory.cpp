@@ -650,11 +650,13 @@ private:
     {
         QSqlQuery lines = m_db.exec(
             QStringLiteral(
-                R"(SELECT oi."Business Day", oi."Product", oi."Type", oi."Quantity", oi."Amount", oi."Receipt Description", )"
-                R"(oi."Multiple Portion", oi."Portion Size", oi."Normally Included" FROM "OrderItems" oi )"
-                R"(INNER JOIN "Order" o ON o."Number" = oi."Order Number" )"
-                R"(WHERE oi."Posted To Inventory" = ? AND (o."Payment Status" = 'Paid' OR o."Payment Status" = 'Refund') )"
-                R"(ORDER BY oi."Business Day", oi."Number")"),
+                R"(SELECT "OrderItems"."Business Day", "OrderItems"."Product", "OrderItems"."Type", )"
+                R"("OrderItems"."Quantity", "OrderItems"."Amount", "OrderItems"."Receipt Description", )"
+                R"("OrderItems"."Multiple Portion", "OrderItems"."Portion Size", "OrderItems"."Normally Included" )"
+                R"(FROM "OrderItems" INNER JOIN "Order" ON ("Order"."Number" = "OrderItems"."Order Number") )"
+                R"(WHERE "OrderItems"."Posted To Inventory" = ? )"
+                R"(AND ("Order"."Payment Status" = 'Paid' OR "Order"."Payment Status" = 'Refund') )"
+                R"(ORDER BY "OrderItems"."Business Day" NULLS FIRST, "OrderItems"."Number")"),
             { true });
         while (lines.next()) {
             const QString product = lines.value(1).toString();

@@ -142,4 +142,16 @@ TEST_P(InventoryDetails, HistoryByKindAndDatesWithTheEndDateIncluded)
     EXPECT_EQ(rows(InventoryHistoryKind::Purchases, { d1, d2 }), (QStringList { "2026-02-02 6.13 Lb  2.0000" }));
 }
 
+TEST_P(InventoryDetails, ALayerWithoutADateComesFirstOnEitherEngine)
+{
+    const qint64 item = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
+    addLayer(item, 3, 3, d2);
+    addLayer(item, 5, 5, QDate());
+    addLayer(item, 4, 4, d1);
+    QList<double> quantities;
+    for (const InventoryHistoryRow &row : details().history(item, InventoryHistoryKind::Purchases, {}).rows)
+        quantities << row.quantity;
+    EXPECT_EQ(quantities, (QList<double> { 5, 4, 3 }));
+}
+
 TALVENMARK_ON_BOTH_ENGINES(InventoryDetails);
