@@ -1,5 +1,6 @@
 #include "inventory/items/InventoryItemData.h"
 
+#include "app/common/RixCommon.h"
 #include "platform/db/SqlValues.h"
 #include "setup/InventoryTables.h"
 
@@ -27,9 +28,10 @@ bool keptOnUpdate(const QString &column)
         || column == QLatin1String("Last Count Date");
 }
 
+// Quantities are stored rounded to five decimals, as they are compared.
 QVariant nullableDouble(const std::optional<double> &value)
 {
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+    return value ? QVariant(Round5(*value)) : QVariant(QMetaType::fromType<double>());
 }
 
 QVariant nullableInt(const std::optional<int> &value)
@@ -50,10 +52,10 @@ QVariantList itemValues(const InventoryItem &item)
     return { item.number, item.description, item.category, item.location, nullableInt(item.bin), item.vendor,
         item.productCode, item.vendorDescription, nullableDouble(item.minimumOrder), item.caseCost.toVariant(),
         item.caseDescription, nullableDouble(item.packageSize), item.packageDescription, item.unitDescription,
-        nullableDouble(item.usableQuantity), item.reorderPoint, item.reorderUnit, item.parValue, item.parUnit,
-        item.alertValue, item.alertUnit, item.receiveUnit, item.countUnit, item.weightConversion, item.conversionUnit,
-        item.type, item.lastPrice.toVariant(), db::dateValue(item.lastCountDate), item.luCode, item.inactive,
-        db::dateTimeValue(item.dateModified) };
+        nullableDouble(item.usableQuantity), Round5(item.reorderPoint), item.reorderUnit, Round5(item.parValue),
+        item.parUnit, Round5(item.alertValue), item.alertUnit, item.receiveUnit, item.countUnit,
+        Round5(item.weightConversion), item.conversionUnit, item.type, item.lastPrice.toVariant(),
+        db::dateValue(item.lastCountDate), item.luCode, item.inactive, db::dateTimeValue(item.dateModified) };
 }
 
 InventoryItem readItem(const QSqlQuery &q)

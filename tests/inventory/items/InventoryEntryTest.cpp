@@ -175,6 +175,27 @@ TEST_P(InventoryEntry, AValidItemIsStoredAsTyped)
     }
 }
 
+TEST_P(InventoryEntry, QuantitiesAreStoredAtFiveDecimals)
+{
+    InventoryItem item = tomatoes();
+    item.minimumOrder = 1.0000049;
+    item.packageSize = 6.123456;
+    item.usableQuantity = 28.0000051;
+    item.parValue = 12.333333333;
+    item.reorderPoint = 0.000004;
+    item.alertValue = 2.5;
+    item.weightConversion = 0.1234567;
+    const std::optional<InventoryItem> stored = data().find(data().save(item));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->minimumOrder, 1.0);
+    EXPECT_EQ(stored->packageSize, 6.12346);
+    EXPECT_EQ(stored->usableQuantity, 28.00001);
+    EXPECT_EQ(stored->parValue, 12.33333);
+    EXPECT_EQ(stored->reorderPoint, 0.0);
+    EXPECT_EQ(stored->alertValue, 2.5);
+    EXPECT_EQ(stored->weightConversion, 0.12346);
+}
+
 TEST_P(InventoryEntry, TypingUnitNamesRenamesTheFiveChoosersAndTheLabels)
 {
     auto form = newForm();
