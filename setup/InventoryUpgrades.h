@@ -6,7 +6,8 @@ class QWidget;
 
 // The in-place upgrade of each inventory table that can exist in an older layout: called by
 // CreateInventoryTables instead of creating the table. RecipeCategory, InventoryCategory
-// and PurchaseOrders never changed and have none.
+// and PurchaseOrders never changed and have none. No upgrade plan is written yet: each of
+// these leaves an existing table as it is, whatever its layout.
 namespace setup {
 
 void UpgradeRecipeItems(QWidget *owner, const db::Database &database);
