@@ -49,6 +49,8 @@ TypeClass classifyType(const QString &declared)
         return { FieldType::DateTime, 0 };
     if (base == u"TEXT" || base == u"MEMO" || base == u"CLOB")
         return { FieldType::Memo, 0 };
+    if (base == u"BLOB" || base == u"BYTEA")
+        return { FieldType::Blob, 0 };
     if (base == u"VARCHAR" || base == u"CHARACTER VARYING" || base == u"CHAR" || base == u"CHARACTER"
         || base == u"NVARCHAR") {
         if (first > 0)
@@ -198,6 +200,8 @@ QString fieldTypeName(FieldType type)
         return QStringLiteral("Memo");
     case FieldType::String:
         return QStringLiteral("String");
+    case FieldType::Blob:
+        return QStringLiteral("Blob");
     case FieldType::Other:
         break;
     }

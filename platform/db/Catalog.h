@@ -11,7 +11,7 @@ namespace db {
 
 // The logical field types the programs work with. Other is a column of a type outside
 // this list (found in a table we did not create); its declared type says what it is.
-enum class FieldType { AutoInc, Integer, Float, Currency, Boolean, Date, DateTime, Memo, String, Other };
+enum class FieldType { AutoInc, Integer, Float, Currency, Boolean, Date, DateTime, Memo, String, Blob, Other };
 
 QString fieldTypeName(FieldType type);
 

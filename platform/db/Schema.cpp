@@ -55,6 +55,8 @@ QString columnType(Engine engine, FieldType type, int size)
         if (size <= 0)
             throw DbError(QStringLiteral("A text field needs a size."));
         return QStringLiteral("VARCHAR(%1)").arg(size);
+    case FieldType::Blob:
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     case FieldType::Other:
         break;
     }
@@ -80,6 +82,22 @@ void createAutoIncTrigger(const Database &database, const QString &table, const 
                                  "BEGIN UPDATE %2 SET %3 = NEW.%4 WHERE %4 = NEW.%4; END")
                       .arg(quoteIdent(table + QLatin1Char('.') + field + QStringLiteral(".AutoInc")), quoteIdent(table),
                           quoteIdent(field), rowId));
+}
+
+void syncAutoInc(const Database &database, const QString &table, const QString &field)
+{
+    const QString largest = QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdent(field), quoteIdent(table));
+    if (database.isPostgres()) {
+        // setval(..., false): the next number handed out is the largest one plus one.
+        database.exec(
+            QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((%1), 0) + 1, false)").arg(largest),
+            { quoteIdent(table), field });
+        return;
+    }
+    // The trigger copies the row identifier, so the identifiers still to come must lie past
+    // the largest number: raise the table's AUTOINCREMENT counter, never lower it.
+    database.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = (%1) WHERE name = ? AND seq < (%1)").arg(largest),
+        { table });
 }
 
 void createTable(const Database &database, const TableLayout &layout)

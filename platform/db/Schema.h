@@ -54,5 +54,10 @@ void createTable(const Database &database, const TableLayout &layout);
 void createIndex(const Database &database, const QString &table, const IndexDef &index);
 // SQLite only: the trigger that numbers an AutoInc field.
 void createAutoIncTrigger(const Database &database, const QString &table, const QString &field);
+// After rows were inserted with explicit numbers in an AutoInc field: makes the numbers the
+// database hands out next lie past the largest one there, so they cannot collide. On
+// PostgreSQL it moves the identity's sequence; on SQLite, where the trigger copies the row
+// identifier, it raises the table's row identifier counter (never lowers it).
+void syncAutoInc(const Database &database, const QString &table, const QString &field);
 
 } // namespace db

@@ -3,7 +3,7 @@
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/AppTables.h"
 #include "server/provisioning/RegisterSampleData.h"
-#include "server/provisioning/Schema.h"
+#include "server/provisioning/TableSeeding.h"
 
 #include <QDateTime>
 
@@ -23,7 +23,7 @@ void seedGroups(const db::Database &db)
     insertRow(db, QStringLiteral("Groups"), columns, {1, QStringLiteral("Administrator"), seedTime()});
     insertRow(db, QStringLiteral("Groups"), columns, {2, QStringLiteral("Manager"), seedTime()});
     insertRow(db, QStringLiteral("Groups"), columns, {3, QStringLiteral("Kitchen Staff"), seedTime()});
-    syncIdentity(db, QStringLiteral("Groups"), QStringLiteral("Number"));
+    db::syncAutoInc(db, QStringLiteral("Groups"), QStringLiteral("Number"));
 }
 
 void seedPermissions(const db::Database &db)

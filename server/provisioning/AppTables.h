@@ -1,19 +1,19 @@
 #pragma once
 
-#include "server/provisioning/Schema.h"
+#include "platform/db/Schema.h"
 
 // The layouts of the application database's tables that the server provisions.
 namespace server {
 
-TableDef programOptionsTable();
-TableDef staffTable();
-TableDef groupsTable();
-TableDef permissionsTable();
-TableDef auditTable();
-TableDef meReportTable();
-TableDef productTypeTable();
-TableDef productTable();
-TableDef orderTable();
-TableDef orderItemsTable();
+db::TableLayout programOptionsTable();
+db::TableLayout staffTable();
+db::TableLayout groupsTable();
+db::TableLayout permissionsTable();
+db::TableLayout auditTable();
+db::TableLayout meReportTable();
+db::TableLayout productTypeTable();
+db::TableLayout productTable();
+db::TableLayout orderTable();
+db::TableLayout orderItemsTable();
 
 } // namespace server

@@ -1,6 +1,6 @@
 #include "server/provisioning/InstallDatabase.h"
 
-#include "server/provisioning/Schema.h"
+#include "server/provisioning/TableSeeding.h"
 #include "talvenmark/Version.h"
 
 namespace server {
@@ -8,11 +8,10 @@ namespace server {
 void provisionInstallDatabase(const db::Database &db)
 {
     db::Transaction transaction(db);
-    const TableDef installables{QStringLiteral("Installables"),
-                                {{QStringLiteral("Program Name"), ColumnType::Text, 60},
-                                 {QStringLiteral("Build Number"), ColumnType::Integer}},
-                                {QStringLiteral("Program Name")},
-                                {{QStringLiteral("By Program Name"), {QStringLiteral("Program Name")}, true, true}}};
+    const db::TableLayout installables{
+        QStringLiteral("Installables"),
+        {{QStringLiteral("Program Name"), db::FieldType::String, 60}, {QStringLiteral("Build Number"), db::FieldType::Integer}},
+        {{QStringLiteral("By Program Name"), {QStringLiteral("Program Name")}, true, false, true}}};
     if (ensureTable(db, installables))
         insertRow(db, installables.name, {QStringLiteral("Program Name"), QStringLiteral("Build Number")},
                   {QStringLiteral("Inventory"), talvenmark::version::Build});

@@ -1,7 +1,7 @@
 #include "server/provisioning/RegisterSampleData.h"
 
 #include "platform/db/SqlValues.h"
-#include "server/provisioning/Schema.h"
+#include "server/provisioning/TableSeeding.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/Dictionary.h"
-#include "server/provisioning/Schema.h"
+#include "server/provisioning/TableSeeding.h"
 
 #include <QDateTime>
 
@@ -10,18 +10,19 @@ namespace server {
 
 namespace {
 
-using T = ColumnType;
+using T = db::FieldType;
+using db::TableLayout;
 
 QVariant seedTime()
 {
     return db::dateTimeValue(QDateTime(QDate(2025, 1, 6), QTime(8, 0)));
 }
 
-TableDef fieldInventoryTable()
+TableLayout fieldInventoryTable()
 {
-    const auto text = [](const char *name, int size) { return Column{QString::fromLatin1(name), T::Text, size}; };
+    const auto text = [](const char *name, int size) { return db::FieldDef{QString::fromLatin1(name), T::String, size}; };
     return {QStringLiteral("MDFieldInventory"),
-            {{QStringLiteral("Number"), T::Identity},
+            {{QStringLiteral("Number"), T::AutoInc},
              text("Table Name", 60),
              text("Field Name", 60),
              text("Field Alias", 60),
@@ -45,78 +46,72 @@ TableDef fieldInventoryTable()
              text("Control Type", 30),
              {QStringLiteral("Combobox Values"), T::Memo},
              {QStringLiteral("Date Modified"), T::DateTime}},
-            {},
-            {{QStringLiteral("By Table Name"), {QStringLiteral("Table Name")}, false, true}}};
+            {numberKey(), {QStringLiteral("By Table Name"), {QStringLiteral("Table Name")}, false, false, true}}};
 }
 
-TableDef tableInventoryTable()
+TableLayout tableInventoryTable()
 {
     return {QStringLiteral("MDTableInventory"),
-            {{QStringLiteral("Table Name"), T::Text, 60}, {QStringLiteral("Table Alias"), T::Text, 60}},
-            {QStringLiteral("Table Name")},
-            {{QStringLiteral("By Table Name"), {QStringLiteral("Table Name")}, true, true}}};
+            {{QStringLiteral("Table Name"), T::String, 60}, {QStringLiteral("Table Alias"), T::String, 60}},
+            {{QStringLiteral("By Table Name"), {QStringLiteral("Table Name")}, true, false, true}}};
 }
 
-TableDef joinInventoryTable()
+TableLayout joinInventoryTable()
 {
     return {QStringLiteral("ReportJoinInventory"),
-            {{QStringLiteral("Number"), T::Identity},
-             {QStringLiteral("Table 1 Name"), T::Text, 60},
-             {QStringLiteral("Table 2 Name"), T::Text, 60},
-             {QStringLiteral("Join Type"), T::Text, 30},
-             {QStringLiteral("Field 1 Names"), T::Text, 250},
-             {QStringLiteral("Field 2 Names"), T::Text, 250},
-             {QStringLiteral("Operators"), T::Text, 60}},
-            {},
-            {{QStringLiteral("By Tables"), {QStringLiteral("Table 1 Name"), QStringLiteral("Table 2 Name")}}}};
+            {{QStringLiteral("Number"), T::AutoInc},
+             {QStringLiteral("Table 1 Name"), T::String, 60},
+             {QStringLiteral("Table 2 Name"), T::String, 60},
+             {QStringLiteral("Join Type"), T::String, 30},
+             {QStringLiteral("Field 1 Names"), T::String, 250},
+             {QStringLiteral("Field 2 Names"), T::String, 250},
+             {QStringLiteral("Operators"), T::String, 60}},
+            {numberKey(), {QStringLiteral("By Tables"), {QStringLiteral("Table 1 Name"), QStringLiteral("Table 2 Name")}}}};
 }
 
-TableDef reportItemTable()
+TableLayout reportItemTable()
 {
     return {QStringLiteral("ReportItemInventory"),
-            {{QStringLiteral("Number"), T::Identity},
+            {{QStringLiteral("Number"), T::AutoInc},
              {QStringLiteral("Folder Number"), T::Integer},
-             {QStringLiteral("Name"), T::Text, 60},
+             {QStringLiteral("Name"), T::String, 60},
              {QStringLiteral("Size"), T::Integer},
              {QStringLiteral("Item Type"), T::Integer},
-             {QStringLiteral("Deleted"), T::Double},
+             {QStringLiteral("Deleted"), T::Float},
              {QStringLiteral("Template"), T::Blob},
              {QStringLiteral("Favorite"), T::Boolean},
-             {QStringLiteral("Author"), T::Text, 30},
-             {QStringLiteral("Version"), T::Text, 10},
-             {QStringLiteral("Category"), T::Text, 30},
-             {QStringLiteral("Description"), T::Text, 250},
+             {QStringLiteral("Author"), T::String, 30},
+             {QStringLiteral("Version"), T::String, 10},
+             {QStringLiteral("Category"), T::String, 30},
+             {QStringLiteral("Description"), T::String, 250},
              {QStringLiteral("Factory Report"), T::Integer},
-             {QStringLiteral("Password"), T::Text, 15},
+             {QStringLiteral("Password"), T::String, 15},
              {QStringLiteral("Date Modified"), T::DateTime},
              {QStringLiteral("Date Created"), T::DateTime}},
-            {},
-            {{QStringLiteral("By Name"), {QStringLiteral("Name")}},
+            {numberKey(), {QStringLiteral("By Name"), {QStringLiteral("Name")}},
              {QStringLiteral("By Folder"), {QStringLiteral("Folder Number"), QStringLiteral("Name")}}}};
 }
 
-TableDef reportFolderTable()
+TableLayout reportFolderTable()
 {
     return {QStringLiteral("ReportFolderInventory"),
-            {{QStringLiteral("Number"), T::Identity},
-             {QStringLiteral("Name"), T::Text, 60},
+            {{QStringLiteral("Number"), T::AutoInc},
+             {QStringLiteral("Name"), T::String, 60},
              {QStringLiteral("Parent Number"), T::Integer},
              {QStringLiteral("Date Modified"), T::DateTime}},
-            {},
-            {{QStringLiteral("By Name"), {QStringLiteral("Name")}}}};
+            {numberKey(), {QStringLiteral("By Name"), {QStringLiteral("Name")}}}};
 }
 
-TableDef reportLookupTable()
+TableLayout reportLookupTable()
 {
     return {QStringLiteral("ReportLookup"),
-            {{QStringLiteral("Table Name"), T::Text, 60},
-             {QStringLiteral("Field Name"), T::Text, 60},
-             {QStringLiteral("Lookup Table"), T::Text, 60},
-             {QStringLiteral("Lookup Field"), T::Text, 60},
-             {QStringLiteral("Selected Fields"), T::Text, 250},
-             {QStringLiteral("Mask"), T::Text, 60},
+            {{QStringLiteral("Table Name"), T::String, 60},
+             {QStringLiteral("Field Name"), T::String, 60},
+             {QStringLiteral("Lookup Table"), T::String, 60},
+             {QStringLiteral("Lookup Field"), T::String, 60},
+             {QStringLiteral("Selected Fields"), T::String, 250},
+             {QStringLiteral("Mask"), T::String, 60},
              {QStringLiteral("Show Button"), T::Boolean}},
-            {QStringLiteral("Table Name"), QStringLiteral("Field Name")},
             {{QStringLiteral("By Table Field"), {QStringLiteral("Table Name"), QStringLiteral("Field Name")}, true}}};
 }
 
@@ -183,7 +178,7 @@ void seedFolders(const db::Database &db)
         insertRow(db, QStringLiteral("ReportFolderInventory"),
                   {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Parent Number"), QStringLiteral("Date Modified")},
                   {i + 1, names[i], 0, seedTime()});
-    syncIdentity(db, QStringLiteral("ReportFolderInventory"), QStringLiteral("Number"));
+    db::syncAutoInc(db, QStringLiteral("ReportFolderInventory"), QStringLiteral("Number"));
 }
 
 void seedLookups(const db::Database &db)

@@ -1,4 +1,6 @@
 #include "server/provisioning/AppDatabase.h"
+
+#include "platform/db/Catalog.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlRecord>
@@ -91,6 +93,40 @@ TEST_P(AppDatabaseTest, NewGroupsAndAuditRowsGetNumbersAfterTheSeeds)
     EXPECT_GT(group, 3);
     const qint64 audit = db.insert(R"(INSERT INTO "Audit" ("Type", "Deleted Amount") VALUES ('Delete', ?))", {QStringLiteral("12.3456")}, "Number");
     EXPECT_DOUBLE_EQ(db.scalar(R"(SELECT "Deleted Amount" FROM "Audit" WHERE "Number" = ?)", {audit}).toDouble(), 12.3456);
+}
+
+// The catalogue reads the provisioned tables back with the types the programs rely on:
+// money exact, pictures as binary, numbers handed out by the database.
+TEST_P(AppDatabaseTest, TheCatalogueReadsTheProvisionedTypes)
+{
+    server::provisionAppDatabase(db, false);
+    const db::Catalog catalog(db);
+    const struct
+    {
+        const char *table, *field;
+        db::FieldType type;
+    } fields[] = {
+        {"Product", "Retail Price", db::FieldType::Currency},   {"OrderItems", "Amount", db::FieldType::Currency},
+        {"Audit", "Deleted Amount", db::FieldType::Currency},   {"Staff", "Fingerprint Template", db::FieldType::Blob},
+        {"Product", "Image", db::FieldType::Blob},              {"Order", "Number", db::FieldType::AutoInc},
+        {"Order", "Business Day", db::FieldType::Date},         {"Staff", "Last Login", db::FieldType::DateTime},
+    };
+    for (const auto &f : fields) {
+        const auto field = catalog.findField(QString::fromLatin1(f.table), QString::fromLatin1(f.field));
+        ASSERT_TRUE(field.has_value()) << f.table << "." << f.field;
+        EXPECT_EQ(db::fieldTypeName(field->type), db::fieldTypeName(f.type)) << f.table << "." << f.field;
+    }
+    EXPECT_TRUE(catalog.table(QStringLiteral("Staff")).hasRecordId);
+}
+
+// The codes the tables are keyed by stay unique.
+TEST_P(AppDatabaseTest, KeysRefuseADuplicate)
+{
+    server::provisionAppDatabase(db, false);
+    EXPECT_THROW(db.exec(R"(INSERT INTO "Staff" ("Code", "Password") VALUES ('ADMIN', '1'))"), db::DbError);
+    db.exec(R"(INSERT INTO "Product" ("Code", "Description") VALUES ('BRG01', 'Burger'))");
+    EXPECT_THROW(db.exec(R"(INSERT INTO "Product" ("Code", "Description") VALUES ('BRG01', 'Other'))"), db::DbError);
+    EXPECT_THROW(db.exec(R"(INSERT INTO "Groups" ("Number", "Description") VALUES (2, 'Twice'))"), db::DbError);
 }
 
 TALVENMARK_ON_BOTH_ENGINES(AppDatabaseTest);

@@ -48,7 +48,8 @@ TEST_P(CatalogTest, ReadsEveryFieldTypeInOrderWithoutTheRowIdentifier)
                 { QStringLiteral("Price"), db::FieldType::Currency },
                 { QStringLiteral("Done"), db::FieldType::Boolean }, { QStringLiteral("Day"), db::FieldType::Date },
                 { QStringLiteral("At"), db::FieldType::DateTime }, { QStringLiteral("Note"), db::FieldType::Memo },
-                { QStringLiteral("Name"), db::FieldType::String, 42 } },
+                { QStringLiteral("Name"), db::FieldType::String, 42 },
+                { QStringLiteral("Picture"), db::FieldType::Blob } },
             {} });
     const db::TableInfo table = db::Catalog(db).table(QStringLiteral("Every"));
     EXPECT_TRUE(table.hasRecordId);
@@ -56,7 +57,7 @@ TEST_P(CatalogTest, ReadsEveryFieldTypeInOrderWithoutTheRowIdentifier)
         { "Count", db::FieldType::Integer, 0 }, { "Weight", db::FieldType::Float, 0 },
         { "Price", db::FieldType::Currency, 0 }, { "Done", db::FieldType::Boolean, 0 },
         { "Day", db::FieldType::Date, 0 }, { "At", db::FieldType::DateTime, 0 }, { "Note", db::FieldType::Memo, 0 },
-        { "Name", db::FieldType::String, 42 } };
+        { "Name", db::FieldType::String, 42 }, { "Picture", db::FieldType::Blob, 0 } };
     ASSERT_EQ(table.fields.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(table.fields[i].declaredType.toStdString());

@@ -1,0 +1,36 @@
+#include "server/provisioning/TableSeeding.h"
+
+namespace server {
+
+bool ensureTable(const db::Database &db, const db::TableLayout &layout)
+{
+    if (db.tableExists(layout.name))
+        return false;
+    db::createTable(db, layout);
+    return true;
+}
+
+db::IndexDef numberKey()
+{
+    return {QStringLiteral("By Number"), {QStringLiteral("Number")}, true};
+}
+
+void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values)
+{
+    if (fields.size() != values.size())
+        throw db::DbError(QStringLiteral("Seed row for %1 has %2 fields and %3 values.")
+                              .arg(table)
+                              .arg(fields.size())
+                              .arg(values.size()));
+    QStringList quoted;
+    QStringList marks;
+    for (const QString &name : fields) {
+        quoted << db::quoteIdent(name);
+        marks << QStringLiteral("?");
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(db::quoteIdent(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+}
+
+} // namespace server

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/Schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Creating the server's tables and their first rows, so that a second run changes nothing.
+namespace server {
+
+// Creates the table with its fields and indexes when it is missing; answers true when it was
+// created now (seed rows go only into a table created now).
+bool ensureTable(const db::Database &db, const db::TableLayout &layout);
+
+// The unique index on the AutoInc "Number" a table's rows are known by.
+db::IndexDef numberKey();
+
+// Inserts one row of values in the order of the field names.
+void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values);
+
+} // namespace server
