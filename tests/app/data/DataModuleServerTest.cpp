@@ -12,10 +12,7 @@
 #include "tests/support/ServerRootTest.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
