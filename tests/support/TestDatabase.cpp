@@ -64,9 +64,7 @@ bool pgRequired()
 
 bool engineAvailable(db::Engine engine)
 {
-    if (engine == db::Engine::Sqlite || pgCluster().available)
-        return true;
-    return false;
+    return engine == db::Engine::Sqlite || pgCluster().available;
 }
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info)
