@@ -348,11 +348,12 @@ void TformTypeEntry::deleteItem()
     const int position = m_current;
     try {
         m_table.remove(id);
+        // Read back inside the guard: an error must reach the user, not leave the button's slot.
+        m_rows = m_table.rows();
     } catch (const db::DbError &e) {
         Messages::error(e.message());
         return;
     }
-    m_rows = m_table.rows();
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : qMin(position, int(m_rows.size()) - 1);
     showCurrent();
