@@ -3,7 +3,6 @@
 #include "app/dialogs/SmoothButton.h"
 #include "app/frame/FormColor.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -104,7 +103,7 @@ TformBigMessage::TformBigMessage(QWidget *parent)
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPixelSize(19);
     buttonFont.setBold(true);
-    for (SmoothButton *b : {m_sbOK, m_sbCancel}) {
+    for (SmoothButton *b : { m_sbOK, m_sbCancel }) {
         b->setFont(buttonFont);
         b->resize(145, 55);
     }
@@ -130,7 +129,7 @@ TformBigMessage::TformBigMessage(QWidget *parent)
 
 void TformBigMessage::setKind(int kind)
 {
-    static const char *const captions[] = {"Error!", "Confirmation", "Information", "Warning!", "Information"};
+    static const char *const captions[] = { "Error!", "Confirmation", "Information", "Warning!", "Information" };
     kind = qBound(0, kind, 4);
     setWindowTitle(QString::fromLatin1(captions[kind]));
     m_sbOK->setText(kind == 1 ? QStringLiteral("Yes") : QStringLiteral("OK"));

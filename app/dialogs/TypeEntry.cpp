@@ -76,7 +76,7 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
     label->setBuddy(m_edDescription);
     new TypeDescriptionMask(m_edDescription);
 
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Description")});
+    m_model->setHorizontalHeaderLabels({ QStringLiteral("Description") });
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,7 +87,7 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
     m_grid->setTabKeyNavigation(false);
 
     m_btnOK->setDefault(true);
-    for (QPushButton *b : {m_btnOK, m_btnCancel, m_btnAdd, m_btnDelete})
+    for (QPushButton *b : { m_btnOK, m_btnCancel, m_btnAdd, m_btnDelete })
         b->setAutoDefault(false);
 
     auto *buttons = new QVBoxLayout;
@@ -121,7 +121,7 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
     m_grid->addAction(deleteAction);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
 
     connect(newAction, &QAction::triggered, this, &TformTypeEntry::addItem);
     connect(deleteAction, &QAction::triggered, this, &TformTypeEntry::deleteItem);
@@ -131,11 +131,11 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &TformTypeEntry::pressCancel);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TformTypeEntry::pressOk);
     connect(m_edDescription, &QLineEdit::textEdited, this, &TformTypeEntry::descriptionEdited);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_updating && current.isValid())
-                    selectRow(current.row());
-            });
+    connect(
+        m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            if (!m_updating && current.isValid())
+                selectRow(current.row());
+        });
 
     configure();
 }
@@ -184,7 +184,8 @@ void TformTypeEntry::showCurrent()
         m_model->setItem(i, 0, new QStandardItem(m_rows[i].description));
     if (m_current >= 0) {
         const QModelIndex index = m_model->index(m_current, 0);
-        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_grid->scrollTo(index);
     } else {
         m_grid->selectionModel()->clear();
@@ -197,6 +198,11 @@ void TformTypeEntry::showCurrent()
 void TformTypeEntry::reload(qint64 currentId)
 {
     m_rows = m_table.rows();
+    showRow(currentId);
+}
+
+void TformTypeEntry::showRow(qint64 currentId)
+{
     m_current = m_rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].id == currentId) {
@@ -213,7 +219,7 @@ void TformTypeEntry::descriptionEdited(const QString &text)
     if (m_state == State::Browse) {
         if (m_current < 0) {
             // Typing into an empty list starts a new row.
-            m_rows.append({-1, QString()});
+            m_rows.append({ -1, QString() });
             m_current = int(m_rows.size()) - 1;
             m_state = State::Insert;
         } else {
@@ -225,8 +231,8 @@ void TformTypeEntry::descriptionEdited(const QString &text)
     if (m_model->rowCount() <= m_current)
         m_model->setRowCount(m_current + 1);
     m_model->setItem(m_current, 0, new QStandardItem(text));
-    m_grid->selectionModel()->setCurrentIndex(m_model->index(m_current, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->selectionModel()->setCurrentIndex(
+        m_model->index(m_current, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_updating = false;
 }
 
@@ -260,12 +266,12 @@ void TformTypeEntry::cancelEdit()
         return;
     const qint64 id = m_state == State::Edit ? m_rows[m_current].id : -1;
     const int position = m_current;
-    m_rows = m_table.rows();
-    m_state = State::Browse;
     if (id >= 0) {
         reload(id);
         return;
     }
+    m_rows = m_table.rows();
+    m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : qMin(position, int(m_rows.size()) - 1);
     showCurrent();
 }
@@ -287,7 +293,8 @@ bool TformTypeEntry::selectRow(int row)
         showCurrent();
         return false;
     }
-    reload(id);
+    // The post read the rows back; only the clicked row is still to be shown.
+    showRow(id);
     return true;
 }
 
@@ -317,7 +324,7 @@ void TformTypeEntry::addItem()
         Messages::error(e.message());
         return;
     }
-    m_rows.append({-1, NewItem});
+    m_rows.append({ -1, NewItem });
     m_current = int(m_rows.size()) - 1;
     m_state = State::Insert;
     showCurrent();
@@ -341,11 +348,12 @@ void TformTypeEntry::deleteItem()
     const int position = m_current;
     try {
         m_table.remove(id);
+        // Read back inside the guard: an error must reach the user, not leave the button's slot.
+        m_rows = m_table.rows();
     } catch (const db::DbError &e) {
         Messages::error(e.message());
         return;
     }
-    m_rows = m_table.rows();
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : qMin(position, int(m_rows.size()) - 1);
     showCurrent();
@@ -397,7 +405,7 @@ void LoadTypeListCombo(QComboBox *combo, const TypeListTable &lookup)
 }
 
 bool EditTypeList(QWidget *owner, QComboBox *combo, const std::function<void(const QString &)> &recordField,
-                  const TypeListTable &lookup)
+    const TypeListTable &lookup)
 {
     TformTypeEntry form(lookup, owner);
     form.setCancelVisible(combo != nullptr);

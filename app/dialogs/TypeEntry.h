@@ -70,6 +70,7 @@ private:
 
     void configure();
     void reload(qint64 currentId);
+    void showRow(qint64 currentId); // among the rows already read
     void showCurrent();
     void descriptionEdited(const QString &text);
     bool post();
@@ -97,7 +98,7 @@ private:
 // starts and, after OK, the combo shows the chosen description and recordField (when given)
 // receives it. Without a combo there is no "Cancel". True when OK was chosen.
 bool EditTypeList(QWidget *owner, QComboBox *combo, const std::function<void(const QString &)> &recordField,
-                  const TypeListTable &lookup);
+    const TypeListTable &lookup);
 
 // The not-in-list answer of a lookup combo: asks whether to add the text and adds it, or
 // clears accept when the user says no.

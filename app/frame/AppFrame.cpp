@@ -66,7 +66,7 @@ TformAppFrame::TformAppFrame(QWidget *parent)
     m_panelDate->setGlowColor(m_datePanelColor);
     QFont dateFont = m_labDate1->font();
     dateFont.setBold(true);
-    for (QLabel *label : {m_labDate1, m_labDate2}) {
+    for (QLabel *label : { m_labDate1, m_labDate2 }) {
         label->setFont(dateFont);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
@@ -138,7 +138,7 @@ void TformAppFrame::SetSubActions(const QList<QAction *> *actionList)
         if (qobject_cast<QLabel *>(*it) != nullptr || qobject_cast<TLbSpeedButton *>(*it) != nullptr)
             delete *it;
     }
-    int y = m_navPanelTopOffset;
+    int y = NavPanelTopOffset;
     if (actionList == nullptr)
         return;
 
@@ -227,7 +227,7 @@ void TformAppFrame::showCaption()
 {
     m_labMainCaption->setText(m_mainCaption + m_tagCaption);
     m_labMainCaption->resize(qMax(m_labMainCaption->sizeHint().width(), m_panelButtons->width() - 10),
-                             m_labMainCaption->sizeHint().height());
+        m_labMainCaption->sizeHint().height());
 }
 
 void TformAppFrame::ChangeApplicationCenter(const QColor &color, const QString &)
@@ -235,9 +235,9 @@ void TformAppFrame::ChangeApplicationCenter(const QColor &color, const QString &
     setBannerColor(color);
 }
 
-void TformAppFrame::AddCenterButton(QAction *) {}
+void TformAppFrame::AddCenterButton(QAction *) { }
 
-void TformAppFrame::InitApplicationCenterFrame(const QList<QAction *> *) {}
+void TformAppFrame::InitApplicationCenterFrame(const QList<QAction *> *) { }
 
 void TformAppFrame::setBannerColor(const QColor &color)
 {

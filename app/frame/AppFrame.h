@@ -43,7 +43,7 @@ public:
     void setMainCaption(const QString &caption);
     QString mainCaption() const;
     QString subCaption() const { return {}; }
-    void setSubCaption(const QString &) {}
+    void setSubCaption(const QString &) { }
     void setBannerColor(const QColor &color);
     QColor bannerColor() const { return m_bannerColor; }
     void setHeaderButtonColor(const QColor &color) { m_headerButtonColor = color; }
@@ -81,7 +81,6 @@ private:
     QString m_mainCaption;
     QString m_tagCaption;
     QColor m_bannerColor;
-    int m_navPanelTopOffset = NavPanelTopOffset;
     QColor m_headerButtonColor;
     QColor m_buttonTextColor;
     QColor m_navagationPanelColor;

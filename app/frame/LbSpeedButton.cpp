@@ -3,7 +3,6 @@
 #include "app/frame/FormColor.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -249,17 +248,17 @@ void TLbSpeedButton::setColorStyle(ColorStyle style)
     constexpr qint64 None = formcolor::ColorNone;
     constexpr qint64 Face = formcolor::BtnFace;
     static const Preset presets[] = {
-        {ColorStyle::lcsGold, 49344, 65535, 32896, None, 57311, false, ButtonStyle::bsModern},
-        {ColorStyle::lcsChrome, 12632256, 16777215, 8421504, None, None, false, ButtonStyle::bsModern},
-        {ColorStyle::lcsBlue, 16744448, 16776960, 16711680, None, None, false, ButtonStyle::bsModern},
-        {ColorStyle::lcsRed, 255, 12632319, 192, None, None, false, ButtonStyle::bsModern},
-        {ColorStyle::lcsUltraFlat1, Face, 11899524, 11899524, 11899524, 14603222, true, ButtonStyle::bsNormal},
-        {ColorStyle::lcsUltraFlat2, Face, 0, 0, 2415292, 9238244, true, ButtonStyle::bsNormal},
-        {ColorStyle::lcsUltraFlatXP, 13752539, 11899524, 11899525, 11899525, 13811126, true, ButtonStyle::bsNormal},
-        {ColorStyle::lcsAqua, 15519380, 16574164, 0, None, None, false, ButtonStyle::bsModern},
-        {ColorStyle::lcsDefault, Face, 16777215, 8421504, None, None, false, ButtonStyle::bsNormal},
-        {ColorStyle::lcsQuicken, 6303744, 12632256, 12632256, 11363625, 13545116, false, ButtonStyle::bsQuicken},
-        {ColorStyle::lcsKDE, Face, 16777215, Face, Face, 16777215, false, ButtonStyle::bsKDE},
+        { ColorStyle::lcsGold, 49344, 65535, 32896, None, 57311, false, ButtonStyle::bsModern },
+        { ColorStyle::lcsChrome, 12632256, 16777215, 8421504, None, None, false, ButtonStyle::bsModern },
+        { ColorStyle::lcsBlue, 16744448, 16776960, 16711680, None, None, false, ButtonStyle::bsModern },
+        { ColorStyle::lcsRed, 255, 12632319, 192, None, None, false, ButtonStyle::bsModern },
+        { ColorStyle::lcsUltraFlat1, Face, 11899524, 11899524, 11899524, 14603222, true, ButtonStyle::bsNormal },
+        { ColorStyle::lcsUltraFlat2, Face, 0, 0, 2415292, 9238244, true, ButtonStyle::bsNormal },
+        { ColorStyle::lcsUltraFlatXP, 13752539, 11899524, 11899525, 11899525, 13811126, true, ButtonStyle::bsNormal },
+        { ColorStyle::lcsAqua, 15519380, 16574164, 0, None, None, false, ButtonStyle::bsModern },
+        { ColorStyle::lcsDefault, Face, 16777215, 8421504, None, None, false, ButtonStyle::bsNormal },
+        { ColorStyle::lcsQuicken, 6303744, 12632256, 12632256, 11363625, 13545116, false, ButtonStyle::bsQuicken },
+        { ColorStyle::lcsKDE, Face, 16777215, Face, Face, 16777215, false, ButtonStyle::bsKDE },
     };
     for (const Preset &preset : presets) {
         if (preset.style != style)
@@ -364,9 +363,8 @@ QString TLbSpeedButton::displayedCaption() const
 {
     if (m_wordWrap)
         return m_caption;
-    const QSize glyphSize = m_numGlyphs > 0 && !m_glyph.isNull()
-        ? QSize(m_glyph.width() / m_numGlyphs, m_glyph.height())
-        : QSize();
+    const QSize glyphSize
+        = m_numGlyphs > 0 && !m_glyph.isNull() ? QSize(m_glyph.width() / m_numGlyphs, m_glyph.height()) : QSize();
     QFont font = m_hovered && m_useHotTrackFont ? m_hotTrackFont : this->font();
     if (m_style == ButtonStyle::bsEncarta && m_down)
         font.setBold(true);
@@ -392,12 +390,15 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
         switch (m_style) {
         case ButtonStyle::bsNormal:
         case ButtonStyle::bsEncarta:
-        case ButtonStyle::bsOld: p.fillRect(rect(), face); break;
+        case ButtonStyle::bsOld:
+            p.fillRect(rect(), face);
+            break;
         case ButtonStyle::bsModern:
             paintGradient(p, QRect(0, 2, w / 4, h - 4), m_lightColor, face);
             paintGradient(p, QRect(w / 4, 2, w - w / 4, h - 4), face, m_lightColor);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -413,9 +414,9 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
     case ButtonStyle::bsOld:
         if (showBorder) {
             drawBorder(p, outer, down ? m_shadowColor.darker(150) : m_lightColor,
-                       down ? m_lightColor : m_shadowColor.darker(150));
+                down ? m_lightColor : m_shadowColor.darker(150));
             drawBorder(p, outer.adjusted(1, 1, -1, -1), down ? m_shadowColor : m_lightColor.darker(110),
-                       down ? m_lightColor.darker(110) : m_shadowColor);
+                down ? m_lightColor.darker(110) : m_shadowColor);
         }
         break;
     case ButtonStyle::bsModern: {
@@ -459,7 +460,8 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
         p.drawLine(4, h - 1, w - 5, h - 1);
         break;
     }
-    case ButtonStyle::bsShape: break;
+    case ButtonStyle::bsShape:
+        break;
     }
 
     // Glyph: normal, disabled, down, hovered images of the strip.
@@ -490,7 +492,7 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
             p.drawPixmap((w - image.width()) / 2 + shift, (h - image.height()) / 2 + shift, image);
         p.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
     } else if (!image.isNull()
-               && (m_glyphLayout == GlyphLayout::blGlyphTop || m_glyphLayout == GlyphLayout::blGlyphBottom)) {
+        && (m_glyphLayout == GlyphLayout::blGlyphTop || m_glyphLayout == GlyphLayout::blGlyphBottom)) {
         // Glyph and caption stacked and centred as a block.
         const QRect box(4, 0, qMax(0, w - 8), h);
         const QRect textRect = p.fontMetrics().boundingRect(box, flags, text);
@@ -522,7 +524,7 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(enabled ? fontColor() : toQColor(8421504));
-        p.drawPolygon(QPolygon({QPoint(x, y), QPoint(x + 6, y), QPoint(x + 3, y + 3)}));
+        p.drawPolygon(QPolygon({ QPoint(x, y), QPoint(x + 6, y), QPoint(x + 3, y + 3) }));
     }
 }
 

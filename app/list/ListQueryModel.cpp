@@ -106,12 +106,12 @@ void ListQueryModel::fetchAll()
         fetchMore();
 }
 
-int ListQueryModel::findFetched(const QString &keyField, const QString &key) const
+int ListQueryModel::findFetched(const QString &keyField, const QString &key, int from) const
 {
     const int index = fieldIndex(keyField);
     if (index < 0)
         return -1;
-    for (int row = 0; row < m_rows.size(); ++row)
+    for (int row = from; row < m_rows.size(); ++row)
         if (m_rows[row][index].toString().compare(key, Qt::CaseInsensitive) == 0)
             return row;
     return -1;
@@ -128,9 +128,7 @@ int ListQueryModel::locate(const QString &keyField, const QString &key)
         while (row < 0 && canFetchMore()) {
             const int from = rowCount();
             fetchMore();
-            for (int r = from; r < rowCount() && row < 0; ++r)
-                if (text(r, keyField).compare(key, Qt::CaseInsensitive) == 0)
-                    row = r;
+            row = findFetched(keyField, key, from);
         }
         return row;
     }

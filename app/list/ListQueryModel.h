@@ -66,7 +66,8 @@ public:
 
 private:
     void readPage(const SqlText &page, bool first);
-    int findFetched(const QString &keyField, const QString &key) const;
+    // The first row read so far, from the given one on, whose key field matches the key.
+    int findFetched(const QString &keyField, const QString &key, int from = 0) const;
 
     db::Database m_db;
     ListStatement m_statement;

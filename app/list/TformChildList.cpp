@@ -265,11 +265,25 @@ QString TformChildList::comboField() const
     return cbFields->currentIndex() < 0 ? QString() : cbFields->currentData().toString();
 }
 
+QString TformChildList::findFieldToKeep() const
+{
+    const QString current = cbFields->currentText();
+    if (!current.isEmpty())
+        return current;
+    return !m_centerNameField.isEmpty() ? m_centerNameField : m_primaryKeyField;
+}
+
+void TformChildList::restoreFindField(const QString &remembered)
+{
+    cbFields->setCurrentIndex(-1);
+    selectComboEntry(remembered);
+    if (cbFields->currentIndex() < 0 && cbFields->count() > 0)
+        cbFields->setCurrentIndex(0);
+}
+
 void TformChildList::LoadFieldInfo()
 {
-    QString remembered = cbFields->currentText();
-    if (remembered.isEmpty())
-        remembered = !m_centerNameField.isEmpty() ? m_centerNameField : m_primaryKeyField;
+    const QString remembered = findFieldToKeep();
     cbFields->clear();
     m_metadata = ListData::LoadFieldMetadata(m_systemDataConnection, m_findTableName);
     m_haveFieldInfo = !m_metadata.isEmpty();
@@ -281,10 +295,7 @@ void TformChildList::LoadFieldInfo()
         // The combo shows the alias; the find clause searches the field it stands for.
         cbFields->addItem(def.alias, def.name);
     }
-    cbFields->setCurrentIndex(-1);
-    selectComboEntry(remembered);
-    if (cbFields->currentIndex() < 0 && cbFields->count() > 0)
-        cbFields->setCurrentIndex(0);
+    restoreFindField(remembered);
 }
 
 void TformChildList::readTableShape()
@@ -389,9 +400,7 @@ void TformChildList::SetFieldList()
         m_columnList = ListQueryBuilder::DefaultColumns(m_metadata);
     if (!m_haveFieldInfo && queryList->isOpen()) {
         // Without metadata the query's own columns are the find fields.
-        QString remembered = cbFields->currentText();
-        if (remembered.isEmpty())
-            remembered = !m_centerNameField.isEmpty() ? m_centerNameField : m_primaryKeyField;
+        const QString remembered = findFieldToKeep();
         QList<ListFieldDef> defs;
         cbFields->clear();
         const QSqlRecord record = queryList->record();
@@ -402,10 +411,7 @@ void TformChildList::SetFieldList()
                 cbFields->addItem(record.fieldName(i), record.fieldName(i));
         }
         m_query.setFieldDefs(defs);
-        cbFields->setCurrentIndex(-1);
-        selectComboEntry(remembered);
-        if (cbFields->currentIndex() < 0 && cbFields->count() > 0)
-            cbFields->setCurrentIndex(0);
+        restoreFindField(remembered);
         if (m_columnList.isEmpty())
             for (const QString &field : queryList->fieldNames())
                 m_columnList.append(ListColumns::line(field, 10, field));

@@ -154,6 +154,9 @@ private:
     void setFindColour(bool findInEffect);
     void selectComboEntry(const QString &aliasOrField);
     QString comboField() const; // the field of the selected find entry
+    // The find entry to select again once the combo is refilled, and selecting it (else the first).
+    QString findFieldToKeep() const;
+    void restoreFindField(const QString &remembered);
     void gridDoubleClicked();
     int charsToPixels(int chars) const;
     int pixelsToChars(int pixels) const;

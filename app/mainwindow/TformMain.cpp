@@ -10,7 +10,6 @@
 #include "app/login/TformUserLogin.h"
 #include "app/services/CenterActionManager.h"
 #include "app/services/StatusBarPanels.h"
-#include "app/services/TCustomCenter.h"
 #include "app/services/TdcApplicationServices.h"
 #include "platform/db/DbError.h"
 

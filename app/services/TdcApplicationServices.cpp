@@ -71,27 +71,27 @@ void TdcApplicationServices::RemoveAppCenter(ICustomCenterPlugin *aCenter)
     m_appCenterList.removeAll(aCenter);
 }
 
+ICustomCenterPlugin *TdcApplicationServices::findCenter(const QString &sCenterName) const
+{
+    for (ICustomCenterPlugin *center : m_appCenterList)
+        if (center->CenterTitle().compare(sCenterName, Qt::CaseInsensitive) == 0)
+            return center;
+    return nullptr;
+}
+
 void TdcApplicationServices::GoToCenter(
     const QString &sCenterName, const QString &sFindValue, const QString &sFindField)
 {
-    const QString wanted = sCenterName.toLower();
-    for (ICustomCenterPlugin *center : std::as_const(m_appCenterList)) {
-        if (center->CenterTitle().toLower() == wanted) {
-            center->PassFindInfomation(sFindValue, sFindField);
-            center->ShowCurrentChild(this);
-            return;
-        }
+    if (ICustomCenterPlugin *center = findCenter(sCenterName)) {
+        center->PassFindInfomation(sFindValue, sFindField);
+        center->ShowCurrentChild(this);
     }
 }
 
 void TdcApplicationServices::CenterVisible(const QString &sCenterName, bool boValue)
 {
-    for (ICustomCenterPlugin *center : std::as_const(m_appCenterList)) {
-        if (center->CenterTitle().compare(sCenterName, Qt::CaseInsensitive) == 0) {
-            center->SetCenterVisible(boValue);
-            return;
-        }
-    }
+    if (ICustomCenterPlugin *center = findCenter(sCenterName))
+        center->SetCenterVisible(boValue);
 }
 
 void TdcApplicationServices::SetStatusBar(QStatusBar *aBar)

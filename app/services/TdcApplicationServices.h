@@ -89,6 +89,8 @@ public:
 
 private:
     ProgramOptions &options() const;
+    // The registered center of that title, ignoring case, or null.
+    ICustomCenterPlugin *findCenter(const QString &sCenterName) const;
 
     QString m_userRegistryPath;
     QList<ICustomCenterPlugin *> m_appCenterList;

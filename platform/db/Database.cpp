@@ -1,10 +1,8 @@
 #include "platform/db/Database.h"
 
 #include <QAtomicInt>
-#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <sqlite3.h>
 
 namespace db {
@@ -43,8 +41,14 @@ void unicodeCase(sqlite3_context *context, int argc, sqlite3_value **argv, bool 
     sqlite3_result_text16(context, result.utf16(), int(result.size() * 2), SQLITE_TRANSIENT);
 }
 
-void unicodeUpper(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, true); }
-void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, false); }
+void unicodeUpper(sqlite3_context *c, int n, sqlite3_value **v)
+{
+    unicodeCase(c, n, v, true);
+}
+void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v)
+{
+    unicodeCase(c, n, v, false);
+}
 
 void registerSqliteFunctions(QSqlDatabase &db)
 {
@@ -53,8 +57,10 @@ void registerSqliteFunctions(QSqlDatabase &db)
         throw DbError(QStringLiteral("The SQLite driver gave no database handle."));
     sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.data());
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function_v2(raw, "upper", 1, flags, nullptr, unicodeUpper, nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_create_function_v2(raw, "lower", 1, flags, nullptr, unicodeLower, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(raw, "upper", 1, flags, nullptr, unicodeUpper, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(raw, "lower", 1, flags, nullptr, unicodeLower, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
 }
 
@@ -91,7 +97,8 @@ Database Database::openSqlite(const QString &file)
     // Writers wait for each other instead of failing at once.
     conn->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!conn->db.open())
-        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
+        throw DbError(
+            QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
     registerSqliteFunctions(conn->db);
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -134,7 +141,7 @@ Database Database::openPostgres(const PgAddress &address)
                           .arg(address.database, address.host)
                           .arg(address.port)
                           .arg(address.user, errorText(conn->db.lastError())),
-                      conn->db.lastError().nativeErrorCode());
+            conn->db.lastError().nativeErrorCode());
     Database db(conn);
     db.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return db;
@@ -178,7 +185,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
         const QSqlError error = query.lastError();
         throw DbError(QStringLiteral("%1 (in %2 on %3: %4)")
                           .arg(errorText(error), engineName(engine()), databaseName(), sql.simplified().left(300)),
-                      error.nativeErrorCode());
+            error.nativeErrorCode());
     }
     return query;
 }
@@ -211,12 +218,13 @@ bool Database::tableExists(const QString &table) const
     if (isPostgres())
         return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
                                      "AND table_name = ?"),
-                      {table})
+            { table })
             .isValid();
-    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), { table }).isValid();
 }
 
-Transaction::Transaction(const Database &db) : m_db(db)
+Transaction::Transaction(const Database &db)
+    : m_db(db)
 {
     auto &conn = *m_db.m_conn;
     m_depth = conn.transactionDepth + 1;

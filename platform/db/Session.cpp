@@ -18,10 +18,7 @@ const RemoteParams::Param *RemoteParams::find(const QString &name) const
 
 RemoteParams::Param *RemoteParams::find(const QString &name)
 {
-    for (Param &param : m_params)
-        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &param;
-    return nullptr;
+    return const_cast<Param *>(std::as_const(*this).find(name));
 }
 
 QVariant RemoteParams::value(const QString &name) const
@@ -50,7 +47,11 @@ Session::ProcedureHandler &procedureHandler()
 
 } // namespace
 
-Session::Session(const QString &sessionName) : m_sessionName(sessionName), m_impl(std::make_unique<Impl>()) {}
+Session::Session(const QString &sessionName)
+    : m_sessionName(sessionName)
+    , m_impl(std::make_unique<Impl>())
+{
+}
 
 Session::~Session() = default;
 
@@ -104,7 +105,7 @@ void Session::open()
                               .arg(fresh.pg.host)
                               .arg(fresh.pg.port)
                               .arg(user, error.message()),
-                          error.nativeCode());
+                error.nativeCode());
         }
     }
     fresh.active = true;
@@ -159,7 +160,8 @@ Database Session::controlDatabase()
 Database Session::openDatabase(const QString &serverDatabase)
 {
     if (!m_impl->active)
-        throw DbError(QStringLiteral("Cannot open database \"%1\": session \"%2\" is not active.").arg(serverDatabase, m_sessionName));
+        throw DbError(QStringLiteral("Cannot open database \"%1\": session \"%2\" is not active.")
+                          .arg(serverDatabase, m_sessionName));
     const auto found = ServerRegistry(m_impl->control).findDatabase(serverDatabase);
     if (!found)
         throw DbError(QStringLiteral("The database server at %1 has no database \"%2\".").arg(where(), serverDatabase));
@@ -177,7 +179,7 @@ Database Session::openDatabase(const QString &serverDatabase)
     } catch (const DbError &error) {
         throw DbError(QStringLiteral("The database \"%1\" of the server at %2 cannot be opened: %3")
                           .arg(serverDatabase, where(), error.message()),
-                      error.nativeCode());
+            error.nativeCode());
     }
 }
 

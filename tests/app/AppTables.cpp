@@ -31,4 +31,12 @@ void denyOperation(const db::Database &db, int group, int operation)
         { group, operation });
 }
 
+void AppTablesTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (!db.isValid())
+        return;
+    createAppTables(db);
+}
+
 } // namespace apptest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,5 +25,13 @@ struct StaffRow
 void addStaff(const db::Database &db, const StaffRow &row);
 void addGroup(const db::Database &db, int number, const QString &description);
 void denyOperation(const db::Database &db, int group, int operation);
+
+// A fresh database of each engine holding the application tables, without staff, groups or
+// permissions.
+class AppTablesTest : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override;
+};
 
 } // namespace apptest

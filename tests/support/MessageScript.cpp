@@ -18,8 +18,8 @@ public:
     {
         shown.append(text);
         if (expected.isEmpty()) {
-            ADD_FAILURE() << "Unexpected " << Messages::kindName(kind).toStdString() << " box: \""
-                          << text.toStdString() << "\"";
+            ADD_FAILURE() << "Unexpected " << Messages::kindName(kind).toStdString() << " box: \"" << text.toStdString()
+                          << "\"";
             return kind == Messages::Kind::Confirmation ? Messages::Answer::No : Messages::Answer::Ok;
         }
         const Expected next = expected.takeFirst();
@@ -33,7 +33,8 @@ public:
     QStringList shown;
 };
 
-MessageScript::MessageScript() : m_presenter(std::make_shared<Presenter>())
+MessageScript::MessageScript()
+    : m_presenter(std::make_shared<Presenter>())
 {
     m_previous = Messages::install(m_presenter);
 }
@@ -48,12 +49,62 @@ MessageScript::~MessageScript()
 
 MessageScript &MessageScript::expect(Messages::Kind kind, const QString &text, Messages::Answer answer)
 {
-    m_presenter->expected.append({kind, text, answer});
+    m_presenter->expected.append({ kind, text, answer });
     return *this;
 }
 
-QStringList MessageScript::shown() const { return m_presenter->shown; }
-int MessageScript::pending() const { return int(m_presenter->expected.size()); }
+QStringList MessageScript::shown() const
+{
+    return m_presenter->shown;
+}
+int MessageScript::pending() const
+{
+    return int(m_presenter->expected.size());
+}
+
+class MessageRecorder::Presenter : public Messages::Presenter
+{
+public:
+    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool) override
+    {
+        boxes.append({ kind, text });
+        return Messages::Answer::Ok;
+    }
+
+    QList<QPair<Messages::Kind, QString>> boxes;
+};
+
+MessageRecorder::MessageRecorder()
+    : m_presenter(std::make_shared<Presenter>())
+{
+    m_previous = Messages::install(m_presenter);
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    stop();
+}
+
+void MessageRecorder::stop()
+{
+    if (!m_previous)
+        return;
+    Messages::install(m_previous);
+    m_previous.reset();
+}
+
+const QList<QPair<Messages::Kind, QString>> &MessageRecorder::boxes() const
+{
+    return m_presenter->boxes;
+}
+
+QList<Messages::Kind> MessageRecorder::kinds() const
+{
+    QList<Messages::Kind> kinds;
+    for (const auto &box : m_presenter->boxes)
+        kinds.append(box.first);
+    return kinds;
+}
 
 std::shared_ptr<Messages::Presenter> makeStrictPresenter()
 {

@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -32,6 +33,29 @@ public:
     // Texts of every box shown while this script was installed.
     QStringList shown() const;
     int pending() const;
+
+    class Presenter;
+
+private:
+    std::shared_ptr<Presenter> m_presenter;
+    std::shared_ptr<Messages::Presenter> m_previous;
+};
+
+// Records every box, whatever its kind or text, and answers Ok: for texts that carry the
+// database engine's own words. The presenter it replaced comes back with stop() or when the
+// recorder goes.
+class MessageRecorder
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    void stop();
+    // Kind and text of every box, in the order shown.
+    const QList<QPair<Messages::Kind, QString>> &boxes() const;
+    QList<Messages::Kind> kinds() const;
 
     class Presenter;
 

@@ -19,7 +19,8 @@ void ServerRootTest::SetUp()
     ASSERT_TRUE(m_dir->isValid());
     m_savedRoot = qgetenv("TALVENMARK_ROOT");
     qputenv("TALVENMARK_ROOT", rootPath().toUtf8());
-    m_pgControl = QStringLiteral("q%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
+    m_pgControl
+        = QStringLiteral("q%1_%2").arg(QCoreApplication::applicationPid()).arg(rootCounter.fetchAndAddRelaxed(1));
     server::installProcedures();
 }
 
@@ -31,8 +32,10 @@ void ServerRootTest::TearDown()
         return;
     try {
         const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
-        QSqlQuery names = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname LIKE ?"),
-                                     {m_pgControl, m_pgControl + QStringLiteral(" %")});
+        // A prefix, not LIKE: the "_" in the control database's name would match any character.
+        QSqlQuery names
+            = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR starts_with(datname, ?)"),
+                { m_pgControl, m_pgControl + QLatin1Char(' ') });
         QStringList drop;
         while (names.next())
             drop << names.value(0).toString();

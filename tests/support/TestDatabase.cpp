@@ -3,7 +3,6 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 
 namespace testsupport {
 
@@ -65,9 +64,7 @@ bool pgRequired()
 
 bool engineAvailable(db::Engine engine)
 {
-    if (engine == db::Engine::Sqlite || pgCluster().available)
-        return true;
-    return false;
+    return engine == db::Engine::Sqlite || pgCluster().available;
 }
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info)
@@ -75,7 +72,8 @@ std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info)
     return db::engineName(info.param).toStdString();
 }
 
-ScratchDatabase::ScratchDatabase(db::Engine engine) : m_engine(engine)
+ScratchDatabase::ScratchDatabase(db::Engine engine)
+    : m_engine(engine)
 {
     if (engine == db::Engine::Sqlite) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -83,7 +81,8 @@ ScratchDatabase::ScratchDatabase(db::Engine engine) : m_engine(engine)
         return;
     }
     m_address = pgCluster().admin;
-    m_address.database = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1));
+    m_address.database
+        = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1));
     db::Database admin = db::Database::openPostgres(pgCluster().admin);
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
     admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
@@ -115,9 +114,8 @@ bool requireEngine(db::Engine engine)
         return true;
     // Recorded as fatal or as skipped, so gtest runs no test body after this SetUp.
     const bool required = pgRequired();
-    ::testing::internal::AssertHelper(required ? ::testing::TestPartResult::kFatalFailure
-                                               : ::testing::TestPartResult::kSkip,
-                                      __FILE__, __LINE__, "")
+    ::testing::internal::AssertHelper(
+        required ? ::testing::TestPartResult::kFatalFailure : ::testing::TestPartResult::kSkip, __FILE__, __LINE__, "")
         = ::testing::Message() << (required ? "PostgreSQL is required for this run: " : "PostgreSQL not tested: ")
                                << pgCluster().why.toStdString();
     return false;

@@ -9,7 +9,10 @@
 
 namespace db {
 // Names the engine in test output instead of its bytes.
-inline void PrintTo(Engine engine, std::ostream *out) { *out << engineName(engine).toStdString(); }
+inline void PrintTo(Engine engine, std::ostream *out)
+{
+    *out << engineName(engine).toStdString();
+}
 } // namespace db
 
 namespace testsupport {
@@ -63,8 +66,7 @@ private:
     std::unique_ptr<ScratchDatabase> m_scratch;
 };
 
-// Skips (or fails, where PostgreSQL is required) when the engine cannot be tested here.
-// Answers true when the test may go on.
+// True when the engine can be tested here: SQLite always, PostgreSQL while the run's cluster is up.
 bool engineAvailable(db::Engine engine);
 // For a test's SetUp: skips the test (or fails it, where PostgreSQL is required) and answers
 // false when the engine cannot be tested here.
@@ -74,6 +76,6 @@ std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info);
 
 } // namespace testsupport
 
-#define TALVENMARK_ON_BOTH_ENGINES(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),   \
-                             testsupport::engineParamName)
+#define TALVENMARK_ON_BOTH_ENGINES(Suite)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Engines, Suite, ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres), testsupport::engineParamName)

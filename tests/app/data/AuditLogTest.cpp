@@ -3,22 +3,14 @@
 #include "platform/db/SqlValues.h"
 #include "tests/app/AppTables.h"
 #include "tests/support/MessageScript.h"
-#include "tests/support/TestDatabase.h"
 
 namespace {
 
 const QDateTime ServerNow(QDate(2026, 3, 2), QTime(23, 59, 58, 500));
 
-class AuditLogTest : public testsupport::EngineTest
+class AuditLogTest : public apptest::AppTablesTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (!db.isValid())
-            return;
-        apptest::createAppTables(db);
-    }
     AuditLog audit() const
     {
         return AuditLog(db, [] { return ServerNow; });

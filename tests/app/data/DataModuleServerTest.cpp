@@ -12,10 +12,7 @@
 #include "tests/support/ServerRootTest.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -24,18 +21,6 @@
 using namespace discoverytest;
 
 namespace {
-
-// Records every box; for texts that carry the database layer's own words.
-class RecordingPresenter : public Messages::Presenter
-{
-public:
-    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool) override
-    {
-        boxes.append({ kind, text });
-        return Messages::Answer::Ok;
-    }
-    QList<QPair<Messages::Kind, QString>> boxes;
-};
 
 class DataModuleServerTest : public testsupport::ServerRootTest
 {
@@ -113,6 +98,17 @@ protected:
         env.programFile = folder(QStringLiteral("program/Inventory"));
         env.versionText = QStringLiteral("4.5.0.%1").arg(talvenmark::version::Build);
         return env;
+    }
+
+    // Starts the data module, whose open must fail, and answers the boxes it showed.
+    QList<QPair<Messages::Kind, QString>> boxesOfFailedOpen()
+    {
+        testsupport::MessageRecorder recorder;
+        TDataModuleMain module(environment());
+        const bool opened = module.OpenDatabase();
+        recorder.stop();
+        EXPECT_FALSE(opened);
+        return recorder.boxes();
     }
 
     void setOfferedBuild(int build)
@@ -198,34 +194,23 @@ TEST_P(DataModuleServerTest, TheSampleArgumentOpensTheSampleData)
 TEST_P(DataModuleServerTest, AMissingAuditTableIsNamed)
 {
     setupSession()->openDatabase("RIX Data").exec(R"(DROP TABLE "Audit")");
-    auto recorder = std::make_shared<RecordingPresenter>();
-    auto previous = Messages::install(recorder);
-    TDataModuleMain module(environment());
-    const bool opened = module.OpenDatabase();
-    Messages::install(previous);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(recorder->boxes.size(), 2);
-    EXPECT_EQ(recorder->boxes[0].first, Messages::Kind::Plain);
-    EXPECT_EQ(recorder->boxes[0].second, "Database error when attempting to open Audit table.");
-    EXPECT_EQ(recorder->boxes[1].first, Messages::Kind::Error);
-    EXPECT_TRUE(recorder->boxes[1].second.startsWith("Data connection error: \n"));
-    EXPECT_TRUE(recorder->boxes[1].second.contains("Audit")) << recorder->boxes[1].second.toStdString();
-    EXPECT_TRUE(recorder->boxes[1].second.endsWith("\nCheck database server log for more information."));
+    const auto boxes = boxesOfFailedOpen();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].first, Messages::Kind::Plain);
+    EXPECT_EQ(boxes[0].second, "Database error when attempting to open Audit table.");
+    EXPECT_EQ(boxes[1].first, Messages::Kind::Error);
+    EXPECT_TRUE(boxes[1].second.startsWith("Data connection error: \n"));
+    EXPECT_TRUE(boxes[1].second.contains("Audit")) << boxes[1].second.toStdString();
+    EXPECT_TRUE(boxes[1].second.endsWith("\nCheck database server log for more information."));
 }
 
 TEST_P(DataModuleServerTest, AMissingDatabaseIsNamedWithItsReason)
 {
     setupSession()->controlDatabase().exec(R"(DELETE FROM "ServerDatabases" WHERE "Name" = ?)", { "RIX Data" });
-    auto recorder = std::make_shared<RecordingPresenter>();
-    auto previous = Messages::install(recorder);
-    TDataModuleMain module(environment());
-    const bool opened = module.OpenDatabase();
-    Messages::install(previous);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(recorder->boxes.size(), 2);
-    EXPECT_EQ(recorder->boxes[0].second, "Database error when attempting to open RIX Data table.");
-    EXPECT_TRUE(recorder->boxes[1].second.contains("has no database \"RIX Data\""))
-        << recorder->boxes[1].second.toStdString();
+    const auto boxes = boxesOfFailedOpen();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].second, "Database error when attempting to open RIX Data table.");
+    EXPECT_TRUE(boxes[1].second.contains("has no database \"RIX Data\"")) << boxes[1].second.toStdString();
 }
 
 TEST_P(DataModuleServerTest, AServerThatCannotBeReachedEndsTheStartWithTheReason)
@@ -243,15 +228,10 @@ TEST_P(DataModuleServerTest, AServerThatCannotBeReachedEndsTheStartWithTheReason
         qputenv("TALVENMARK_ROOT", gone.toUtf8());
         reason = QDir::toNativeSeparators(gone);
     }
-    auto recorder = std::make_shared<RecordingPresenter>();
-    auto previous = Messages::install(recorder);
-    TDataModuleMain module(environment());
-    const bool opened = module.OpenDatabase();
-    Messages::install(previous);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(recorder->boxes.size(), 1);
-    const QString text = recorder->boxes[0].second;
-    EXPECT_EQ(recorder->boxes[0].first, Messages::Kind::Error);
+    const auto boxes = boxesOfFailedOpen();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString text = boxes[0].second;
+    EXPECT_EQ(boxes[0].first, Messages::Kind::Error);
     EXPECT_TRUE(text.startsWith("Data connection error: \n")) << text.toStdString();
     EXPECT_TRUE(text.contains(reason)) << text.toStdString();
 }
@@ -267,14 +247,9 @@ TEST_P(DataModuleServerTest, ARefusedUserEndsTheStartWithTheReason)
             QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC, %2")
                 .arg(db::quoteIdent(db::ServerConfig::load(root()).pgControlDatabase), db::quoteIdent("RIX User")));
     }
-    auto recorder = std::make_shared<RecordingPresenter>();
-    auto previous = Messages::install(recorder);
-    TDataModuleMain module(environment());
-    const bool opened = module.OpenDatabase();
-    Messages::install(previous);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(recorder->boxes.size(), 1);
-    EXPECT_TRUE(recorder->boxes[0].second.contains("RIX User")) << recorder->boxes[0].second.toStdString();
+    const auto boxes = boxesOfFailedOpen();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].second.contains("RIX User")) << boxes[0].second.toStdString();
 }
 
 TEST_P(DataModuleServerTest, ANewerBuildStartsTheInstallerAndEnds)

@@ -1,21 +1,19 @@
 #include "app/data/AppDataServices.h"
 #include "platform/db/SqlValues.h"
 #include "tests/app/AppTables.h"
-#include "tests/support/TestDatabase.h"
 
 namespace {
 
 const QDateTime ServerNow(QDate(2026, 3, 2), QTime(7, 30, 15));
 
-class LoginCheckTest : public testsupport::EngineTest
+class LoginCheckTest : public apptest::AppTablesTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        AppTablesTest::SetUp();
         if (!db.isValid())
             return;
-        apptest::createAppTables(db);
         using apptest::StaffRow;
         apptest::addStaff(db,
             { QStringLiteral("ADA"), QStringLiteral("958"), QStringLiteral("Full Time"), 1, QStringLiteral("Ada"),

@@ -1,19 +1,17 @@
 #include "app/data/Permissions.h"
 
 #include "tests/app/AppTables.h"
-#include "tests/support/TestDatabase.h"
 
 namespace {
 
-class PermissionsTest : public testsupport::EngineTest
+class PermissionsTest : public apptest::AppTablesTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        AppTablesTest::SetUp();
         if (!db.isValid())
             return;
-        apptest::createAppTables(db);
         apptest::addGroup(db, 1, QStringLiteral("Administrators"));
         apptest::addGroup(db, 2, QStringLiteral("Kitchen"));
         apptest::denyOperation(db, 2, 17);

@@ -1,23 +1,14 @@
 #include "app/data/ProgramOptions.h"
 
 #include "tests/app/AppTables.h"
-#include "tests/support/TestDatabase.h"
 
 #include <QLocale>
 
 namespace {
 
-class ProgramOptionsTest : public testsupport::EngineTest
+class ProgramOptionsTest : public apptest::AppTablesTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (!db.isValid())
-            return;
-        apptest::createAppTables(db);
-    }
-
     void store(const QString &property, const QString &value)
     {
         db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))", { property, value });

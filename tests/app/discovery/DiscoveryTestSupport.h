@@ -9,7 +9,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <memory>
 

@@ -8,8 +8,6 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-using testsupport::EngineTest;
-
 namespace {
 
 ListFieldMetadata meta(
@@ -204,17 +202,9 @@ TEST(ListQueryBuilder, SortTogglesAndOrdersTiesByRowNumber)
 
 // ---- the built statements on both engines ----
 
-class ListQueryOnEngines : public EngineTest
+class ListQueryOnEngines : public listtest::ListDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        listtest::createListDatabase(db);
-    }
-
     ListQueryBuilder inventoryBuilder(const QStringList &columns = {})
     {
         ListQueryBuilder builder;

@@ -39,4 +39,12 @@ void fillInventory(const db::Database &db, int count)
     transaction.commit();
 }
 
+void ListDatabaseTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    createListDatabase(db);
+}
+
 } // namespace listtest

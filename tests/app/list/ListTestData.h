@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
 
 namespace listtest {
 
@@ -26,5 +26,12 @@ struct Item
 void addItem(const db::Database &db, const Item &item);
 // Items "Item 00001" .. in one statement.
 void fillInventory(const db::Database &db, int count);
+
+// A fresh database of each engine holding the list metadata and the inventory tables.
+class ListDatabaseTest : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override;
+};
 
 } // namespace listtest

@@ -19,24 +19,15 @@
 #include <QTest>
 #include <memory>
 
-using testsupport::EngineTest;
 using testsupport::MessageScript;
 
 namespace {
 const QString RegistryPath = QStringLiteral("\\Software\\Talvenmark\\Inventory");
 }
 
-class TformChildListTest : public EngineTest
+class TformChildListTest : public listtest::ListDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        listtest::createListDatabase(db);
-    }
-
     void seed()
     {
         const QDateTime t(QDate(2025, 3, 4), QTime(14, 5, 30));

@@ -5,9 +5,9 @@
 #include "platform/db/SqlValues.h"
 #include "platform/fingerprint/FakeReader.h"
 #include "server/provisioning/AppDatabase.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,14 +15,6 @@
 #include <QTest>
 
 namespace {
-
-// Writes the window to $TALVENMARK_SCREENS_DIR/<name>.png when that folder is given.
-void saveLoginScreen(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TALVENMARK_SCREENS_DIR");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 const QDateTime ServerNow(QDate(2026, 3, 2), QTime(6, 45));
 const QString Denied = QStringLiteral("Access denied. The information entered is not valid");
@@ -105,7 +97,7 @@ TEST_P(UserLoginTest, PinModeOnSampleDataShowsTheHintAndLogsIn)
     window->edPassword->setFocus();
     QTest::keyClicks(window->edPassword, QStringLiteral("958"));
     EXPECT_TRUE(window->btnLogin->isEnabled());
-    saveLoginScreen(window.get(), QStringLiteral("login-pin-") + db::engineName(engine()));
+    testsupport::saveScreen(window.get(), QStringLiteral("login-pin-") + db::engineName(engine()));
     QTest::mouseClick(window->btnLogin, Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(window->LoginPressed());
@@ -267,7 +259,7 @@ TEST_P(UserLoginTest, EmployeeCardLogsInWithTheCardNumberAsPin)
     EXPECT_FALSE(window.btnEmployeeCard->isHidden());
     window.show();
     EXPECT_EQ(window.height(), 260);
-    saveLoginScreen(&window, QStringLiteral("login-card-") + db::engineName(engine()));
+    testsupport::saveScreen(&window, QStringLiteral("login-card-") + db::engineName(engine()));
 
     cardReader.readSucceeds = false;
     QTest::mouseClick(window.btnEmployeeCard, Qt::LeftButton);

@@ -11,14 +11,11 @@
 #include "talvenmark/Version.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace mainwindowtest {

@@ -9,7 +9,6 @@
 #include "app/mainwindow/TformMain.h"
 #include "platform/db/Database.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 

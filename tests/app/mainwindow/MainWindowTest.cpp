@@ -66,6 +66,16 @@ protected:
     }
 };
 
+// A builder that makes a center of that title and keeps it in the list.
+CenterBuilder namedCenterBuilder(const QString &title, QList<NamedCenter *> &centers)
+{
+    return [title, &centers](QWidget *panel, CenterActionManager &manager) {
+        auto *center = new NamedCenter(title);
+        centers << center;
+        TCustomCenter::BuildCenter(center, panel, manager);
+    };
+}
+
 // Stands for a workstation's card devices.
 class ScriptedCards : public CardReaderAccess
 {
@@ -169,13 +179,8 @@ TEST_P(MainWindowTest, NoConnectionStopsTheCreationAndLeavesAnEarlierMarker)
 TEST_P(MainWindowTest, BuildersFillTheMenuInTheirOrderAndHomeIsShown)
 {
     QList<NamedCenter *> centers;
-    for (const QString &title : { QStringLiteral("Home"), QStringLiteral("Inventory"), QStringLiteral("Recipes") }) {
-        builders << [title, &centers](QWidget *panel, CenterActionManager &manager) {
-            auto *center = new NamedCenter(title);
-            centers << center;
-            TCustomCenter::BuildCenter(center, panel, manager);
-        };
-    }
+    for (const QString &title : { QStringLiteral("Home"), QStringLiteral("Inventory"), QStringLiteral("Recipes") })
+        builders << namedCenterBuilder(title, centers);
     TformMain &main = createMainWindow();
     ASSERT_EQ(centers.size(), 3);
     EXPECT_EQ(menuCaptions(main.MainMenuBar),
@@ -200,11 +205,7 @@ TEST_P(MainWindowTest, BuildersFillTheMenuInTheirOrderAndHomeIsShown)
 TEST_P(MainWindowTest, AMissingCenterKeepsItsPlaceholderAndTheOthersTheirPlaces)
 {
     QList<NamedCenter *> centers;
-    builders << CenterBuilder() << [&centers](QWidget *panel, CenterActionManager &manager) {
-        auto *center = new NamedCenter(QStringLiteral("Inventory"));
-        centers << center;
-        TCustomCenter::BuildCenter(center, panel, manager);
-    };
+    builders << CenterBuilder() << namedCenterBuilder(QStringLiteral("Inventory"), centers);
     TformMain &main = createMainWindow();
     ASSERT_EQ(centers.size(), 1);
     EXPECT_EQ(menuCaptions(main.MainMenuBar),

@@ -2,20 +2,11 @@
 
 #include "app/services/TdcApplicationServices.h"
 #include "tests/app/AppTables.h"
-#include "tests/support/TestDatabase.h"
 
 namespace {
 
-class BusinessDayTest : public testsupport::EngineTest
+class BusinessDayTest : public apptest::AppTablesTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (!db.isValid())
-            return;
-        apptest::createAppTables(db);
-    }
 };
 
 const QDate Today(2026, 3, 2);
