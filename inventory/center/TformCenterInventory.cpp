@@ -146,7 +146,7 @@ void TformCenterInventory::actNewRecordExecute()
     QString newKey;
     m_itemEntry(owner(), QString(), QString(), false, NoRecipe, newKey);
     if (!newKey.isEmpty() && m_mainListForm)
-        m_mainListForm->RefreshTheQuery(newKey);
+        refreshList(newKey);
 }
 
 void TformCenterInventory::actEditRecordExecute()
@@ -157,7 +157,7 @@ void TformCenterInventory::actEditRecordExecute()
         return;
     QString newKey;
     m_itemEntry(owner(), m_mainListForm->KeyValue(), QString(), false, NoRecipe, newKey);
-    m_mainListForm->RefreshTheQuery(QString());
+    refreshList(QString());
 }
 
 void TformCenterInventory::actCopyRecordExecute()
@@ -169,7 +169,7 @@ void TformCenterInventory::actCopyRecordExecute()
     QString newKey;
     m_itemEntry(owner(), m_mainListForm->KeyValue(), QStringLiteral("cOpY"), false, NoRecipe, newKey);
     if (!newKey.isEmpty())
-        m_mainListForm->RefreshTheQuery(newKey);
+        refreshList(newKey);
 }
 
 void TformCenterInventory::actDeleteRecordExecute()
@@ -201,7 +201,16 @@ void TformCenterInventory::actDeleteRecordExecute()
     QString newKey;
     m_itemEntry(owner(), key, QString(), true, NoRecipe, newKey);
     if (newKey == QLatin1String("x"))
-        m_mainListForm->RefreshTheQuery(QString());
+        refreshList(QString());
+}
+
+void TformCenterInventory::refreshList(const QString &key)
+{
+    try {
+        m_mainListForm->RefreshTheQuery(key);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
 }
 
 void TformCenterInventory::actCustomizeViewExecute()

@@ -59,6 +59,9 @@ private:
     bool allowed(int operation) const;
     // Checks the permission; without it says "Access Denied." and answers false.
     bool checkPermission(int operation) const;
+    // Reads the list again after an entry window, standing on the key; a database error is
+    // shown, never left to end the program from inside an action.
+    void refreshList(const QString &key);
     void updateActions();
     QWidget *owner() const;
 

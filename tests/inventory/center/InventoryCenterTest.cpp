@@ -160,6 +160,22 @@ TEST_P(InventoryCenter, EntryActionsRefreshTheList)
     EXPECT_EQ(list().KeyValue(), answer);
 }
 
+TEST_P(InventoryCenter, AFailedRefreshAfterAnEntryIsShownAndTheProgramGoesOn)
+{
+    makeCenter();
+    addCountedItem(QStringLiteral("Butter"), "Case");
+    list().RefreshTheQuery(QString());
+    // Another workstation takes the table away while the entry window is open.
+    onEntry = [this](const QString &) {
+        openAnother().exec(QStringLiteral(R"(ALTER TABLE "Inventory" RENAME TO "Inventory Gone")"));
+    };
+    testsupport::MessageRecorder boxes;
+    center->actEditRecord->trigger();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+    EXPECT_TRUE(boxes.boxes()[0].second.contains(QStringLiteral("Inventory"))) << boxes.boxes()[0].second.toStdString();
+}
+
 TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
 {
     const qint64 bread = addRecipe(QStringLiteral("Bread"));
