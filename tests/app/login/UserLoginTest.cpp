@@ -82,7 +82,7 @@ protected:
     fingerprint::FakeReader reader;
 };
 
-TEST_P(UserLoginTest, PinModeOnSampleDataShowsTheHintAndLogsIn)
+TEST_P(UserLoginTest, SmokePinModeOnSampleDataShowsTheHintAndLogsIn)
 {
     auto window = open(true, { QStringLiteral("Inventory"), QStringLiteral("SAMPLE") });
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Login"));
@@ -251,7 +251,7 @@ TEST_P(UserLoginTest, WithoutAReaderSamplesAreIgnoredAndPinStillWorks)
     EXPECT_EQ(window->result(), QDialog::Accepted);
 }
 
-TEST_P(UserLoginTest, EmployeeCardLogsInWithTheCardNumberAsPin)
+TEST_P(UserLoginTest, SmokeEmployeeCardLogsInWithTheCardNumberAsPin)
 {
     ScriptedCardReader cardReader;
     TformUserLogin window(*data, true, { QStringLiteral("Inventory") }, cardReader, reader);

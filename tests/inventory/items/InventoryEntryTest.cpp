@@ -19,18 +19,6 @@ namespace {
 
 using Mutation = std::function<void(TformInventoryEntry &)>;
 
-// Every box shown, whatever its text: for the engine's own error texts.
-class RecordingPresenter : public Messages::Presenter
-{
-public:
-    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool) override
-    {
-        boxes.append({ kind, text });
-        return Messages::Answer::Ok;
-    }
-    QList<std::pair<Messages::Kind, QString>> boxes;
-};
-
 void selectAll(TformInventoryEntry &form, int index)
 {
     for (QComboBox *chooser : form.unitChoosers())
@@ -482,16 +470,15 @@ TEST_P(InventoryEntry, AFailedSaveKeepsTheWindowOpenAndTheDatabaseAsItWas)
     // Another workstation takes the recipe lines away: the second statement of the save fails.
     db::Database other = openAnother();
     other.exec(QStringLiteral(R"(ALTER TABLE "RecipeItems" RENAME TO "RecipeItemsAway")"));
-    auto recorder = std::make_shared<RecordingPresenter>();
-    auto previous = Messages::install(recorder);
+    testsupport::MessageRecorder recorder;
     const bool saved = form->save();
-    Messages::install(previous);
+    recorder.stop();
     other.exec(QStringLiteral(R"(ALTER TABLE "RecipeItemsAway" RENAME TO "RecipeItems")"));
 
     EXPECT_FALSE(saved);
-    ASSERT_EQ(recorder->boxes.size(), 1);
-    EXPECT_EQ(recorder->boxes[0].first, Messages::Kind::Error);
-    EXPECT_FALSE(recorder->boxes[0].second.isEmpty());
+    ASSERT_EQ(recorder.boxes().size(), 1);
+    EXPECT_EQ(recorder.boxes()[0].first, Messages::Kind::Error);
+    EXPECT_FALSE(recorder.boxes()[0].second.isEmpty());
     EXPECT_FALSE(form->savePressed());
     EXPECT_EQ(edit(*form, "edDescription")->text(), QStringLiteral("Whole Tomatoes"));
     EXPECT_EQ(edit(*form, "edUnitDescription")->text(), QStringLiteral("Gram"));
