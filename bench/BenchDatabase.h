@@ -8,12 +8,36 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 namespace bench {
 
 inline bool postgresGiven()
 {
     return qEnvironmentVariableIntValue("TALVENMARK_BENCH_PG_PORT") > 0;
+}
+
+// SQLite always; PostgreSQL when a cluster is named, else a line saying it is not measured.
+inline std::vector<db::Engine> enginesToMeasure()
+{
+    std::vector<db::Engine> engines { db::Engine::Sqlite };
+    if (postgresGiven())
+        engines.push_back(db::Engine::Postgres);
+    else
+        std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT "
+                    "(scripts/bench-stock does)\n");
+    return engines;
+}
+
+// Runs the benchmarks registered so far with the command line's options.
+inline int runRegisteredBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // "<alias>(g)" counting first..last, as a FROM item both engines accept.

@@ -181,11 +181,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<db::Engine> engines { db::Engine::Sqlite };
-    if (bench::postgresGiven())
-        engines.append(db::Engine::Postgres);
-    else
-        std::fprintf(stderr, "TALVENMARK_BENCH_PG_PORT not set: PostgreSQL is not measured\n");
+    const std::vector<db::Engine> engines = bench::enginesToMeasure();
     const std::pair<const char *, InventoryHistoryKind> kinds[] { { "Purchases", InventoryHistoryKind::Purchases },
         { "Sales", InventoryHistoryKind::Sales }, { "Adjustments", InventoryHistoryKind::Adjustments } };
     for (db::Engine engine : engines) {
@@ -197,8 +193,5 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -178,12 +178,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    std::vector<db::Engine> engines { db::Engine::Sqlite };
-    if (bench::postgresGiven())
-        engines.push_back(db::Engine::Postgres);
-    else
-        std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT "
-                    "(scripts/bench-stock does)\n");
+    const std::vector<db::Engine> engines = bench::enginesToMeasure();
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
         benchmark::RegisterBenchmark((name + "/OpenInventoryList").c_str(), benchOpen, engine)
@@ -195,8 +190,5 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

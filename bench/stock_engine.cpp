@@ -234,12 +234,7 @@ void benchStock(benchmark::State &state, db::Engine engine, int history, bool on
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<db::Engine> engines { db::Engine::Sqlite };
-    if (bench::postgresGiven())
-        engines.push_back(db::Engine::Postgres);
-    else
-        std::printf("PostgreSQL not measured: set TALVENMARK_BENCH_PG_HOST and TALVENMARK_BENCH_PG_PORT "
-                    "(scripts/bench-stock does)\n");
+    const std::vector<db::Engine> engines = bench::enginesToMeasure();
     const int history = int(envNumber("TALVENMARK_BENCH_HISTORY", 10));
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
@@ -258,8 +253,5 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }
