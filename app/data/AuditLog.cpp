@@ -77,9 +77,11 @@ void AuditLog::WriteAuditRecord(TAuditType aType, const QString &sTableName, con
         const bool withAmount
             = (aType == TAuditType::autDelete || aType == TAuditType::autVoid || aType == TAuditType::autDiscard)
             && !dAmount.isZero();
-        const QDateTime changed = m_serverTime ? m_serverTime() : QDateTime::currentDateTime();
         const QVariant amount = withAmount ? dAmount.toVariant() : QVariant(QMetaType::fromType<QString>());
         try {
+            // The stamp is the server's time: a server that cannot answer fails the post the
+            // same way a failed insert does, and says so.
+            const QDateTime changed = m_serverTime ? m_serverTime() : QDateTime::currentDateTime();
             m_db.exec(
                 QStringLiteral(R"(INSERT INTO "Audit" ("Type", "Change Date", "Table", "Item ID", "Description", )"
                                R"("User Code", "Override By", "Deleted Amount") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
@@ -90,6 +92,6 @@ void AuditLog::WriteAuditRecord(TAuditType aType, const QString &sTableName, con
             Messages::plain(postErrorPrefix(m_db.engine(), error.nativeCode()) + postErrorText());
         }
     } catch (...) {
-        // The audit must never stop the operation it records.
+        // The audit must never stop the operation it records; its failures were shown above.
     }
 }

@@ -76,6 +76,16 @@ TEST_P(AuditLogTest, FailedPostShowsTheReasonAndNeverReachesTheCaller)
     EXPECT_NO_THROW(audit().WriteAuditRecord(TAuditType::autAccess, {}, {}, QStringLiteral("x"), {}, {}, Money()));
 }
 
+TEST_P(AuditLogTest, AServerThatCannotTellItsTimeFailsThePostVisibly)
+{
+    const AuditLog unreachable(db, []() -> QDateTime { throw db::DbError(QStringLiteral("server gone")); });
+    testsupport::MessageScript script;
+    script.expectPlain(
+        QStringLiteral("Could not write to audit file. \n\nUse Database Maintenance to repair your data."));
+    EXPECT_NO_THROW(unreachable.WriteAuditRecord(TAuditType::autAccess, {}, {}, QStringLiteral("x"), {}, {}, Money()));
+    EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "Audit")").toInt(), 0);
+}
+
 TALVENMARK_ON_BOTH_ENGINES(AuditLogTest);
 
 TEST(AuditLogPostError, PrefixFollowsEachEnginesErrorCode)
