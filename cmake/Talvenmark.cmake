@@ -25,15 +25,22 @@ function(talvenmark_refresh_moc name sources)
   endif()
 endfunction()
 
-# talvenmark_library(NAME folder DEPS ...): every .cpp below the folder is part of the library.
-# Sources are globbed so that a new class is one new pair of files and nothing else.
+# talvenmark_library(NAME [FOLDER sub] [EXCLUDE sub/ ...] DEPS ...): every .cpp below the folder
+# (or below its subfolder FOLDER) is part of the library, except those under the EXCLUDE
+# subfolders (paths relative to the folder). Sources are globbed so that a new class is one
+# new pair of files and nothing else.
 function(talvenmark_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPS;EXCLUDE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   # A folder's main/ holds the program built from it, not library code.
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?(main|factory)/")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+  endforeach()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
