@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/DisplayList.h"
+#include "platform/report/PreviewTarget.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,7 +21,7 @@ namespace report {
 // page, a page box (Enter goes to the page), a zoom box (Enter sets the zoom) and Close. While
 // a long step runs (runBusy) Close reads "Cancel" and stops it.
 // Keys: Ctrl+Home, Ctrl+Page Up, Ctrl+Page Down and Ctrl+End move between pages.
-class ReportPreview : public QWidget
+class ReportPreview : public QWidget, public PreviewTarget
 {
     Q_OBJECT
 public:
@@ -31,13 +32,13 @@ public:
     explicit ReportPreview(QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    void setDocument(std::shared_ptr<const Document> document);
+    QWidget *previewWidget() override { return this; }
+    void setDocument(std::shared_ptr<const Document> document) override;
     const Document *document() const { return m_document.get(); }
 
     // Runs `step` with the bar in its busy state; the progress callback handed to the step
     // keeps the window responsive and answers false once Cancel was pressed. Answers the step's result.
-    using Progress = std::function<bool(qint64 done, qint64 total)>;
-    bool runBusy(const std::function<bool(const Progress &progress)> &step);
+    bool runBusy(const std::function<bool(const Progress &progress)> &step) override;
     bool isBusy() const { return m_busy; }
 
     int pageCount() const;
