@@ -9,7 +9,7 @@
 
 #include "bench/BenchDatabase.h"
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformChildList.h"
+#include "app/list/ui/TformChildList.h"
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/SystemDatabase.h"
 #include "setup/InventoryTables.h"
@@ -55,7 +55,7 @@ public:
     {
         const db::Database &db = m_database.db();
         server::provisionSystemDatabase(db);
-        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+        setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
         const bool pg = db.isPostgres();
         db::Transaction transaction(db);
         db.exec(QStringLiteral(

@@ -207,13 +207,17 @@ const db::TableLayout *InventoryTableLayout(const QString &table)
     return nullptr;
 }
 
-void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Database &database)
+void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
 {
     conversionDataName() = dataName;
-    for (const InventoryTable &table : InventoryTables()) {
+    const QList<InventoryTable> &tables = InventoryTables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const InventoryTable &table = tables.at(i);
+        if (progress)
+            progress(table.layout.name, int(i), int(tables.size()));
         if (database.tableExists(table.layout.name)) {
             if (table.upgrade)
-                table.upgrade(owner, database);
+                table.upgrade(progress, database);
             continue;
         }
         db::createTable(database, table.layout);

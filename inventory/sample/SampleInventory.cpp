@@ -911,7 +911,7 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     // Existing empty tables are left as they are; missing ones are made the way setup makes them.
     // The stock indexes are made in either case.
     if (!allInventoryTables(db))
-        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Sample"), db);
+        setup::CreateInventoryTables({}, QStringLiteral("RIX Sample"), db);
     else
         setup::CreateStockIndexes(db);
     Generator(db, baseDate).run();

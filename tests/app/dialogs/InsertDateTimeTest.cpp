@@ -1,4 +1,4 @@
-#include "app/dialogs/InsertDateTime.h"
+#include "app/dialogs/ui/InsertDateTime.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 

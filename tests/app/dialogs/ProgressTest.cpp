@@ -1,4 +1,4 @@
-#include "app/dialogs/Progress.h"
+#include "app/dialogs/ui/Progress.h"
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/dialogs/TypeEntry.h"
+#include "app/dialogs/ui/TypeEntry.h"
 
 #include "platform/db/SqlValues.h"
 #include "tests/support/MessageScript.h"

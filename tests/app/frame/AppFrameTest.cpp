@@ -1,6 +1,6 @@
-#include "app/frame/AppFrame.h"
-#include "app/frame/LbSpeedButton.h"
-#include "app/frame/SmoothPanel.h"
+#include "app/frame/ui/AppFrame.h"
+#include "app/frame/ui/LbSpeedButton.h"
+#include "app/frame/ui/SmoothPanel.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>

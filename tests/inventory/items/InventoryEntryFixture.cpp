@@ -57,7 +57,7 @@ void InventoryEntryTest::SetUp()
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     SetInventoryItemEntryContext(context());
     SetRecipeEntryLauncher({});
 }

@@ -1,5 +1,5 @@
-#include "inventory/items/InventoryItemEntryServices.h"
-#include "inventory/items/TformInventoryEntry.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
 #include "tests/inventory/items/InventoryEntryFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
