@@ -136,11 +136,16 @@ function(talvenmark_write_layering file)
   file(WRITE ${file} "${lines}")
 endfunction()
 
-# talvenmark_program(NAME SOURCES ... DEPS ...): one of the thin program mains.
+# talvenmark_program(NAME [WINDOWLESS] SOURCES ... DEPS ...): one of the thin program mains.
+# A WINDOWLESS program (the server) is held to what windowless libraries may link.
 function(talvenmark_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWLESS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   talvenmark_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALVENMARK_PROGRAM_DIR})
+  if(ARG_WINDOWLESS)
+    set_property(GLOBAL APPEND PROPERTY TALVENMARK_WINDOWLESS_TARGETS ${name})
+    set_property(GLOBAL PROPERTY TALVENMARK_FORBIDDEN_${name} Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
+  endif()
 endfunction()
