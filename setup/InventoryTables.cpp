@@ -230,8 +230,8 @@ void CreateStockIndexes(const db::Database &database)
     // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
     const QString dateReceived = database.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")
                                                        : QStringLiteral(R"("Date Received")");
-    const QString businessDay = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)")
-                                                      : QStringLiteral(R"("Business Day")");
+    const QString businessDay
+        = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
     database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
                                  R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
                       .arg(dateReceived));

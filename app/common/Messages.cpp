@@ -22,10 +22,22 @@ Messages::Answer present(Messages::Kind kind, const QString &text, const QString
 
 } // namespace
 
-void Messages::error(const QString &text, const QString &caption) { present(Kind::Error, text, caption); }
-void Messages::warning(const QString &text, const QString &caption) { present(Kind::Warning, text, caption); }
-void Messages::information(const QString &text, const QString &caption) { present(Kind::Information, text, caption); }
-void Messages::plain(const QString &text, const QString &caption) { present(Kind::Plain, text, caption); }
+void Messages::error(const QString &text, const QString &caption)
+{
+    present(Kind::Error, text, caption);
+}
+void Messages::warning(const QString &text, const QString &caption)
+{
+    present(Kind::Warning, text, caption);
+}
+void Messages::information(const QString &text, const QString &caption)
+{
+    present(Kind::Information, text, caption);
+}
+void Messages::plain(const QString &text, const QString &caption)
+{
+    present(Kind::Plain, text, caption);
+}
 
 bool Messages::confirm(const QString &text, const QString &caption)
 {
@@ -52,11 +64,16 @@ std::shared_ptr<Messages::Presenter> Messages::presenter()
 QString Messages::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Error: return QStringLiteral("error");
-    case Kind::Warning: return QStringLiteral("warning");
-    case Kind::Information: return QStringLiteral("information");
-    case Kind::Confirmation: return QStringLiteral("confirmation");
-    case Kind::Plain: return QStringLiteral("plain");
+    case Kind::Error:
+        return QStringLiteral("error");
+    case Kind::Warning:
+        return QStringLiteral("warning");
+    case Kind::Information:
+        return QStringLiteral("information");
+    case Kind::Confirmation:
+        return QStringLiteral("confirmation");
+    case Kind::Plain:
+        return QStringLiteral("plain");
     }
     return {};
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-Messages::Answer WidgetMessagePresenter::show(Messages::Kind kind, const QString &text, const QString &caption,
-                                             bool withCancel)
+Messages::Answer WidgetMessagePresenter::show(
+    Messages::Kind kind, const QString &text, const QString &caption, bool withCancel)
 {
     QWidget *parent = QApplication::activeWindow();
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;

@@ -55,9 +55,9 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
         const char *hint;
         bool calendar, clock;
     } buttons[] = {
-        {m_btnDate, "Insert today's date (Shortcut F7)", true, false},
-        {m_btnTime, "Insert the current time (Shortcut F8)", false, true},
-        {m_btnDateTime, "Insert today's date and the current time (Shortcut F9)", true, true},
+        { m_btnDate, "Insert today's date (Shortcut F7)", true, false },
+        { m_btnTime, "Insert the current time (Shortcut F8)", false, true },
+        { m_btnDateTime, "Insert today's date and the current time (Shortcut F9)", true, true },
     };
     int x = 0;
     for (const auto &b : buttons) {
@@ -77,7 +77,7 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
     m_actTime->setShortcut(Qt::Key_F8);
     m_actDateTime = m_popup->addAction(QStringLiteral("Insert Date and Time"));
     m_actDateTime->setShortcut(Qt::Key_F9);
-    for (QAction *a : {m_actDate, m_actTime, m_actDateTime})
+    for (QAction *a : { m_actDate, m_actTime, m_actDateTime })
         a->setShortcutContext(Qt::WidgetShortcut);
 
     connect(m_btnDate, &QToolButton::clicked, this, &TframeInsertDateTime::insertDate);
@@ -91,7 +91,7 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
 void TframeInsertDateTime::setMemoControl(QPlainTextEdit *memo)
 {
     if (m_memo != nullptr) {
-        for (QAction *a : {m_actDate, m_actTime, m_actDateTime})
+        for (QAction *a : { m_actDate, m_actTime, m_actDateTime })
             m_memo->removeAction(a);
         m_memo->setContextMenuPolicy(Qt::DefaultContextMenu);
         disconnect(m_memo, &QWidget::customContextMenuRequested, this, nullptr);
@@ -99,10 +99,10 @@ void TframeInsertDateTime::setMemoControl(QPlainTextEdit *memo)
     m_memo = memo;
     if (m_memo == nullptr)
         return;
-    m_memo->addActions({m_actDate, m_actTime, m_actDateTime});
+    m_memo->addActions({ m_actDate, m_actTime, m_actDateTime });
     m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_memo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_memo->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { m_popup->popup(m_memo->viewport()->mapToGlobal(pos)); });
 }
 
 void TframeInsertDateTime::insertDate()
@@ -119,7 +119,7 @@ void TframeInsertDateTime::insertDateAndTime()
 {
     const QDateTime now = m_clock();
     insertText(QLocale().toString(now.date(), m_dateFormat) + QStringLiteral("  ")
-               + QLocale().toString(now.time(), m_timeFormat) + QLatin1Char(' '));
+        + QLocale().toString(now.time(), m_timeFormat) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertText(const QString &text)

@@ -57,4 +57,3 @@ bool ConnectToDatabaseServer(
 // Removes the application's registration at a server through a session of its own; an error
 // of the call is shown as a warning, one opening the session is thrown.
 void UnregisterAppAtServer(const QString &address, int mainPort, const QString &appCode);
-

@@ -12,10 +12,13 @@ QColor toQColor(qint64 value)
     if (((value >> 24) & 0xFF) == 0xFF) {
         const QPalette palette = QApplication::palette();
         switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);
-        case 8: return palette.color(QPalette::WindowText);
+        case 5:
+            return palette.color(QPalette::Base);
+        case 8:
+            return palette.color(QPalette::WindowText);
         case 15:
-        default: return palette.color(QPalette::Button);
+        default:
+            return palette.color(QPalette::Button);
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
 #include <QAction>
+#include <QColor>
 #include <QFont>
 #include <QMenu>
 #include <QPixmap>
@@ -107,7 +107,7 @@ public:
     // The ordinary click: the pop-up menu when there is one, then the action or clicked().
     void click();
 
-    QSize sizeHint() const override { return {100, 23}; }
+    QSize sizeHint() const override { return { 100, 23 }; }
 
 signals:
     void clicked();

@@ -28,15 +28,15 @@ struct ContextPage
 
 // The windows that have help, by the context numbers they ask for.
 constexpr ContextPage ContextPages[] = {
-    {55, "customize-list-view.html"},
-    {61, "home-page.html"},
-    {78, "report-properties.html"},
-    {81, "security-groups.html"},
-    {91, "printing-templates.html"},
-    {1624, "contents.html"},
-    {1631, "purchase-inventory.html"},
-    {1635, "recipe-entry.html"},
-    {1649, "inventory-entry.html"},
+    { 55, "customize-list-view.html" },
+    { 61, "home-page.html" },
+    { 78, "report-properties.html" },
+    { 81, "security-groups.html" },
+    { 91, "printing-templates.html" },
+    { 1624, "contents.html" },
+    { 1631, "purchase-inventory.html" },
+    { 1635, "recipe-entry.html" },
+    { 1649, "inventory-entry.html" },
 };
 
 QUrl resourcePage(const QString &name)
@@ -55,8 +55,8 @@ QString pageTitle(const QString &name)
     QFile file(QStringLiteral(":/help/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression title(
+        QStringLiteral("<title>(.*?)</title>"), QRegularExpression::CaseInsensitiveOption);
     return title.match(QString::fromUtf8(file.readAll())).captured(1);
 }
 
@@ -175,9 +175,10 @@ void HelpViewer::DisplayHelpByContext(int context)
         return;
     const QUrl page = pageForContext(context);
     if (page.isEmpty()) {
-        show(contentsPage(), QStringLiteral("There is no help topic for this window (help context %1). "
-                                            "Choose a topic from the contents below.")
-                                 .arg(context));
+        show(contentsPage(),
+            QStringLiteral("There is no help topic for this window (help context %1). "
+                           "Choose a topic from the contents below.")
+                .arg(context));
         return;
     }
     show(page);
@@ -200,8 +201,8 @@ void HelpViewer::ShowHelp(const QString &keyword)
 {
     const QString wanted = keyword.trimmed();
     if (!wanted.isEmpty()) {
-        const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")}, QDir::Files,
-                                                                            QDir::Name);
+        const QStringList pages
+            = QDir(QStringLiteral(":/help")).entryList({ QStringLiteral("*.html") }, QDir::Files, QDir::Name);
         for (const QString &name : pages) {
             if (pageTitle(name).contains(wanted, Qt::CaseInsensitive)) {
                 show(resourcePage(name));
@@ -229,7 +230,7 @@ void setHelpContext(QWidget *window, int context)
     f1->setObjectName(QStringLiteral("helpShortcut"));
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, window,
-                     [window] { HelpViewer::instance().DisplayHelpByContext(helpContext(window)); });
+        [window] { HelpViewer::instance().DisplayHelpByContext(helpContext(window)); });
 }
 
 int helpContext(const QWidget *window)

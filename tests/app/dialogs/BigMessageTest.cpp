@@ -1,4 +1,5 @@
 #include "app/dialogs/ui/BigMessage.h"
+
 #include "app/dialogs/ui/SmoothButton.h"
 #include "app/frame/ui/FormColor.h"
 #include "tests/support/Screenshot.h"
@@ -21,9 +22,11 @@ TEST(BigMessage, KindsSetCaptionAndButtons)
         bool timed;
     };
     const Case cases[] = {
-        {0, "Error!", "OK", false, false},   {1, "Confirmation", "Yes", true, false},
-        {2, "Information", "OK", false, false}, {3, "Warning!", "OK", false, false},
-        {4, "Information", "OK", false, true},
+        { 0, "Error!", "OK", false, false },
+        { 1, "Confirmation", "Yes", true, false },
+        { 2, "Information", "OK", false, false },
+        { 3, "Warning!", "OK", false, false },
+        { 4, "Information", "OK", false, true },
     };
     for (const Case &c : cases) {
         TformBigMessage form;

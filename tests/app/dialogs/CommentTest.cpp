@@ -1,4 +1,5 @@
 #include "app/dialogs/ui/Comment.h"
+
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "app/discovery/ui/FindDatabaseServer.h"
+
 #include "app/discovery/ui/TformFindDatabaseServer.h"
 #include "platform/db/Session.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"

@@ -1,4 +1,5 @@
 #include "app/help/ui/AboutProgram.h"
+
 #include "talvenmark/Version.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,8 +1,8 @@
 // The main window on the sample server of each engine: its creation in order, the start-up
 // marker, the deferred login and the main window's own commands.
 #include "app/common/RixCommon.h"
-#include "app/help/ui/HelpViewer.h"
 #include "app/help/VersionInfo.h"
+#include "app/help/ui/HelpViewer.h"
 #include "app/login/CardReaderAccess.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/StatusBarPanels.h"
