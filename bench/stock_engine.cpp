@@ -90,7 +90,7 @@ void generate(const db::Database &db, const Sizes &s)
                 .arg(10.0 / s.reductionsPerUsedLayer)
                 .arg(day.arg(qint64(s.items) * s.reductionsPerUsedLayer), stamp, series(reductions)));
     transaction.commit();
-    setup::CreateStockIndexes(db);
+    setup::createStockIndexes(db);
     db.exec(QStringLiteral("ANALYZE"));
 }
 

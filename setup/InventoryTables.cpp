@@ -222,10 +222,10 @@ void CreateInventoryTables(const SetupProgress &progress, const QString &dataNam
         }
         db::createTable(database, table.layout);
     }
-    CreateStockIndexes(database);
+    createStockIndexes(database);
 }
 
-void CreateStockIndexes(const db::Database &database)
+void createStockIndexes(const db::Database &database)
 {
     // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
     const QString dateReceived = database.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")

@@ -35,7 +35,7 @@ void CreateInventoryTables(const SetupProgress &progress, const QString &dataNam
 // Partial indexes over the rows the stock engine looks for: layers with stock left, layers with
 // room to take stock back, and pending reductions. They keep the cost of a movement independent
 // of an item's used-up history. Created with the tables and on every later run when missing.
-void CreateStockIndexes(const db::Database &database);
+void createStockIndexes(const db::Database &database);
 
 // The data name of the current setup run (names the conversion backup file); empty before
 // CreateInventoryTables ran.

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
         return data && data->permissions().CanUserDoOperation(operation);
     };
-    SetInventoryItemEntryContext(itemEntry);
+    setInventoryItemEntryContext(itemEntry);
 
     InventoryStartup startup(options);
     if (!startup.Start())

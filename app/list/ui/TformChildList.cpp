@@ -287,7 +287,7 @@ void TformChildList::LoadFieldInfo()
     cbFields->clear();
     m_metadata = ListData::LoadFieldMetadata(m_systemDataConnection, m_findTableName);
     m_haveFieldInfo = !m_metadata.isEmpty();
-    const QList<ListFieldDef> defs = ListQueryBuilder::FieldDefsFrom(m_metadata);
+    const QList<ListFieldDef> defs = ListQueryBuilder::fieldDefsFrom(m_metadata);
     m_query.setFieldDefs(defs);
     for (const ListFieldDef &def : defs) {
         if (def.type == ListFieldType::Memo || def.type == ListFieldType::Blob || def.type == ListFieldType::Graphic)

@@ -1,8 +1,8 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 
 #include "app/data/DataModuleMain.h"
-#include "app/dialogs/ui/BigMessage.h"
-#include "app/help/ui/AboutProgram.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/help/ui/TformAbout.h"
 #include "platform/os/SingleInstance.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frame/ui/AppFrame.h"
+#include "app/frame/ui/TformAppFrame.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "inventory/center/ui/TformCenterInventory.h"
 
 #include "app/common/Messages.h"
-#include "app/frame/ui/AppFrame.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -47,7 +47,7 @@ bool TformCenterInventory::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    return InventoryItemEntryContextOf().canUserDoOperation(operation);
+    return inventoryItemEntryContextOf().canUserDoOperation(operation);
 }
 
 bool TformCenterInventory::checkPermission(int operation) const

@@ -24,7 +24,7 @@ VendorSearchLauncher &vendorSearch()
 
 } // namespace
 
-InventoryItemEntryContext InventoryItemEntryContextOf()
+InventoryItemEntryContext inventoryItemEntryContextOf()
 {
     InventoryItemEntryContext context = registeredContext();
     if (!context.database.isValid())
@@ -38,27 +38,27 @@ InventoryItemEntryContext InventoryItemEntryContextOf()
     return context;
 }
 
-void SetInventoryItemEntryContext(InventoryItemEntryContext context)
+void setInventoryItemEntryContext(InventoryItemEntryContext context)
 {
     registeredContext() = std::move(context);
 }
 
-void SetRecipeEntryLauncher(RecipeEntryLauncher launcher)
+void setRecipeEntryLauncher(RecipeEntryLauncher launcher)
 {
     recipeLauncher() = std::move(launcher);
 }
 
-RecipeEntryLauncher RegisteredRecipeEntryLauncher()
+RecipeEntryLauncher registeredRecipeEntryLauncher()
 {
     return recipeLauncher();
 }
 
-void SetVendorSearchLauncher(VendorSearchLauncher launcher)
+void setVendorSearchLauncher(VendorSearchLauncher launcher)
 {
     vendorSearch() = std::move(launcher);
 }
 
-VendorSearchLauncher RegisteredVendorSearchLauncher()
+VendorSearchLauncher registeredVendorSearchLauncher()
 {
     return vendorSearch();
 }

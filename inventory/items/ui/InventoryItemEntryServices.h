@@ -20,17 +20,17 @@ struct InventoryItemEntryContext
 
 // The context last registered; parts not registered fall back to the application services'
 // data connection, the local clock, and no permission at all.
-InventoryItemEntryContext InventoryItemEntryContextOf();
-void SetInventoryItemEntryContext(InventoryItemEntryContext context);
+InventoryItemEntryContext inventoryItemEntryContextOf();
+void setInventoryItemEntryContext(InventoryItemEntryContext context);
 
 // Opens the recipe entry on an existing recipe; true when the recipe was saved and is to be
 // kept. Registered by the recipes part of the program; while none is, no recipe is kept.
 using RecipeEntryLauncher = std::function<bool(QWidget *owner, qint64 recipeNumber)>;
-void SetRecipeEntryLauncher(RecipeEntryLauncher launcher);
-RecipeEntryLauncher RegisteredRecipeEntryLauncher();
+void setRecipeEntryLauncher(RecipeEntryLauncher launcher);
+RecipeEntryLauncher registeredRecipeEntryLauncher();
 
 // Searches the vendors for the vendor combo; the button beside the combo is enabled only
 // while one is registered.
 using VendorSearchLauncher = std::function<void(QWidget *owner, QComboBox *vendorCombo)>;
-void SetVendorSearchLauncher(VendorSearchLauncher launcher);
-VendorSearchLauncher RegisteredVendorSearchLauncher();
+void setVendorSearchLauncher(VendorSearchLauncher launcher);
+VendorSearchLauncher registeredVendorSearchLauncher();

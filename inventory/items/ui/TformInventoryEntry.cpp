@@ -1,7 +1,7 @@
 #include "inventory/items/ui/TformInventoryEntry.h"
 
 #include "app/common/Messages.h"
-#include "app/dialogs/ui/TypeEntry.h"
+#include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
 
 #include <QCheckBox>
@@ -89,7 +89,7 @@ Money moneyValue(const QString &text)
 
 } // namespace
 
-QString InventoryCostText(double amount)
+QString inventoryCostText(double amount)
 {
     double shown = 0;
     if (amount != 0 && std::isfinite(amount)) {
@@ -173,7 +173,7 @@ void TformInventoryEntry::buildControls()
     m_btnEditVendor = new QToolButton(this);
     m_btnEditVendor->setObjectName(QStringLiteral("btnEditVendor"));
     m_btnEditVendor->setText(QStringLiteral("..."));
-    m_btnEditVendor->setEnabled(bool(RegisteredVendorSearchLauncher()));
+    m_btnEditVendor->setEnabled(bool(registeredVendorSearchLauncher()));
     m_edVendorCode = textEdit("edVendorCode", ProductCodeSize);
     m_edVendorDescription = textEdit("edVendorDescription", VendorDescriptionSize);
     m_edMinimum = numberEdit("edMinimum");
@@ -253,8 +253,8 @@ void TformInventoryEntry::buildControls()
     m_lblUnits = label(QStringLiteral("unit(s)"));
     m_lblUnitName = label(QStringLiteral("unit"));
     m_lblUnitEquals = label(QStringLiteral("unit = "));
-    m_lblPackageCost = label(InventoryCostText(0));
-    m_lblUnitCost = label(InventoryCostText(0));
+    m_lblPackageCost = label(inventoryCostText(0));
+    m_lblUnitCost = label(inventoryCostText(0));
     m_lblPackageCost->setObjectName(QStringLiteral("lblPackageCost"));
     m_lblUnitCost->setObjectName(QStringLiteral("lblUnitCost"));
 
@@ -420,7 +420,7 @@ bool TformInventoryEntry::openEdit(qint64 number)
     }
     m_newRecord = false;
     // Until a recipe window is registered there is nothing to make the recipe in.
-    m_btnCreateRecipe->setEnabled(bool(RegisteredRecipeEntryLauncher()));
+    m_btnCreateRecipe->setEnabled(bool(registeredRecipeEntryLauncher()));
     fillUnitNames(*item);
     showItem(*item);
     return true;
@@ -572,8 +572,8 @@ void TformInventoryEntry::updateCostLabels()
         if (usable != 0)
             unitCost = packageCost / usable;
     }
-    m_lblPackageCost->setText(InventoryCostText(packageCost));
-    m_lblUnitCost->setText(InventoryCostText(unitCost));
+    m_lblPackageCost->setText(inventoryCostText(packageCost));
+    m_lblUnitCost->setText(inventoryCostText(unitCost));
 }
 
 void TformInventoryEntry::showType(const QString &type)
@@ -668,7 +668,7 @@ void TformInventoryEntry::editCategories()
 
 void TformInventoryEntry::searchVendor()
 {
-    if (const VendorSearchLauncher launcher = RegisteredVendorSearchLauncher())
+    if (const VendorSearchLauncher launcher = registeredVendorSearchLauncher())
         launcher(this, m_lucVendor);
 }
 
@@ -731,7 +731,7 @@ void TformInventoryEntry::createRecipe()
     }
     bool kept = false;
     if (m_context.canUserDoOperation(CreateRecipeOperation)) {
-        if (const RecipeEntryLauncher launcher = RegisteredRecipeEntryLauncher())
+        if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
             kept = launcher(this, recipe);
     } else {
         Messages::plain(QStringLiteral("Access Denied."));
@@ -748,7 +748,7 @@ void TformInventoryEntry::createRecipe()
 void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, bool deleteItem,
     const QString &recipeNumber, QString &newKey)
 {
-    const InventoryItemEntryContext context = InventoryItemEntryContextOf();
+    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     bool numeric = false;
     const qint64 number = key.toLongLong(&numeric);
     try {

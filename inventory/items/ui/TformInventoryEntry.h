@@ -140,7 +140,7 @@ private:
 
 // A cost as the entry shows it beside the units: in parentheses, in the currency format with
 // two decimals, rounded to five significant digits first.
-QString InventoryCostText(double amount);
+QString inventoryCostText(double amount);
 
 // Opens the item entry. key is the item's number as text, empty for a new item; mode "cOpY"
 // copies the keyed item into a new one. With deleteItem set the keyed item is deleted after

@@ -552,11 +552,11 @@ void TformChildListInventory::OpenRecipe(int row)
 {
     if (row < 0 || row >= m_recipes.size())
         return;
-    if (!InventoryItemEntryContextOf().canUserDoOperation(OpenRecipeOperation)) {
+    if (!inventoryItemEntryContextOf().canUserDoOperation(OpenRecipeOperation)) {
         Messages::plain(QStringLiteral("Access Denied."));
         return;
     }
-    if (const RecipeEntryLauncher launcher = RegisteredRecipeEntryLauncher())
+    if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
         launcher(this, m_recipes[row].number);
 }
 

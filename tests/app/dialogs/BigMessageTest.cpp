@@ -1,6 +1,5 @@
-#include "app/dialogs/ui/BigMessage.h"
-
 #include "app/dialogs/ui/SmoothButton.h"
+#include "app/dialogs/ui/TformBigMessage.h"
 #include "app/frame/ui/FormColor.h"
 #include "tests/support/Screenshot.h"
 

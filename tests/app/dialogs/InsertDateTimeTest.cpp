@@ -1,5 +1,4 @@
-#include "app/dialogs/ui/InsertDateTime.h"
-
+#include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 

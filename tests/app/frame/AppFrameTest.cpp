@@ -1,7 +1,6 @@
-#include "app/frame/ui/AppFrame.h"
-
-#include "app/frame/ui/LbSpeedButton.h"
 #include "app/frame/ui/SmoothPanel.h"
+#include "app/frame/ui/TLbSpeedButton.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>

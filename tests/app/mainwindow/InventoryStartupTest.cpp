@@ -3,8 +3,8 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 
 #include "app/data/DataModuleMain.h"
-#include "app/dialogs/ui/BigMessage.h"
-#include "app/help/ui/AboutProgram.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/help/ui/TformAbout.h"
 #include "app/login/ui/TformUserLogin.h"
 #include "app/services/ui/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"

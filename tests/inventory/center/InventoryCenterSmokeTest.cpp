@@ -1,5 +1,5 @@
 // The Inventory center on the sample inventory, rendered for people to look at.
-#include "app/frame/ui/AppFrame.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformCustomizeView.h"

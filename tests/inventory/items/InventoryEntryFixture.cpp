@@ -58,14 +58,14 @@ void InventoryEntryTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
-    SetInventoryItemEntryContext(context());
-    SetRecipeEntryLauncher({});
+    setInventoryItemEntryContext(context());
+    setRecipeEntryLauncher({});
 }
 
 void InventoryEntryTest::TearDown()
 {
-    SetInventoryItemEntryContext({});
-    SetRecipeEntryLauncher({});
+    setInventoryItemEntryContext({});
+    setRecipeEntryLauncher({});
     EngineTest::TearDown();
 }
 

@@ -193,7 +193,7 @@ TEST_P(InventoryListWindow, RecipeLinksNeedPermission)
     const qint64 bread = addRecipe(QStringLiteral("Bread"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     qint64 opened = 0;
-    SetRecipeEntryLauncher([&](QWidget *, qint64 number) {
+    setRecipeEntryLauncher([&](QWidget *, qint64 number) {
         opened = number;
         return true;
     });

@@ -1,4 +1,4 @@
-#include "app/dialogs/ui/Comment.h"
+#include "app/dialogs/ui/TformComment.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "app/dialogs/ui/BigMessage.h"
+#include "app/dialogs/ui/TformBigMessage.h"
 
 #include "app/dialogs/ui/SmoothButton.h"
 #include "app/frame/ui/FormColor.h"

@@ -1,4 +1,4 @@
-#include "app/help/ui/AboutProgram.h"
+#include "app/help/ui/TformAbout.h"
 
 #include <QDesktopServices>
 #include <QFrame>

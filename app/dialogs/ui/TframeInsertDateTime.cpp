@@ -1,4 +1,4 @@
-#include "app/dialogs/ui/InsertDateTime.h"
+#include "app/dialogs/ui/TframeInsertDateTime.h"
 
 #include "app/common/Messages.h"
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/ui/Progress.h"
+#include "app/dialogs/ui/TformProgress.h"
 
 #include <QLabel>
 #include <QPointer>

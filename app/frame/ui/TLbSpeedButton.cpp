@@ -1,4 +1,4 @@
-#include "app/frame/ui/LbSpeedButton.h"
+#include "app/frame/ui/TLbSpeedButton.h"
 
 #include "app/frame/ui/FormColor.h"
 

@@ -1,8 +1,8 @@
-#include "app/frame/ui/AppFrame.h"
+#include "app/frame/ui/TformAppFrame.h"
 
 #include "app/frame/ui/FormColor.h"
-#include "app/frame/ui/LbSpeedButton.h"
 #include "app/frame/ui/SmoothPanel.h"
+#include "app/frame/ui/TLbSpeedButton.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,4 +1,4 @@
-#include "app/dialogs/ui/TypeEntry.h"
+#include "app/dialogs/ui/TformTypeEntry.h"
 
 #include "app/common/Messages.h"
 #include "platform/db/DbError.h"
