@@ -4,6 +4,7 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -17,6 +18,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
+    // Module start-up: the report engine's script functions, criteria dialog and printer.
+    initializeReportsModule();
+    struct ReportsModuleEnd
+    {
+        ~ReportsModuleEnd() { finalizeReportsModule(); }
+    } reportsModuleEnd;
 
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;

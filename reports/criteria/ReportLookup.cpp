@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-QList<LookupColumn> ParseSelectedFields(const QString &selectedFields)
+QList<LookupColumn> parseSelectedFields(const QString &selectedFields)
 {
     QList<LookupColumn> columns;
     QString text = selectedFields + QLatin1Char(';');
@@ -40,7 +40,7 @@ LookupTableModel::LookupTableModel(db::Database appDatabase, const ReportLookupD
     , m_db(std::move(appDatabase))
     , m_definition(definition)
 {
-    m_columns = ParseSelectedFields(definition.selectedFields);
+    m_columns = parseSelectedFields(definition.selectedFields);
     m_valueColumn = -1;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].field.compare(definition.lookupField, Qt::CaseInsensitive) == 0)

@@ -35,7 +35,7 @@ struct LookupColumn
 
 // "Selected Fields" as columns: pairs of name, comma, width and ";". A pair that starts with a
 // comma or has no comma ends the list.
-QList<LookupColumn> ParseSelectedFields(const QString &selectedFields);
+QList<LookupColumn> parseSelectedFields(const QString &selectedFields);
 
 // The lookup rows of the system database ("ReportLookup"); throws db::DbError.
 class ReportLookupData

@@ -1,6 +1,6 @@
 #include "reports/criteria/SearchPanelChoice.h"
 
-SearchPanelChoice ChooseSearchPanel(report::FieldType type, report::SearchOperator op, bool hasLookup)
+SearchPanelChoice chooseSearchPanel(report::FieldType type, report::SearchOperator op, bool hasLookup)
 {
     const bool range = report::isRangeOperator(op);
     const bool list = report::isListOperator(op);

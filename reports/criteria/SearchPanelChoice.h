@@ -16,4 +16,4 @@ enum class SearchPanelChoice {
     LookupList, // TmyLookupListSearchPanel
 };
 
-SearchPanelChoice ChooseSearchPanel(report::FieldType type, report::SearchOperator op, bool hasLookup);
+SearchPanelChoice chooseSearchPanel(report::FieldType type, report::SearchOperator op, bool hasLookup);

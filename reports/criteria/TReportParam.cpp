@@ -10,7 +10,7 @@ void TReportParam::AddCriteria(const QString &sPipeline, const QString &sFieldNa
         + (boMandatory ? QStringLiteral("T") : QStringLiteral("F")) + QLatin1Char(';'));
 }
 
-QStringList TReportParam::SplitLine(const QString &line)
+QStringList TReportParam::splitLine(const QString &line)
 {
     QStringList fields;
     QString rest = line;
@@ -32,7 +32,7 @@ void TReportParam::CreateSearchCriteria(
     if (IsSQL)
         return;
     for (const QString &line : *this) {
-        const QStringList f = SplitLine(line);
+        const QStringList f = splitLine(line);
         report::SearchCriterion c;
         c.dataView = f.value(0);
         if (c.dataView.isEmpty())
@@ -62,7 +62,7 @@ void TReportParam::CreateSearchCriteria(
 QString TReportParam::GetValueAsString(const QString &sField) const
 {
     for (const QString &line : *this) {
-        const QStringList f = SplitLine(line);
+        const QStringList f = splitLine(line);
         if (f.value(1) == sField)
             return f.value(4);
     }

@@ -56,5 +56,5 @@ public:
     bool GetValueAsBoolean(const QString &sField) const;
 
     // The fields of one line, split from the left at each ";".
-    static QStringList SplitLine(const QString &line);
+    static QStringList splitLine(const QString &line);
 };

@@ -63,5 +63,5 @@ private:
 
 // Opens the designer on a session and returns when the designer closes.
 using ReportDesignerLauncher = std::function<void(QWidget *owner, ReportDesignSession &session)>;
-void SetReportDesignerLauncher(ReportDesignerLauncher launcher);
+void setReportDesignerLauncher(ReportDesignerLauncher launcher);
 ReportDesignerLauncher reportDesignerLauncher();

@@ -22,5 +22,5 @@ struct ReportDialogs
     std::function<void()> closeProgress;
 };
 
-void SetReportDialogs(ReportDialogs dialogs);
+void setReportDialogs(ReportDialogs dialogs);
 const ReportDialogs &reportDialogs();

@@ -75,17 +75,17 @@ private:
 
 } // namespace
 
-void SetReportCoreContext(std::function<ReportCoreContext()> provider)
+void setReportCoreContext(std::function<ReportCoreContext()> provider)
 {
     contextProvider() = std::move(provider);
 }
 
-ReportCoreContext ReportCoreContextOf()
+ReportCoreContext reportCoreContext()
 {
     return contextProvider()();
 }
 
-void SetReportDialogs(ReportDialogs dialogs)
+void setReportDialogs(ReportDialogs dialogs)
 {
     dialogSlot() = std::move(dialogs);
 }
@@ -95,7 +95,7 @@ const ReportDialogs &reportDialogs()
     return dialogSlot();
 }
 
-void SetReportDesignerLauncher(ReportDesignerLauncher launcher)
+void setReportDesignerLauncher(ReportDesignerLauncher launcher)
 {
     designerSlot() = std::move(launcher);
 }
@@ -118,7 +118,7 @@ TformReportCore::TformReportCore(ReportCoreContext context, QObject *owner)
     , m_store(m_context.systemDatabase)
     , m_source(std::make_unique<DatabaseDataSource>(m_context.appDatabase))
     , m_errorHandler([](const std::exception &error) {
-        ShowReportError(error);
+        showReportError(error);
         return true;
     })
 {
@@ -135,10 +135,10 @@ TformReportCore::~TformReportCore() = default;
 
 TformReportCore *CreateReportCore(QObject *owner)
 {
-    return new TformReportCore(ReportCoreContextOf(), owner);
+    return new TformReportCore(reportCoreContext(), owner);
 }
 
-void TformReportCore::ShowReportError(const std::exception &error)
+void TformReportCore::showReportError(const std::exception &error)
 {
     if (const auto *missing = dynamic_cast<const report::MissingFieldError *>(&error)) {
         // The engine's message names the column; the user reads "Field not found: ...".
@@ -161,7 +161,7 @@ void TformReportCore::ShowReportError(const std::exception &error)
     Messages::error(QString::fromLocal8Bit(error.what()));
 }
 
-bool TformReportCore::Guarded(const std::function<bool()> &step)
+bool TformReportCore::guarded(const std::function<bool()> &step)
 {
     try {
         return step();
@@ -188,7 +188,7 @@ bool TformReportCore::InitializeReportCore()
     return true;
 }
 
-std::optional<ReportRecord> TformReportCore::FindReport(int number, bool sayWhenMissing)
+std::optional<ReportRecord> TformReportCore::findReport(int number, bool sayWhenMissing)
 {
     std::optional<ReportRecord> record;
     try {
@@ -203,7 +203,7 @@ std::optional<ReportRecord> TformReportCore::FindReport(int number, bool sayWhen
     return record;
 }
 
-bool TformReportCore::AskPassword(const ReportRecord &record)
+bool TformReportCore::askPassword(const ReportRecord &record)
 {
     if (record.Password.isEmpty())
         return true;
@@ -211,7 +211,7 @@ bool TformReportCore::AskPassword(const ReportRecord &record)
     return ask && ask(m_context.dialogOwner, record.Password);
 }
 
-bool TformReportCore::LoadReport(const ReportRecord &record)
+bool TformReportCore::loadReport(const ReportRecord &record)
 {
     report::ReportTemplate loaded;
     try {
@@ -263,13 +263,13 @@ bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
     m_engine.reset();
     if (!InitializeReportCore() || nReportID < 1)
         return false;
-    const std::optional<ReportRecord> record = FindReport(nReportID, true);
-    if (!record || !AskPassword(*record) || !LoadReport(*record))
+    const std::optional<ReportRecord> record = findReport(nReportID, true);
+    if (!record || !askPassword(*record) || !loadReport(*record))
         return false;
     ApplySearchCriteria(slPrimKeys);
 
     QWidget *owner = m_context.dialogOwner;
-    const bool printed = Guarded([&] {
+    const bool printed = guarded([&] {
         if (!m_engine.askCriteria(owner))
             return false;
         report::GenerateOptions options;
@@ -292,8 +292,8 @@ bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
 
 bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPreviewer, const TReportParam *slPrimKeys)
 {
-    const std::optional<ReportRecord> record = FindReport(nReportID, true);
-    if (!record || !AskPassword(*record))
+    const std::optional<ReportRecord> record = findReport(nReportID, true);
+    if (!record || !askPassword(*record))
         return false;
     m_engine.reset();
     if (!InitializeReportCore())
@@ -302,10 +302,10 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
         Messages::error(QStringLiteral("Preview form not set"));
         return false;
     }
-    if (!LoadReport(*record))
+    if (!loadReport(*record))
         return false;
     ApplySearchCriteria(slPrimKeys);
-    return Guarded([&] {
+    return guarded([&] {
         if (!m_engine.askCriteria(aPreviewer->previewWidget()))
             return false;
         std::shared_ptr<report::Document> document;
@@ -324,10 +324,10 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
     });
 }
 
-std::shared_ptr<report::Document> TformReportCore::GenerateForPreview(QWidget *owner)
+std::shared_ptr<report::Document> TformReportCore::generateForPreview(QWidget *owner)
 {
     std::shared_ptr<report::Document> document;
-    Guarded([&] {
+    guarded([&] {
         if (!m_engine.askCriteria(owner))
             return false;
         document = std::make_shared<report::Document>(m_engine.generate());
@@ -336,7 +336,7 @@ std::shared_ptr<report::Document> TformReportCore::GenerateForPreview(QWidget *o
     return document;
 }
 
-bool TformReportCore::FactoryEditingAllowed()
+bool TformReportCore::factoryEditingAllowed()
 {
     return UserRegistry::readValue(QStringLiteral("\\Software\\Talvenmark\\Setup"), QStringLiteral("Edit Factory"))
                .toString()
@@ -347,10 +347,10 @@ void TformReportCore::DesignReport(int nReportID)
 {
     if (!InitializeReportCore() || nReportID < 1)
         return;
-    const std::optional<ReportRecord> record = FindReport(nReportID, false);
-    if (!record || !LoadReport(*record))
+    const std::optional<ReportRecord> record = findReport(nReportID, false);
+    if (!record || !loadReport(*record))
         return;
-    if (record->isFactoryReport() && !FactoryEditingAllowed()) {
+    if (record->isFactoryReport() && !factoryEditingAllowed()) {
         Messages::information(QStringLiteral(
             "This report is a \"factory report\". A copy will automatically \r\nbe made to protect the original."));
         const QString copyName = MakeUniqueReportName(record->Name, record->FolderNumber);
@@ -359,7 +359,7 @@ void TformReportCore::DesignReport(int nReportID)
         if (!SaveReportAs(copyName, record->FolderNumber, false))
             return;
     }
-    RunDesigner();
+    runDesigner();
 }
 
 void TformReportCore::DesignNewReport(int nFolderId)
@@ -368,10 +368,10 @@ void TformReportCore::DesignNewReport(int nFolderId)
         return;
     m_currentFolder = nFolderId;
     TemplateNew();
-    RunDesigner();
+    runDesigner();
 }
 
-void TformReportCore::RunDesigner()
+void TformReportCore::runDesigner()
 {
     const ReportDesignerLauncher launcher = reportDesignerLauncher();
     if (!launcher)
@@ -380,9 +380,9 @@ void TformReportCore::RunDesigner()
     launcher(m_context.dialogOwner, session);
 }
 
-bool TformReportCore::SaveReport()
+bool TformReportCore::saveReport()
 {
-    return Guarded([&] {
+    return guarded([&] {
         const QDateTime now = m_context.serverTime ? m_context.serverTime() : QDateTime::currentDateTime();
         std::optional<ReportRecord> record = m_currentNumber >= 1 ? m_store.find(m_currentNumber) : std::nullopt;
         const bool isNew = !record;
@@ -431,7 +431,7 @@ bool TformReportCore::SaveReportAs(const QString &name, int folder, bool askBefo
         return false;
     }
     std::optional<int> existing;
-    if (!Guarded([&] {
+    if (!guarded([&] {
             existing = m_store.findByName(name, folder, m_currentNumber);
             return true;
         }))
@@ -453,7 +453,7 @@ bool TformReportCore::SaveReportAs(const QString &name, int folder, bool askBefo
     const int previousNumber = m_currentNumber;
     m_currentName = name;
     m_currentFolder = folder;
-    if (!SaveReport()) {
+    if (!saveReport()) {
         m_currentName = previousName;
         m_currentFolder = previousFolder;
         m_currentNumber = previousNumber;
@@ -462,7 +462,7 @@ bool TformReportCore::SaveReportAs(const QString &name, int folder, bool askBefo
     return true;
 }
 
-QList<int> TformReportCore::SelectedReports(int nReportNumber, const QStringList &aSelectedList) const
+QList<int> TformReportCore::selectedReports(int nReportNumber, const QStringList &aSelectedList) const
 {
     if (aSelectedList.size() < 2)
         return { nReportNumber };
@@ -480,16 +480,16 @@ void TformReportCore::DeleteReports(int nReportNumber, const QStringList &aSelec
 {
     if (nReportNumber < 1)
         return;
-    for (int n : SelectedReports(nReportNumber, aSelectedList))
+    for (int n : selectedReports(nReportNumber, aSelectedList))
         DeleteReport(n);
 }
 
 void TformReportCore::DeleteReport(int number)
 {
-    const std::optional<ReportRecord> record = FindReport(number, false);
+    const std::optional<ReportRecord> record = findReport(number, false);
     if (!record)
         return;
-    Guarded([&] {
+    guarded([&] {
         if (record->FolderNumber == ReportRecord::RecycleBin) {
             if (Messages::confirm(
                     QStringLiteral("Deleting this report from the recycle bin will permanently remove it.\n\n"
@@ -507,36 +507,36 @@ void TformReportCore::DeleteReport(int number)
 
 void TformReportCore::RenameReport(int nReportID, const QString &sNewName)
 {
-    if (nReportID < 1 || !FindReport(nReportID, false))
+    if (nReportID < 1 || !findReport(nReportID, false))
         return;
-    Guarded([&] { return m_store.setName(nReportID, sNewName.left(60)); });
+    guarded([&] { return m_store.setName(nReportID, sNewName.left(60)); });
 }
 
 void TformReportCore::MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList)
 {
     if (nReportNumber < 1)
         return;
-    for (int n : SelectedReports(nReportNumber, aSelectedList))
-        if (FindReport(n, false))
-            Guarded([&] { return m_store.setFolder(n, nNewFolder); });
+    for (int n : selectedReports(nReportNumber, aSelectedList))
+        if (findReport(n, false))
+            guarded([&] { return m_store.setFolder(n, nNewFolder); });
 }
 
 void TformReportCore::MarkAsFavoriteReport(int nReportID)
 {
     if (nReportID < 1)
         return;
-    Guarded([&] { return m_store.toggleFavorite(nReportID); });
+    guarded([&] { return m_store.toggleFavorite(nReportID); });
 }
 
 void TformReportCore::ChangeReportPassword(int nReportID)
 {
-    const std::optional<ReportRecord> record = FindReport(nReportID, false);
+    const std::optional<ReportRecord> record = findReport(nReportID, false);
     const auto &ask = reportDialogs().askChangeReportPassword;
     if (!record || !ask)
         return;
     QString password = record->Password;
     if (ask(m_context.dialogOwner, password))
-        Guarded([&] { return m_store.setPassword(nReportID, password); });
+        guarded([&] { return m_store.setPassword(nReportID, password); });
 }
 
 QString TformReportCore::MakeUniqueReportName(const QString &name, int folder) const
@@ -582,12 +582,12 @@ const DataDictionary &ReportDesignSession::dictionary() const
 
 int ReportDesignSession::reportNumber() const
 {
-    return m_host.CurrentItemNumber();
+    return m_host.currentItemNumber();
 }
 
 int ReportDesignSession::folder() const
 {
-    return m_host.CurrentFolderId();
+    return m_host.currentFolderId();
 }
 
 QString ReportDesignSession::reportName() const
@@ -597,7 +597,7 @@ QString ReportDesignSession::reportName() const
 
 bool ReportDesignSession::save()
 {
-    return m_host.SaveReport();
+    return m_host.saveReport();
 }
 
 bool ReportDesignSession::saveAs(const QString &name, int folder)
@@ -607,7 +607,7 @@ bool ReportDesignSession::saveAs(const QString &name, int folder)
 
 std::shared_ptr<report::Document> ReportDesignSession::preview(QWidget *owner)
 {
-    return m_host.GenerateForPreview(owner);
+    return m_host.generateForPreview(owner);
 }
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const

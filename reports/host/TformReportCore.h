@@ -35,8 +35,8 @@ struct ReportCoreContext
 };
 
 // The context every new host gets: by default the data module's databases and clock; tests set their own.
-void SetReportCoreContext(std::function<ReportCoreContext()> provider);
-ReportCoreContext ReportCoreContextOf();
+void setReportCoreContext(std::function<ReportCoreContext()> provider);
+ReportCoreContext reportCoreContext();
 
 // The report engine host: prints, previews and designs the reports of the store by their
 // number, and recycles, deletes, renames, moves, marks and protects them. It shows no window
@@ -72,16 +72,16 @@ public:
     QString GetFolderName(int folder) const;
     // Factory reports are edited themselves (not copied) when the user's setting
     // "\Software\Talvenmark\Setup" "Edit Factory" is exactly "Y".
-    static bool FactoryEditingAllowed();
+    static bool factoryEditingAllowed();
 
     // Print without the no-data message: a report without data then prints nothing, says
     // nothing and answers false.
     bool FNoDataNoDialog = false;
 
     // --- the report in the engine
-    int CurrentItemNumber() const { return m_currentNumber; }
-    int CurrentFolderId() const { return m_currentFolder; }
-    int CurrentItemType() const { return m_currentType; }
+    int currentItemNumber() const { return m_currentNumber; }
+    int currentFolderId() const { return m_currentFolder; }
+    int currentItemType() const { return m_currentType; }
     QString CurrentReportName() const { return m_currentName; }
     report::ReportEngine &engine() { return m_engine; }
     ReportProperties &properties() { return m_properties; }
@@ -90,26 +90,26 @@ public:
     const ReportCoreContext &context() const { return m_context; }
 
     // --- saving, as the designer's session uses it
-    bool SaveReport();
+    bool saveReport();
     bool SaveReportAs(const QString &name, int folder, bool askBeforeReplacing = true);
     // Lays the engine's report out, asking its criteria; the failure is shown and null answered.
-    std::shared_ptr<report::Document> GenerateForPreview(QWidget *owner);
+    std::shared_ptr<report::Document> generateForPreview(QWidget *owner);
 
     // Shows a report failure the way a host does: the missing-field message, or the error's text.
-    static void ShowReportError(const std::exception &error);
+    static void showReportError(const std::exception &error);
 
 private:
     bool InitializeReportCore();
-    std::optional<ReportRecord> FindReport(int number, bool sayWhenMissing);
-    bool AskPassword(const ReportRecord &record);
-    bool LoadReport(const ReportRecord &record);
+    std::optional<ReportRecord> findReport(int number, bool sayWhenMissing);
+    bool askPassword(const ReportRecord &record);
+    bool loadReport(const ReportRecord &record);
     void TemplateNew();
     void ApplySearchCriteria(const TReportParam *slPrimKeys);
-    QList<int> SelectedReports(int nReportNumber, const QStringList &aSelectedList) const;
+    QList<int> selectedReports(int nReportNumber, const QStringList &aSelectedList) const;
     void DeleteReport(int number);
     // Runs a report step, handing a failure to the newest error handler.
-    bool Guarded(const std::function<bool()> &step);
-    void RunDesigner();
+    bool guarded(const std::function<bool()> &step);
+    void runDesigner();
 
     ReportCoreContext m_context;
     ReportStore m_store;

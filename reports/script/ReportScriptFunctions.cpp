@@ -40,7 +40,7 @@ void TdcGetReportParamFunction::execute(QVariantList &params)
     params[1] = value;
 }
 
-void RegisterReportScriptFunctions(ReportScriptContext c)
+void registerReportScriptFunctions(ReportScriptContext c)
 {
     context() = std::move(c);
     report::ScriptFunctionRegistry::add(
@@ -49,7 +49,7 @@ void RegisterReportScriptFunctions(ReportScriptContext c)
         QStringLiteral("GetReportPassValue"), [] { return std::make_unique<TdcGetReportParamFunction>(); });
 }
 
-void UnregisterReportScriptFunctions()
+void unregisterReportScriptFunctions()
 {
     report::ScriptFunctionRegistry::remove(QStringLiteral("GetProductionList"));
     report::ScriptFunctionRegistry::remove(QStringLiteral("GetReportPassValue"));

@@ -45,6 +45,6 @@ struct ReportScriptContext
 };
 
 // Registers both functions with the engine, once per run; the context answers their questions.
-void RegisterReportScriptFunctions(ReportScriptContext context);
+void registerReportScriptFunctions(ReportScriptContext context);
 // Removes both names again.
-void UnregisterReportScriptFunctions();
+void unregisterReportScriptFunctions();

@@ -34,7 +34,7 @@ QString EncodeReportPassword(const QString &text)
     return upperAscii(u);
 }
 
-bool ReportPasswordMatches(const QString &typed, const QString &stored)
+bool reportPasswordMatches(const QString &typed, const QString &stored)
 {
     return !stored.isEmpty() && EncodeReportPassword(typed) == stored;
 }

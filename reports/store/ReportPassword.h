@@ -8,4 +8,4 @@
 QString EncodeReportPassword(const QString &text);
 
 // True when the typed text is the password whose stored form is `stored`.
-bool ReportPasswordMatches(const QString &typed, const QString &stored);
+bool reportPasswordMatches(const QString &typed, const QString &stored);

@@ -87,7 +87,7 @@ void ReportsTest::SetUp()
         db.exec(QStringLiteral(R"(INSERT INTO "Stock" ("Item", "Category", "Counted") VALUES (?, ?, ?))"), r);
 
     const db::Database database = db;
-    SetReportCoreContext([database] {
+    setReportCoreContext([database] {
         ReportCoreContext c;
         c.appDatabase = database;
         c.systemDatabase = database;
@@ -98,9 +98,9 @@ void ReportsTest::SetUp()
 
 void ReportsTest::TearDown()
 {
-    SetReportCoreContext([] { return ReportCoreContext(); });
-    SetReportDialogs({});
-    SetReportDesignerLauncher({});
+    setReportCoreContext([] { return ReportCoreContext(); });
+    setReportDialogs({});
+    setReportDesignerLauncher({});
     EngineTest::TearDown();
 }
 

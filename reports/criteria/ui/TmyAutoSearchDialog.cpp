@@ -39,7 +39,7 @@ report::SearchPanel *TmyAutoSearchDialog::createPanel(const report::SearchCriter
         if (!c.table.isEmpty())
             lookup = tblLookupList->find(c.table, c.tableField.isEmpty() ? c.field : c.tableField);
         const bool hasLookup = lookup && lookup->isLookup();
-        switch (ChooseSearchPanel(c.type, c.op, hasLookup)) {
+        switch (chooseSearchPanel(c.type, c.op, hasLookup)) {
         case SearchPanelChoice::DateSimple:
             return new TmyDateSimpleSearchPanel(c, parent);
         case SearchPanelChoice::DateBetween:
@@ -65,10 +65,10 @@ report::SearchPanel *TmyAutoSearchDialog::createPanel(const report::SearchCriter
     return SearchCriteriaDialogWindow::createPanel(c, parent);
 }
 
-bool ShowMyAutoSearchDialog(
+bool showMyAutoSearchDialog(
     QWidget *owner, const report::ReportTemplate &reportTemplate, QList<report::SearchCriterion> &criteria)
 {
-    TmyAutoSearchDialog dialog(ReportCoreContextOf(), owner);
+    TmyAutoSearchDialog dialog(reportCoreContext(), owner);
     dialog.setCriteria(reportTemplate, criteria);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -76,12 +76,12 @@ bool ShowMyAutoSearchDialog(
     return true;
 }
 
-void RegisterMyAutoSearchDialog()
+void registerMyAutoSearchDialog()
 {
-    report::setSearchCriteriaDialog(&ShowMyAutoSearchDialog);
+    report::setSearchCriteriaDialog(&showMyAutoSearchDialog);
 }
 
-void UnregisterMyAutoSearchDialog()
+void unregisterMyAutoSearchDialog()
 {
     report::setSearchCriteriaDialog({});
 }

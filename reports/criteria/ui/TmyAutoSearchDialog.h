@@ -28,7 +28,7 @@ private:
 };
 
 // Shows the dialog for a report's criteria; the engine's dialog while registered.
-bool ShowMyAutoSearchDialog(
+bool showMyAutoSearchDialog(
     QWidget *owner, const report::ReportTemplate &reportTemplate, QList<report::SearchCriterion> &criteria);
-void RegisterMyAutoSearchDialog();
-void UnregisterMyAutoSearchDialog();
+void registerMyAutoSearchDialog();
+void unregisterMyAutoSearchDialog();

@@ -36,7 +36,7 @@ TformAskReportPassword::TformAskReportPassword(const QString &storedPassword, QW
 
 void TformAskReportPassword::accept()
 {
-    if (!ReportPasswordMatches(edReportPassword->text(), FPassword)) {
+    if (!reportPasswordMatches(edReportPassword->text(), FPassword)) {
         Messages::error(QStringLiteral("Password in not valid!"));
         edReportPassword->setFocus();
         return;

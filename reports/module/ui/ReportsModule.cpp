@@ -1,14 +1,14 @@
 #include "reports/module/ui/ReportsModule.h"
 
 #include "app/data/DataModuleMain.h"
-#include "app/dialogs/Progress.h"
+#include "app/dialogs/ui/TformProgress.h"
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
 #include "reports/host/ReportDialogs.h"
 #include "reports/script/ReportScriptFunctions.h"
 
-void InitializeReportsModule()
+void initializeReportsModule()
 {
     ReportScriptContext script;
     script.passValue = [](const QString &name) {
@@ -16,8 +16,8 @@ void InitializeReportsModule()
         return data ? data->reportPassValues().GetReportPassValue(name) : QString();
     };
     script.productionTemplateAdded = [] { return DataModuleMain && DataModuleMain->ProductionTemplateAdded(); };
-    RegisterReportScriptFunctions(script);
-    RegisterMyAutoSearchDialog();
+    registerReportScriptFunctions(script);
+    registerMyAutoSearchDialog();
     report::installPrinterOutput();
 
     ReportDialogs dialogs;
@@ -25,11 +25,11 @@ void InitializeReportsModule()
     dialogs.showProgress = &ShowProgress;
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
-    SetReportDialogs(dialogs);
+    setReportDialogs(dialogs);
 }
 
-void FinalizeReportsModule()
+void finalizeReportsModule()
 {
-    UnregisterReportScriptFunctions();
-    UnregisterMyAutoSearchDialog();
+    unregisterReportScriptFunctions();
+    unregisterMyAutoSearchDialog();
 }

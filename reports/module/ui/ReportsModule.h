@@ -4,5 +4,5 @@
 // functions in the report engine, the system's search-criteria dialog, the printer as the
 // engine's print output, and the password question and progress window of the report host.
 // Finalizing takes the script functions and the dialog away again.
-void InitializeReportsModule();
-void FinalizeReportsModule();
+void initializeReportsModule();
+void finalizeReportsModule();

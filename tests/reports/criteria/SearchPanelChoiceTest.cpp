@@ -36,7 +36,7 @@ TEST(SearchPanelChoice, ByTypeOperatorAndLookup)
         { FieldType::Currency, SearchOperator::Equal, false, P::EnginePanel },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ChooseSearchPanel(c.type, c.op, c.lookup), c.panel)
+        EXPECT_EQ(chooseSearchPanel(c.type, c.op, c.lookup), c.panel)
             << report::fieldTypeName(c.type).toStdString() << " " << report::searchOperatorText(c.op).toStdString();
 }
 
@@ -55,5 +55,5 @@ TEST(SearchPanelChoice, SelectedFieldsBecomeColumns)
         { "", {} },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ParseSelectedFields(QString::fromLatin1(c.text)), c.columns) << c.text;
+        EXPECT_EQ(parseSelectedFields(QString::fromLatin1(c.text)), c.columns) << c.text;
 }

@@ -24,7 +24,7 @@ TEST(TReportParam, LinesSplitFromTheLeftAtEachSemicolon)
         { ";;", { "", "" } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TReportParam::SplitLine(QString::fromLatin1(c.line)), c.fields) << c.line;
+        EXPECT_EQ(TReportParam::splitLine(QString::fromLatin1(c.line)), c.fields) << c.line;
 
     TReportParam param;
     param.AddCriteria(QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"), ctEqual,

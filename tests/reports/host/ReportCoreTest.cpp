@@ -29,9 +29,9 @@ protected:
         ReportDialogs dialogs;
         dialogs.askReportPassword = [this, typed](QWidget *, const QString &stored) {
             ++passwordQuestions;
-            return !typed.isEmpty() && ReportPasswordMatches(typed, stored);
+            return !typed.isEmpty() && reportPasswordMatches(typed, stored);
         };
-        SetReportDialogs(dialogs);
+        setReportDialogs(dialogs);
     }
     int passwordQuestions = 0;
 
@@ -108,7 +108,7 @@ TEST_P(ReportCoreTest, APasswordGuardsPrintAndPreview)
     PrintCapture output;
     const int open = addReport(QStringLiteral("Open"), 1, stockReport());
     const int guarded
-        = addReport(QStringLiteral("Guarded"), 1, stockReport(), 0, EncodeReportPassword(QStringLiteral("secret")));
+        = addReport(QStringLiteral("guarded"), 1, stockReport(), 0, EncodeReportPassword(QStringLiteral("secret")));
     struct Case
     {
         const char *what;
@@ -238,7 +238,7 @@ TEST_P(ReportCoreTest, AFactoryReportIsCopiedUnlessFactoryEditingIsOn)
         setEditFactory(c.editFactory);
         int designedNumber = 0;
         QString designedName;
-        SetReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
             designedNumber = session.reportNumber();
             designedName = session.reportName();
         });
@@ -277,7 +277,7 @@ TEST_P(ReportCoreTest, SavingFindsTheReportByItsNumber)
 {
     const int first = addReport(QStringLiteral("Stock"), 1, stockReport());
     const int second = addReport(QStringLiteral("Stock"), 2, stockReport());
-    SetReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
+    setReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
         report::ReportTemplate &t = session.reportTemplate();
         t.bands[0].elements[0].rect.moveLeft(25);
         session.properties().Description = QStringLiteral("Moved");
@@ -321,7 +321,7 @@ TEST_P(ReportCoreTest, SaveAsAsksBeforeReplacingAndNeedsANameAndAFolder)
     };
     for (const Step &s : steps) {
         int number = 0;
-        SetReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
             session.properties().Description = QStringLiteral("Saved as");
             EXPECT_EQ(session.saveAs(QString::fromLatin1(s.name), s.folder), s.saved) << s.name;
             number = session.reportNumber();
@@ -345,7 +345,7 @@ TEST_P(ReportCoreTest, SaveAsAsksBeforeReplacingAndNeedsANameAndAFolder)
     EXPECT_EQ(record(stock).Description, QStringLiteral("What is in stock"));
 
     // A new report saved under a new name is a new record of that folder.
-    SetReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
+    setReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
         EXPECT_EQ(session.reportNumber(), -1);
         EXPECT_EQ(session.reportName(), QStringLiteral("New Report"));
         EXPECT_TRUE(session.save());

@@ -26,11 +26,11 @@ protected:
             ++productionAsked;
             return true;
         };
-        RegisterReportScriptFunctions(context);
+        registerReportScriptFunctions(context);
     }
     void TearDown() override
     {
-        UnregisterReportScriptFunctions();
+        unregisterReportScriptFunctions();
         ReportsTest::TearDown();
     }
     QStringList asked;
@@ -53,7 +53,7 @@ TEST_P(ReportScriptFunctionsTest, AreListedUnderSpecialFunctions)
     EXPECT_EQ(special[1].signature, QStringLiteral("function GetReportPassValue(sFieldName : string) : string;"));
     EXPECT_TRUE(special[1].isFunction);
 
-    UnregisterReportScriptFunctions();
+    unregisterReportScriptFunctions();
     EXPECT_FALSE(ScriptFunctionRegistry::contains(QStringLiteral("GetReportPassValue")));
 }
 

@@ -13,10 +13,10 @@ TEST(ReportPassword, MatchesInAnyCaseAndKeepsItsLength)
     EXPECT_EQ(stored.size(), 8);
     EXPECT_NE(stored, QStringLiteral("KITCHEN9")) << "never kept as typed";
     for (const char *typed : { "kitchen9", "KITCHEN9", "KiTcHeN9" })
-        EXPECT_TRUE(ReportPasswordMatches(QString::fromLatin1(typed), stored)) << typed;
+        EXPECT_TRUE(reportPasswordMatches(QString::fromLatin1(typed), stored)) << typed;
     for (const char *typed : { "kitchen", "kitchen99", "", "abc" })
-        EXPECT_FALSE(ReportPasswordMatches(QString::fromLatin1(typed), stored)) << typed;
-    EXPECT_FALSE(ReportPasswordMatches(QString(), QString())) << "no password matches nothing typed";
+        EXPECT_FALSE(reportPasswordMatches(QString::fromLatin1(typed), stored)) << typed;
+    EXPECT_FALSE(reportPasswordMatches(QString(), QString())) << "no password matches nothing typed";
     EXPECT_NE(EncodeReportPassword(QStringLiteral("abcd")), EncodeReportPassword(QStringLiteral("abce")));
 
     // The properties take a typed password only in its stored form.
