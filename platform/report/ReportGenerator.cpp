@@ -625,11 +625,12 @@ double ReportGenerator::Run::measureBand(int b)
         if (!el.visible || !el.stretch)
             continue;
         const QString text = elementText(b, e, el);
-        QFont &font = m_fonts[el.font.family + QString::number(el.font.pointSize) + QString::number(el.font.bold)
-            + QString::number(el.font.italic)];
-        if (font.family().isEmpty())
-            font = layoutFont(el.font);
-        const QFontMetricsF metrics(font);
+        const QString key = el.font.family + QLatin1Char('/') + QString::number(el.font.pointSize) + QLatin1Char('/')
+            + QString::number(el.font.bold) + QString::number(el.font.italic);
+        auto font = m_fonts.find(key);
+        if (font == m_fonts.end())
+            font = m_fonts.insert(key, layoutFont(el.font));
+        const QFontMetricsF metrics(*font);
         const int flags = Qt::TextWordWrap;
         const QRectF bounds = metrics.boundingRect(
             QRectF(0, 0, el.rect.width() * LayoutUnitsPerMm, std::numeric_limits<int>::max() / 4.0), flags, text);

@@ -258,6 +258,50 @@ TEST_P(ReportGeneratorTest, NamesTheFieldItsDataLacks)
     }
 }
 
+TEST_P(ReportGeneratorTest, StretchingTextPushesWhatFollowsDown)
+{
+    ReportTemplate t = stockByCategory(200);
+    const int detail = t.findBand(BandKind::Detail);
+    Element note = text(ElementKind::Expression,
+        QStringLiteral("F('Item') == 'Milk' ? 'whole milk, two percent milk, '"
+                       " + 'skim milk and buttermilk from the creamery' : ''"),
+        100, 20);
+    note.stretch = true;
+    t.addElement(detail, note);
+    const Document doc = generate(t);
+    const QList<DisplayItem> &items = doc.pages[0].items;
+    const auto top = [&items](const QString &text) {
+        for (const DisplayItem &i : items)
+            if (i.text == text)
+                return i.rect.top();
+        return -1.0;
+    };
+    // A one-line row is 6 mm; Milk's wrapped note makes its row taller and moves the next row down.
+    EXPECT_NEAR(top(QStringLiteral("Cream")) - top(QStringLiteral("Butter")), 6, 1e-6);
+    EXPECT_GT(top(QStringLiteral("17.25")) - top(QStringLiteral("Milk")), 6 + 3);
+    for (const DisplayItem &i : items)
+        if (i.text.startsWith(QLatin1String("whole milk"))) {
+            EXPECT_TRUE(i.wordWrap);
+            EXPECT_GT(i.rect.height(), 5);
+        }
+}
+
+TEST_P(ReportGeneratorTest, AFaultyExpressionNamesItsElement)
+{
+    ReportTemplate t = stockByCategory(200);
+    Element broken = text(ElementKind::Expression, QStringLiteral("F('Qty') *"), 80);
+    broken.name = QStringLiteral("Extended");
+    t.addElement(t.findBand(BandKind::Detail), broken);
+    try {
+        generate(t);
+        ADD_FAILURE() << "no error";
+    } catch (const MissingFieldError &) {
+        ADD_FAILURE() << "not a missing field";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("\"Extended\""))) << e.message().toStdString();
+    }
+}
+
 TEST_P(ReportGeneratorTest, AnEmptyResultIsMarkedNoData)
 {
     SearchCriterion none;
