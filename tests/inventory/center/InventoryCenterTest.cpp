@@ -93,7 +93,7 @@ TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
     EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
     EXPECT_EQ(captions(handed),
         (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
-            "Delete this item...", " ", "Customize view..." }));
+            "Delete this item...", " ", "Single adjustment...", " ", "Inventory count...", " ", "Customize view..." }));
     EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(center->actNewRecord->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(center->actEditRecord->shortcut(), QKeySequence(Qt::Key_F9));
@@ -108,8 +108,9 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
 {
     allowedOperations = { 1002 };
     makeCenter();
-    EXPECT_EQ(
-        captions(center->CenterActions()), (QStringList { "Find inventory item...", " ", " ", "Customize view..." }));
+    EXPECT_EQ(captions(center->CenterActions()),
+        (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", " ", "Inventory count...", " ",
+            "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));
     QTest::mouseDClick(list().gridList->viewport(), Qt::LeftButton, {}, cell.center());
