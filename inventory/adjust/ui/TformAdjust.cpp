@@ -100,7 +100,8 @@ void TformAdjust::buildControls()
     QPalette memoPalette = m_memo1->palette();
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
     m_memo1->setPalette(memoPalette);
-    m_memo1->setFixedWidth(m_memo1->fontMetrics().averageCharWidth() * 48);
+    m_memo1->setMinimumWidth(m_memo1->fontMetrics().averageCharWidth() * 78);
+    m_memo1->setMaximumHeight(m_memo1->fontMetrics().lineSpacing() * 7);
 
     auto label = [this](const QString &caption, QWidget *buddy) {
         auto *result = new QLabel(caption, this);

@@ -105,4 +105,30 @@ QString CountTest::invariants() const
     return stocktest::StockFixture(db).checkInvariants();
 }
 
+void CountTest::injectReductionFault(qint64 item)
+{
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail reductions" BEFORE INSERT ON "InventoryReductions" )"
+                               R"(WHEN NEW."Inventory Number" = %1 BEGIN SELECT RAISE(ABORT, 'injected fault'); END)")
+                    .arg(item));
+        return;
+    }
+    db.exec(QStringLiteral(R"(CREATE FUNCTION fail_reduction() RETURNS trigger LANGUAGE plpgsql AS )"
+                           R"('BEGIN IF NEW."Inventory Number" = %1 THEN RAISE EXCEPTION ''injected fault''; )"
+                           R"(END IF; RETURN NEW; END')")
+                .arg(item));
+    db.exec(QStringLiteral(R"(CREATE TRIGGER fail_reductions BEFORE INSERT ON "InventoryReductions" )"
+                           R"(FOR EACH ROW EXECUTE FUNCTION fail_reduction())"));
+}
+
+void CountTest::removeReductionFault()
+{
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(DROP TRIGGER "fail reductions")"));
+        return;
+    }
+    db.exec(QStringLiteral(R"(DROP TRIGGER fail_reductions ON "InventoryReductions")"));
+    db.exec(QStringLiteral(R"(DROP FUNCTION fail_reduction())"));
+}
+
 } // namespace counttest

@@ -48,6 +48,10 @@ protected:
     int movementRows(qint64 item, const QString &type) const;
     // The stock invariants over the whole database: empty when they hold.
     QString invariants() const;
+    // From now on the database refuses every reduction of the item, as a failing disk or a
+    // lost connection would in the middle of a movement; until the fault is removed.
+    void injectReductionFault(qint64 item);
+    void removeReductionFault();
 };
 
 } // namespace counttest

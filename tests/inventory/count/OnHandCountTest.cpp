@@ -263,18 +263,7 @@ TEST_P(OnHandCount, ASaveThatFailsHalfwayLeavesTheBatchWholeAndCanBeSavedAgain)
     for (const qint64 item : items)
         ASSERT_TRUE(type(*form, item, QStringLiteral("15")));
     const qint64 failing = items[2];
-    if (engine() == db::Engine::Sqlite) {
-        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail reductions" BEFORE INSERT ON "InventoryReductions" )"
-                               R"(WHEN NEW."Inventory Number" = %1 BEGIN SELECT RAISE(ABORT, 'injected fault'); END)")
-                    .arg(failing));
-    } else {
-        db.exec(QStringLiteral(R"(CREATE FUNCTION fail_reduction() RETURNS trigger LANGUAGE plpgsql AS )"
-                               R"('BEGIN IF NEW."Inventory Number" = %1 THEN RAISE EXCEPTION ''injected fault''; )"
-                               R"(END IF; RETURN NEW; END')")
-                    .arg(failing));
-        db.exec(QStringLiteral(R"(CREATE TRIGGER fail_reductions BEFORE INSERT ON "InventoryReductions" )"
-                               R"(FOR EACH ROW EXECUTE FUNCTION fail_reduction())"));
-    }
+    injectReductionFault(failing);
     {
         auto boxes = std::make_shared<YesAndRecord>();
         const auto previous = Messages::install(boxes);
@@ -298,10 +287,7 @@ TEST_P(OnHandCount, ASaveThatFailsHalfwayLeavesTheBatchWholeAndCanBeSavedAgain)
     EXPECT_EQ(form->model()->entry(int(items[2])), QStringLiteral("15"));
     EXPECT_TRUE(form->model()->entry(int(items[0])).isEmpty());
 
-    if (engine() == db::Engine::Sqlite)
-        db.exec(QStringLiteral(R"(DROP TRIGGER "fail reductions")"));
-    else
-        db.exec(QStringLiteral(R"(DROP TRIGGER fail_reductions ON "InventoryReductions")"));
+    removeReductionFault();
     saveCount(*form, 2);
     for (const qint64 item : items) {
         EXPECT_EQ(onHand(item), 15);
