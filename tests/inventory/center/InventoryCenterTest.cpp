@@ -223,12 +223,61 @@ TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)
     EXPECT_FALSE(center->actEditRecord->isEnabled());
     EXPECT_FALSE(center->actCopyRecord->isEnabled());
     EXPECT_FALSE(center->actDeleteRecord->isEnabled());
+    EXPECT_FALSE(center->actAdjustInventory->isEnabled());
+    EXPECT_TRUE(center->actAdjustCount->isEnabled());
     EXPECT_TRUE(center->actNewRecord->isEnabled());
     EXPECT_TRUE(center->actFindRecord->isEnabled());
     EXPECT_TRUE(center->actCustomizeView->isEnabled());
     onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Salt"), "Case")); };
     center->actNewRecord->trigger();
     EXPECT_TRUE(center->actEditRecord->isEnabled());
+}
+
+TEST_P(InventoryCenter, StockActionsOpenTheirWindowsAndRefreshTheListAfterwards)
+{
+    allowedOperations = { 1010 };
+    makeCenter();
+    QStringList opened;
+    // Another window changes the item meanwhile; the list shows it as it is afterwards.
+    auto rename = [this](const QString &description) {
+        db.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Description" = ? WHERE "Number" = ?)"), { description, flour });
+    };
+    center->SetAdjustLauncher(
+        [&](QWidget *, const QString &key, bool recipe, bool batch, const QString &unit, const QString &type,
+            double quantity, double cost, const QDateTime &date, const QString &comment) {
+            opened << QStringLiteral("adjust ") + key;
+            // An item, in the window, with nothing preset.
+            EXPECT_FALSE(recipe || batch);
+            EXPECT_TRUE(unit.isEmpty() && type.isEmpty() && comment.isEmpty() && !date.isValid());
+            EXPECT_EQ(quantity, 0);
+            EXPECT_EQ(cost, 0);
+            rename(QStringLiteral("Flour, adjusted"));
+            return 0.0;
+        });
+    center->SetCountLauncher([&](QWidget *) {
+        opened << QStringLiteral("count");
+        rename(QStringLiteral("Flour, counted"));
+    });
+    ASSERT_EQ(list().KeyValue(), QString::number(flour));
+    center->actAdjustInventory->trigger();
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, adjusted"));
+    center->actAdjustCount->trigger();
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, counted"));
+    EXPECT_EQ(opened, (QStringList { QStringLiteral("adjust ") + QString::number(flour), "count" }));
+
+    // Without permission 1010 the adjustment is refused and the list still refreshed; the count
+    // asks for no permission here.
+    allowedOperations = {};
+    rename(QStringLiteral("Flour, renamed"));
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Access Denied."));
+        center->actAdjustInventory->trigger();
+    }
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, renamed"));
+    center->actAdjustCount->trigger();
+    EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_P(InventoryCenter, EachShowComputesTheDetailsOnce)
