@@ -74,7 +74,8 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto *editor = qobject_cast<QWidget *>(object);
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->editNextEntry();
                 return true;
             }
         }
@@ -208,6 +209,26 @@ void TformAdjustCount::buildControls()
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnNew, &QPushButton::clicked, this, &TformAdjustCount::newItem);
     connect(m_btnEdit, &QPushButton::clicked, this, &TformAdjustCount::editItem);
+}
+
+void TformAdjustCount::editNextEntry()
+{
+    const QModelIndex current = m_gridInventory->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    if (row >= m_model->rowCount())
+        return;
+    const QModelIndex next = m_model->index(row, count::CountItemsModel::EntryColumn);
+    m_gridInventory->setCurrentIndex(next);
+    if (!m_gridInventory->editTriggers().testFlag(QAbstractItemView::CurrentChanged))
+        m_gridInventory->edit(next);
+}
+
+void TformAdjustCount::done(int result)
+{
+    for (QLineEdit *editor : m_gridInventory->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            emit m_gridInventory->itemDelegate()->commitData(editor);
+    QDialog::done(result);
 }
 
 void TformAdjustCount::showError(const QString &text)

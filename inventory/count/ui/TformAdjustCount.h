@@ -53,6 +53,8 @@ public:
 
     // Reads the items again, standing on the same item.
     void reloadItems();
+    // Moves on to the next item's entry and starts typing there (Enter in the entry column).
+    void editNextEntry();
 
     count::CountItemsModel *model() const { return m_model; }
     const batches::StagingBatch &batch() const { return m_batch; }
@@ -65,6 +67,9 @@ public:
     QPushButton *saveButton() const { return m_btnAdjustInventory; }
     // The item of the highlighted row, or 0.
     int currentItem() const;
+
+    // Closing stages an entry still being typed; the batch stays open for the next time.
+    void done(int result) override;
 
 private:
     void buildControls();

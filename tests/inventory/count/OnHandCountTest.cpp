@@ -4,11 +4,14 @@
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <thread>
 
@@ -141,6 +144,35 @@ TEST_P(OnHandCount, FiguresShowOnlyWithTheirPermissionWhileTheCountUsesTheTrueSt
         EXPECT_EQ(stagingRows().constLast().count, 6);
         ASSERT_TRUE(type(*form, flour, QString()));
     }
+}
+
+TEST_P(OnHandCount, TypingInTheGridStagesTheEntryAlsoWhenTheWindowClosesOnIt)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 30);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 30);
+    auto form = openCount();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTableView *grid = form->grid();
+    // Enter stores the entry and moves on to the next item's entry.
+    grid->setCurrentIndex(form->model()->index(form->model()->rowOfItem(int(flour)), 5));
+    grid->edit(grid->currentIndex());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1+1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("1+1"));
+    EXPECT_EQ(form->model()->item(grid->currentIndex().row()).number, int(rice));
+    // Closing while the next entry is still being typed keeps it too.
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible())
+            editor = open;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("28"));
+    form->reject();
+    const QList<StagingRow> rows = stagingRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].count, 0);
+    EXPECT_EQ(rows[1].countString, QStringLiteral("28"));
 }
 
 TEST_P(OnHandCount, AnOpenBatchIsOfferedAgainAndDiscardedOnNo)
