@@ -1,9 +1,13 @@
 // The adjustment window and the on-hand count on the sample inventory, rendered for people to
 // look at.
+#include "app/common/RixCommon.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/count/ui/TformAdjustCount.h"
 #include "inventory/sample/SampleInventory.h"
+#include "inventory/stock/StockEngine.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
 #include <QComboBox>
@@ -66,6 +70,50 @@ TEST_P(StockWindowsSmoke, SmokeCountsTheSampleStock)
     EXPECT_EQ(form.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enter Count"));
     form.resize(980, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformAdjustCount"));
+}
+
+// The sample's stock counted and adjusted through the windows, as a manager would at month end.
+TEST_P(StockWindowsSmoke, CountingAndAdjustingTheSampleStockKeepsEveryLayerRight)
+{
+    stocktest::StockFixture stock(db);
+    ASSERT_EQ(stock.checkInvariants().toStdString(), "");
+    TformAdjustCount form(context());
+    form.prepare();
+    const count::CountItemsModel &model = *form.model();
+    // Every fourth item counted: some short, some over (beyond the layers, with sales waiting).
+    QMap<int, double> counted;
+    int differing = 0;
+    const QStringList entries { QStringLiteral("0"), QStringLiteral("1+"), QStringLiteral("2+3+4"),
+        QStringLiteral("7.5"), QStringLiteral("40") };
+    for (int row = 0; row < model.rowCount(); row += 4) {
+        const QString entry = entries[(row / 4) % entries.size()];
+        ASSERT_TRUE(form.stageEntry(row, entry));
+        const count::CountItem &item = model.item(row);
+        const double units = Round5(batches::ReadBatchEntry(entry, item.countUnit, item.units).units);
+        counted.insert(item.number, units);
+        differing += item.onHand != units ? 1 : 0;
+    }
+    {
+        testsupport::MessageScript script;
+        script.expectConfirm(QStringLiteral("Are you sure you want to adjust inventory with these values?  This will "
+                                            "also close the current batch"),
+            true);
+        script.expectPlain(QString::number(differing) + QStringLiteral(" Inventory Items have been updated."));
+        form.saveCount();
+    }
+    EXPECT_EQ(stock.checkInvariants().toStdString(), "");
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        EXPECT_DOUBLE_EQ(stock::StockOnHand(db, it.key()).onHand, it.value()) << "item " << it.key();
+
+    const int item = counted.lastKey();
+    TformAdjust adjust(db, [] { return itemtest::fixedNow(); });
+    ASSERT_TRUE(adjust.prepare(item, false, QString(), QString(), 0, Money(), QDate(), QString()));
+    adjust.measurementList()->setCurrentIndex(2);
+    adjust.typeList()->setCurrentIndex(adjust.typeList()->findText(QStringLiteral("Waste")));
+    adjust.quantityBox()->setText(QStringLiteral("1.5"));
+    ASSERT_TRUE(adjust.adjust());
+    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, std::max(0.0, counted.last() - 1.5));
+    EXPECT_EQ(stock.checkInvariants().toStdString(), "");
 }
 
 TALVENMARK_ON_BOTH_ENGINES(StockWindowsSmoke);
