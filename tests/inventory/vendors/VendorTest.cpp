@@ -1,5 +1,6 @@
 #include "app/common/RixCommon.h"
 #include "app/dialogs/InsertDateTime.h"
+#include "inventory/sample/SampleInventory.h"
 #include "inventory/vendors/VendorData.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 #include "platform/db/SqlValues.h"
@@ -265,15 +266,17 @@ TEST_P(VendorEntry, SavesOfManyWorkstationsNeverShareACode)
     EXPECT_EQ(all.constLast(), QStringLiteral("SUMMIT%1").arg(2 * PerWorker - 1, 4, 10, QLatin1Char('0')));
 }
 
-TEST_P(VendorEntry, SmokeShowsAVendor)
+TEST_P(VendorEntry, SmokeShowsASampleVendor)
 {
-    save(harbor());
+    ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     auto form = newForm();
     ASSERT_TRUE(form->openEdit(QStringLiteral("HARBOR0000")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vendor Entry"));
+    EXPECT_EQ(form->nameEdit()->text(), QStringLiteral("Harbor Produce Co."));
     form->resize(form->sizeHint().expandedTo(QSize(520, 380)));
     testsupport::saveScreen(form.get(), QStringLiteral("TformVendorEntry"));
     form->pages()->setCurrentIndex(1);
+    EXPECT_TRUE(form->noteMemo()->toPlainText().contains(QStringLiteral("am: ")));
     testsupport::saveScreen(form.get(), QStringLiteral("TformVendorEntry_Note"));
 }
 
