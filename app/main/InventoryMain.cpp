@@ -4,6 +4,8 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/search/ui/TformPopupSearch.h"
+#include "inventory/vendors/ui/TformCenterVendor.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -23,7 +25,8 @@ int main(int argc, char **argv)
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
     // import joins as options.mainWindow.showImportProductSales.
-    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter };
+    options.mainWindow.centerBuilders
+        = { CenterBuilder(), &RegisterInventoryCenter, CenterBuilder(), CenterBuilder(), &RegisterVendorCenter };
 
     // The item entry works on the application services' database with the server's clock; its
     // permission check asks the logged-in user's group. The recipe entry joins with the
@@ -34,6 +37,8 @@ int main(int argc, char **argv)
         return data && data->permissions().CanUserDoOperation(operation);
     };
     setInventoryItemEntryContext(itemEntry);
+    // The searchable lists that lookup combos open, and the item entry's vendor search.
+    RegisterPopupSearch();
 
     InventoryStartup startup(options);
     if (!startup.Start())

@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
+#include "inventory/vendors/ui/TformVendorEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,9 @@ void TformInventoryEntry::buildControls()
 
     m_lucVendor = new QComboBox(this);
     m_lucVendor->setObjectName(QStringLiteral("lucVendor"));
+    // A code typed that no vendor has is offered to be added as a new vendor.
+    m_lucVendor->setEditable(true);
+    m_lucVendor->setInsertPolicy(QComboBox::NoInsert);
     {
         // Code and name side by side in the drop-down, the code in the box.
         auto *view = new QTableView(m_lucVendor);
@@ -390,6 +394,7 @@ void TformInventoryEntry::buildControls()
     connect(m_ckbConvert, &QCheckBox::toggled, this, &TformInventoryEntry::setConversionTicked);
     connect(m_edDescription, &QLineEdit::editingFinished, this, &TformInventoryEntry::descriptionLeft);
     connect(m_lucCategory->lineEdit(), &QLineEdit::editingFinished, this, &TformInventoryEntry::categoryLeft);
+    connect(m_lucVendor->lineEdit(), &QLineEdit::editingFinished, this, &TformInventoryEntry::vendorLeft);
     connect(m_sbEditProduct, &QToolButton::clicked, this, &TformInventoryEntry::editCategories);
     connect(m_btnEditVendor, &QToolButton::clicked, this, &TformInventoryEntry::searchVendor);
     connect(m_btnSave, &QPushButton::clicked, this, &TformInventoryEntry::save);
@@ -628,6 +633,7 @@ void TformInventoryEntry::loadVendors(const QString &currentCode)
     if (!listed)
         addRow(currentCode, QString());
     m_lucVendor->setCurrentIndex(m_lucVendor->findData(currentCode, Qt::UserRole));
+    m_vendorChecked = currentCode;
 }
 
 void TformInventoryEntry::categoryLeft()
@@ -650,6 +656,24 @@ void TformInventoryEntry::categoryLeft()
     m_lucCategory->setCurrentIndex(m_lucCategory->findText(text, Qt::MatchExactly));
 }
 
+void TformInventoryEntry::vendorLeft()
+{
+    const QString text = m_lucVendor->currentText().trimmed();
+    if (text == m_vendorChecked)
+        return;
+    for (int row = 0; row < m_lucVendor->count(); ++row)
+        if (m_lucVendor->itemData(row, Qt::UserRole).toString().compare(text, Qt::CaseInsensitive) == 0) {
+            m_lucVendor->setCurrentIndex(row);
+            m_vendorChecked = m_lucVendor->itemData(row, Qt::UserRole).toString();
+            return;
+        }
+    bool accept = true;
+    AddVendorNotInList(m_lucVendor, accept, text);
+    // Declined, the combo keeps the vendor it had; else it shows the new vendor, or none when
+    // the vendor entry was cancelled.
+    loadVendors(accept ? m_lucVendor->currentText() : m_vendorChecked);
+}
+
 void TformInventoryEntry::descriptionLeft()
 {
     if (m_edVendorDescription->text().isEmpty())
@@ -668,8 +692,12 @@ void TformInventoryEntry::editCategories()
 
 void TformInventoryEntry::searchVendor()
 {
-    if (const VendorSearchLauncher launcher = registeredVendorSearchLauncher())
-        launcher(this, m_lucVendor);
+    const VendorSearchLauncher launcher = registeredVendorSearchLauncher();
+    if (!launcher)
+        return;
+    // A vendor added from the search is listed once the combo is read again.
+    if (const std::optional<QString> code = launcher(this, m_vendorChecked))
+        loadVendors(*code);
 }
 
 bool TformInventoryEntry::save()
