@@ -3,6 +3,8 @@
 #include "app/mainwindow/InventoryStartup.h"
 #include "inventory/center/TformCenterInventory.h"
 #include "inventory/items/InventoryItemEntryServices.h"
+#include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -21,17 +23,19 @@ int main(int argc, char **argv)
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
     // import joins as options.mainWindow.showImportProductSales.
-    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter };
+    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter };
 
     // The item entry works on the application services' database with the server's clock; its
-    // permission check asks the logged-in user's group. The recipe entry joins with the
-    // recipes; until then the entry keeps no recipe it creates.
+    // permission check asks the logged-in user's group. Its "Create Recipe" and the item
+    // details open the recipe entry. The Recipes center's adjustment and imports are offered
+    // once their windows are registered (inventory/recipes/RecipeCenterServices.h).
     InventoryItemEntryContext itemEntry;
     itemEntry.canUserDoOperation = [](int operation) {
         AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
         return data && data->permissions().CanUserDoOperation(operation);
     };
     SetInventoryItemEntryContext(itemEntry);
+    registerRecipeEntryWithItemEntry();
 
     InventoryStartup startup(options);
     if (!startup.Start())

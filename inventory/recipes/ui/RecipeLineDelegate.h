@@ -1,0 +1,28 @@
+#pragma once
+
+#include "inventory/recipes/ui/MarkedCellDelegate.h"
+
+#include <optional>
+
+class RecipeLinesModel;
+
+// The editors of the recipe lines: the items by description in the first column, a number
+// for the portion, the volume units in the unit column. Greyed cells keep black text when
+// selected.
+class RecipeLineDelegate : public MarkedCellDelegate
+{
+    Q_OBJECT
+public:
+    explicit RecipeLineDelegate(RecipeLinesModel *model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    RecipeLinesModel *m_model;
+};
+
+// A number typed by the user: in the user's own form first, then in the plain form
+// ("1.5" everywhere). Empty or not a number: nothing.
+std::optional<double> typedNumber(const QString &text);
