@@ -697,13 +697,15 @@ void TformRecipeEntry::selectLine(int row, int column)
     m_gridInventory->setCurrentIndex(m_lines->index(row, column));
 }
 
-// A cell that cannot be edited hands the focus on to the next line's item, so typing a recipe
-// runs from line to line; past the last line a new one is started.
+// A cell that cannot be edited hands the focus on to the next line's item (past read-only copied
+// lines), so typing a recipe runs from line to line; past the last line a new one is started.
 void TformRecipeEntry::cellEntered(const QModelIndex &current)
 {
     if (m_movingFocus || !current.isValid() || m_lines->isEditable(current.row(), current.column()))
         return;
     int target = current.row() + 1;
+    while (target < m_lines->lineCount() && m_lines->isCopied(target))
+        ++target;
     if (target >= m_lines->lineCount()) {
         const int last = m_lines->lineCount() - 1;
         const bool lastIsBlank = !m_lines->isCopied(last) && m_lines->line(last).item == 0;

@@ -1,7 +1,8 @@
 // Saving recipes with their lines, and the copies of sub-recipes that follow every save.
+#include "inventory/recipes/RecipeData.h"
+
 #include "app/common/RixCommon.h"
 #include "inventory/recipes/RecipeCost.h"
-#include "inventory/recipes/RecipeData.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 
@@ -20,8 +21,8 @@ protected:
             return;
         flour = addItem(ItemSpec { QStringLiteral("Flour") });
         salt = addItem(ItemSpec { QStringLiteral("Salt") });
-        oil = addItem(ItemSpec { QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"),
-            QStringLiteral("qt"), 1 });
+        oil = addItem(ItemSpec {
+            QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 });
     }
 
     // Saves the stored recipe with its lines as they are after `change`.
@@ -189,8 +190,8 @@ TEST_P(RecipeSave, AProductionRecipeSetsItsItemsCaseCostToTheShownCost)
     saveWith(batch, [](Recipe &, QList<RecipeLine> &) {});
     // saveWith hands 0 as the shown cost; the window hands the cost rounded to cents.
     EXPECT_EQ(data().find(dough)->caseCost, Money());
-    recipeData().save(*recipeData().find(batch), lines(batch), recipeCostShown(cost), itemtest::fixedNow(),
-        itemtest::fixedNow());
+    recipeData().save(
+        *recipeData().find(batch), lines(batch), recipeCostShown(cost), itemtest::fixedNow(), itemtest::fixedNow());
     EXPECT_EQ(data().find(dough)->caseCost, Money::fromCents(333));
 }
 
@@ -222,8 +223,8 @@ TEST_P(RecipeSave, LookupsBindTheirValues)
 
     EXPECT_TRUE(recipeData().remove(plate));
     EXPECT_FALSE(recipeData().remove(plate));
-    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "RecipeItems" WHERE "Recipe Number" = ?)"), { plate })
-                  .toInt(),
+    EXPECT_EQ(
+        db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "RecipeItems" WHERE "Recipe Number" = ?)"), { plate }).toInt(),
         0);
 }
 
