@@ -6,6 +6,7 @@
 #include "app/help/HelpViewer.h"
 #include "inventory/items/InventoryItemEntryServices.h"
 #include "inventory/recipes/RecipeCost.h"
+#include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/search/PopupSearchLauncher.h"
@@ -340,14 +341,8 @@ QWidget *TformRecipeEntry::buildLinesPanel()
     m_gridInventory->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridInventory->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridInventory->verticalHeader()->hide();
-    const int wide = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = { 29, 8, 10, 10, 29 };
-    int total = 0;
-    for (int column = 0; column < RecipeLinesModel::ColumnCount; ++column) {
-        m_gridInventory->setColumnWidth(column, widths[column] * wide + 12);
-        total += widths[column] * wide + 12;
-    }
-    m_gridInventory->setMinimumSize(total + 24, fontMetrics().height() * 16);
+    const int total = setColumnWidthsInCharacters(m_gridInventory, { 29, 8, 10, 10, 29 });
+    m_gridInventory->setMinimumSize(total + 24, m_gridInventory->verticalHeader()->defaultSectionSize() * 10);
 
     auto button = [panel](const QString &caption, const char *name) {
         auto *result = new QPushButton(caption, panel);

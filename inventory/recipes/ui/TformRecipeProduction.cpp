@@ -4,6 +4,7 @@
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeLinesModel.h"
+#include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 
 #include <QDateTimeEdit>
@@ -35,13 +36,7 @@ TformRecipeProduction::TformRecipeProduction(db::Database database, stock::Clock
     m_gridRecipe->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridRecipe->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridRecipe->verticalHeader()->hide();
-    const int wide = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = { 29, 10, 10, 10 };
-    int total = 0;
-    for (int column = 0; column < 4; ++column) {
-        m_gridRecipe->setColumnWidth(column, widths[column] * wide + 12);
-        total += widths[column] * wide + 12;
-    }
+    const int total = setColumnWidthsInCharacters(m_gridRecipe, { 29, 10, 10, 10 });
     m_gridRecipe->setMinimumSize(total + 24, fontMetrics().height() * 14);
 
     auto *explanation = new QLabel(QStringLiteral("Use this window to create multiple production recipes.  \nThe "

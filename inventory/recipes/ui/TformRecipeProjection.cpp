@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "inventory/recipes/RecipeContext.h"
+#include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/MarkedCellDelegate.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 
@@ -101,14 +102,7 @@ QWidget *TformRecipeProjection::buildLinePanel()
     m_gridRecipeItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_gridRecipeItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridRecipeItems->verticalHeader()->hide();
-    const int wide = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = { 29, 10, 10, 10 };
-    int total = 0;
-    for (int column = 0; column < RecipeProjectionModel::ColumnCount; ++column) {
-        m_gridRecipeItems->setColumnWidth(column, widths[column] * wide + 12);
-        total += widths[column] * wide + 12;
-    }
-    m_gridRecipeItems->setMinimumWidth(total + 24);
+    m_gridRecipeItems->setMinimumWidth(setColumnWidthsInCharacters(m_gridRecipeItems, { 29, 10, 10, 10 }) + 24);
     layout->addWidget(m_gridRecipeItems, 1);
     return panel;
 }
