@@ -1,6 +1,7 @@
 // The Recipes center: its list and actions, who may run them, and the list after each.
 #include "app/list/ListQueryModel.h"
 #include "app/list/TformChildList.h"
+#include "app/services/CenterActionManager.h"
 #include "app/services/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
@@ -227,6 +228,24 @@ TEST_P(RecipeCenter, AFindPassedBeforeTheFirstShowIsApplied)
     EXPECT_EQ(list().FindText(), QStringLiteral("Pasta"));
     EXPECT_EQ(list().queryList->rowCount(), 1);
     EXPECT_EQ(list().KeyValue(), QString::number(pasta));
+}
+
+TEST_P(RecipeCenter, TakesItsPlaceInTheMenuAndAnswersNavigation)
+{
+    QWidget bar;
+    for (int item = 0; item < 8; ++item)
+        bar.addAction(new QAction(QStringLiteral("placeholder %1").arg(item), &bar));
+    CenterActionManager manager(&bar);
+    manager.Tag = 3;
+    RegisterRecipeCenter(panel.get(), manager);
+    EXPECT_EQ(manager.Tag, 4);
+    EXPECT_EQ(bar.actions().at(3)->text(), QStringLiteral("Recipes"));
+
+    ApplicationServices().GoToCenter(QStringLiteral("recipes"), QStringLiteral("Pizza"), QStringLiteral("Name"));
+    auto *registered = panel->findChild<TformCenterRecipe *>();
+    ASSERT_NE(registered, nullptr);
+    ASSERT_NE(registered->MainListForm(), nullptr);
+    EXPECT_EQ(registered->MainListForm()->KeyValue(), QString::number(pizza));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(RecipeCenter);
