@@ -297,8 +297,16 @@ TEST_P(RecipeEntry, LinesMoveFromCellToCellAndGoAfterConfirmation)
         form->removeItem();
     }
     EXPECT_EQ(grid->currentIndex().row(), 1) << "the line that followed";
+
+    // A portion still in its editor is kept by Save.
+    const QModelIndex portion = lines->index(0, RecipeLinesModel::PortionColumn);
+    grid->setCurrentIndex(portion);
+    grid->edit(portion);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(portion));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("1.25"));
     ASSERT_TRUE(form->save());
-    EXPECT_EQ(lineSummary(plate), (QStringList { "Flour 1", "Salt 0.5 <Sauce>", "Oil 2 <Sauce>" }));
+    EXPECT_EQ(lineSummary(plate), (QStringList { "Flour 1.25", "Salt 0.5 <Sauce>", "Oil 2 <Sauce>" }));
 }
 
 TEST_P(RecipeEntry, ThePopUpSearchWritesTheItemAndItsUnitFollowsInOtherRecipes)
