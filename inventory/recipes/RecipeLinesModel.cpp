@@ -2,28 +2,12 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/recipes/RecipeCost.h"
+#include "inventory/recipes/RecipeNumbers.h"
 
 #include <QBrush>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
-
-QString recipePortionText(double portion)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(portion, 'f', 3);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
 
 RecipeLinesModel::RecipeLinesModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -174,7 +158,7 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
     case DescriptionColumn:
         return item ? item->description : QString();
     case PortionColumn:
-        return line.item == 0 && line.portion == 0 ? QString() : recipePortionText(line.portion);
+        return line.item == 0 && line.portion == 0 ? QString() : recipeNumberText(line.portion, 3);
     case UnitColumn:
         return line.unitOfMeasure;
     case CostColumn: {
@@ -183,7 +167,7 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
             return QString();
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return QLatin1Char('$') + locale.toString(cost->toDouble(), 'f', 3);
+        return QLatin1Char('$') + locale.toString(cost->toDouble(), 'f', 3); // "$0.000"
     }
     case SubRecipeColumn:
         return line.isCopied() ? m_subRecipeNames.value(line.parent) : QString();

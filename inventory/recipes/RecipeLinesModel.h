@@ -89,6 +89,3 @@ private:
     QHash<qint64, QString> m_subRecipeNames;
     std::function<QDateTime()> m_now;
 };
-
-// A portion as the grid shows it: at most three decimals ("0.###").
-QString recipePortionText(double portion);

@@ -1,33 +1,12 @@
 #include "inventory/recipes/RecipeProjection.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/recipes/RecipeNumbers.h"
 
 #include <QBrush>
 #include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
-
-namespace {
-
-// At most `decimals` decimals, trailing zeros dropped ("0.##", "0.###").
-QString shortNumber(double value, int decimals)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', decimals);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
-} // namespace
 
 ProjectedLine projectLine(const ProjectionLine &line, double batches, const QHash<qint64, double> &onHand)
 {
@@ -185,11 +164,11 @@ QVariant RecipeProjectionModel::data(const QModelIndex &index, int role) const
         case DescriptionColumn:
             return line.item ? line.item->description : QString();
         case PortionColumn:
-            return shortNumber(scaled.portion, 2);
+            return recipeNumberText(scaled.portion, 2);
         case UnitColumn:
             return line.unitOfMeasure;
         case CostColumn:
-            return scaled.cost ? QLatin1Char('$') + shortNumber(scaled.cost->toDouble(), 3) : QString();
+            return scaled.cost ? QLatin1Char('$') + recipeNumberText(scaled.cost->toDouble(), 3) : QString();
         default:
             return {};
         }

@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 
 #include "inventory/recipes/RecipeLinesModel.h"
+#include "inventory/recipes/RecipeNumbers.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -8,18 +9,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
-
-std::optional<double> typedNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 RecipeLineDelegate::RecipeLineDelegate(RecipeLinesModel *model, QObject *parent)
     : MarkedCellDelegate(RecipeLinesModel::GreyedRole, parent)

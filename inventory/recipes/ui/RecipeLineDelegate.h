@@ -2,8 +2,6 @@
 
 #include "inventory/recipes/ui/MarkedCellDelegate.h"
 
-#include <optional>
-
 class RecipeLinesModel;
 
 // The editors of the recipe lines: the items by description in the first column, a number
@@ -22,7 +20,3 @@ public:
 private:
     RecipeLinesModel *m_model;
 };
-
-// A number typed by the user: in the user's own form first, then in the plain form
-// ("1.5" everywhere). Empty or not a number: nothing.
-std::optional<double> typedNumber(const QString &text);

@@ -6,6 +6,7 @@
 #include "app/help/HelpViewer.h"
 #include "inventory/items/InventoryItemEntryServices.h"
 #include "inventory/recipes/RecipeCost.h"
+#include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
@@ -40,21 +41,6 @@ const QString NotFoundText = QStringLiteral("Cannot find record");
 constexpr int NameSize = 50;
 constexpr int ProductCodeSize = 10;
 constexpr int YieldDescriptionSize = 10;
-
-QString plainNumberText(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 5);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return text;
-}
 
 // "#,##0.00": grouped, two decimals.
 QString menuPriceText(Money amount)
@@ -469,7 +455,7 @@ void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> 
     m_lucRecipeCategory->setCurrentIndex(m_lucRecipeCategory->findText(recipe.category, Qt::MatchExactly));
     m_lucRecipeCategory->setEditText(recipe.category);
     m_categoryChecked = recipe.category;
-    m_edYield->setText(recipe.yield == 0 ? QString() : plainNumberText(recipe.yield));
+    m_edYield->setText(recipe.yield == 0 ? QString() : recipeNumberText(recipe.yield, 5));
     m_cbYieldDescription->setEditText(recipe.yieldDescription);
     int produced = 0;
     auto *items = static_cast<QStandardItemModel *>(m_lucInventoryItem->model());
@@ -478,7 +464,7 @@ void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> 
             produced = row;
     m_lucInventoryItem->setCurrentIndex(produced);
     m_edMenuPrice->setText(menuPriceText(recipe.menuPrice));
-    m_edActualFoodCost->setText(plainNumberText(recipe.foodCostPercentage));
+    m_edActualFoodCost->setText(recipeNumberText(recipe.foodCostPercentage, 5));
     m_memoNotes->setPlainText(recipe.note);
 
     QList<qint64> parents;

@@ -3,9 +3,8 @@
 #include "app/common/Messages.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeData.h"
-#include "inventory/recipes/RecipeLinesModel.h"
+#include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
-#include "inventory/recipes/ui/RecipeLineDelegate.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -105,13 +104,13 @@ void TformRecipeProduction::open()
         auto *name = new QStandardItem(recipe.name);
         name->setData(recipe.number, Qt::UserRole);
         name->setEditable(false);
-        auto *yield = new QStandardItem(recipePortionText(recipe.yield));
+        auto *yield = new QStandardItem(recipeNumberText(recipe.yield, 3));
         yield->setEditable(false);
         yield->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *unit = new QStandardItem(recipe.yieldDescription);
         unit->setEditable(false);
         const std::optional<double> entered = m_batches->quantity(recipe.number);
-        auto *quantity = new QStandardItem(entered ? recipePortionText(*entered) : QString());
+        auto *quantity = new QStandardItem(entered ? recipeNumberText(*entered, 3) : QString());
         quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_recipes->appendRow({ name, yield, unit, quantity });
     }
@@ -153,7 +152,7 @@ void TformRecipeProduction::quantityChanged(QStandardItem *item)
             m_batches->setQuantity(recipe, 0);
         // What is shown is what will be made: nothing for 0 or less, the old number for a typo.
         const std::optional<double> kept = m_batches->quantity(recipe);
-        item->setText(kept ? recipePortionText(*kept) : QString());
+        item->setText(kept ? recipeNumberText(*kept, 3) : QString());
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }

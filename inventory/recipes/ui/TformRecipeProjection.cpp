@@ -2,9 +2,9 @@
 
 #include "app/common/Messages.h"
 #include "inventory/recipes/RecipeContext.h"
+#include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/MarkedCellDelegate.h"
-#include "inventory/recipes/ui/RecipeLineDelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

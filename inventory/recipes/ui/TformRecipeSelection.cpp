@@ -2,9 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "inventory/recipes/RecipeContext.h"
-#include "inventory/recipes/ui/RecipeLineDelegate.h"
+#include "inventory/recipes/RecipeNumbers.h"
 
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
