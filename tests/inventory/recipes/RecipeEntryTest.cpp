@@ -425,6 +425,14 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     EXPECT_TRUE(newKey.isEmpty());
     EXPECT_TRUE(recipeData().find(plate).has_value());
 
+    // A new recipe starts with the program's ideal food cost; cancelled, it answers nothing.
+    whenShown<TformRecipeEntry>([](TformRecipeEntry &form) {
+        EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("edActualFoodCost"))->text(), QStringLiteral("30"));
+        form.reject();
+    });
+    EditRecipe(nullptr, QString(), QString(), false, newKey);
+    EXPECT_TRUE(newKey.isEmpty());
+
     whenShown<TformRecipeEntry>([](TformRecipeEntry &form) {
         form.findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QStringLiteral("Plate Two"));
         form.save();
