@@ -22,7 +22,3 @@ struct RecipeContext
     std::function<bool(int operation)> canUserDoOperation;
     std::function<Money()> defaultFoodCostPercentage;
 };
-
-// The item entry's registered context (database, clocks, permissions) with the program option
-// "Default FCP", read as a currency value, for new recipes.
-RecipeContext recipeContextOf();

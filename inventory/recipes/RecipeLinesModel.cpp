@@ -4,10 +4,7 @@
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
-#include <QBrush>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 
 RecipeLinesModel::RecipeLinesModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -130,11 +127,6 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
     const std::optional<RecipeItemInfo> item = itemOf(index.row());
     if (role == GreyedRole)
         return isGreyed(index.row(), index.column());
-    if (role == Qt::BackgroundRole) {
-        if (isGreyed(index.row(), index.column()))
-            return QBrush(QGuiApplication::palette().color(QPalette::Button));
-        return {};
-    }
     if (role == Qt::TextAlignmentRole) {
         if (index.column() == PortionColumn || index.column() == CostColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);

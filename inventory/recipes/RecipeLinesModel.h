@@ -17,7 +17,8 @@ class RecipeLinesModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { DescriptionColumn, PortionColumn, UnitColumn, CostColumn, SubRecipeColumn, ColumnCount };
-    // True for a cell shown greyed: read-only, or a unit the item does not let change.
+    // True for a cell shown greyed (the window paints it): read-only, or a unit the item does not
+    // let change.
     static constexpr int GreyedRole = Qt::UserRole + 1;
 
     explicit RecipeLinesModel(QObject *parent = nullptr);

@@ -3,7 +3,6 @@
 #include "app/common/RixCommon.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
-#include <QBrush>
 #include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
@@ -153,8 +152,6 @@ QVariant RecipeProjectionModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case ShortRole:
         return scaled.shortOfStock;
-    case Qt::BackgroundRole:
-        return scaled.shortOfStock ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
         if (index.column() == PortionColumn || index.column() == CostColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -54,8 +54,8 @@ private:
     db::Database m_db;
 };
 
-// The calculator's line grid: description, scaled portion, unit and cost; short lines have a
-// red background.
+// The calculator's line grid: description, scaled portion, unit and cost; ShortRole marks the
+// lines that stock cannot cover (the window shows them red).
 class RecipeProjectionModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -23,7 +23,7 @@ public:
         QVariant value;
     };
 
-    void add(const QString &name, const QVariant &value) { m_params.append({name, value}); }
+    void add(const QString &name, const QVariant &value) { m_params.append({ name, value }); }
     // The first parameter of that name (case-insensitive), or null when there is none.
     const Param *find(const QString &name) const;
     Param *find(const QString &name);

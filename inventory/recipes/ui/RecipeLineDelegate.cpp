@@ -11,7 +11,7 @@
 #include <algorithm>
 
 RecipeLineDelegate::RecipeLineDelegate(RecipeLinesModel *model, QObject *parent)
-    : MarkedCellDelegate(RecipeLinesModel::GreyedRole, parent)
+    : MarkedCellDelegate(RecipeLinesModel::GreyedRole, QColor(), parent)
     , m_model(model)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/TCustomCenter.h"
+#include "app/services/ui/TCustomCenter.h"
 
 #include <QPointer>
 #include <functional>
@@ -26,7 +26,7 @@ public:
 
     // The windows the center opens; EditRecipe, ShowRecipeCalculator and ShowProductionEntry
     // unless told otherwise.
-    void SetRecipeEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
+    void setRecipeEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
     void SetCalculatorLauncher(WindowLauncher launcher) { m_calculator = std::move(launcher); }
     void SetProductionLauncher(WindowLauncher launcher) { m_production = std::move(launcher); }
     // The permission check; the item entry's registered check unless told otherwise.

@@ -1,13 +1,14 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
-#include "app/dialogs/InsertDateTime.h"
-#include "app/dialogs/TypeEntry.h"
-#include "app/help/HelpViewer.h"
-#include "inventory/items/InventoryItemEntryServices.h"
+#include "app/dialogs/ui/TformTypeEntry.h"
+#include "app/dialogs/ui/TframeInsertDateTime.h"
+#include "app/help/ui/HelpViewer.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
+#include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/search/PopupSearchLauncher.h"
@@ -902,7 +903,7 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
 
 void registerRecipeEntryWithItemEntry()
 {
-    SetRecipeEntryLauncher([](QWidget *owner, qint64 recipeNumber) {
+    setRecipeEntryLauncher([](QWidget *owner, qint64 recipeNumber) {
         QString newKey;
         EditRecipe(owner, QString::number(recipeNumber), QString(), false, newKey);
         return !newKey.isEmpty();

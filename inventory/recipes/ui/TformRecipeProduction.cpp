@@ -5,6 +5,7 @@
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
+#include "inventory/recipes/ui/RecipeContextOf.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>

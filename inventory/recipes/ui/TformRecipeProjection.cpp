@@ -5,6 +5,7 @@
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/MarkedCellDelegate.h"
+#include "inventory/recipes/ui/RecipeContextOf.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,7 +99,8 @@ QWidget *TformRecipeProjection::buildLinePanel()
     m_gridRecipeItems = new QTableView(panel);
     m_gridRecipeItems->setObjectName(QStringLiteral("gridRecipeItems"));
     m_gridRecipeItems->setModel(m_lines);
-    m_gridRecipeItems->setItemDelegate(new MarkedCellDelegate(RecipeProjectionModel::ShortRole, m_gridRecipeItems));
+    m_gridRecipeItems->setItemDelegate(
+        new MarkedCellDelegate(RecipeProjectionModel::ShortRole, QColor(Qt::red), m_gridRecipeItems));
     m_gridRecipeItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_gridRecipeItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridRecipeItems->verticalHeader()->hide();

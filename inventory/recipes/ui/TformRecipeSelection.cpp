@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeNumbers.h"
+#include "inventory/recipes/ui/RecipeContextOf.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

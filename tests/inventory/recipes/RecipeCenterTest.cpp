@@ -1,8 +1,8 @@
 // The Recipes center: its list and actions, who may run them, and the list after each.
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformChildList.h"
-#include "app/services/CenterActionManager.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/list/ui/TformChildList.h"
+#include "app/services/ui/CenterActionManager.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
@@ -63,7 +63,7 @@ protected:
         center = std::make_unique<TformCenterRecipe>();
         center->SetParentFrame(panel.get());
         center->SetPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
-        center->SetRecipeEntryLauncher(
+        center->setRecipeEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
                 newKey = answer;

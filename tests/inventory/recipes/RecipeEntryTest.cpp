@@ -1,6 +1,6 @@
 // The recipe entry: opening, editing lines and sub-recipes, the figures, and what Save and
 // Cancel leave in the database.
-#include "inventory/items/TformInventoryEntry.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"

@@ -1,7 +1,7 @@
 #include "tests/inventory/recipes/RecipeFixture.h"
 
 #include "app/common/RixCommon.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/sample/SampleChecks.h"
 

@@ -1,9 +1,9 @@
 // The recipe windows on the sample inventory, rendered for people to look at, and the sample's
 // recipes as the windows find them.
-#include "app/frame/AppFrame.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformChildList.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/list/ui/TformChildList.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
