@@ -26,11 +26,11 @@ public:
 
     // The windows the center opens; EditRecipe, ShowRecipeCalculator and ShowProductionEntry
     // unless told otherwise.
-    void setRecipeEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
-    void SetCalculatorLauncher(WindowLauncher launcher) { m_calculator = std::move(launcher); }
-    void SetProductionLauncher(WindowLauncher launcher) { m_production = std::move(launcher); }
+    void setEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
+    void setCalculatorLauncher(WindowLauncher launcher) { m_calculator = std::move(launcher); }
+    void setProductionLauncher(WindowLauncher launcher) { m_production = std::move(launcher); }
     // The permission check; the item entry's registered check unless told otherwise.
-    void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
+    void setPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
     TformChildList *MainListForm() const { return m_mainListForm; }
     // The actions the navigation panel shows now, in order.

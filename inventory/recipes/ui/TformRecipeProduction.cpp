@@ -97,7 +97,7 @@ QWidget *TformRecipeProduction::buildButtonPanel()
     return panel;
 }
 
-void TformRecipeProduction::open()
+void TformRecipeProduction::loadRecipes()
 {
     QScopedValueRollback<bool> filling(m_filling, true);
     m_recipes->removeRows(0, m_recipes->rowCount());
@@ -196,7 +196,7 @@ void ShowProductionEntry(QWidget *owner)
     try {
         TformRecipeProduction form(context.database, context.now, owner);
         form.setDate(context.now());
-        form.open();
+        form.loadRecipes();
         form.exec();
     } catch (const db::DbError &e) {
         Messages::error(e.message());

@@ -21,7 +21,7 @@ public:
     TformRecipeProduction(db::Database database, stock::Clock clock, QWidget *parent = nullptr);
 
     // Reads the production recipes.
-    void open();
+    void loadRecipes();
     void setDate(const QDateTime &date);
     // Enters a number of batches in a recipe's row, as typing into its Quantity cell does.
     void setBatches(int row, const QString &text);

@@ -109,7 +109,7 @@ QWidget *TformRecipeProjection::buildLinePanel()
     return panel;
 }
 
-void TformRecipeProjection::open()
+void TformRecipeProjection::loadRecipes()
 {
     m_lines->setOnHand(m_data.onHand());
     m_recipes->removeRows(0, m_recipes->rowCount());
@@ -165,7 +165,7 @@ void ShowRecipeCalculator(QWidget *owner)
 {
     try {
         TformRecipeProjection form(recipeContextOf().database, owner);
-        form.open();
+        form.loadRecipes();
         form.exec();
     } catch (const db::DbError &e) {
         Messages::error(e.message());

@@ -20,7 +20,7 @@ public:
     explicit TformRecipeProjection(db::Database database, QWidget *parent = nullptr);
 
     // Reads the recipes and the stock on hand and shows the first recipe.
-    void open();
+    void loadRecipes();
     // Makes the recipe whose name starts with the text (ignoring case) current.
     void findRecipe(const QString &text);
     void selectRecipe(int row);

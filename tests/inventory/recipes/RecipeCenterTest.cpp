@@ -62,14 +62,14 @@ protected:
     {
         center = std::make_unique<TformCenterRecipe>();
         center->SetParentFrame(panel.get());
-        center->SetPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
-        center->setRecipeEntryLauncher(
+        center->setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
+        center->setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
                 newKey = answer;
             });
-        center->SetCalculatorLauncher([this](QWidget *) { calls << QStringLiteral("calculator"); });
-        center->SetProductionLauncher([this](QWidget *) { calls << QStringLiteral("production"); });
+        center->setCalculatorLauncher([this](QWidget *) { calls << QStringLiteral("calculator"); });
+        center->setProductionLauncher([this](QWidget *) { calls << QStringLiteral("production"); });
         if (!pendingFind.isEmpty())
             center->PassFindInfomation(pendingFind, QStringLiteral("Name"));
         center->ShowCurrentChild(nullptr);

@@ -130,7 +130,7 @@ TEST_P(RecipeProductionTest, TheWindowKeepsTheBatchesEnteredAndCountsThem)
     addLine(standard, tomatoes, 1);
     TformRecipeProduction form(db, [] { return itemtest::fixedNow(); });
     form.setDate(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
-    form.open();
+    form.loadRecipes();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));
     ASSERT_EQ(form.grid()->model()->rowCount(), 1) << "production recipes only";
     const int row = form.rowOf(batch);
@@ -164,7 +164,7 @@ TEST_P(RecipeProductionTest, TheCalculatorScalesTheLinesAndMarksWhatStockCannotC
     addLayer(oil, 4, 0.25, QDate(2026, 3, 1)); // a quart's quarter: a cup, 16 tablespoons
 
     TformRecipeProjection form(db);
-    form.open();
+    form.loadRecipes();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Recipe Calculator"));
     form.findRecipe(QStringLiteral("pl"));
     RecipeProjectionModel *lines = form.lines();

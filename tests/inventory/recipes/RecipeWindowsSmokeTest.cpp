@@ -85,7 +85,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheSubRecipeChooser)
 TEST_P(RecipeWindowsSmoke, SmokeRendersTheCalculatorWithAShortIngredient)
 {
     TformRecipeProjection form(db);
-    form.open();
+    form.loadRecipes();
     form.findRecipe(QStringLiteral("Classic Burger"));
     form.quantityEdit()->setText(QStringLiteral("500"));
     emit form.quantityEdit()->textEdited(QStringLiteral("500"));
@@ -102,7 +102,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
 {
     TformRecipeProduction form(db, [] { return itemtest::fixedNow(); });
     form.setDate(itemtest::fixedNow());
-    form.open();
+    form.loadRecipes();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));
     EXPECT_GE(form.grid()->model()->rowCount(), 2);
     form.setBatches(0, QStringLiteral("2"));
