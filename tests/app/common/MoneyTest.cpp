@@ -1,14 +1,24 @@
 #include "app/common/Money.h"
+
 #include "app/common/RixCommon.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Money, ConvertsAndRoundsExplicitly)
 {
-    struct Case { double in; const char *text; };
+    struct Case
+    {
+        double in;
+        const char *text;
+    };
     const Case cases[] = {
-        {0.0, "0.0000"}, {12.34567, "12.3457"}, {-12.34565, "-12.3457"}, {0.00005, "0.0001"},
-        {1e9 + 0.1234, "1000000000.1234"}, {2.675, "2.6750"},
+        { 0.0, "0.0000" },
+        { 12.34567, "12.3457" },
+        { -12.34565, "-12.3457" },
+        { 0.00005, "0.0001" },
+        { 1e9 + 0.1234, "1000000000.1234" },
+        { 2.675, "2.6750" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(Money::fromDouble(c.in).toString().toStdString(), c.text) << c.in;
@@ -29,11 +39,102 @@ TEST(Money, ParsesDecimalTextExactly)
     EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
 }
 
+// The whole 64-bit range reads and writes; one unit beyond it is refused, never wrapped.
+TEST(Money, TextReadsBackAcrossTheWholeRange)
+{
+    const struct
+    {
+        const char *text;
+        bool read;
+        std::int64_t units;
+    } cases[] = {
+        { "922337203685470", true, 9223372036854700000 },
+        { "922337203685477.5807", true, INT64_MAX },
+        { "922337203685477.58074", true, INT64_MAX },
+        { "-922337203685477.5808", true, INT64_MIN },
+        { "922337203685477.58075", false, 0 },
+        { "922337203685477.5808", false, 0 },
+        { "-922337203685477.5809", false, 0 },
+        { "922337203685478", false, 0 },
+        { "99999999999999999999", false, 0 },
+        { "00000000000000000000012.5", true, 125000 },
+    };
+    for (const auto &c : cases) {
+        Money m = Money::fromUnits(-1);
+        EXPECT_EQ(Money::parse(QString::fromLatin1(c.text), &m), c.read) << c.text;
+        EXPECT_EQ(m.units(), c.read ? c.units : -1) << c.text;
+    }
+    for (const Money m : { Money::highest(), Money::lowest(), Money::fromUnits(INT64_MIN + 1), Money::fromUnits(-1),
+             Money::fromUnits(0), Money::fromUnits(9223372036854700000) }) {
+        Money back;
+        ASSERT_TRUE(Money::parse(m.toString(), &back, true)) << m.toString().toStdString();
+        EXPECT_EQ(back, m);
+    }
+    EXPECT_EQ(Money::lowest().toString(), QStringLiteral("-922337203685477.5808"));
+}
+
+TEST(Money, AmountsBeyondTheRangeAreNeverWrapped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double amount;
+        bool fits;
+        Money converted;
+    } cases[] = {
+        { 1e15, false, Money::highest() },
+        { -1e15, false, Money::lowest() },
+        { 1e300, false, Money::highest() },
+        { inf, false, Money::highest() },
+        { -inf, false, Money::lowest() },
+        { nan, false, Money() },
+        { 922337203685477.0, true, Money::fromUnits(9223372036854770000) },
+        { -922337203685477.0, true, Money::fromUnits(-9223372036854770000) },
+        { 1e-300, true, Money() },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Money::fits(c.amount), c.fits) << c.amount;
+        EXPECT_EQ(Money::fromDouble(c.amount), c.converted) << c.amount;
+    }
+    EXPECT_EQ(Money::fromUnits(100).multipliedBy(1e300), Money::highest());
+
+    // A stored value beyond the range reads as zero and says so, whatever its type.
+    const struct
+    {
+        QVariant stored;
+        bool ok;
+        std::int64_t units;
+    } stored[] = {
+        { QVariant(QStringLiteral("1e15")), false, 0 },
+        { QVariant(QStringLiteral("99999999999999999999")), false, 0 },
+        { QVariant(1e15), false, 0 },
+        { QVariant(nan), false, 0 },
+        { QVariant(qlonglong(1000000000000000)), false, 0 },
+        { QVariant(qulonglong(UINT64_MAX)), false, 0 },
+        { QVariant(qlonglong(922337203685477)), true, 9223372036854770000 },
+        { QVariant(QStringLiteral("922337203685477.5807")), true, INT64_MAX },
+        { QVariant(12), true, 120000 },
+        { QVariant(7.1), true, 71000 },
+        { QVariant(), true, 0 },
+    };
+    for (const auto &c : stored) {
+        bool ok = !c.ok;
+        EXPECT_EQ(Money::fromVariant(c.stored, &ok).units(), c.units) << c.stored.toString().toStdString();
+        EXPECT_EQ(ok, c.ok) << c.stored.toString().toStdString();
+    }
+}
+
 TEST(Money, RoundToCentsGoesToTheEvenNeighbour)
 {
-    struct Case { const char *in; const char *out; };
-    const Case cases[] = {{"12.345", "12.3400"}, {"12.355", "12.3600"}, {"0.125", "0.1200"}, {"0.135", "0.1400"},
-                          {"-0.125", "-0.1200"}, {"-0.135", "-0.1400"}, {"1.2351", "1.2400"}, {"5", "5.0000"}};
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    };
+    const Case cases[]
+        = { { "12.345", "12.3400" }, { "12.355", "12.3600" }, { "0.125", "0.1200" }, { "0.135", "0.1400" },
+              { "-0.125", "-0.1200" }, { "-0.135", "-0.1400" }, { "1.2351", "1.2400" }, { "5", "5.0000" } };
     for (const Case &c : cases) {
         Money m;
         ASSERT_TRUE(Money::parse(QString::fromLatin1(c.in), &m));
@@ -43,9 +144,13 @@ TEST(Money, RoundToCentsGoesToTheEvenNeighbour)
 
 TEST(Round5, RoundsToFiveDecimalsInDecimal)
 {
-    struct Case { double in; double out; };
-    const Case cases[] = {{0.1 + 0.2, 0.3}, {1.000005, 1.00001}, {-1.000005, -1.00001}, {1e-17, 0.0},
-                          {-1e-17, 0.0}, {2.5, 2.5}, {123456.123454, 123456.12345}, {0.333333333, 0.33333}};
+    struct Case
+    {
+        double in;
+        double out;
+    };
+    const Case cases[] = { { 0.1 + 0.2, 0.3 }, { 1.000005, 1.00001 }, { -1.000005, -1.00001 }, { 1e-17, 0.0 },
+        { -1e-17, 0.0 }, { 2.5, 2.5 }, { 123456.123454, 123456.12345 }, { 0.333333333, 0.33333 } };
     for (const Case &c : cases)
         EXPECT_EQ(Round5(c.in), c.out) << c.in;
     EXPECT_FALSE(std::signbit(Round5(-1e-9)));
