@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -13,7 +14,10 @@ namespace db {
 class ServerRegistry
 {
 public:
-    explicit ServerRegistry(Database control) : m_db(std::move(control)) {}
+    explicit ServerRegistry(Database control)
+        : m_db(std::move(control))
+    {
+    }
 
     // Creates the registry's tables when missing.
     void ensureSchema() const;
@@ -23,19 +27,21 @@ public:
         QString code, description, rootDirectory, backupDirectory, systemDataDirectory, sampleDataDirectory;
     };
     bool isRegistered(const QString &code) const;
+    QList<Application> applications() const;
     void registerApplication(const Application &app) const;
     // Answers whether there was a registration to remove; the application's data stay.
     bool unregisterApplication(const QString &code) const;
 
     struct ServerDatabase
     {
-        QString name;   // "RIX Data"
+        QString name; // "RIX Data"
         QString folder; // below the root, e.g. "Data"
-        QString code;   // application code, empty for the server's own
+        QString code; // application code, empty for the server's own
         QString description;
         QString dataName;
     };
     std::optional<ServerDatabase> findDatabase(const QString &name) const;
+    QList<ServerDatabase> databases() const;
     // Adds the mapping, or when the name is mapped already and `replace` is set, points it
     // at the new folder.
     void setDatabase(const ServerDatabase &database, bool replace) const;

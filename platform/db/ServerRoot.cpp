@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -19,8 +19,8 @@ QString ServerConfig::defaultRoot()
     const QString env = qEnvironmentVariable("TALVENMARK_ROOT");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QStringLiteral("/Talvenmark/Server"));
+    return QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Talvenmark/Server"));
 }
 
 QString ServerConfig::iniPath(const QString &root)
@@ -41,7 +41,8 @@ ServerConfig ServerConfig::load(const QString &root)
                           .arg(QDir::toNativeSeparators(root), QStringLiteral("quaymind.ini")));
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw DbError(QStringLiteral("The server configuration %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+        throw DbError(
+            QStringLiteral("The server configuration %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
     ServerConfig config;
     config.root = QDir::cleanPath(root);
     const QString engine = ini.value(QStringLiteral("Server/Engine"), QStringLiteral("sqlite")).toString().toLower();
@@ -57,7 +58,8 @@ ServerConfig ServerConfig::load(const QString &root)
     config.pgHost = ini.value(QStringLiteral("PostgreSQL/Host"), config.pgHost).toString();
     config.pgPort = ini.value(QStringLiteral("PostgreSQL/Port"), config.pgPort).toInt();
     config.pgAdminUser = ini.value(QStringLiteral("PostgreSQL/AdminUser"), config.pgAdminUser).toString();
-    config.pgControlDatabase = ini.value(QStringLiteral("PostgreSQL/ControlDatabase"), config.pgControlDatabase).toString();
+    config.pgControlDatabase
+        = ini.value(QStringLiteral("PostgreSQL/ControlDatabase"), config.pgControlDatabase).toString();
     return config;
 }
 
@@ -65,7 +67,8 @@ void ServerConfig::save() const
 {
     QDir().mkpath(root);
     QSettings ini(iniPath(root), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Server/Engine"), engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    ini.setValue(QStringLiteral("Server/Engine"),
+        engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     ini.setValue(QStringLiteral("Server/MainPort"), mainPort);
     ini.setValue(QStringLiteral("Server/AdminPort"), adminPort);
     if (engine == Engine::Postgres) {
@@ -107,8 +110,11 @@ QString normalizeServerFolder(const QString &folder)
         return {};
     if (text.toLower().startsWith(productRoot + QLatin1Char('/')))
         text = text.mid(productRoot.size() + 1);
-    if (text.startsWith(QLatin1Char('/')) || (text.size() >= 2 && text[1] == QLatin1Char(':')))
+    if (text.startsWith(QLatin1Char('/')))
         return {};
+    for (const QChar c : text)
+        if (c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            return {};
     QStringList parts;
     for (const QString &part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
@@ -119,6 +125,26 @@ QString normalizeServerFolder(const QString &folder)
         parts << trimmed;
     }
     return parts.join(QLatin1Char('/'));
+}
+
+QString serverFolderBelow(const QString &root, const QString &folder)
+{
+    const QString normalized = normalizeServerFolder(folder);
+    if (normalized.isEmpty())
+        return {};
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString joined = QDir::cleanPath(QFileInfo(QDir(base).filePath(normalized)).absoluteFilePath());
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!joined.startsWith(prefix) || joined.size() == prefix.size())
+        return {};
+    return normalized;
+}
+
+bool serverFoldersOverlap(const QString &a, const QString &b)
+{
+    const QString x = a.toCaseFolded();
+    const QString y = b.toCaseFolded();
+    return x == y || x.startsWith(y + QLatin1Char('/')) || y.startsWith(x + QLatin1Char('/'));
 }
 
 QString localComputerName()
