@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -484,9 +485,10 @@ InventoryItem TformInventoryEntry::currentItem() const
     item.packageSize = numberValue(m_edPackageSize->text());
     item.usableQuantity = numberValue(m_edUsableQuantity->text());
     item.location = m_edLocation->text();
-    bool binOk = false;
-    const int bin = m_edBin->text().trimmed().toInt(&binOk);
-    item.bin = binOk ? std::optional<int>(bin) : std::nullopt;
+    const std::optional<qint64> bin = typed::parseInteger(m_edBin->text());
+    item.bin = bin && *bin >= std::numeric_limits<int>::min() && *bin <= std::numeric_limits<int>::max()
+        ? std::optional<int>(int(*bin))
+        : std::nullopt;
     item.luCode = m_edLUCode->text();
     item.parValue = numberValue(m_edPar->text()).value_or(0);
     item.reorderPoint = numberValue(m_edReorder->text()).value_or(0);

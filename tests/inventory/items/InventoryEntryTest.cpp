@@ -189,9 +189,11 @@ TEST_P(InventoryEntry, NumbersShowAndReadInTheLocalesFormAndHugeAmountsAreRefuse
 
     typeInto(edit(*form, "edCaseCost"), QStringLiteral("12,5"));
     typeInto(edit(*form, "edPackageSize"), QStringLiteral("2,5"));
+    typeInto(edit(*form, "edBin"), QStringLiteral("1.234"));
     ASSERT_TRUE(form->save());
     EXPECT_EQ(data().find(number)->caseCost, Money::fromUnits(125000));
     EXPECT_EQ(data().find(number)->packageSize, 2.5);
+    EXPECT_EQ(data().find(number)->bin, 1234);
 }
 
 TEST_P(InventoryEntry, QuantitiesAreStoredAtFiveDecimals)
