@@ -219,11 +219,10 @@ QString formatMoney(Money amount, const QLocale &locale)
 namespace {
 
 // The day, month and year positions of a short date format made of numbers only ("M/d/yy",
-// "dd.MM.yyyy"), and whether its year has two digits; empty for formats with names in them.
+// "dd.MM.yyyy"); empty for formats with names in them. The year typed decides its own width.
 struct NumericDateFormat
 {
     QList<QChar> order; // 'd', 'M', 'y'
-    bool twoDigitYear = false;
 };
 
 std::optional<NumericDateFormat> numericDateFormat(const QString &format)
@@ -240,7 +239,6 @@ std::optional<NumericDateFormat> numericDateFormat(const QString &format)
             parsed.order.append(c);
         } else if (c == QLatin1Char('y')) {
             parsed.order.append(c);
-            parsed.twoDigitYear = run <= 2;
         } else if (c.isLetter()) {
             return std::nullopt;
         }
