@@ -207,27 +207,31 @@ const db::TableLayout *InventoryTableLayout(const QString &table)
     return nullptr;
 }
 
-void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Database &database)
+void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
 {
     conversionDataName() = dataName;
-    for (const InventoryTable &table : InventoryTables()) {
+    const QList<InventoryTable> &tables = InventoryTables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const InventoryTable &table = tables.at(i);
+        if (progress)
+            progress(table.layout.name, int(i), int(tables.size()));
         if (database.tableExists(table.layout.name)) {
             if (table.upgrade)
-                table.upgrade(owner, database);
+                table.upgrade(progress, database);
             continue;
         }
         db::createTable(database, table.layout);
     }
-    CreateStockIndexes(database);
+    createStockIndexes(database);
 }
 
-void CreateStockIndexes(const db::Database &database)
+void createStockIndexes(const db::Database &database)
 {
     // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
     const QString dateReceived = database.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")
                                                        : QStringLiteral(R"("Date Received")");
-    const QString businessDay = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)")
-                                                      : QStringLiteral(R"("Business Day")");
+    const QString businessDay
+        = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
     database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
                                  R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
                       .arg(dateReceived));

@@ -96,8 +96,8 @@ void syncAutoInc(const Database &database, const QString &table, const QString &
     }
     // The trigger copies the row identifier, so the identifiers still to come must lie past
     // the largest number: raise the table's AUTOINCREMENT counter, never lower it.
-    database.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = (%1) WHERE name = ? AND seq < (%1)").arg(largest),
-        { table });
+    database.exec(
+        QStringLiteral("UPDATE sqlite_sequence SET seq = (%1) WHERE name = ? AND seq < (%1)").arg(largest), { table });
 }
 
 void createTable(const Database &database, const TableLayout &layout)

@@ -19,7 +19,9 @@ QString lockFolder()
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_key(key)
+SingleInstance::SingleInstance(const QString &key, QObject *parent)
+    : QObject(parent)
+    , m_key(key)
 {
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
@@ -48,13 +50,12 @@ QString SingleInstance::keyFor(const QString &programFilePath)
     QString path = QFileInfo(programFilePath).absoluteFilePath();
     path.remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
     // One desktop session is one user on one display.
-    const QString session = qEnvironmentVariable("XDG_SESSION_ID") + QLatin1Char('|')
-        + qEnvironmentVariable("DISPLAY") + QLatin1Char('|') + qEnvironmentVariable("WAYLAND_DISPLAY") + QLatin1Char('|')
-        + qEnvironmentVariable("USER");
-    const QByteArray hash = QCryptographicHash::hash((path + QLatin1Char('\n') + session).toUtf8(),
-                                                     QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(20);
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID") + QLatin1Char('|') + qEnvironmentVariable("DISPLAY")
+        + QLatin1Char('|') + qEnvironmentVariable("WAYLAND_DISPLAY") + QLatin1Char('|') + qEnvironmentVariable("USER");
+    const QByteArray hash
+        = QCryptographicHash::hash((path + QLatin1Char('\n') + session).toUtf8(), QCryptographicHash::Sha1)
+              .toHex()
+              .left(20);
     return QStringLiteral("talvenmark-") + QString::fromLatin1(hash);
 }
 

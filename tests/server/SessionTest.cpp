@@ -10,8 +10,7 @@ class SessionTest : public testsupport::ServerRootTest
 {
 protected:
     // The text of the DbError the call raises (empty when it raises none).
-    template <typename Call>
-    static QString errorOf(Call call)
+    template <typename Call> static QString errorOf(Call call)
     {
         try {
             call();
@@ -25,7 +24,8 @@ protected:
 TEST_P(SessionTest, LocalAddressTakesTheEngineFromTheServerRoot)
 {
     init();
-    for (const QString &address : {QStringLiteral("127.0.0.1"), QStringLiteral("LocalHost"), db::localComputerName()}) {
+    for (const QString &address :
+        { QStringLiteral("127.0.0.1"), QStringLiteral("LocalHost"), db::localComputerName() }) {
         SCOPED_TRACE(address.toStdString());
         db::Session session;
         session.address = address;
@@ -44,7 +44,8 @@ TEST_P(SessionTest, DatabaseNamesAreFoundRegardlessOfCase)
 {
     init();
     auto session = openSession();
-    EXPECT_TRUE(session->openDatabase(QStringLiteral("rix system data")).tableExists(QStringLiteral("MDFieldInventory")));
+    EXPECT_TRUE(
+        session->openDatabase(QStringLiteral("rix system data")).tableExists(QStringLiteral("MDFieldInventory")));
 }
 
 TEST_P(SessionTest, WrongPasswordIsRefusedNamingTheUser)

@@ -1,6 +1,6 @@
-#include "app/dialogs/BigMessage.h"
-#include "app/dialogs/SmoothButton.h"
-#include "app/frame/FormColor.h"
+#include "app/dialogs/ui/SmoothButton.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/frame/ui/FormColor.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -21,9 +21,11 @@ TEST(BigMessage, KindsSetCaptionAndButtons)
         bool timed;
     };
     const Case cases[] = {
-        {0, "Error!", "OK", false, false},   {1, "Confirmation", "Yes", true, false},
-        {2, "Information", "OK", false, false}, {3, "Warning!", "OK", false, false},
-        {4, "Information", "OK", false, true},
+        { 0, "Error!", "OK", false, false },
+        { 1, "Confirmation", "Yes", true, false },
+        { 2, "Information", "OK", false, false },
+        { 3, "Warning!", "OK", false, false },
+        { 4, "Information", "OK", false, true },
     };
     for (const Case &c : cases) {
         TformBigMessage form;

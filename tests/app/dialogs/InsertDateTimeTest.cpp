@@ -1,4 +1,4 @@
-#include "app/dialogs/InsertDateTime.h"
+#include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -44,9 +44,9 @@ TEST(InsertDateTime, InsertsAtTheCaretWithoutTouchingTheClipboard)
         const char *expected;
     };
     const Case cases[] = {
-        {"date", &TframeInsertDateTime::insertDate, "Delivered 7/4/2026 late"},
-        {"time", &TframeInsertDateTime::insertTime, "Delivered 2:05 pm late"},
-        {"both", &TframeInsertDateTime::insertDateAndTime, "Delivered 7/4/2026  2:05 pm late"},
+        { "date", &TframeInsertDateTime::insertDate, "Delivered 7/4/2026 late" },
+        { "time", &TframeInsertDateTime::insertTime, "Delivered 2:05 pm late" },
+        { "both", &TframeInsertDateTime::insertDateAndTime, "Delivered 7/4/2026  2:05 pm late" },
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -76,12 +76,12 @@ TEST(InsertDateTime, ButtonsAndShortcutsInTheMemo)
     EXPECT_EQ(f.memo->toPlainText(), QStringLiteral("7/4/2026 2:05 pm 7/4/2026  2:05 pm "));
     EXPECT_EQ(f.frame->dateButton()->toolTip(), QStringLiteral("Insert today's date (Shortcut F7)"));
     EXPECT_EQ(f.frame->timeButton()->toolTip(), QStringLiteral("Insert the current time (Shortcut F8)"));
-    EXPECT_EQ(f.frame->dateTimeButton()->toolTip(),
-              QStringLiteral("Insert today's date and the current time (Shortcut F9)"));
+    EXPECT_EQ(
+        f.frame->dateTimeButton()->toolTip(), QStringLiteral("Insert today's date and the current time (Shortcut F9)"));
     QStringList menu;
     for (QAction *a : f.frame->popupMenu()->actions())
         menu << a->text() + QLatin1Char('\t') + a->shortcut().toString();
-    EXPECT_EQ(menu, QStringList({"Insert Date\tF7", "Insert Time\tF8", "Insert Date and Time\tF9"}));
+    EXPECT_EQ(menu, QStringList({ "Insert Date\tF7", "Insert Time\tF8", "Insert Date and Time\tF9" }));
 }
 
 TEST(InsertDateTime, WithoutAMemoSaysSo)

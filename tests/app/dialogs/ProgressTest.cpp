@@ -1,4 +1,4 @@
-#include "app/dialogs/Progress.h"
+#include "app/dialogs/ui/TformProgress.h"
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>
@@ -29,7 +29,7 @@ TEST(Progress, RunsLongerThanSixteenBitsEndFull)
     SetProgressStage(QStringLiteral("Sales"));
     QProgressBar *gauge = form->gauge();
     int last = -1;
-    for (qint64 position : {qint64(1), qint64(65535), qint64(65536), qint64(100000), qint64(131072), maximum - 1}) {
+    for (qint64 position : { qint64(1), qint64(65535), qint64(65536), qint64(100000), qint64(131072), maximum - 1 }) {
         SetProgress(position);
         EXPECT_EQ(form->position(), position);
         EXPECT_GE(gauge->value(), last) << "the gauge never runs backwards at " << position;
@@ -75,11 +75,11 @@ TEST(Progress, StageBoldsOneLabel)
         bool sales, inventory, costs;
     };
     const Case cases[] = {
-        {"Sales", true, false, false},
-        {"Inventory", false, false, true},
-        {"Costs", false, false, true},
-        {"", false, false, true},
-        {"sales", false, false, true},
+        { "Sales", true, false, false },
+        { "Inventory", false, false, true },
+        { "Costs", false, false, true },
+        { "", false, false, true },
+        { "sales", false, false, true },
     };
     ShowProgress(nullptr, QStringLiteral("Import"), 10);
     TformProgress *form = formProgress();

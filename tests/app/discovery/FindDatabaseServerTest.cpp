@@ -1,5 +1,6 @@
-#include "app/discovery/FindServer.h"
-#include "app/discovery/TformFindDatabaseServer.h"
+#include "app/discovery/ui/FindDatabaseServer.h"
+
+#include "app/discovery/ui/TformFindDatabaseServer.h"
 #include "platform/db/Session.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"

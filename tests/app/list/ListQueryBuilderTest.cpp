@@ -79,7 +79,7 @@ TEST(ListQueryBuilder, BaseSelectList)
     };
     for (const Case &c : cases) {
         ListQueryBuilder builder;
-        builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(c.metadata));
+        builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(c.metadata));
         builder.BuildBaseSQL(c.columns, c.metadata);
         EXPECT_EQ(builder.baseSelect(), c.expected) << c.name;
     }
@@ -88,7 +88,7 @@ TEST(ListQueryBuilder, BaseSelectList)
 TEST(ListQueryBuilder, ColumnsChosenLaterOnlyAddToTheSelectList)
 {
     ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(SampleMetadata));
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
     EXPECT_EQ(builder.BuildBaseSQL({}, SampleMetadata), ListQueryBuilder::BaseBuild::FromMetadata);
     EXPECT_EQ(
         builder.BuildBaseSQL({ col("Location"), col("Category") }, SampleMetadata), ListQueryBuilder::BaseBuild::Kept);
@@ -150,7 +150,7 @@ TEST(ListQueryBuilder, FindClausePerFieldType)
         { "Description", "", S::None, {}, {}, {} },
     };
     ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(SampleMetadata));
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
     for (const Case &c : cases) {
         const FindClause clause = builder.findClause(QString::fromUtf8(c.text), QString::fromLatin1(c.field));
         SCOPED_TRACE(std::string(c.field) + " / " + c.text);
@@ -203,7 +203,7 @@ TEST(ListQueryBuilder, FindValuesBeyondWhatColumnsHoldAreRefused)
             { QStringLiteral("9999-12-31 23:59:00.000"), QStringLiteral("9999-12-31 23:59:59.999") }, {} },
     };
     ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(SampleMetadata));
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
     for (const Case &c : cases) {
         const FindClause clause = builder.findClause(c.text, QString::fromLatin1(c.field));
         SCOPED_TRACE(std::string(c.field) + " / " + c.text.toStdString());
@@ -270,7 +270,7 @@ protected:
         builder.setTableFields(shape.fields);
         builder.setTieColumn(shape.tieColumn);
         const auto metadata = ListData::LoadFieldMetadata(db, QStringLiteral("inventory"));
-        builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(metadata));
+        builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(metadata));
         builder.BuildBaseSQL(columns, metadata);
         return builder;
     }

@@ -1,12 +1,12 @@
 // The program's start as a whole: one copy per program file, the windows it creates, and a
 // run from the login window to the working main window.
-#include "app/mainwindow/InventoryStartup.h"
+#include "app/mainwindow/ui/InventoryStartup.h"
 
 #include "app/data/DataModuleMain.h"
-#include "app/dialogs/BigMessage.h"
-#include "app/help/AboutProgram.h"
-#include "app/login/TformUserLogin.h"
-#include "app/services/StatusBarPanels.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/help/ui/TformAbout.h"
+#include "app/login/ui/TformUserLogin.h"
+#include "app/services/ui/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"

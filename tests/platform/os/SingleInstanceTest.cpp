@@ -15,7 +15,7 @@ TEST(SingleInstance, SecondCopyOfOneProgramEndsAndBringsTheFirstToTheFront)
 
     // The second copy runs in another process, as a second start would.
     QProcess second;
-    second.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {QStringLiteral("/opt/shop/Inventory")});
+    second.start(QStringLiteral(SINGLE_INSTANCE_PROBE), { QStringLiteral("/opt/shop/Inventory") });
     ASSERT_TRUE(second.waitForStarted());
     // Serve the first copy's socket while the second one knocks.
     QDeadlineTimer deadline(20000);
@@ -43,7 +43,8 @@ TEST(SingleInstance, AStaleLockOfACrashedCopyDoesNotBlockTheNextStart)
     ASSERT_TRUE(gone.waitForFinished());
     QFile lock(probe.lockFilePath());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(gone.processId() ? gone.processId() : 999999) + "\nInventory\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.write(QByteArray::number(gone.processId() ? gone.processId() : 999999) + "\nInventory\n"
+        + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
 
     os::SingleInstance next(key);
