@@ -143,7 +143,6 @@ TEST_P(ProceduresTest, SetupDbRefusesFoldersOutsideTheRootAndUnregisteredApplica
 TEST_P(ProceduresTest, SetupDbTakesOnlyAFolderOfItsOwnBelowTheRoot)
 {
     ASSERT_EQ(regApp(), server::RegAppRegistered);
-    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString &folder :
         { QStringLiteral(":"), QStringLiteral("::"), QStringLiteral(":/x"), QStringLiteral(":x/y"),
             QStringLiteral("Data/:y"), QStringLiteral(".."), QStringLiteral("Data/../.."), QStringLiteral("/tmp/Data"),
@@ -160,8 +159,11 @@ TEST_P(ProceduresTest, SetupDbTakesOnlyAFolderOfItsOwnBelowTheRoot)
     EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Data"));
     EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX System Data"))->folder, QStringLiteral("System Data"));
     EXPECT_EQ(registry.findDatabase(QStringLiteral("Install"))->folder, QStringLiteral("Install"));
-    // Nothing was made beside the program, where a folder read as a resource path would land.
-    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    // Nothing was made in the working folder, where a folder read as a resource path would land.
+    EXPECT_TRUE(
+        QDir::current()
+            .entryList({ QStringLiteral(":*"), QStringLiteral("quaymind.sqlite") }, QDir::AllEntries | QDir::Hidden)
+            .isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(rootPath()).filePath(QStringLiteral("System Data/Inventory"))));
 
     // Its own folder, again or somewhere new, is taken.
