@@ -1,6 +1,7 @@
 #include "inventory/items/ui/TformInventoryEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,17 +42,7 @@ constexpr int LuCodeSize = 30;
 
 QString numberText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 5);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return text;
+    return typed::formatNumber(value, 5);
 }
 
 QString numberText(const std::optional<double> &value)
@@ -60,32 +52,17 @@ QString numberText(const std::optional<double> &value)
 
 std::optional<double> numberValue(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return typed::parseNumber(text);
 }
 
 QString moneyText(Money amount)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const bool cents = amount.units() % 100 == 0;
-    return locale.toString(amount.toDouble(), 'f', cents ? 2 : 4);
+    return typed::formatMoney(amount);
 }
 
 Money moneyValue(const QString &text)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLocale().groupSeparator());
-    Money amount;
-    if (!Money::parse(plain, &amount))
-        return Money();
-    return amount;
+    return typed::parseMoney(text).value_or(Money());
 }
 
 } // namespace
@@ -513,9 +490,10 @@ InventoryItem TformInventoryEntry::currentItem() const
     item.packageSize = numberValue(m_edPackageSize->text());
     item.usableQuantity = numberValue(m_edUsableQuantity->text());
     item.location = m_edLocation->text();
-    bool binOk = false;
-    const int bin = m_edBin->text().trimmed().toInt(&binOk);
-    item.bin = binOk ? std::optional<int>(bin) : std::nullopt;
+    const std::optional<qint64> bin = typed::parseInteger(m_edBin->text());
+    item.bin = bin && *bin >= std::numeric_limits<int>::min() && *bin <= std::numeric_limits<int>::max()
+        ? std::optional<int>(int(*bin))
+        : std::nullopt;
     item.luCode = m_edLUCode->text();
     item.parValue = numberValue(m_edPar->text()).value_or(0);
     item.reorderPoint = numberValue(m_edReorder->text()).value_or(0);
@@ -702,6 +680,14 @@ void TformInventoryEntry::searchVendor()
 
 bool TformInventoryEntry::save()
 {
+    typed::Problem costProblem = typed::Problem::None;
+    typed::parseMoney(m_edCaseCost->text(), &costProblem);
+    if (costProblem == typed::Problem::OutOfRange) {
+        Messages::error(
+            QStringLiteral("%1 is too large an amount for the case cost.").arg(m_edCaseCost->text().trimmed()));
+        m_edCaseCost->setFocus();
+        return false;
+    }
     const InventoryItem draft = currentItem();
     const bool convert = conversionTicked();
     const QString problem = InventoryItemValidationError(draft, convert);
