@@ -74,6 +74,7 @@ private:
     void loadCategories();
     void loadVendors(const QString &currentCode);
     void categoryLeft();
+    void vendorLeft();
     void descriptionLeft();
     void editCategories();
     void searchVendor();
@@ -88,6 +89,7 @@ private:
     bool m_savePressed = false;
     qint64 m_savedNumber = 0;
     QString m_categoryChecked;
+    QString m_vendorChecked; // the vendor code the combo held when last left
 
     QLineEdit *m_edDescription = nullptr;
     QComboBox *m_lucCategory = nullptr;
