@@ -2,6 +2,7 @@
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "cards/ui/TformProcessCard.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "server/Procedures.h"
@@ -34,6 +35,10 @@ int main(int argc, char **argv)
         return data && data->permissions().CanUserDoOperation(operation);
     };
     setInventoryItemEntryContext(itemEntry);
+
+    // The card window, the workstation's card settings and, on this workstation without card
+    // hardware, the simulated card reader.
+    installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())
