@@ -4,9 +4,9 @@
 
 namespace cardtest {
 
-const QDateTime CardServicesTest::Now(QDate(2026, 3, 2), QTime(6, 45));
+const QDateTime CardServicesHarness::Now(QDate(2026, 3, 2), QTime(6, 45));
 
-const QString CardServicesTest::StripeDevices
+const QString CardServicesHarness::StripeDevices
     = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
                      "<TStream>\r\n"
                      "<NumSecureDevices>2</NumSecureDevices>\r\n"
@@ -26,15 +26,15 @@ const QString CardServicesTest::StripeDevices
                      "</SecureDevice2>\r\n"
                      "</TStream>\r\n");
 
-const QString CardServicesTest::ChipDevices = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
-                                                             "<TStream>\r\n"
-                                                             "<NumSecureDevices>1</NumSecureDevices>\r\n"
-                                                             "<SecureDevice1>\r\n"
-                                                             "<Description1>EMV Pad</Description1>\r\n"
-                                                             "<Interface1>USB</Interface1>\r\n"
-                                                             "<SecureDeviceID1>EMV_1</SecureDeviceID1>\r\n"
-                                                             "</SecureDevice1>\r\n"
-                                                             "</TStream>\r\n");
+const QString CardServicesHarness::ChipDevices = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                                                                "<TStream>\r\n"
+                                                                "<NumSecureDevices>1</NumSecureDevices>\r\n"
+                                                                "<SecureDevice1>\r\n"
+                                                                "<Description1>EMV Pad</Description1>\r\n"
+                                                                "<Interface1>USB</Interface1>\r\n"
+                                                                "<SecureDeviceID1>EMV_1</SecureDeviceID1>\r\n"
+                                                                "</SecureDevice1>\r\n"
+                                                                "</TStream>\r\n");
 
 QString golden(const QString &name)
 {
@@ -67,14 +67,14 @@ QString approved(const QList<QPair<QString, QString>> &more)
         + more);
 }
 
-void CardServicesTest::SetUp()
+void CardServicesHarness::startHarness()
 {
     m_previousControls = payment::installControls(nullptr);
     m_previousPresenter = TzvCardServices::setCardWindowPresenter(nullptr);
     resetServices();
 }
 
-void CardServicesTest::resetServices()
+void CardServicesHarness::resetServices()
 {
     TzvCardServices::FreeCardService();
     controls = std::make_shared<payment::ScriptedControls>();
@@ -84,14 +84,14 @@ void CardServicesTest::resetServices()
     services().SetClock([] { return Now; });
 }
 
-void CardServicesTest::TearDown()
+void CardServicesHarness::stopHarness()
 {
     TzvCardServices::FreeCardService();
     TzvCardServices::setCardWindowPresenter(m_previousPresenter);
     payment::installControls(m_previousControls);
 }
 
-bool CardServicesTest::startDevices(const QString &stripeDevice, const QString &chipDevice)
+bool CardServicesHarness::startDevices(const QString &stripeDevice, const QString &chipDevice)
 {
     services().SetPDCDeviceName(stripeDevice);
     services().SetEMVDeviceName(chipDevice);
@@ -107,7 +107,7 @@ bool CardServicesTest::startDevices(const QString &stripeDevice, const QString &
     return started;
 }
 
-void CardServicesTest::configureLane()
+void CardServicesHarness::configureLane()
 {
     services().SetComPort(QStringLiteral("COM3"));
     services().SetLaneID(QStringLiteral("7"));
@@ -118,7 +118,7 @@ void CardServicesTest::configureLane()
     services().SetServerList(QStringLiteral("127.0.0.5"));
 }
 
-QStringList CardServicesTest::sent(Control control) const
+QStringList CardServicesHarness::sent(Control control) const
 {
     return controls->texts(control, Operation::Transaction);
 }

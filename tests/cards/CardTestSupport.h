@@ -26,11 +26,11 @@ QString approved(const QList<QPair<QString, QString>> &more = {});
 // once where no test window is installed. The workstation's stripe device is "IDTech MSR
 // Encrypted" (identifier "MSR_1", pad type "MSR"); the chip device list holds "EMV Pad"
 // ("EMV_1") when a test starts the chip device.
-class CardServicesTest : public ::testing::Test
+class CardServicesHarness
 {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
+    void startHarness();
+    void stopHarness();
 
     TzvCardServices &services() { return TzvCardServices::CardService(); }
     // New card services on new scripted controls, for the next case of a table.
@@ -51,6 +51,13 @@ protected:
 private:
     std::shared_ptr<payment::ControlProvider> m_previousControls;
     std::shared_ptr<CardWindowPresenter> m_previousPresenter;
+};
+
+class CardServicesTest : public ::testing::Test, public CardServicesHarness
+{
+protected:
+    void SetUp() override { startHarness(); }
+    void TearDown() override { stopHarness(); }
 };
 
 } // namespace cardtest
