@@ -154,6 +154,9 @@ void TformProcessCard::timerSendTimer()
         return;
     m_requestStarted = true;
     m_services.CardWindowTimer(*this, *m_cardTrans);
+    // A cancel during the request has closed the window already.
+    if (m_finished)
+        return;
     m_finished = true;
     done(QDialog::Accepted);
 }
@@ -226,9 +229,14 @@ void ShowCardWindow(TzvCardServices &services, TCardTransaction &T)
     window.exec();
 }
 
-void installCardServices()
+void installCardWindow()
 {
     TzvCardServices::setCardWindowPresenter(std::make_shared<ProcessCardPresenter>());
+}
+
+void installCardServices()
+{
+    installCardWindow();
     payment::installSimulatedCardReader();
     auto cards = std::make_shared<WorkstationCards>();
     cards->setBeep([] { QApplication::beep(); });

@@ -74,6 +74,9 @@ public:
 // window has closed; both are gone afterwards whatever happened.
 void ShowCardWindow(TzvCardServices &services, TCardTransaction &T);
 
+// Makes the card services show this window for their requests.
+void installCardWindow();
+
 // Installs the card window, the workstation's card settings and read for the login, the
 // simulated card reader as this workstation's payment controls, and the system's beep.
 void installCardServices();

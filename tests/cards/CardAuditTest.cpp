@@ -55,8 +55,8 @@ TEST_F(CardAuditTest, EachRequestWritesAMaskedFileInTheDataFolder)
     sale();
     sale();
     EXPECT_EQ(auditFiles(),
-        (QStringList { QStringLiteral("7-CT-Audit.txt"), QStringLiteral("8-CT-Audit.txt"),
-            QStringLiteral("9-CT-Audit.txt") }));
+        (QStringList {
+            QStringLiteral("7-CT-Audit.txt"), QStringLiteral("8-CT-Audit.txt"), QStringLiteral("9-CT-Audit.txt") }));
     EXPECT_EQ(read(QStringLiteral("7-CT-Audit.txt")), QStringLiteral("kept"));
 
     const QString audit = read(QStringLiteral("8-CT-Audit.txt"));

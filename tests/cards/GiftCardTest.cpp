@@ -185,7 +185,8 @@ TEST_F(GiftCardTest, WithoutACardNumberTheCardIsReadFirst)
     configureLane();
     ASSERT_TRUE(startDevices(QStringLiteral("IDTech MSR Encrypted")));
     script(Approved);
-    controls->answer(Control::Stripe, Operation::Transaction, approved({ { "PrePaidTrack2", "6012999988887777=2912" } }));
+    controls->answer(
+        Control::Stripe, Operation::Transaction, approved({ { "PrePaidTrack2", "6012999988887777=2912" } }));
     TCardTransaction T = gift(cacGiftBalance);
     T.SetCardNumber(QString());
     EXPECT_EQ(services().cardWindowLayout(T).manualCardVisible, false);
@@ -197,8 +198,8 @@ TEST_F(GiftCardTest, WithoutACardNumberTheCardIsReadFirst)
     ASSERT_EQ(received().size(), 1);
     EXPECT_EQ(received().first().value(QStringLiteral("card")).toString(), QStringLiteral("6012999988887777"));
 
-    controls->answer(Control::Stripe, Operation::Transaction,
-        answer({ { "CmdStatus", "Error" }, { "TextResponse", "No card" } }));
+    controls->answer(
+        Control::Stripe, Operation::Transaction, answer({ { "CmdStatus", "Error" }, { "TextResponse", "No card" } }));
     TCardTransaction unread = gift(cacGiftBalance);
     unread.SetCardNumber(QString());
     services().ProcessCardTransaction(unread);
