@@ -38,7 +38,8 @@ protected:
         db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)",
             { QByteArray("finger-jm"), QStringLiteral("JM") });
         data = std::make_unique<AppDataServices>(db, [] { return Now; });
-        data->options().SetAppOptionBoolean(QStringLiteral("Use Card Server"), true);
+        // The sample register works with a card server.
+        EXPECT_TRUE(data->options().GetAppOptionBoolean(QStringLiteral("Use Card Server"), false));
         const QString key = WorkstationCards::WorkstationKey;
         UserRegistry::writeValue(key, QStringLiteral("Credit Card Device"), QStringLiteral("IDTech MSR Encrypted"));
         UserRegistry::writeValue(key, QStringLiteral("Credit Card Device Com Port"), QStringLiteral("COM3"));
