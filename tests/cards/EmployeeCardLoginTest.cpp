@@ -165,7 +165,6 @@ TEST_P(EmployeeCardLoginTest, TheSimulatedReaderTakesATypedCard)
         if (!reader || !reader->isVisible() || typed)
             return;
         typed = true;
-        testsupport::saveScreen(reader, QStringLiteral("card-reader-simulator"));
         EXPECT_EQ(reader->windowTitle(), QStringLiteral("Card Reader Simulator"));
         QTest::keyClicks(reader->edCard, QStringLiteral(";958=2512?"));
         QTest::keyClick(reader->edCard, Qt::Key_Return);
