@@ -67,11 +67,13 @@ void TformProcessCard::buildButtons()
 {
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setFixedSize(ButtonWidth, 25);
+    btnCancel->setMinimumWidth(ButtonWidth);
+    btnCancel->setFixedHeight(25);
     btnCancel->setAutoDefault(false);
     btnManualCard = new QPushButton(QStringLiteral("Enter Card Number"), this);
     btnManualCard->setObjectName(QStringLiteral("btnManualCard"));
-    btnManualCard->setFixedSize(ButtonWidth, 25);
+    btnManualCard->setMinimumWidth(ButtonWidth);
+    btnManualCard->setFixedHeight(25);
     btnManualCard->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &TformProcessCard::btnCancelClick);
     connect(btnManualCard, &QPushButton::clicked, this, &TformProcessCard::btnManualCardClick);
@@ -102,7 +104,8 @@ void TformProcessCard::applyBigButtonMode()
     setPalette(dark);
     labInstructions->setPalette(dark);
     for (QPushButton *button : { btnCancel, btnManualCard }) {
-        button->setFixedSize(ButtonWidth, 48);
+        // As wide as the larger caption needs, at least the usual width.
+        button->setFixedHeight(48);
         QFont font = button->font();
         font.setBold(true);
         font.setPointSize(12);
