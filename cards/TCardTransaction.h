@@ -116,8 +116,8 @@ public:
     Money Price() const { return m_price; }
     void SetPrice(Money value) { m_price = value; }
     // Whether the record refers to the card by the server's token, by the card services'
-    // token type: never without tokens; with Mercury tokens whenever it holds one; with
-    // Datacap tokens only for a void sale or a tip adjustment.
+    // token type: never with ttNone; with ttMercury whenever it holds one; with ttDatacap
+    // only for a void sale or a tip adjustment.
     bool HaveToken() const;
     // A card number that is neither empty nor masked with "X".
     bool HaveCardNumber() const;

@@ -102,7 +102,7 @@ TEST_F(CardServerTest, TheChipControlNeedsNoAddressing)
     EXPECT_FALSE(services().UseEMVXThisTrans());
 }
 
-TEST_F(CardServerTest, ADatacapConnectionSendsAPreAuthAsASale)
+TEST_F(CardServerTest, ARecordTokenConnectionSendsAPreAuthAsASale)
 {
     services().SetProcessor(prOther);
     configureLane();

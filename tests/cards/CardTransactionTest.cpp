@@ -17,8 +17,8 @@ TEST_F(CardTransactionTest, ActionTextsFollowTheTokenType)
         TCCActionCode action;
         const char *type;
         const char *name;
-        const char *mercuryTokenName; // with a token and Mercury tokens
-        const char *datacapTokenName; // with a token and Datacap tokens
+        const char *nameWithTokenOfFirstType; // with a token and ttMercury
+        const char *nameWithTokenOfSecondType; // with a token and ttDatacap
         const char *description;
     } cases[] = {
         { cacNone, "", "", "", "", "" },
@@ -46,9 +46,9 @@ TEST_F(CardTransactionTest, ActionTextsFollowTheTokenType)
         EXPECT_EQ(T.ActionCodeDescription(), QString::fromLatin1(c.description));
         EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.name)) << "without tokens";
         services().SetTokenType(ttMercury);
-        EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.mercuryTokenName));
+        EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.nameWithTokenOfFirstType));
         services().SetTokenType(ttDatacap);
-        EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.datacapTokenName));
+        EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.nameWithTokenOfSecondType));
         T.SetToken(QString());
         EXPECT_EQ(T.ActionCodeName(), QString::fromLatin1(c.name)) << "no token held";
         services().SetTokenType(ttNone);

@@ -24,7 +24,7 @@ const QString TwoDevices = QStringLiteral("<?xml version=\"1.0\"?>\n"
                                           "<SecureDevice1>\n"
                                           "<Description1>Verifone Vx805 XPI - Mercury</Description1>\n"
                                           "<Interface1>USB</Interface1>\n"
-                                          "<SecureDeviceID1>VX805XPI_MERCURY_E2E</SecureDeviceID1>\n"
+                                          "<SecureDeviceID1>VX805_1</SecureDeviceID1>\n"
                                           "<NumPadTypes1>2</NumPadTypes1>\n"
                                           "<SecureDevice1PadType1>VX805</SecureDevice1PadType1>\n"
                                           "<SecureDevice1PadType2>VX805C</SecureDevice1PadType2>\n"
@@ -50,7 +50,7 @@ TEST_F(DeviceStartTest, DeviceDocumentsAreReadBlockByBlock)
     EXPECT_EQ(list.Items(0)->SecureDeviceID, QStringLiteral("NONE"));
     EXPECT_EQ(list.Items(0)->PadType1, QStringLiteral("NONE"));
     EXPECT_EQ(list.Items(1)->DeviceInterface, QStringLiteral("USB"));
-    EXPECT_EQ(list.Items(1)->SecureDeviceID, QStringLiteral("VX805XPI_MERCURY_E2E"));
+    EXPECT_EQ(list.Items(1)->SecureDeviceID, QStringLiteral("VX805_1"));
     EXPECT_EQ(list.Items(1)->PadType1, QStringLiteral("VX805"));
     EXPECT_EQ(list.Items(1)->PadType2, QStringLiteral("VX805C"));
     EXPECT_EQ(list.Items(2)->PadType1, QStringLiteral("MSR"));
