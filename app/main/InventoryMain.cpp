@@ -2,6 +2,7 @@
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -56,6 +57,10 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+
+    // The card window, the workstation's card settings and, on this workstation without card
+    // hardware, the simulated card reader.
+    installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())
