@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -19,8 +20,8 @@ QString ServerConfig::defaultRoot()
     const QString env = qEnvironmentVariable("TALVENMARK_ROOT");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QStringLiteral("/Talvenmark/Server"));
+    return QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Talvenmark/Server"));
 }
 
 QString ServerConfig::iniPath(const QString &root)
@@ -41,7 +42,8 @@ ServerConfig ServerConfig::load(const QString &root)
                           .arg(QDir::toNativeSeparators(root), QStringLiteral("quaymind.ini")));
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw DbError(QStringLiteral("The server configuration %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+        throw DbError(
+            QStringLiteral("The server configuration %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
     ServerConfig config;
     config.root = QDir::cleanPath(root);
     const QString engine = ini.value(QStringLiteral("Server/Engine"), QStringLiteral("sqlite")).toString().toLower();
@@ -57,7 +59,8 @@ ServerConfig ServerConfig::load(const QString &root)
     config.pgHost = ini.value(QStringLiteral("PostgreSQL/Host"), config.pgHost).toString();
     config.pgPort = ini.value(QStringLiteral("PostgreSQL/Port"), config.pgPort).toInt();
     config.pgAdminUser = ini.value(QStringLiteral("PostgreSQL/AdminUser"), config.pgAdminUser).toString();
-    config.pgControlDatabase = ini.value(QStringLiteral("PostgreSQL/ControlDatabase"), config.pgControlDatabase).toString();
+    config.pgControlDatabase
+        = ini.value(QStringLiteral("PostgreSQL/ControlDatabase"), config.pgControlDatabase).toString();
     return config;
 }
 
@@ -65,7 +68,8 @@ void ServerConfig::save() const
 {
     QDir().mkpath(root);
     QSettings ini(iniPath(root), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Server/Engine"), engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    ini.setValue(QStringLiteral("Server/Engine"),
+        engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     ini.setValue(QStringLiteral("Server/MainPort"), mainPort);
     ini.setValue(QStringLiteral("Server/AdminPort"), adminPort);
     if (engine == Engine::Postgres) {
@@ -126,6 +130,36 @@ QString localComputerName()
     return QHostInfo::localHostName();
 }
 
+namespace {
+
+std::function<QList<QHostAddress>()> &localAddressSource()
+{
+    static std::function<QList<QHostAddress>()> source;
+    return source;
+}
+
+// An IPv4 address written as IPv6 ("::ffff:192.0.2.1") is the IPv4 address.
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : address;
+}
+
+} // namespace
+
+QList<QHostAddress> localAddresses()
+{
+    if (const auto &source = localAddressSource())
+        return source();
+    return QNetworkInterface::allAddresses();
+}
+
+void setLocalAddressSource(std::function<QList<QHostAddress>()> source)
+{
+    localAddressSource() = std::move(source);
+}
+
 bool isLocalAddress(const QString &address)
 {
     const QString text = address.trimmed();
@@ -134,8 +168,15 @@ bool isLocalAddress(const QString &address)
     if (text.startsWith(QLatin1String("127.")))
         return true;
     const QHostAddress host(text);
-    if (!host.isNull() && host.isLoopback())
-        return true;
+    if (!host.isNull()) {
+        if (host.isLoopback())
+            return true;
+        const QHostAddress wanted = plainAddress(host);
+        for (const QHostAddress &own : localAddresses())
+            if (plainAddress(own).isEqual(wanted))
+                return true;
+        return false;
+    }
     const QString name = localComputerName();
     return !name.isEmpty() && text.compare(name, Qt::CaseInsensitive) == 0;
 }

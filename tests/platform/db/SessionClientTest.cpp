@@ -21,20 +21,36 @@ TEST(RemoteParams, FindsTheFirstParameterOfANameIgnoringCase)
 
 TEST(ServerAddress, LocalAddressesReadTheServerRoot)
 {
+    // This computer's interfaces as the test hands them in: one IPv4 and one IPv6 address that
+    // are not loopback.
+    db::setLocalAddressSource([] {
+        return QList<QHostAddress> { QHostAddress(QStringLiteral("192.0.2.20")),
+            QHostAddress(QStringLiteral("2001:db8::5")) };
+    });
     const struct
     {
         QString address;
         bool local;
     } cases[] = {
-        {QStringLiteral("127.0.0.1"), true},     {QStringLiteral("127.1.2.3"), true},
-        {QStringLiteral("LocalHost"), true},     {QStringLiteral("localhost"), true},
-        {db::localComputerName(), true},         {db::localComputerName().toUpper(), true},
-        {QStringLiteral("::1"), true},           {QStringLiteral("192.0.2.20"), false},
-        {QStringLiteral("203.0.113.127"), false},   {QStringLiteral("dbhost-elsewhere"), false},
-        {QString(), false},
+        { QStringLiteral("127.0.0.1"), true },
+        { QStringLiteral("127.1.2.3"), true },
+        { QStringLiteral("LocalHost"), true },
+        { QStringLiteral("localhost"), true },
+        { db::localComputerName(), true },
+        { db::localComputerName().toUpper(), true },
+        { QStringLiteral("::1"), true },
+        { QStringLiteral("192.0.2.20"), true },
+        { QStringLiteral(" 192.0.2.20 "), true },
+        { QStringLiteral("::ffff:192.0.2.20"), true },
+        { QStringLiteral("2001:db8::5"), true },
+        { QStringLiteral("192.0.2.21"), false },
+        { QStringLiteral("203.0.113.127"), false },
+        { QStringLiteral("dbhost-elsewhere"), false },
+        { QString(), false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::isLocalAddress(c.address), c.local) << c.address.toStdString();
+    db::setLocalAddressSource({});
 }
 
 TEST(ServerAddress, FoldersStayBelowTheRoot)
@@ -43,17 +59,17 @@ TEST(ServerAddress, FoldersStayBelowTheRoot)
     {
         QString typed, folder;
     } cases[] = {
-        {QStringLiteral("Data"), QStringLiteral("Data")},
-        {QStringLiteral(" Shop\\Main\\ "), QStringLiteral("Shop/Main")},
-        {QStringLiteral("./Data//Today/"), QStringLiteral("Data/Today")},
-        {QStringLiteral("c:\\Talvenmark\\Data"), QStringLiteral("Data")},
-        {QStringLiteral("C:\\TALVENMARK\\Sample Data"), QStringLiteral("Sample Data")},
-        {QStringLiteral("../Data"), QString()},
-        {QStringLiteral("Data/../../etc"), QString()},
-        {QStringLiteral("/etc"), QString()},
-        {QStringLiteral("d:\\Data"), QString()},
-        {QStringLiteral("c:\\Talvenmark"), QString()},
-        {QString(), QString()},
+        { QStringLiteral("Data"), QStringLiteral("Data") },
+        { QStringLiteral(" Shop\\Main\\ "), QStringLiteral("Shop/Main") },
+        { QStringLiteral("./Data//Today/"), QStringLiteral("Data/Today") },
+        { QStringLiteral("c:\\Talvenmark\\Data"), QStringLiteral("Data") },
+        { QStringLiteral("C:\\TALVENMARK\\Sample Data"), QStringLiteral("Sample Data") },
+        { QStringLiteral("../Data"), QString() },
+        { QStringLiteral("Data/../../etc"), QString() },
+        { QStringLiteral("/etc"), QString() },
+        { QStringLiteral("d:\\Data"), QString() },
+        { QStringLiteral("c:\\Talvenmark"), QString() },
+        { QString(), QString() },
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::normalizeServerFolder(c.typed), c.folder) << c.typed.toStdString();
@@ -63,13 +79,16 @@ TEST(MemoryDatabase, WorkTablesAreSharedWhileTheDatabaseIsInUse)
 {
     {
         const db::Database first = db::Database::openMemory();
-        first.exec(QStringLiteral(R"(CREATE TABLE "CreateIssues" ("Product" VARCHAR(10), "Quantity" DOUBLE PRECISION))"));
-        first.exec(QStringLiteral(R"(INSERT INTO "CreateIssues" VALUES (?, ?))"), {QStringLiteral("BRG01"), 2.5});
+        first.exec(
+            QStringLiteral(R"(CREATE TABLE "CreateIssues" ("Product" VARCHAR(10), "Quantity" DOUBLE PRECISION))"));
+        first.exec(QStringLiteral(R"(INSERT INTO "CreateIssues" VALUES (?, ?))"), { QStringLiteral("BRG01"), 2.5 });
         const db::Database second = db::Database::openMemory();
-        EXPECT_EQ(second.scalar(QStringLiteral(R"(SELECT "Quantity" FROM "CreateIssues" WHERE UPPER("Product") = UPPER(?))"),
-                                {QStringLiteral("brg01")})
-                      .toDouble(),
-                  2.5);
+        EXPECT_EQ(
+            second
+                .scalar(QStringLiteral(R"(SELECT "Quantity" FROM "CreateIssues" WHERE UPPER("Product") = UPPER(?))"),
+                    { QStringLiteral("brg01") })
+                .toDouble(),
+            2.5);
     }
     // Once nobody holds it, the next window starts from an empty database.
     EXPECT_FALSE(db::Database::openMemory().tableExists(QStringLiteral("CreateIssues")));
