@@ -35,6 +35,6 @@ int main(int argc, char **argv)
 
     InventoryStartup startup(options);
     if (!startup.Start())
-        return 0;
+        return startup.ExitCode();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "app/mainwindow/InventoryStartup.h"
 
+#include "app/common/Messages.h"
 #include "app/data/DataModuleMain.h"
 #include "app/dialogs/BigMessage.h"
 #include "app/help/AboutProgram.h"
@@ -33,7 +34,13 @@ bool InventoryStartup::AnotherInstanceRunning()
                 m_main->BringToFront();
         });
     }
-    return m_instance->anotherIsRunning();
+    try {
+        return m_instance->anotherIsRunning();
+    } catch (const os::SingleInstanceError &error) {
+        Messages::error(error.message());
+        m_exitCode = 1;
+        return true;
+    }
 }
 
 bool InventoryStartup::CreateWindows()

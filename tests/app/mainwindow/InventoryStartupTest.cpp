@@ -9,10 +9,12 @@
 #include "app/services/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
+#include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +86,33 @@ TEST_P(InventoryStartupTest, ASecondStartEndsAndBringsTheFirstWindowToTheFront)
     first.reset();
     EXPECT_EQ(DataModuleMain, nullptr);
     EXPECT_EQ(secondStart(scratchPath(QStringLiteral("shop/Inventory"))), 0);
+}
+
+TEST_P(InventoryStartupTest, ALockThatCannotBeMadeIsShownAndEndsWithAFailure)
+{
+    const InventoryStartupOptions startupOptions = options();
+    const QString lock = os::SingleInstance(os::SingleInstance::keyFor(startupOptions.programFile)).lockFilePath();
+    ASSERT_TRUE(QDir().mkpath(lock));
+    InventoryStartup startup(startupOptions);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_FALSE(startup.Start());
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+        EXPECT_TRUE(boxes.boxes()[0].second.contains(QDir::toNativeSeparators(lock)))
+            << boxes.boxes()[0].second.toStdString();
+    }
+    EXPECT_NE(startup.ExitCode(), 0);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    QDir().rmdir(lock);
+
+    // Another copy that runs is no failure: the second start ends quietly.
+    InventoryStartup first(startupOptions);
+    ASSERT_TRUE(first.Start());
+    first.MainWindow()->TimerLogin->stop();
+    InventoryStartup second(startupOptions);
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+    EXPECT_EQ(second.ExitCode(), 0);
 }
 
 TEST_P(InventoryStartupTest, NoConnectionEndsTheStartWithoutShowingAWindow)
