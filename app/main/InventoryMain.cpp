@@ -1,6 +1,7 @@
 #include "app/common/InternationalFormats.h"
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/InventoryStartup.h"
+#include "app/mainwindow/ui/InventoryApplication.h"
 #include "inventory/center/TformCenterInventory.h"
 #include "inventory/items/InventoryItemEntryServices.h"
 #include "server/Procedures.h"
@@ -10,7 +11,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    InventoryApplication app(argc, argv);
     ApplyInternationalFormats(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));

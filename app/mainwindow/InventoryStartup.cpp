@@ -49,8 +49,11 @@ bool InventoryStartup::CreateWindows()
     if (m_options.installProcedures)
         m_options.installProcedures();
     m_main = std::make_unique<TformMain>(m_options.mainWindow);
-    if (m_main->Terminated())
+    if (m_main->Terminated()) {
+        if (m_main->CreationFailed())
+            m_exitCode = 1;
         return false;
+    }
     if (m_options.quitWithMainWindow)
         connect(m_main.get(), &TformMain::mainWindowClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_bigMessage = std::make_unique<TformBigMessage>();
