@@ -1,5 +1,6 @@
 #include "app/dialogs/InsertDateTime.h"
 
+#include "app/common/InternationalFormats.h"
 #include "app/common/Messages.h"
 
 #include <QAction>
@@ -46,8 +47,6 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
     , m_btnDateTime(new QToolButton(this))
     , m_popup(new QMenu(this))
     , m_clock([] { return QDateTime::currentDateTime(); })
-    , m_dateFormat(QLocale().dateFormat(QLocale::ShortFormat))
-    , m_timeFormat(QLocale().timeFormat(QLocale::ShortFormat))
 {
     const struct
     {
@@ -55,9 +54,9 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
         const char *hint;
         bool calendar, clock;
     } buttons[] = {
-        {m_btnDate, "Insert today's date (Shortcut F7)", true, false},
-        {m_btnTime, "Insert the current time (Shortcut F8)", false, true},
-        {m_btnDateTime, "Insert today's date and the current time (Shortcut F9)", true, true},
+        { m_btnDate, "Insert today's date (Shortcut F7)", true, false },
+        { m_btnTime, "Insert the current time (Shortcut F8)", false, true },
+        { m_btnDateTime, "Insert today's date and the current time (Shortcut F9)", true, true },
     };
     int x = 0;
     for (const auto &b : buttons) {
@@ -77,7 +76,7 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
     m_actTime->setShortcut(Qt::Key_F8);
     m_actDateTime = m_popup->addAction(QStringLiteral("Insert Date and Time"));
     m_actDateTime->setShortcut(Qt::Key_F9);
-    for (QAction *a : {m_actDate, m_actTime, m_actDateTime})
+    for (QAction *a : { m_actDate, m_actTime, m_actDateTime })
         a->setShortcutContext(Qt::WidgetShortcut);
 
     connect(m_btnDate, &QToolButton::clicked, this, &TframeInsertDateTime::insertDate);
@@ -91,7 +90,7 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
 void TframeInsertDateTime::setMemoControl(QPlainTextEdit *memo)
 {
     if (m_memo != nullptr) {
-        for (QAction *a : {m_actDate, m_actTime, m_actDateTime})
+        for (QAction *a : { m_actDate, m_actTime, m_actDateTime })
             m_memo->removeAction(a);
         m_memo->setContextMenuPolicy(Qt::DefaultContextMenu);
         disconnect(m_memo, &QWidget::customContextMenuRequested, this, nullptr);
@@ -99,27 +98,36 @@ void TframeInsertDateTime::setMemoControl(QPlainTextEdit *memo)
     m_memo = memo;
     if (m_memo == nullptr)
         return;
-    m_memo->addActions({m_actDate, m_actTime, m_actDateTime});
+    m_memo->addActions({ m_actDate, m_actTime, m_actDateTime });
     m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_memo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_memo->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { m_popup->popup(m_memo->viewport()->mapToGlobal(pos)); });
+}
+
+QString TframeInsertDateTime::dateText(const QDateTime &now) const
+{
+    return FormatDateTimeText(m_dateFormat.isEmpty() ? ShortDateFormat : m_dateFormat, now);
+}
+
+QString TframeInsertDateTime::timeText(const QDateTime &now) const
+{
+    return FormatDateTimeText(m_timeFormat.isEmpty() ? ShortTimeFormat : m_timeFormat, now);
 }
 
 void TframeInsertDateTime::insertDate()
 {
-    insertText(QLocale().toString(m_clock().date(), m_dateFormat) + QLatin1Char(' '));
+    insertText(dateText(m_clock()) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertTime()
 {
-    insertText(QLocale().toString(m_clock().time(), m_timeFormat) + QLatin1Char(' '));
+    insertText(timeText(m_clock()) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertDateAndTime()
 {
     const QDateTime now = m_clock();
-    insertText(QLocale().toString(now.date(), m_dateFormat) + QStringLiteral("  ")
-               + QLocale().toString(now.time(), m_timeFormat) + QLatin1Char(' '));
+    insertText(dateText(now) + QStringLiteral("  ") + timeText(now) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertText(const QString &text)

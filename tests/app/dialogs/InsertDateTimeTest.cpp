@@ -1,4 +1,6 @@
 #include "app/dialogs/InsertDateTime.h"
+
+#include "app/common/InternationalFormats.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -23,14 +25,17 @@ struct Fixture
 
     Fixture()
     {
+        // Every locale's designators are "am" and "pm".
+        ApplyInternationalFormats(QLocale::c());
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(frame);
         layout->addWidget(memo);
         frame->setClock([] { return Now; });
-        frame->setDateFormat(QStringLiteral("M/d/yyyy"));
-        frame->setTimeFormat(QStringLiteral("h:mm ap"));
+        frame->setDateFormat(QStringLiteral("m/d/yyyy"));
+        frame->setTimeFormat(QStringLiteral("h:nn am/pm"));
         frame->setMemoControl(memo);
     }
+    ~Fixture() { ResetInternationalFormats(); }
 };
 
 } // namespace
@@ -44,9 +49,9 @@ TEST(InsertDateTime, InsertsAtTheCaretWithoutTouchingTheClipboard)
         const char *expected;
     };
     const Case cases[] = {
-        {"date", &TframeInsertDateTime::insertDate, "Delivered 7/4/2026 late"},
-        {"time", &TframeInsertDateTime::insertTime, "Delivered 2:05 pm late"},
-        {"both", &TframeInsertDateTime::insertDateAndTime, "Delivered 7/4/2026  2:05 pm late"},
+        { "date", &TframeInsertDateTime::insertDate, "Delivered 7/4/2026 late" },
+        { "time", &TframeInsertDateTime::insertTime, "Delivered 2:05 pm late" },
+        { "both", &TframeInsertDateTime::insertDateAndTime, "Delivered 7/4/2026  2:05 pm late" },
     };
     for (const Case &c : cases) {
         Fixture f;
@@ -63,6 +68,22 @@ TEST(InsertDateTime, InsertsAtTheCaretWithoutTouchingTheClipboard)
     }
 }
 
+// Without formats of its own the frame writes the program's display formats, which the user's
+// locale chose at start: under en_GB the time reads "3:05 pm", not the locale's "15:05".
+TEST(InsertDateTime, WritesTheProgramsDisplayFormats)
+{
+    ApplyInternationalFormats(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QPlainTextEdit memo;
+    TframeInsertDateTime frame;
+    frame.setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(15, 5, 0)); });
+    frame.setMemoControl(&memo);
+    frame.insertTime();
+    frame.insertDate();
+    frame.insertDateAndTime();
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("3:05 pm 04/07/2026 04/07/2026  3:05 pm "));
+    ResetInternationalFormats();
+}
+
 TEST(InsertDateTime, ButtonsAndShortcutsInTheMemo)
 {
     Fixture f;
@@ -76,12 +97,12 @@ TEST(InsertDateTime, ButtonsAndShortcutsInTheMemo)
     EXPECT_EQ(f.memo->toPlainText(), QStringLiteral("7/4/2026 2:05 pm 7/4/2026  2:05 pm "));
     EXPECT_EQ(f.frame->dateButton()->toolTip(), QStringLiteral("Insert today's date (Shortcut F7)"));
     EXPECT_EQ(f.frame->timeButton()->toolTip(), QStringLiteral("Insert the current time (Shortcut F8)"));
-    EXPECT_EQ(f.frame->dateTimeButton()->toolTip(),
-              QStringLiteral("Insert today's date and the current time (Shortcut F9)"));
+    EXPECT_EQ(
+        f.frame->dateTimeButton()->toolTip(), QStringLiteral("Insert today's date and the current time (Shortcut F9)"));
     QStringList menu;
     for (QAction *a : f.frame->popupMenu()->actions())
         menu << a->text() + QLatin1Char('\t') + a->shortcut().toString();
-    EXPECT_EQ(menu, QStringList({"Insert Date\tF7", "Insert Time\tF8", "Insert Date and Time\tF9"}));
+    EXPECT_EQ(menu, QStringList({ "Insert Date\tF7", "Insert Time\tF8", "Insert Date and Time\tF9" }));
 }
 
 TEST(InsertDateTime, WithoutAMemoSaysSo)
