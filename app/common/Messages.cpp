@@ -18,10 +18,22 @@ Messages::Answer present(Messages::Kind kind, const QString &text, const QString
 
 } // namespace
 
-void Messages::error(const QString &text, const QString &caption) { present(Kind::Error, text, caption); }
-void Messages::warning(const QString &text, const QString &caption) { present(Kind::Warning, text, caption); }
-void Messages::information(const QString &text, const QString &caption) { present(Kind::Information, text, caption); }
-void Messages::plain(const QString &text, const QString &caption) { present(Kind::Plain, text, caption); }
+void Messages::error(const QString &text, const QString &caption)
+{
+    present(Kind::Error, text, caption);
+}
+void Messages::warning(const QString &text, const QString &caption)
+{
+    present(Kind::Warning, text, caption);
+}
+void Messages::information(const QString &text, const QString &caption)
+{
+    present(Kind::Information, text, caption);
+}
+void Messages::plain(const QString &text, const QString &caption)
+{
+    present(Kind::Plain, text, caption);
+}
 
 bool Messages::confirm(const QString &text, const QString &caption)
 {
@@ -31,6 +43,11 @@ bool Messages::confirm(const QString &text, const QString &caption)
 Messages::Answer Messages::ask(const QString &text, const QString &caption)
 {
     return present(Kind::Confirmation, text, caption, true);
+}
+
+bool Messages::confirmOk(const QString &text, const QString &caption)
+{
+    return present(Kind::OkCancel, text, caption) == Answer::Ok;
 }
 
 std::shared_ptr<Messages::Presenter> Messages::install(std::shared_ptr<Presenter> presenter)
@@ -48,17 +65,24 @@ std::shared_ptr<Messages::Presenter> Messages::presenter()
 QString Messages::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Error: return QStringLiteral("error");
-    case Kind::Warning: return QStringLiteral("warning");
-    case Kind::Information: return QStringLiteral("information");
-    case Kind::Confirmation: return QStringLiteral("confirmation");
-    case Kind::Plain: return QStringLiteral("plain");
+    case Kind::Error:
+        return QStringLiteral("error");
+    case Kind::Warning:
+        return QStringLiteral("warning");
+    case Kind::Information:
+        return QStringLiteral("information");
+    case Kind::Confirmation:
+        return QStringLiteral("confirmation");
+    case Kind::Plain:
+        return QStringLiteral("plain");
+    case Kind::OkCancel:
+        return QStringLiteral("OK/Cancel question");
     }
     return {};
 }
 
-Messages::Answer WidgetMessagePresenter::show(Messages::Kind kind, const QString &text, const QString &caption,
-                                             bool withCancel)
+Messages::Answer WidgetMessagePresenter::show(
+    Messages::Kind kind, const QString &text, const QString &caption, bool withCancel)
 {
     QWidget *parent = QApplication::activeWindow();
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
@@ -87,6 +111,10 @@ Messages::Answer WidgetMessagePresenter::show(Messages::Kind kind, const QString
         if (answer == QMessageBox::Cancel)
             return Messages::Answer::Cancel;
         return Messages::Answer::No;
+    }
+    case Messages::Kind::OkCancel: {
+        const auto answer = QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+        return answer == QMessageBox::Ok ? Messages::Answer::Ok : Messages::Answer::Cancel;
     }
     }
     return Messages::Answer::Ok;
