@@ -13,6 +13,11 @@ namespace server {
 
 namespace {
 
+// Text in every database of the server sorts by code point, whatever locale the PostgreSQL
+// cluster was made with: the same order as SQLite's and on every server. Upper and lower case
+// stay Unicode-aware.
+const char *const DatabaseLocale = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
+
 const QString &setupUser()
 {
     static const QString user = QString::fromLatin1(db::SetupUser);
@@ -37,7 +42,7 @@ db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &da
 
 bool roleExists(const db::Database &admin, const QString &role)
 {
-    return admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isValid();
+    return admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { role }).isValid();
 }
 
 // Roles belong to the whole cluster: another root on the same cluster may be creating them
@@ -49,7 +54,7 @@ void ensureRole(const db::Database &admin, const QString &role, bool createDatab
     try {
         admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN %2 PASSWORD '%3'")
                        .arg(db::quoteIdent(role), createDatabases ? QStringLiteral("CREATEDB") : QString(),
-                            QString::fromLatin1(db::ServerPassword)));
+                           QString::fromLatin1(db::ServerPassword)));
     } catch (const db::DbError &) {
         if (!roleExists(admin, role))
             throw;
@@ -58,7 +63,7 @@ void ensureRole(const db::Database &admin, const QString &role, bool createDatab
 
 bool pgDatabaseExists(const db::Database &conn, const QString &name)
 {
-    return conn.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid();
+    return conn.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { name }).isValid();
 }
 
 void grantApplicationUser(const db::Database &db)
@@ -114,18 +119,23 @@ db::Database createServerDatabase(const db::ServerConfig &config, const QString 
     if (config.engine == db::Engine::Sqlite) {
         const QString file = config.sqliteFile(folder);
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-            throw db::DbError(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+            throw db::DbError(QStringLiteral("Cannot create the folder %1.")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
         return db::Database::openSqlite(file);
     }
     const QString name = config.pgDatabase(folder);
     if (name.toUtf8().size() > 63)
-        throw db::DbError(QStringLiteral("The database name \"%1\" is longer than PostgreSQL allows (63 bytes).").arg(name));
+        throw db::DbError(
+            QStringLiteral("The database name \"%1\" is longer than PostgreSQL allows (63 bytes).").arg(name));
     if (!pgDatabaseExists(creator, name)) {
         // A superuser hands the new database to the setup user; the setup user owns what it creates.
-        const bool superuser = creator.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+        const bool superuser
+            = creator.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
         try {
-            creator.exec(QStringLiteral("CREATE DATABASE %1 %2 TEMPLATE template0 ENCODING 'UTF8'")
-                             .arg(db::quoteIdent(name), superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString()));
+            creator.exec(QStringLiteral("CREATE DATABASE %1 %2 %3")
+                             .arg(db::quoteIdent(name),
+                                 superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString(),
+                                 QLatin1String(DatabaseLocale)));
         } catch (const db::DbError &) {
             if (!pgDatabaseExists(creator, name))
                 throw;
@@ -146,7 +156,8 @@ QStringList initServerRoot(const InitOptions &options)
         if (config.engine != options.engine)
             throw db::DbError(QStringLiteral("The server root %1 is already set up for %2.")
                                   .arg(QDir::toNativeSeparators(root), db::engineName(config.engine)));
-        done << QStringLiteral("Server root %1 (%2) found.").arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
+        done << QStringLiteral("Server root %1 (%2) found.")
+                    .arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
     } else {
         config.root = root;
         config.engine = options.engine;
@@ -159,9 +170,10 @@ QStringList initServerRoot(const InitOptions &options)
             config.mainPort = options.pgAdmin.port;
         }
         config.save();
-        done << QStringLiteral("Server root %1 (%2) created.").arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
+        done << QStringLiteral("Server root %1 (%2) created.")
+                    .arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
     }
-    for (const char *folder : {"Backup", "Report Import"})
+    for (const char *folder : { "Backup", "Report Import" })
         QDir(root).mkpath(QString::fromLatin1(folder));
 
     db::Database creator;
@@ -176,8 +188,9 @@ QStringList initServerRoot(const InitOptions &options)
         ensureRole(creator, setupUser(), true);
         if (!pgDatabaseExists(creator, config.pgControlDatabase)) {
             try {
-                creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
-                                 .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser())));
+                creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 %3")
+                                 .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser()),
+                                     QLatin1String(DatabaseLocale)));
             } catch (const db::DbError &) {
                 if (!pgDatabaseExists(creator, config.pgControlDatabase))
                     throw;
@@ -200,11 +213,11 @@ QStringList initServerRoot(const InitOptions &options)
         const char *name, *folder, *code, *description;
         int kind; // 0 system, 1 install, 2 application data, 3 sample data
     };
-    QList<Wanted> wanted{{SystemDatabaseName, "System Data", ApplicationCode, "Talvenmark System Data", 0},
-                         {InstallDatabaseName, "Install", "", "Installable programs", 1},
-                         {DataDatabaseName, "Data", ApplicationCode, "Talvenmark Data", 2}};
+    QList<Wanted> wanted { { SystemDatabaseName, "System Data", ApplicationCode, "Talvenmark System Data", 0 },
+        { InstallDatabaseName, "Install", "", "Installable programs", 1 },
+        { DataDatabaseName, "Data", ApplicationCode, "Talvenmark Data", 2 } };
     if (options.sample)
-        wanted.append({SampleDatabaseName, "Sample Data", ApplicationCode, "Talvenmark Sample Data", 3});
+        wanted.append({ SampleDatabaseName, "Sample Data", ApplicationCode, "Talvenmark Sample Data", 3 });
     for (const Wanted &w : wanted) {
         const QString name = QString::fromLatin1(w.name);
         // A mapping made earlier (by the data set-up procedure) stays where it points.
@@ -212,14 +225,21 @@ QStringList initServerRoot(const InitOptions &options)
         const QString folder = existing ? existing->folder : QString::fromLatin1(w.folder);
         db::Database db = createServerDatabase(config, folder, creator);
         switch (w.kind) {
-        case 0: provisionSystemDatabase(db); break;
-        case 1: provisionInstallDatabase(db); break;
-        default: provisionAppDatabase(db, w.kind == 3); break;
+        case 0:
+            provisionSystemDatabase(db);
+            break;
+        case 1:
+            provisionInstallDatabase(db);
+            break;
+        default:
+            provisionAppDatabase(db, w.kind == 3);
+            break;
         }
         if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, sampleBaseDate()))
             done << QStringLiteral("Sample inventory written to \"%1\".").arg(name);
         if (!existing)
-            registry.setDatabase({name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString()}, false);
+            registry.setDatabase(
+                { name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString() }, false);
         done << QStringLiteral("Server database \"%1\" in folder \"%2\" is ready.").arg(name, folder);
     }
     return done;

@@ -20,9 +20,10 @@ protected:
         EXPECT_TRUE(iniFile.open(QIODevice::ReadOnly));
         text += QString::fromUtf8(iniFile.readAll());
         auto session = openSession(QStringLiteral("SUser"));
-        text += dump(session->controlDatabase(), {QStringLiteral("Applications"), QStringLiteral("ServerDatabases")});
-        for (const char *name : {"RIX System Data", "Install", "RIX Data", "RIX Sample"})
-            text += dump(session->openDatabase(QString::fromLatin1(name)), tablesOf(session->openDatabase(QString::fromLatin1(name))));
+        text += dump(session->controlDatabase(), { QStringLiteral("Applications"), QStringLiteral("ServerDatabases") });
+        for (const char *name : { "RIX System Data", "Install", "RIX Data", "RIX Sample" })
+            text += dump(session->openDatabase(QString::fromLatin1(name)),
+                tablesOf(session->openDatabase(QString::fromLatin1(name))));
         return text;
     }
 
@@ -72,6 +73,39 @@ TEST_P(ServerInitTest, SecondInitChangesNothingAndKeepsData)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Text sorts by code point in every database of a new root, on both engines and whatever the
+// PostgreSQL cluster's own locale: mixed-case descriptions come in the order of the tests and of
+// SQLite. Case-insensitive comparison stays Unicode-aware.
+TEST_P(ServerInitTest, TextSortsTheSameWayInEveryDatabaseOfTheRoot)
+{
+    init(true);
+    auto session = openSession(QStringLiteral("SUser"));
+    const db::Database data = session->openDatabase(QStringLiteral("RIX Data"));
+    data.exec(R"(CREATE TABLE "Descriptions" ("Description" VARCHAR(30)))");
+    for (const char *description : { "cherry", "\u00e9clair", "Zucchini", "apple", "\u00c9clair", "Banana" })
+        data.exec(R"(INSERT INTO "Descriptions" ("Description") VALUES (?))", { QString::fromUtf8(description) });
+    QStringList ordered;
+    QSqlQuery query = data.exec(R"(SELECT "Description" FROM "Descriptions" ORDER BY "Description")");
+    while (query.next())
+        ordered << query.value(0).toString();
+    EXPECT_EQ(ordered,
+        (QStringList { "Banana", "Zucchini", "apple", "cherry", QString::fromUtf8("\u00c9clair"),
+            QString::fromUtf8("\u00e9clair") }));
+    EXPECT_EQ(count(data, R"(SELECT COUNT(*) FROM "Descriptions" WHERE UPPER("Description") = UPPER(?))",
+                  { QString::fromUtf8("\u00c9CLAIR") }),
+        2);
+
+    if (engine() != db::Engine::Postgres)
+        return;
+    const QString locale
+        = QStringLiteral("SELECT datcollate || ' ' || datctype FROM pg_database WHERE datname = current_database()");
+    EXPECT_EQ(session->controlDatabase().scalar(locale).toString(), QStringLiteral("C C.UTF-8"));
+    for (const char *name : { "RIX System Data", "Install", "RIX Data", "RIX Sample" })
+        EXPECT_EQ(
+            session->openDatabase(QString::fromLatin1(name)).scalar(locale).toString(), QStringLiteral("C C.UTF-8"))
+            << name;
+}
+
 TEST_P(ServerInitTest, AnotherEngineOnTheSameRootIsRefused)
 {
     init();
@@ -92,29 +126,49 @@ TEST_P(ServerInitTest, ApplicationUserReadsEverySeededTableWithTheFieldsTheProgr
         int minimumRows;
     };
     const Expect expected[] = {
-        {"RIX Data", "ProgramOptions", R"("Property", "Value")", 0},
-        {"RIX Data", "Staff", R"("Code", "Password", "Status", "Security Group", "First Name", "Last Name", "Fingerprint Template", "Last Login")", 1},
-        {"RIX Data", "Groups", R"("Number", "Description", "Date Modified")", 3},
-        {"RIX Data", "Permissions", R"("Group Number", "Operation", "Date Modified")", 1},
-        {"RIX Data", "Audit", R"("Number", "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", "Deleted Amount")", 0},
-        {"RIX Data", "MEReport", R"("Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", "Menu Mix Percent", "Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", "Class Position")", 0},
-        {"RIX Sample", "Order", R"("Number", "Business Day", "Payment Status")", 100},
-        {"RIX Sample", "OrderItems", R"("Order Number", "Product", "Type", "Quantity", "Amount", "Receipt Description", "Multiple Portion", "Portion Size", "Normally Included", "Business Day", "Posted To Inventory")", 300},
-        {"RIX Sample", "ProductType", R"("Code", "Description", "Inventory")", 2},
-        {"RIX Sample", "Product", R"("Code", "Description", "Receipt Description", "Type", "Category", "Shipping Weight", "Standard Cost", "Retail Price", "Price Level 1", "Price Level 6", "Prep Location", "Inactive", "GL Account", "Return Allowed", "Refund Allowed", "SN Prefix", "Ask for Price", "Popup Message", "PLU Code", "Image", "Box Label", "Half Price", "Third Price", "Quarter Price", "Time 1 Price", "Time 4 Price", "Delivery Adjustment Price", "Calculate Portion Prices", "Date Modified", "User Code", "Gift Card Indicator")", 24},
-        {"RIX System Data", "MDFieldInventory", R"("Table Name", "Field Name", "Field Alias", "Field Type", "Data Type", "Sortable", "Width Default", "View Default", "Query Requires", "Selectable", "Searchable", "Autosearch", "Mandatory", "Hidden", "Date Modified")", 100},
-        {"RIX System Data", "MDTableInventory", R"("Table Name", "Table Alias")", 12},
-        {"RIX System Data", "ReportJoinInventory", R"("Table 1 Name", "Table 2 Name", "Join Type", "Field 1 Names", "Field 2 Names", "Operators")", 5},
-        {"RIX System Data", "ReportItemInventory", R"("Number", "Folder Number", "Name", "Size", "Item Type", "Deleted", "Template", "Favorite", "Author", "Version", "Category", "Description", "Factory Report", "Password", "Date Modified", "Date Created")", 0},
-        {"RIX System Data", "ReportFolderInventory", R"("Number", "Name", "Parent Number", "Date Modified")", 6},
-        {"RIX System Data", "ReportLookup", R"("Table Name", "Field Name", "Lookup Table", "Lookup Field", "Selected Fields", "Mask", "Show Button")", 1},
-        {"Install", "Installables", R"("Program Name", "Build Number")", 1},
+        { "RIX Data", "ProgramOptions", R"("Property", "Value")", 0 },
+        { "RIX Data", "Staff",
+            R"("Code", "Password", "Status", "Security Group", "First Name", "Last Name", "Fingerprint Template", "Last Login")",
+            1 },
+        { "RIX Data", "Groups", R"("Number", "Description", "Date Modified")", 3 },
+        { "RIX Data", "Permissions", R"("Group Number", "Operation", "Date Modified")", 1 },
+        { "RIX Data", "Audit",
+            R"("Number", "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", "Deleted Amount")",
+            0 },
+        { "RIX Data", "MEReport",
+            R"("Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", "Menu Mix Percent", "Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", "Class Position")",
+            0 },
+        { "RIX Sample", "Order", R"("Number", "Business Day", "Payment Status")", 100 },
+        { "RIX Sample", "OrderItems",
+            R"("Order Number", "Product", "Type", "Quantity", "Amount", "Receipt Description", "Multiple Portion", "Portion Size", "Normally Included", "Business Day", "Posted To Inventory")",
+            300 },
+        { "RIX Sample", "ProductType", R"("Code", "Description", "Inventory")", 2 },
+        { "RIX Sample", "Product",
+            R"("Code", "Description", "Receipt Description", "Type", "Category", "Shipping Weight", "Standard Cost", "Retail Price", "Price Level 1", "Price Level 6", "Prep Location", "Inactive", "GL Account", "Return Allowed", "Refund Allowed", "SN Prefix", "Ask for Price", "Popup Message", "PLU Code", "Image", "Box Label", "Half Price", "Third Price", "Quarter Price", "Time 1 Price", "Time 4 Price", "Delivery Adjustment Price", "Calculate Portion Prices", "Date Modified", "User Code", "Gift Card Indicator")",
+            24 },
+        { "RIX System Data", "MDFieldInventory",
+            R"("Table Name", "Field Name", "Field Alias", "Field Type", "Data Type", "Sortable", "Width Default", "View Default", "Query Requires", "Selectable", "Searchable", "Autosearch", "Mandatory", "Hidden", "Date Modified")",
+            100 },
+        { "RIX System Data", "MDTableInventory", R"("Table Name", "Table Alias")", 12 },
+        { "RIX System Data", "ReportJoinInventory",
+            R"("Table 1 Name", "Table 2 Name", "Join Type", "Field 1 Names", "Field 2 Names", "Operators")", 5 },
+        { "RIX System Data", "ReportItemInventory",
+            R"("Number", "Folder Number", "Name", "Size", "Item Type", "Deleted", "Template", "Favorite", "Author", "Version", "Category", "Description", "Factory Report", "Password", "Date Modified", "Date Created")",
+            0 },
+        { "RIX System Data", "ReportFolderInventory", R"("Number", "Name", "Parent Number", "Date Modified")", 6 },
+        { "RIX System Data", "ReportLookup",
+            R"("Table Name", "Field Name", "Lookup Table", "Lookup Field", "Selected Fields", "Mask", "Show Button")",
+            1 },
+        { "Install", "Installables", R"("Program Name", "Build Number")", 1 },
     };
     for (const Expect &e : expected) {
         SCOPED_TRACE(std::string(e.database) + " " + e.table);
         const db::Database db = session->openDatabase(QString::fromLatin1(e.database));
-        EXPECT_NO_THROW(db.exec(QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(e.fields), db::quoteIdent(QString::fromLatin1(e.table)))));
-        EXPECT_GE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(QString::fromLatin1(e.table)))), e.minimumRows);
+        EXPECT_NO_THROW(db.exec(QStringLiteral("SELECT %1 FROM %2")
+                                    .arg(QString::fromLatin1(e.fields), db::quoteIdent(QString::fromLatin1(e.table)))));
+        EXPECT_GE(
+            count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(QString::fromLatin1(e.table)))),
+            e.minimumRows);
     }
 }
 
@@ -125,23 +179,41 @@ TEST_P(ServerInitTest, ListMetadataCoversEveryListWindow)
     const db::Database system = session->openDatabase(QStringLiteral("RIX System Data"));
     // Every listed table has a row for each field, aliased as named, with its key and name
     // always selected.
-    const QList<QStringList> lists{{"Inventory", "Number", "Description"}, {"Vendor", "Code", "Name"},
-                                   {"PurchaseOrders", "Number", "Status"},   {"Recipe", "Number", "Name"},
-                                   {"ReportItemInventory", "Number", "Name"}, {"Product", "Code", "Description"}};
+    const QList<QStringList> lists { { "Inventory", "Number", "Description" }, { "Vendor", "Code", "Name" },
+        { "PurchaseOrders", "Number", "Status" }, { "Recipe", "Number", "Name" },
+        { "ReportItemInventory", "Number", "Name" }, { "Product", "Code", "Description" } };
     for (const QStringList &list : lists) {
         SCOPED_TRACE(list[0].toStdString());
-        EXPECT_GT(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE UPPER("Table Name") = UPPER(?) AND "View Default" = ?)", {list[0], true}), 0);
-        EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = ? AND "Field Alias" <> "Field Name")", {list[0]}), 0);
+        EXPECT_GT(
+            count(system,
+                R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE UPPER("Table Name") = UPPER(?) AND "View Default" = ?)",
+                { list[0], true }),
+            0);
+        EXPECT_EQ(
+            count(system,
+                R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = ? AND "Field Alias" <> "Field Name")",
+                { list[0] }),
+            0);
         for (int i = 1; i < list.size(); ++i)
-            EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = ? AND "Field Name" = ? AND "Query Requires" = ?)",
-                            {list[0], list[i], true}),
-                      1)
+            EXPECT_EQ(
+                count(system,
+                    R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = ? AND "Field Name" = ? AND "Query Requires" = ?)",
+                    { list[0], list[i], true }),
+                1)
                 << list[i].toStdString();
     }
     EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = 'Inventory')"), 31);
     EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = 'Product')"), 37);
-    EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = 'ReportItemInventory' AND "Field Name" IN ('Folder Number', 'Favorite'))"), 2);
-    EXPECT_EQ(system.scalar(R"(SELECT "Data Type" FROM "MDFieldInventory" WHERE "Table Name" = 'Inventory' AND "Field Name" = 'Case Cost')").toString(), "dtCurrency");
+    EXPECT_EQ(
+        count(system,
+            R"(SELECT COUNT(*) FROM "MDFieldInventory" WHERE "Table Name" = 'ReportItemInventory' AND "Field Name" IN ('Folder Number', 'Favorite'))"),
+        2);
+    EXPECT_EQ(
+        system
+            .scalar(
+                R"(SELECT "Data Type" FROM "MDFieldInventory" WHERE "Table Name" = 'Inventory' AND "Field Name" = 'Case Cost')")
+            .toString(),
+        "dtCurrency");
     // Report folders: folder 6 takes the imported reports; "My Reports" and a favourites view exist.
     EXPECT_TRUE(system.scalar(R"(SELECT "Name" FROM "ReportFolderInventory" WHERE "Number" = 6)").isValid());
     EXPECT_EQ(count(system, R"(SELECT COUNT(*) FROM "ReportFolderInventory" WHERE "Name" = 'My Reports')"), 1);
@@ -153,8 +225,11 @@ TEST_P(ServerInitTest, InstallDatabaseOffersNoNewerBuildOfInventory)
     init();
     auto session = openSession(QStringLiteral("SUser"));
     const db::Database install = session->openDatabase(QStringLiteral("Install"));
-    EXPECT_EQ(install.scalar(R"(SELECT "Build Number" FROM "Installables" WHERE UPPER("Program Name") = UPPER(?))", {QStringLiteral("inventory")}).toInt(),
-              talvenmark::version::Build);
+    EXPECT_EQ(install
+                  .scalar(R"(SELECT "Build Number" FROM "Installables" WHERE UPPER("Program Name") = UPPER(?))",
+                      { QStringLiteral("inventory") })
+                  .toInt(),
+        talvenmark::version::Build);
 }
 
 TEST_P(ServerInitTest, SampleSalesCoverEveryKindOfOrderLine)
@@ -162,8 +237,11 @@ TEST_P(ServerInitTest, SampleSalesCoverEveryKindOfOrderLine)
     init(true);
     auto session = openSession();
     const db::Database sample = session->openDatabase(QStringLiteral("RIX Sample"));
-    for (const char *status : {"Paid", "Refund", "Pending", "Voided"})
-        EXPECT_GT(count(sample, R"(SELECT COUNT(*) FROM "Order" WHERE "Payment Status" = ?)", {QString::fromLatin1(status)}), 0) << status;
+    for (const char *status : { "Paid", "Refund", "Pending", "Voided" })
+        EXPECT_GT(count(sample, R"(SELECT COUNT(*) FROM "Order" WHERE "Payment Status" = ?)",
+                      { QString::fromLatin1(status) }),
+            0)
+            << status;
     const char *kinds[] = {
         R"("Product" = '')",
         R"("Portion Size" = 1 AND "Multiple Portion" = 2)",
@@ -177,7 +255,9 @@ TEST_P(ServerInitTest, SampleSalesCoverEveryKindOfOrderLine)
         R"("Type" IN (SELECT "Code" FROM "ProductType" WHERE "Inventory" = false))",
     };
     for (const char *kind : kinds)
-        EXPECT_GT(count(sample, QStringLiteral(R"(SELECT COUNT(*) FROM "OrderItems" WHERE )") + QString::fromLatin1(kind)), 0) << kind;
+        EXPECT_GT(
+            count(sample, QStringLiteral(R"(SELECT COUNT(*) FROM "OrderItems" WHERE )") + QString::fromLatin1(kind)), 0)
+            << kind;
     // The sample's staff: PIN 958 logs in, and someone has left.
     EXPECT_EQ(count(sample, R"(SELECT COUNT(*) FROM "Staff" WHERE "Password" = '958' AND "Status" = 'Full Time')"), 1);
     EXPECT_EQ(count(sample, R"(SELECT COUNT(*) FROM "Staff" WHERE "Status" = 'Former Employee')"), 1);
