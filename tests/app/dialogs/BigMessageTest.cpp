@@ -1,4 +1,5 @@
 #include "app/dialogs/BigMessage.h"
+
 #include "app/dialogs/SmoothButton.h"
 #include "app/frame/FormColor.h"
 #include "tests/support/Screenshot.h"
@@ -21,9 +22,11 @@ TEST(BigMessage, KindsSetCaptionAndButtons)
         bool timed;
     };
     const Case cases[] = {
-        {0, "Error!", "OK", false, false},   {1, "Confirmation", "Yes", true, false},
-        {2, "Information", "OK", false, false}, {3, "Warning!", "OK", false, false},
-        {4, "Information", "OK", false, true},
+        { 0, "Error!", "OK", false, false },
+        { 1, "Confirmation", "Yes", true, false },
+        { 2, "Information", "OK", false, false },
+        { 3, "Warning!", "OK", false, false },
+        { 4, "Information", "OK", false, true },
     };
     for (const Case &c : cases) {
         TformBigMessage form;
@@ -105,5 +108,6 @@ TEST(BigMessage, SmokeBigMessage)
     form.setMessage(QStringLiteral("Do you want to close the register for the night?"));
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("BigMessage"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(form.messageLabel()->text(), QStringLiteral("Do you want to close the register for the night?"));
 }

@@ -1,4 +1,5 @@
 #include "app/dialogs/Comment.h"
+
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -53,5 +54,5 @@ TEST(Comment, SmokeComment)
     form.memo()->setPlainText(QStringLiteral("Case of romaine dropped on the loading dock.\nCounted 3 heads usable."));
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("Comment"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Comment"));
 }

@@ -1,4 +1,5 @@
 #include "app/dialogs/Progress.h"
+
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ TEST(Progress, RunsLongerThanSixteenBitsEndFull)
     SetProgressStage(QStringLiteral("Sales"));
     QProgressBar *gauge = form->gauge();
     int last = -1;
-    for (qint64 position : {qint64(1), qint64(65535), qint64(65536), qint64(100000), qint64(131072), maximum - 1}) {
+    for (qint64 position : { qint64(1), qint64(65535), qint64(65536), qint64(100000), qint64(131072), maximum - 1 }) {
         SetProgress(position);
         EXPECT_EQ(form->position(), position);
         EXPECT_GE(gauge->value(), last) << "the gauge never runs backwards at " << position;
@@ -75,11 +76,11 @@ TEST(Progress, StageBoldsOneLabel)
         bool sales, inventory, costs;
     };
     const Case cases[] = {
-        {"Sales", true, false, false},
-        {"Inventory", false, false, true},
-        {"Costs", false, false, true},
-        {"", false, false, true},
-        {"sales", false, false, true},
+        { "Sales", true, false, false },
+        { "Inventory", false, false, true },
+        { "Costs", false, false, true },
+        { "", false, false, true },
+        { "sales", false, false, true },
     };
     ShowProgress(nullptr, QStringLiteral("Import"), 10);
     TformProgress *form = formProgress();
@@ -109,6 +110,7 @@ TEST(Progress, SmokeProgress)
     ShowProgress(nullptr, QStringLiteral("Importing Recipe Sales..."), 180000);
     SetProgressStage(QStringLiteral("Sales"));
     SetProgress(117000);
+    ASSERT_NE(formProgress(), nullptr);
     testsupport::saveScreen(formProgress(), QStringLiteral("Progress"));
-    EXPECT_NE(formProgress(), nullptr);
+    EXPECT_EQ(formProgress()->windowTitle(), QStringLiteral("Importing Recipe Sales..."));
 }

@@ -1,5 +1,6 @@
-#include "app/frame/FormColor.h"
 #include "app/frame/LbSpeedButton.h"
+
+#include "app/frame/FormColor.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ TEST(LbSpeedButton, OneDownInAGroup)
     QWidget parent;
     QWidget otherParent;
     TLbSpeedButton a(&parent), b(&parent), c(&parent), loose(&parent), elsewhere(&otherParent);
-    for (TLbSpeedButton *x : {&a, &b, &c})
+    for (TLbSpeedButton *x : { &a, &b, &c })
         x->setGroupIndex(1);
     elsewhere.setGroupIndex(1);
     elsewhere.setDown(true);
@@ -79,12 +80,13 @@ TEST(LbSpeedButton, ColourStylesSetTheirPresets)
     constexpr qint64 None = formcolor::ColorNone;
     constexpr qint64 Face = formcolor::BtnFace;
     const Case cases[] = {
-        {ColorStyle::lcsGold, 49344, 65535, 32896, None, 57311, false, Style::bsModern, Qt::black},
-        {ColorStyle::lcsRed, 255, 12632319, 192, None, None, false, Style::bsModern, Qt::black},
-        {ColorStyle::lcsUltraFlat1, Face, 11899524, 11899524, 11899524, 14603222, true, Style::bsNormal, Qt::black},
-        {ColorStyle::lcsUltraFlatXP, 13752539, 11899524, 11899525, 11899525, 13811126, true, Style::bsNormal, Qt::black},
-        {ColorStyle::lcsQuicken, 6303744, 12632256, 12632256, 11363625, 13545116, false, Style::bsQuicken, Qt::white},
-        {ColorStyle::lcsKDE, Face, 16777215, Face, Face, 16777215, false, Style::bsKDE, Qt::black},
+        { ColorStyle::lcsGold, 49344, 65535, 32896, None, 57311, false, Style::bsModern, Qt::black },
+        { ColorStyle::lcsRed, 255, 12632319, 192, None, None, false, Style::bsModern, Qt::black },
+        { ColorStyle::lcsUltraFlat1, Face, 11899524, 11899524, 11899524, 14603222, true, Style::bsNormal, Qt::black },
+        { ColorStyle::lcsUltraFlatXP, 13752539, 11899524, 11899525, 11899525, 13811126, true, Style::bsNormal,
+            Qt::black },
+        { ColorStyle::lcsQuicken, 6303744, 12632256, 12632256, 11363625, 13545116, false, Style::bsQuicken, Qt::white },
+        { ColorStyle::lcsKDE, Face, 16777215, Face, Face, 16777215, false, Style::bsKDE, Qt::black },
     };
     for (const Case &c : cases) {
         TLbSpeedButton b;
@@ -211,12 +213,17 @@ TEST(LbSpeedButton, SmokeLbSpeedButtonStyles)
         ColorStyle style;
         const char *name;
     } styles[] = {
-        {ColorStyle::lcsGold, "Gold"},          {ColorStyle::lcsChrome, "Chrome"},
-        {ColorStyle::lcsBlue, "Blue"},          {ColorStyle::lcsRed, "Red"},
-        {ColorStyle::lcsUltraFlat1, "Flat 1"},  {ColorStyle::lcsUltraFlat2, "Flat 2"},
-        {ColorStyle::lcsUltraFlatXP, "Flat XP"}, {ColorStyle::lcsAqua, "Aqua"},
-        {ColorStyle::lcsDefault, "Default"},    {ColorStyle::lcsQuicken, "Quicken"},
-        {ColorStyle::lcsKDE, "KDE"},
+        { ColorStyle::lcsGold, "Gold" },
+        { ColorStyle::lcsChrome, "Chrome" },
+        { ColorStyle::lcsBlue, "Blue" },
+        { ColorStyle::lcsRed, "Red" },
+        { ColorStyle::lcsUltraFlat1, "Flat 1" },
+        { ColorStyle::lcsUltraFlat2, "Flat 2" },
+        { ColorStyle::lcsUltraFlatXP, "Flat XP" },
+        { ColorStyle::lcsAqua, "Aqua" },
+        { ColorStyle::lcsDefault, "Default" },
+        { ColorStyle::lcsQuicken, "Quicken" },
+        { ColorStyle::lcsKDE, "KDE" },
     };
     int row = 0;
     for (const auto &s : styles) {
@@ -224,7 +231,9 @@ TEST(LbSpeedButton, SmokeLbSpeedButtonStyles)
         for (int state = 0; state < 3; ++state) {
             auto *b = new TLbSpeedButton(&panel);
             b->setColorStyle(s.style);
-            b->setCaption(state == 0 ? QStringLiteral("&Normal") : state == 1 ? QStringLiteral("Down") : QStringLiteral("Disabled"));
+            b->setCaption(state == 0 ? QStringLiteral("&Normal")
+                    : state == 1     ? QStringLiteral("Down")
+                                     : QStringLiteral("Disabled"));
             b->setFixedSize(100, 23);
             if (state == 1) {
                 b->setGroupIndex(row + 1);
@@ -237,5 +246,7 @@ TEST(LbSpeedButton, SmokeLbSpeedButtonStyles)
     }
     panel.show();
     testsupport::saveScreen(&panel, QStringLiteral("LbSpeedButtonStyles"));
-    EXPECT_TRUE(panel.isVisible());
+    const QList<TLbSpeedButton *> buttons = panel.findChildren<TLbSpeedButton *>();
+    ASSERT_EQ(buttons.size(), 33);
+    EXPECT_EQ(buttons.front()->caption(), QStringLiteral("&Normal"));
 }

@@ -1,4 +1,5 @@
 #include "app/help/AboutProgram.h"
+
 #include "talvenmark/Version.h"
 #include "tests/support/Screenshot.h"
 
@@ -62,5 +63,6 @@ TEST(AboutProgram, SmokeAbout)
     TformAbout form;
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("About"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("About Talvenmark Inventory"));
+    EXPECT_EQ(form.productNameLabel()->text(), QStringLiteral("Talvenmark Inventory"));
 }

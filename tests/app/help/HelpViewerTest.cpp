@@ -1,4 +1,5 @@
 #include "app/help/HelpViewer.h"
+
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -33,15 +34,15 @@ TEST_F(HelpViewerTest, EveryContextOpensItsPage)
         const char *title;
     };
     const Case cases[] = {
-        {55, "Customize List View"},
-        {61, "Home Page"},
-        {78, "Report Properties"},
-        {81, "Security Groups and Profiles"},
-        {91, "Select Printing Templates"},
-        {1624, "Talvenmark Inventory Help"},
-        {1631, "Purchase Inventory"},
-        {1635, "Recipe Entry"},
-        {1649, "Inventory Entry"},
+        { 55, "Customize List View" },
+        { 61, "Home Page" },
+        { 78, "Report Properties" },
+        { 81, "Security Groups and Profiles" },
+        { 91, "Select Printing Templates" },
+        { 1624, "Talvenmark Inventory Help" },
+        { 1631, "Purchase Inventory" },
+        { 1635, "Recipe Entry" },
+        { 1649, "Inventory Entry" },
     };
     for (const Case &c : cases) {
         HelpViewer::instance().DisplayHelpByContext(c.context);
@@ -76,7 +77,7 @@ TEST_F(HelpViewerTest, ContextZeroMeansNoHelp)
 TEST_F(HelpViewerTest, TopicWithOrWithoutLeadingSlashIsTheSamePage)
 {
     EXPECT_EQ(HelpViewer::pageForTopic(QStringLiteral("/recipe-entry.html")),
-              HelpViewer::pageForTopic(QStringLiteral("recipe-entry.html")));
+        HelpViewer::pageForTopic(QStringLiteral("recipe-entry.html")));
     EXPECT_FALSE(HelpViewer::pageForTopic(QStringLiteral("recipe-entry.html")).isEmpty());
     EXPECT_TRUE(HelpViewer::pageForTopic(QStringLiteral("../secret.html")).isEmpty());
     HelpViewer::instance().DisplayTopic(QStringLiteral("/recipe-entry.html"));
@@ -97,8 +98,9 @@ TEST_F(HelpViewerTest, KeywordFindsAPageByTitle)
 TEST_F(HelpViewerTest, EveryPageInTheFolderIsBuiltIn)
 {
     HelpViewer::instance();
-    const QStringList inFolder = QDir(QStringLiteral(TALVENMARK_SOURCE_DIR "/help")).entryList({"*.html"}, QDir::Files, QDir::Name);
-    const QStringList builtIn = QDir(QStringLiteral(":/help")).entryList({"*.html"}, QDir::Files, QDir::Name);
+    const QStringList inFolder
+        = QDir(QStringLiteral(TALVENMARK_SOURCE_DIR "/help")).entryList({ "*.html" }, QDir::Files, QDir::Name);
+    const QStringList builtIn = QDir(QStringLiteral(":/help")).entryList({ "*.html" }, QDir::Files, QDir::Name);
     EXPECT_FALSE(inFolder.isEmpty());
     EXPECT_EQ(builtIn, inFolder);
 }
@@ -121,5 +123,5 @@ TEST_F(HelpViewerTest, SmokeHelpWindow)
     HelpViewer::instance().DisplayHelpByContext(1635);
     ASSERT_NE(window(), nullptr);
     testsupport::saveScreen(window(), QStringLiteral("HelpWindow"));
-    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Talvenmark Inventory Help"));
 }
