@@ -54,7 +54,8 @@ inline QString numberSeries(const db::Database &db, qint64 first, qint64 last)
 class BenchDatabase
 {
 public:
-    BenchDatabase(db::Engine engine, const QString &name) : m_engine(engine)
+    BenchDatabase(db::Engine engine, const QString &name)
+        : m_engine(engine)
     {
         static QAtomicInt counter;
         if (engine == db::Engine::Sqlite) {

@@ -8,10 +8,10 @@
 //   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
 //                                                      (superuser "postgres", as scripts/bench-stock starts it)
 
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "bench/BenchDatabase.h"
 #include "inventory/list/InventoryDetailsData.h"
-#include "inventory/list/TformChildListInventory.h"
+#include "inventory/list/ui/TformChildListInventory.h"
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
@@ -34,7 +34,7 @@ void generate(const db::Database &db)
 {
     server::provisionSystemDatabase(db);
     server::provisionAppDatabase(db, false);
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const bool pg = db.isPostgres();
     auto series = [&](qint64 count) { return bench::numberSeries(db, 0, count - 1); };
     auto day = [&](const QString &offset) {

@@ -7,9 +7,9 @@
 //                                                      (superuser "postgres", as scripts/bench-stock starts it)
 //   TALVENMARK_BENCH_ITEMS    how many items (default 50000)
 
-#include "bench/BenchDatabase.h"
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformChildList.h"
+#include "app/list/ui/TformChildList.h"
+#include "bench/BenchDatabase.h"
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/SystemDatabase.h"
 #include "setup/InventoryTables.h"
@@ -51,11 +51,12 @@ long residentKb()
 class ListBenchData
 {
 public:
-    explicit ListBenchData(db::Engine engine) : m_database(engine, QStringLiteral("list"))
+    explicit ListBenchData(db::Engine engine)
+        : m_database(engine, QStringLiteral("list"))
     {
         const db::Database &db = m_database.db();
         server::provisionSystemDatabase(db);
-        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+        setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
         const bool pg = db.isPostgres();
         db::Transaction transaction(db);
         db.exec(QStringLiteral(

@@ -59,7 +59,7 @@ Sizes sizes(double scale, int history)
 // layer. Layer k (from 1) belongs to item (k - 1) % items + 1.
 void generate(const db::Database &db, const Sizes &s)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const bool pg = db.isPostgres();
     auto series = [&](qint64 count) { return bench::numberSeries(db, 0, count - 1); };
     const QString day = pg ? QStringLiteral("(DATE '2019-01-01' + (g / %1)::int)")
@@ -90,7 +90,7 @@ void generate(const db::Database &db, const Sizes &s)
                 .arg(10.0 / s.reductionsPerUsedLayer)
                 .arg(day.arg(qint64(s.items) * s.reductionsPerUsedLayer), stamp, series(reductions)));
     transaction.commit();
-    setup::CreateStockIndexes(db);
+    setup::createStockIndexes(db);
     db.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -11,17 +11,23 @@ namespace {
 const QByteArray RequestText = QByteArrayLiteral("Helloooo quaymind");
 } // namespace
 
-DiscoveryResponder::DiscoveryResponder(db::ServerConfig config, QObject *parent) : QObject(parent), m_config(std::move(config))
+DiscoveryResponder::DiscoveryResponder(db::ServerConfig config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &DiscoveryResponder::readPending);
 }
 
-bool DiscoveryResponder::start(const QHostAddress &bindAddress, quint16 discoveryPort, quint16 answerPort, QString *error)
+bool DiscoveryResponder::start(
+    const QHostAddress &bindAddress, quint16 discoveryPort, quint16 answerPort, QString *error)
 {
     m_answerPort = answerPort;
     if (!m_socket.bind(bindAddress, discoveryPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         if (error)
-            *error = QStringLiteral("Cannot listen on %1 port %2: %3").arg(bindAddress.toString()).arg(discoveryPort).arg(m_socket.errorString());
+            *error = QStringLiteral("Cannot listen on %1 port %2: %3")
+                         .arg(bindAddress.toString())
+                         .arg(discoveryPort)
+                         .arg(m_socket.errorString());
         return false;
     }
     return true;

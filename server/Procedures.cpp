@@ -50,12 +50,9 @@ void unregisterApp(db::Session &session, db::RemoteParams &params)
 void registerApp(db::Session &session, db::RemoteParams &params)
 {
     setResult(params, int(RegAppFailed));
-    db::ServerRegistry::Application app{input(params, "Code"),
-                                        input(params, "Description"),
-                                        input(params, "Root Directory"),
-                                        input(params, "Backup Directory"),
-                                        input(params, "System Data Directory"),
-                                        input(params, "Sample Data Directory")};
+    db::ServerRegistry::Application app { input(params, "Code"), input(params, "Description"),
+        input(params, "Root Directory"), input(params, "Backup Directory"), input(params, "System Data Directory"),
+        input(params, "Sample Data Directory") };
     if (app.code.isEmpty())
         return;
     db::ServerRegistry registry(session.controlDatabase());
@@ -98,7 +95,7 @@ void setupDatabase(db::Session &session, db::RemoteParams &params)
         return;
     db::Database data = createServerDatabase(session.serverConfig(), folder, session.controlDatabase());
     provisionAppDatabase(data, false);
-    registry.setDatabase({code + QStringLiteral(" Data"), folder, code, description, dataName}, true);
+    registry.setDatabase({ code + QStringLiteral(" Data"), folder, code, description, dataName }, true);
     setResult(params, true);
 }
 
@@ -115,7 +112,8 @@ void runProcedure(db::Session &session, const QString &name, db::RemoteParams &p
     else if (name.compare(QLatin1String("SetupDB"), Qt::CaseInsensitive) == 0)
         setupDatabase(session, params);
     else
-        throw db::DbError(QStringLiteral("The database server at %1 has no procedure \"%2\".").arg(session.where(), name));
+        throw db::DbError(
+            QStringLiteral("The database server at %1 has no procedure \"%2\".").arg(session.where(), name));
 }
 
 void installProcedures()

@@ -257,20 +257,24 @@ void createStockIndexesOf(const db::Database &database, const QString &table)
 
 } // namespace
 
-void CreateInventoryTables(QWidget *owner, const QString &dataName, const db::Database &database)
+void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
 {
     conversionDataName() = dataName;
-    for (const InventoryTable &table : InventoryTables()) {
+    const QList<InventoryTable> &tables = InventoryTables();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const InventoryTable &table = tables.at(i);
+        if (progress)
+            progress(table.layout.name, int(i), int(tables.size()));
         if (!database.tableExists(table.layout.name))
             db::createTable(database, table.layout);
         else if (table.upgrade)
-            table.upgrade(owner, database);
+            table.upgrade(progress, database);
         // Only now is the table known to have its columns (or to have stayed as it was).
         createStockIndexesOf(database, table.layout.name);
     }
 }
 
-void CreateStockIndexes(const db::Database &database)
+void createStockIndexes(const db::Database &database)
 {
     for (const char *table : { "InventoryReceipts", "InventoryReductions" })
         if (database.tableExists(QString::fromLatin1(table)))

@@ -4,14 +4,14 @@
 // as it is, which is also what every plan does for a table already in the current layout.
 namespace setup {
 
-void UpgradeRecipeItems(QWidget *, const db::Database &) { }
-void UpgradeInventory(QWidget *, const db::Database &) { }
-void UpgradeVendor(QWidget *, const db::Database &) { }
-void UpgradeRecipe(QWidget *, const db::Database &) { }
-void UpgradeInventoryReceipts(QWidget *, const db::Database &) { }
-void UpgradePurchaseOrderItems(QWidget *, const db::Database &) { }
-void UpgradeSales(QWidget *, const db::Database &) { }
-void UpgradeInventoryReductions(QWidget *, const db::Database &) { }
-void UpgradeInventoryTransactions(QWidget *, const db::Database &) { }
+void UpgradeRecipeItems(const SetupProgress &, const db::Database &) { }
+void UpgradeInventory(const SetupProgress &, const db::Database &) { }
+void UpgradeVendor(const SetupProgress &, const db::Database &) { }
+void UpgradeRecipe(const SetupProgress &, const db::Database &) { }
+void UpgradeInventoryReceipts(const SetupProgress &, const db::Database &) { }
+void UpgradePurchaseOrderItems(const SetupProgress &, const db::Database &) { }
+void UpgradeSales(const SetupProgress &, const db::Database &) { }
+void UpgradeInventoryReductions(const SetupProgress &, const db::Database &) { }
+void UpgradeInventoryTransactions(const SetupProgress &, const db::Database &) { }
 
 } // namespace setup

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-
-class QWidget;
+#include "setup/SetupProgress.h"
 
 // The in-place upgrade of each inventory table that can exist in an older layout: called by
 // CreateInventoryTables instead of creating the table. RecipeCategory, InventoryCategory
@@ -10,14 +9,14 @@ class QWidget;
 // these leaves an existing table as it is, whatever its layout.
 namespace setup {
 
-void UpgradeRecipeItems(QWidget *owner, const db::Database &database);
-void UpgradeInventory(QWidget *owner, const db::Database &database);
-void UpgradeVendor(QWidget *owner, const db::Database &database);
-void UpgradeRecipe(QWidget *owner, const db::Database &database);
-void UpgradeInventoryReceipts(QWidget *owner, const db::Database &database);
-void UpgradePurchaseOrderItems(QWidget *owner, const db::Database &database);
-void UpgradeSales(QWidget *owner, const db::Database &database);
-void UpgradeInventoryReductions(QWidget *owner, const db::Database &database);
-void UpgradeInventoryTransactions(QWidget *owner, const db::Database &database);
+void UpgradeRecipeItems(const SetupProgress &progress, const db::Database &database);
+void UpgradeInventory(const SetupProgress &progress, const db::Database &database);
+void UpgradeVendor(const SetupProgress &progress, const db::Database &database);
+void UpgradeRecipe(const SetupProgress &progress, const db::Database &database);
+void UpgradeInventoryReceipts(const SetupProgress &progress, const db::Database &database);
+void UpgradePurchaseOrderItems(const SetupProgress &progress, const db::Database &database);
+void UpgradeSales(const SetupProgress &progress, const db::Database &database);
+void UpgradeInventoryReductions(const SetupProgress &progress, const db::Database &database);
+void UpgradeInventoryTransactions(const SetupProgress &progress, const db::Database &database);
 
 } // namespace setup

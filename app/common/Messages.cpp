@@ -1,19 +1,23 @@
 #include "app/common/Messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QDebug>
 
 namespace {
 
 std::shared_ptr<Messages::Presenter> &currentPresenter()
 {
-    static std::shared_ptr<Messages::Presenter> presenter = std::make_shared<WidgetMessagePresenter>();
+    static std::shared_ptr<Messages::Presenter> presenter;
     return presenter;
 }
 
 Messages::Answer present(Messages::Kind kind, const QString &text, const QString &caption, bool withCancel = false)
 {
-    return currentPresenter()->show(kind, text, caption, withCancel);
+    if (const std::shared_ptr<Messages::Presenter> presenter = currentPresenter())
+        return presenter->show(kind, text, caption, withCancel);
+    qWarning().noquote() << Messages::kindName(kind) << caption << text;
+    if (kind != Messages::Kind::Confirmation)
+        return Messages::Answer::Ok;
+    return withCancel ? Messages::Answer::Cancel : Messages::Answer::No;
 }
 
 } // namespace
@@ -79,43 +83,4 @@ QString Messages::kindName(Kind kind)
         return QStringLiteral("OK/Cancel question");
     }
     return {};
-}
-
-Messages::Answer WidgetMessagePresenter::show(
-    Messages::Kind kind, const QString &text, const QString &caption, bool withCancel)
-{
-    QWidget *parent = QApplication::activeWindow();
-    const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
-    switch (kind) {
-    case Messages::Kind::Error:
-        QMessageBox::critical(parent, title, text);
-        return Messages::Answer::Ok;
-    case Messages::Kind::Warning:
-        QMessageBox::warning(parent, title, text);
-        return Messages::Answer::Ok;
-    case Messages::Kind::Information:
-        QMessageBox::information(parent, title, text);
-        return Messages::Answer::Ok;
-    case Messages::Kind::Plain: {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-        box.exec();
-        return Messages::Answer::Ok;
-    }
-    case Messages::Kind::Confirmation: {
-        auto buttons = QMessageBox::Yes | QMessageBox::No;
-        if (withCancel)
-            buttons |= QMessageBox::Cancel;
-        const auto answer = QMessageBox::question(parent, title, text, buttons);
-        if (answer == QMessageBox::Yes)
-            return Messages::Answer::Yes;
-        if (answer == QMessageBox::Cancel)
-            return Messages::Answer::Cancel;
-        return Messages::Answer::No;
-    }
-    case Messages::Kind::OkCancel: {
-        const auto answer = QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel);
-        return answer == QMessageBox::Ok ? Messages::Answer::Ok : Messages::Answer::Cancel;
-    }
-    }
-    return Messages::Answer::Ok;
 }

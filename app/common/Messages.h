@@ -3,11 +3,10 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
-
 // Every message box of the programs goes through this service, so that tests can state
-// the boxes they expect and answer them. Windows call the static functions; the program
-// installs the interactive presenter, the test main a scripted one.
+// the boxes they expect and answer them. Windows and data classes call the static functions;
+// the program installs the interactive presenter (WidgetMessagePresenter, with the windows),
+// the test main a scripted one. The service itself shows nothing and links no widgets.
 class Messages
 {
 public:
@@ -15,7 +14,8 @@ public:
     enum class Kind { Error, Warning, Information, Confirmation, Plain, OkCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
-    // What shows the boxes: the real one uses QMessageBox, tests a script.
+    // What shows the boxes: the program's uses QMessageBox, tests a script. While none is
+    // installed the text goes to the log and a question is answered No (Cancel where offered).
     class Presenter
     {
     public:
@@ -41,11 +41,4 @@ public:
     static std::shared_ptr<Presenter> presenter();
 
     static QString kindName(Kind kind);
-};
-
-// The interactive presenter: a QMessageBox over the active window.
-class WidgetMessagePresenter : public Messages::Presenter
-{
-public:
-    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &caption, bool withCancel) override;
 };

@@ -112,9 +112,7 @@ Money Money::fromVariant(const QVariant &value)
 QString Money::toString() const
 {
     const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
-    const QString text = QStringLiteral("%1.%2")
-                             .arg(magnitude / Scale)
-                             .arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
+    const QString text = QStringLiteral("%1.%2").arg(magnitude / Scale).arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
     return m_units < 0 ? QLatin1Char('-') + text : text;
 }
 

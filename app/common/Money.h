@@ -42,11 +42,22 @@ public:
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money other) const { return Money(m_units + other.m_units); }
     constexpr Money operator-(Money other) const { return Money(m_units - other.m_units); }
-    constexpr Money &operator+=(Money other) { m_units += other.m_units; return *this; }
-    constexpr Money &operator-=(Money other) { m_units -= other.m_units; return *this; }
+    constexpr Money &operator+=(Money other)
+    {
+        m_units += other.m_units;
+        return *this;
+    }
+    constexpr Money &operator-=(Money other)
+    {
+        m_units -= other.m_units;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
-    constexpr explicit Money(std::int64_t units) : m_units(units) {}
+    constexpr explicit Money(std::int64_t units)
+        : m_units(units)
+    {
+    }
     std::int64_t m_units = 0;
 };

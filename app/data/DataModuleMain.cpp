@@ -1,7 +1,6 @@
 #include "app/data/DataModuleMain.h"
 
 #include "app/common/Messages.h"
-#include "app/discovery/FindServer.h"
 #include "talvenmark/Version.h"
 
 #include <QCoreApplication>
@@ -33,10 +32,6 @@ QString inProgramFolder(const QString &folder, const QString &file)
 DataModuleEnvironment DataModuleEnvironment::standard()
 {
     DataModuleEnvironment environment;
-    environment.connect = [](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
-                              bool &isLocal, QString &message) {
-        return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message);
-    };
     environment.setClock = os::systemClockSetter();
     environment.startProgram = os::detachedProgramStarter();
     environment.arguments = QCoreApplication::arguments();
@@ -209,13 +204,6 @@ void TDataModuleMain::SetClockFromServer(const QDateTime &serverTime)
 {
     if (m_environment.setClock)
         m_environment.setClock(ClockTimeFor(serverTime)); // a refusal is ignored
-}
-
-bool OpenDatabase()
-{
-    if (!DataModuleMain)
-        DataModuleMain = new TDataModuleMain(DataModuleEnvironment::standard(), QCoreApplication::instance());
-    return DataModuleMain->OpenDatabase();
 }
 
 db::Database GetAppDatabase()

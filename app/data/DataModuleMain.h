@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-// What the data module uses of the world; the program takes standard(), tests replace parts.
+// What the data module uses of the world; the program takes standard() with the server
+// discovery as its connect (OpenDatabase of app/data/ui/OpenDatabase.h), tests replace parts.
 struct DataModuleEnvironment
 {
     // Finds the server and opens the session to it (the server discovery).
@@ -31,6 +32,7 @@ struct DataModuleEnvironment
     // The program's version text; the part after its last "." is the build number.
     QString versionText;
 
+    // This program's world, all but connect: finding the server opens a window.
     static DataModuleEnvironment standard();
 };
 
@@ -98,7 +100,6 @@ private:
 // The program's module, created by OpenDatabase and owned by the application.
 extern QPointer<TDataModuleMain> DataModuleMain;
 
-bool OpenDatabase();
 db::Database GetAppDatabase();
 db::Database GetSystemDatabase();
 QDateTime GetServerDateTime();

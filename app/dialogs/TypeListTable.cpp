@@ -23,7 +23,7 @@ QList<TypeListTable::Row> TypeListTable::rows() const
                                 .arg(db::quoteIdent(m_table)));
     QList<Row> result;
     while (q.next())
-        result.append({q.value(0).toLongLong(), q.value(1).toString()});
+        result.append({ q.value(0).toLongLong(), q.value(1).toString() });
     return result;
 }
 
@@ -37,10 +37,9 @@ QStringList TypeListTable::descriptions() const
 
 bool TypeListTable::contains(const QString &description) const
 {
-    return m_db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"Description\" = ?").arg(db::quoteIdent(m_table)),
-                {fitted(description)})
-        .toLongLong()
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"Description\" = ?").arg(db::quoteIdent(m_table)),
+                   { fitted(description) })
+               .toLongLong()
         > 0;
 }
 
@@ -55,17 +54,17 @@ qint64 TypeListTable::append(const QString &description) const
 {
     return m_db.insert(QStringLiteral("INSERT INTO %1 (\"Description\", \"Date Modified\") VALUES (?, ?)")
                            .arg(db::quoteIdent(m_table)),
-                       {fitted(description), db::dateTimeValue(m_clock())}, QStringLiteral("RecordID"));
+        { fitted(description), db::dateTimeValue(m_clock()) }, QStringLiteral("RecordID"));
 }
 
 void TypeListTable::rename(qint64 id, const QString &description) const
 {
     m_db.exec(QStringLiteral("UPDATE %1 SET \"Description\" = ?, \"Date Modified\" = ? WHERE \"RecordID\" = ?")
                   .arg(db::quoteIdent(m_table)),
-              {fitted(description), db::dateTimeValue(m_clock()), id});
+        { fitted(description), db::dateTimeValue(m_clock()), id });
 }
 
 void TypeListTable::remove(qint64 id) const
 {
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE \"RecordID\" = ?").arg(db::quoteIdent(m_table)), {id});
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE \"RecordID\" = ?").arg(db::quoteIdent(m_table)), { id });
 }

@@ -221,7 +221,7 @@ SqlText ListStatement::keyRow(const QString &keyField, const QString &key) const
 
 // ---- ListQueryBuilder ----
 
-QList<ListFieldDef> ListQueryBuilder::FieldDefsFrom(const QList<ListFieldMetadata> &metadata)
+QList<ListFieldDef> ListQueryBuilder::fieldDefsFrom(const QList<ListFieldMetadata> &metadata)
 {
     QList<ListFieldDef> defs;
     for (const ListFieldMetadata &row : metadata)

@@ -85,7 +85,7 @@ public:
     void setTieColumn(const QString &column) { m_tieColumn = column; }
 
     // Field definitions from the metadata rows (every row; memo and large types included).
-    static QList<ListFieldDef> FieldDefsFrom(const QList<ListFieldMetadata> &metadata);
+    static QList<ListFieldDef> fieldDefsFrom(const QList<ListFieldMetadata> &metadata);
     void setFieldDefs(const QList<ListFieldDef> &defs) { m_fieldDefs = defs; }
     const QList<ListFieldDef> &fieldDefs() const { return m_fieldDefs; }
     const ListFieldDef *fieldDef(const QString &name) const;

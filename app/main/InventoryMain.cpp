@@ -1,9 +1,10 @@
 #include "app/common/InternationalFormats.h"
+#include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
-#include "app/mainwindow/InventoryStartup.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
-#include "inventory/center/TformCenterInventory.h"
-#include "inventory/items/InventoryItemEntryServices.h"
+#include "app/mainwindow/ui/InventoryStartup.h"
+#include "inventory/center/ui/TformCenterInventory.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     InventoryApplication app(argc, argv);
+    Messages::install(std::make_shared<WidgetMessagePresenter>());
     ApplyInternationalFormats(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
@@ -32,10 +34,10 @@ int main(int argc, char **argv)
         AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
         return data && data->permissions().CanUserDoOperation(operation);
     };
-    SetInventoryItemEntryContext(itemEntry);
+    setInventoryItemEntryContext(itemEntry);
 
     InventoryStartup startup(options);
     if (!startup.Start())
-        return startup.ExitCode();
+        return startup.exitCode();
     return QApplication::exec();
 }

@@ -716,7 +716,7 @@ private:
         }
     }
 
-    double onHand(const Item &item) const { return stock::StockOnHand(m_db, item.number).onHand; }
+    double onHand(const Item &item) const { return stock::stockOnHand(m_db, item.number).onHand; }
 
     void takeAway(
         Item &item, const QString &type, double quantity, const QDate &day, const QString &comment, const QTime &at)
@@ -911,9 +911,9 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     // Existing empty tables are left as they are; missing ones are made the way setup makes them.
     // The stock indexes are made in either case.
     if (!allInventoryTables(db))
-        setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Sample"), db);
+        setup::CreateInventoryTables({}, QStringLiteral("RIX Sample"), db);
     else
-        setup::CreateStockIndexes(db);
+        setup::createStockIndexes(db);
     Generator(db, baseDate).run();
     transaction.commit();
     return true;

@@ -31,7 +31,7 @@ QStringList adjustmentTypes(bool batch)
     return types;
 }
 
-StockLevel StockOnHand(const db::Database &db, int item)
+StockLevel stockOnHand(const db::Database &db, int item)
 {
     QSqlQuery query = db.exec(
         QStringLiteral(

@@ -54,7 +54,7 @@ struct StockLevel
     double onHand = 0;
     double pending = 0;
 };
-StockLevel StockOnHand(const db::Database &db, int item);
+StockLevel stockOnHand(const db::Database &db, int item);
 
 class StockMovement;
 

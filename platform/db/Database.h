@@ -63,7 +63,10 @@ public:
 private:
     friend class Transaction;
     struct Connection;
-    explicit Database(std::shared_ptr<Connection> conn) : m_conn(std::move(conn)) {}
+    explicit Database(std::shared_ptr<Connection> conn)
+        : m_conn(std::move(conn))
+    {
+    }
     std::shared_ptr<Connection> m_conn;
 };
 

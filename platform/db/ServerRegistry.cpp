@@ -34,7 +34,8 @@ void ServerRegistry::ensureSchema() const
 
 bool ServerRegistry::isRegistered(const QString &code) const
 {
-    return m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Applications" WHERE UPPER("Code") = UPPER(?))"), {code}).isValid();
+    return m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Applications" WHERE UPPER("Code") = UPPER(?))"), { code })
+        .isValid();
 }
 
 void ServerRegistry::registerApplication(const Application &app) const
@@ -42,13 +43,13 @@ void ServerRegistry::registerApplication(const Application &app) const
     m_db.exec(QStringLiteral(R"(INSERT INTO "Applications" ("Code", "Description", "Root Directory", "Backup Directory",
                                 "System Data Directory", "Sample Data Directory", "Date Registered")
                                 VALUES (?, ?, ?, ?, ?, ?, ?))"),
-              {app.code, app.description, app.rootDirectory, app.backupDirectory, app.systemDataDirectory,
-               app.sampleDataDirectory, dateTimeValue(QDateTime::currentDateTime())});
+        { app.code, app.description, app.rootDirectory, app.backupDirectory, app.systemDataDirectory,
+            app.sampleDataDirectory, dateTimeValue(QDateTime::currentDateTime()) });
 }
 
 bool ServerRegistry::unregisterApplication(const QString &code) const
 {
-    return m_db.exec(QStringLiteral(R"(DELETE FROM "Applications" WHERE UPPER("Code") = UPPER(?))"), {code})
+    return m_db.exec(QStringLiteral(R"(DELETE FROM "Applications" WHERE UPPER("Code") = UPPER(?))"), { code })
                .numRowsAffected()
         > 0;
 }
@@ -57,11 +58,11 @@ std::optional<ServerRegistry::ServerDatabase> ServerRegistry::findDatabase(const
 {
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Name", "Folder", "Code", "Description", "Data Name"
                                                   FROM "ServerDatabases" WHERE UPPER("Name") = UPPER(?))"),
-                                {name});
+        { name });
     if (!query.next())
         return std::nullopt;
-    return ServerDatabase{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                          query.value(3).toString(), query.value(4).toString()};
+    return ServerDatabase { query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+        query.value(3).toString(), query.value(4).toString() };
 }
 
 void ServerRegistry::setDatabase(const ServerDatabase &database, bool replace) const
@@ -72,11 +73,11 @@ void ServerRegistry::setDatabase(const ServerDatabase &database, bool replace) c
     if (existing)
         m_db.exec(QStringLiteral(R"(UPDATE "ServerDatabases" SET "Folder" = ?, "Code" = ?, "Description" = ?,
                                     "Data Name" = ? WHERE "Name" = ?)"),
-                  {database.folder, database.code, database.description, database.dataName, existing->name});
+            { database.folder, database.code, database.description, database.dataName, existing->name });
     else
         m_db.exec(QStringLiteral(R"(INSERT INTO "ServerDatabases" ("Name", "Folder", "Code", "Description", "Data Name")
                                     VALUES (?, ?, ?, ?, ?))"),
-                  {database.name, database.folder, database.code, database.description, database.dataName});
+            { database.name, database.folder, database.code, database.description, database.dataName });
 }
 
 void ServerRegistry::ensureUser(const QString &user, const QString &password) const
@@ -85,17 +86,18 @@ void ServerRegistry::ensureUser(const QString &user, const QString &password) co
         return;
     const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
     m_db.exec(QStringLiteral(R"(INSERT INTO "Users" ("User Name", "Salt", "Password Hash") VALUES (?, ?, ?))"),
-              {user, salt, passwordHash(salt, password)});
+        { user, salt, passwordHash(salt, password) });
 }
 
 bool ServerRegistry::userExists(const QString &user) const
 {
-    return m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Users" WHERE "User Name" = ?)"), {user}).isValid();
+    return m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Users" WHERE "User Name" = ?)"), { user }).isValid();
 }
 
 bool ServerRegistry::checkUser(const QString &user, const QString &password) const
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Salt", "Password Hash" FROM "Users" WHERE "User Name" = ?)"), {user});
+    QSqlQuery query
+        = m_db.exec(QStringLiteral(R"(SELECT "Salt", "Password Hash" FROM "Users" WHERE "User Name" = ?)"), { user });
     if (!query.next())
         return false;
     return passwordHash(query.value(0).toString(), password) == query.value(1).toString();

@@ -13,7 +13,10 @@ namespace db {
 class ServerRegistry
 {
 public:
-    explicit ServerRegistry(Database control) : m_db(std::move(control)) {}
+    explicit ServerRegistry(Database control)
+        : m_db(std::move(control))
+    {
+    }
 
     // Creates the registry's tables when missing.
     void ensureSchema() const;
@@ -29,9 +32,9 @@ public:
 
     struct ServerDatabase
     {
-        QString name;   // "RIX Data"
+        QString name; // "RIX Data"
         QString folder; // below the root, e.g. "Data"
-        QString code;   // application code, empty for the server's own
+        QString code; // application code, empty for the server's own
         QString description;
         QString dataName;
     };

@@ -17,7 +17,7 @@
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
@@ -63,16 +63,19 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init or serve"));
-    const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Server root folder."), QStringLiteral("DIR"));
-    const QCommandLineOption engineOption(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."), QStringLiteral("ENGINE"),
-                                          QStringLiteral("sqlite"));
-    const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("PostgreSQL connection of a superuser."), QStringLiteral("CONNINFO"));
+    const QCommandLineOption rootOption(
+        QStringLiteral("root"), QStringLiteral("Server root folder."), QStringLiteral("DIR"));
+    const QCommandLineOption engineOption(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql."),
+        QStringLiteral("ENGINE"), QStringLiteral("sqlite"));
+    const QCommandLineOption pgOption(
+        QStringLiteral("pg"), QStringLiteral("PostgreSQL connection of a superuser."), QStringLiteral("CONNINFO"));
     const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("Also set up the sample data."));
-    const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"), QStringLiteral("UDP port of discovery requests."),
-                                             QStringLiteral("N"), QString::number(server::DiscoveryResponder::DefaultDiscoveryPort));
+    const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"),
+        QStringLiteral("UDP port of discovery requests."), QStringLiteral("N"),
+        QString::number(server::DiscoveryResponder::DefaultDiscoveryPort));
     const QCommandLineOption answerOption(QStringLiteral("answer-port"), QStringLiteral("UDP port the answers go to."),
-                                          QStringLiteral("M"), QString::number(server::DiscoveryResponder::DefaultAnswerPort));
-    parser.addOptions({rootOption, engineOption, pgOption, sampleOption, discoveryOption, answerOption});
+        QStringLiteral("M"), QString::number(server::DiscoveryResponder::DefaultAnswerPort));
+    parser.addOptions({ rootOption, engineOption, pgOption, sampleOption, discoveryOption, answerOption });
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);

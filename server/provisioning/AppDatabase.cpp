@@ -19,10 +19,11 @@ QVariant seedTime()
 
 void seedGroups(const db::Database &db)
 {
-    const QStringList columns{QStringLiteral("Number"), QStringLiteral("Description"), QStringLiteral("Date Modified")};
-    insertRow(db, QStringLiteral("Groups"), columns, {1, QStringLiteral("Administrator"), seedTime()});
-    insertRow(db, QStringLiteral("Groups"), columns, {2, QStringLiteral("Manager"), seedTime()});
-    insertRow(db, QStringLiteral("Groups"), columns, {3, QStringLiteral("Kitchen Staff"), seedTime()});
+    const QStringList columns { QStringLiteral("Number"), QStringLiteral("Description"),
+        QStringLiteral("Date Modified") };
+    insertRow(db, QStringLiteral("Groups"), columns, { 1, QStringLiteral("Administrator"), seedTime() });
+    insertRow(db, QStringLiteral("Groups"), columns, { 2, QStringLiteral("Manager"), seedTime() });
+    insertRow(db, QStringLiteral("Groups"), columns, { 3, QStringLiteral("Kitchen Staff"), seedTime() });
     db::syncAutoInc(db, QStringLiteral("Groups"), QStringLiteral("Number"));
 }
 
@@ -30,38 +31,39 @@ void seedPermissions(const db::Database &db)
 {
     // A row denies the operation to the group. Managers run the kitchen's stock but not
     // security or the program's defaults; kitchen staff count, adjust and produce only.
-    const QList<QPair<int, QList<int>>> denied{
-        {2, {20, 1007, 1008, 1009}},
-        {3, {16, 17, 20, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009}},
+    const QList<QPair<int, QList<int>>> denied {
+        { 2, { 20, 1007, 1008, 1009 } },
+        { 3, { 16, 17, 20, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009 } },
     };
-    const QStringList columns{QStringLiteral("Group Number"), QStringLiteral("Operation"), QStringLiteral("Date Modified")};
+    const QStringList columns { QStringLiteral("Group Number"), QStringLiteral("Operation"),
+        QStringLiteral("Date Modified") };
     for (const auto &[group, operations] : denied)
         for (int operation : operations)
-            insertRow(db, QStringLiteral("Permissions"), columns, {group, operation, seedTime()});
+            insertRow(db, QStringLiteral("Permissions"), columns, { group, operation, seedTime() });
 }
 
 void seedStaff(const db::Database &db, bool sample)
 {
-    const QStringList columns{QStringLiteral("Code"),       QStringLiteral("Password"),  QStringLiteral("Status"),
-                              QStringLiteral("Security Group"), QStringLiteral("First Name"), QStringLiteral("Last Name")};
+    const QStringList columns { QStringLiteral("Code"), QStringLiteral("Password"), QStringLiteral("Status"),
+        QStringLiteral("Security Group"), QStringLiteral("First Name"), QStringLiteral("Last Name") };
     struct Person
     {
         const char *code, *pin, *status;
         int group;
         const char *first, *last;
     };
-    const QList<Person> live{{"ADMIN", InitialAdministratorPin, "Full Time", 1, "Store", "Administrator"}};
-    const QList<Person> sampleStaff{
-        {"JM", SamplePin, "Full Time", 1, "Jordan", "Mills"},
-        {"AK", "4417", "Full Time", 2, "Alina", "Kovac"},
-        {"RT", "2580", "Part Time", 3, "Ruben", "Torres"},
-        {"PS", "3692", "Part Time", 3, "Priya", "Shah"},
-        {"LB", "7731", "Former Employee", 3, "Lucas", "Brandt"},
+    const QList<Person> live { { "ADMIN", InitialAdministratorPin, "Full Time", 1, "Store", "Administrator" } };
+    const QList<Person> sampleStaff {
+        { "JM", SamplePin, "Full Time", 1, "Jordan", "Mills" },
+        { "AK", "4417", "Full Time", 2, "Alina", "Kovac" },
+        { "RT", "2580", "Part Time", 3, "Ruben", "Torres" },
+        { "PS", "3692", "Part Time", 3, "Priya", "Shah" },
+        { "LB", "7731", "Former Employee", 3, "Lucas", "Brandt" },
     };
     for (const Person &p : sample ? sampleStaff : live)
         insertRow(db, QStringLiteral("Staff"), columns,
-                  {QString::fromLatin1(p.code), QString::fromLatin1(p.pin), QString::fromLatin1(p.status), p.group,
-                   QString::fromLatin1(p.first), QString::fromLatin1(p.last)});
+            { QString::fromLatin1(p.code), QString::fromLatin1(p.pin), QString::fromLatin1(p.status), p.group,
+                QString::fromLatin1(p.first), QString::fromLatin1(p.last) });
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct DictionaryTable
 {
     QString name;
     QList<DictionaryField> fields;
-    QString keyField;  // the list's key
+    QString keyField; // the list's key
     QString nameField; // the list's name column
     QStringList viewDefault; // the list's default columns
     QStringList alsoRequired; // always selected besides key and name

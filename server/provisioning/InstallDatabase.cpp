@@ -8,13 +8,13 @@ namespace server {
 void provisionInstallDatabase(const db::Database &db)
 {
     db::Transaction transaction(db);
-    const db::TableLayout installables{
-        QStringLiteral("Installables"),
-        {{QStringLiteral("Program Name"), db::FieldType::String, 60}, {QStringLiteral("Build Number"), db::FieldType::Integer}},
-        {{QStringLiteral("By Program Name"), {QStringLiteral("Program Name")}, true, false, true}}};
+    const db::TableLayout installables { QStringLiteral("Installables"),
+        { { QStringLiteral("Program Name"), db::FieldType::String, 60 },
+            { QStringLiteral("Build Number"), db::FieldType::Integer } },
+        { { QStringLiteral("By Program Name"), { QStringLiteral("Program Name") }, true, false, true } } };
     if (ensureTable(db, installables))
-        insertRow(db, installables.name, {QStringLiteral("Program Name"), QStringLiteral("Build Number")},
-                  {QStringLiteral("Inventory"), talvenmark::version::Build});
+        insertRow(db, installables.name, { QStringLiteral("Program Name"), QStringLiteral("Build Number") },
+            { QStringLiteral("Inventory"), talvenmark::version::Build });
     transaction.commit();
 }
 

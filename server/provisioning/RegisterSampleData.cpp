@@ -15,9 +15,9 @@ QString money(qint64 cents)
 {
     const qint64 magnitude = cents < 0 ? -cents : cents;
     return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
+               .arg(cents < 0 ? QStringLiteral("-") : QString())
+               .arg(magnitude / 100)
+               .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
         + QStringLiteral("00");
 }
 
@@ -28,8 +28,12 @@ struct ProductType
 };
 
 const ProductType productTypes[] = {
-    {"F", "Food", true},       {"B", "Beverage", true},    {"L", "Beer and Wine", true},
-    {"M", "Modifier", true},   {"G", "Gift Card", false},  {"R", "Retail Merchandise", false},
+    { "F", "Food", true },
+    { "B", "Beverage", true },
+    { "L", "Beer and Wine", true },
+    { "M", "Modifier", true },
+    { "G", "Gift Card", false },
+    { "R", "Retail Merchandise", false },
 };
 
 struct Product
@@ -40,42 +44,42 @@ struct Product
 };
 
 const Product products[] = {
-    {"BRG01", "Classic Burger", "Classic Burger", "F", "Burgers", 1095, 342},
-    {"BRG02", "Bacon Cheddar Burger", "Bacon Cheddar Brg", "F", "Burgers", 1295, 418},
-    {"BRG03", "Mushroom Swiss Burger", "Mushroom Swiss Brg", "F", "Burgers", 1250, 401},
-    {"BRG04", "Black Bean Burger", "Black Bean Burger", "F", "Burgers", 1150, 287},
-    {"SND01", "Grilled Chicken Sandwich", "Grilled Chicken Snd", "F", "Sandwiches", 1125, 335},
-    {"SND02", "Club Sandwich", "Club Sandwich", "F", "Sandwiches", 1195, 366},
-    {"SND03", "Reuben", "Reuben", "F", "Sandwiches", 1250, 412},
-    {"SLD01", "Caesar Salad", "Caesar Salad", "F", "Salads", 925, 214},
-    {"SLD02", "Cobb Salad", "Cobb Salad", "F", "Salads", 1195, 388},
-    {"SLD03", "House Salad", "House Salad", "F", "Salads", 695, 152},
-    {"PZA01", "Margherita Pizza", "Margherita Pizza", "F", "Pizza", 1495, 389},
-    {"PZA02", "Pepperoni Pizza", "Pepperoni Pizza", "F", "Pizza", 1595, 431},
-    {"PZA03", "Garden Pizza", "Garden Pizza", "F", "Pizza", 1550, 402},
-    {"SDE01", "French Fries", "Fries", "F", "Sides", 395, 61},
-    {"SDE02", "Onion Rings", "Onion Rings", "F", "Sides", 495, 88},
-    {"SDE03", "Sweet Potato Fries", "Sweet Potato Fries", "F", "Sides", 495, 97},
-    {"SDE04", "Coleslaw", "Coleslaw", "F", "Sides", 295, 42},
-    {"DST01", "Chocolate Cake", "Chocolate Cake", "F", "Desserts", 695, 168},
-    {"DST02", "New York Cheesecake", "NY Cheesecake", "F", "Desserts", 750, 181},
-    {"DST03", "Apple Pie", "Apple Pie", "F", "Desserts", 625, 139},
-    {"BEV01", "Fountain Soda", "Soda", "B", "Beverages", 275, 31},
-    {"BEV02", "Iced Tea", "Iced Tea", "B", "Beverages", 275, 18},
-    {"BEV03", "Lemonade", "Lemonade", "B", "Beverages", 325, 44},
-    {"BEV04", "Coffee", "Coffee", "B", "Beverages", 250, 22},
-    {"BEV05", "Milkshake", "Milkshake", "B", "Beverages", 595, 132, true},
-    {"ALC01", "Draft Lager", "Draft Lager", "L", "Beer and Wine", 550, 128},
-    {"ALC02", "IPA Pint", "IPA Pint", "L", "Beer and Wine", 650, 151},
-    {"ALC03", "House Red Wine", "House Red", "L", "Beer and Wine", 800, 205},
-    {"ALC04", "House White Wine", "House White", "L", "Beer and Wine", 800, 198},
-    {"MOD01", "Add Bacon", "Bacon", "M", "Modifiers", 150, 48},
-    {"MOD02", "Add Cheese", "Cheese", "M", "Modifiers", 100, 26},
-    {"MOD03", "Onions", "Onions", "M", "Modifiers", 0, 6},
-    {"MOD04", "Avocado", "Avocado", "M", "Modifiers", 200, 71},
-    {"GFT01", "Gift Card", "Gift Card", "G", "Gift Cards", 2500, 0},
-    {"MER01", "Logo T-Shirt", "Logo T-Shirt", "R", "Merchandise", 1800, 640},
-    {"MER02", "Travel Mug", "Travel Mug", "R", "Merchandise", 1200, 410},
+    { "BRG01", "Classic Burger", "Classic Burger", "F", "Burgers", 1095, 342 },
+    { "BRG02", "Bacon Cheddar Burger", "Bacon Cheddar Brg", "F", "Burgers", 1295, 418 },
+    { "BRG03", "Mushroom Swiss Burger", "Mushroom Swiss Brg", "F", "Burgers", 1250, 401 },
+    { "BRG04", "Black Bean Burger", "Black Bean Burger", "F", "Burgers", 1150, 287 },
+    { "SND01", "Grilled Chicken Sandwich", "Grilled Chicken Snd", "F", "Sandwiches", 1125, 335 },
+    { "SND02", "Club Sandwich", "Club Sandwich", "F", "Sandwiches", 1195, 366 },
+    { "SND03", "Reuben", "Reuben", "F", "Sandwiches", 1250, 412 },
+    { "SLD01", "Caesar Salad", "Caesar Salad", "F", "Salads", 925, 214 },
+    { "SLD02", "Cobb Salad", "Cobb Salad", "F", "Salads", 1195, 388 },
+    { "SLD03", "House Salad", "House Salad", "F", "Salads", 695, 152 },
+    { "PZA01", "Margherita Pizza", "Margherita Pizza", "F", "Pizza", 1495, 389 },
+    { "PZA02", "Pepperoni Pizza", "Pepperoni Pizza", "F", "Pizza", 1595, 431 },
+    { "PZA03", "Garden Pizza", "Garden Pizza", "F", "Pizza", 1550, 402 },
+    { "SDE01", "French Fries", "Fries", "F", "Sides", 395, 61 },
+    { "SDE02", "Onion Rings", "Onion Rings", "F", "Sides", 495, 88 },
+    { "SDE03", "Sweet Potato Fries", "Sweet Potato Fries", "F", "Sides", 495, 97 },
+    { "SDE04", "Coleslaw", "Coleslaw", "F", "Sides", 295, 42 },
+    { "DST01", "Chocolate Cake", "Chocolate Cake", "F", "Desserts", 695, 168 },
+    { "DST02", "New York Cheesecake", "NY Cheesecake", "F", "Desserts", 750, 181 },
+    { "DST03", "Apple Pie", "Apple Pie", "F", "Desserts", 625, 139 },
+    { "BEV01", "Fountain Soda", "Soda", "B", "Beverages", 275, 31 },
+    { "BEV02", "Iced Tea", "Iced Tea", "B", "Beverages", 275, 18 },
+    { "BEV03", "Lemonade", "Lemonade", "B", "Beverages", 325, 44 },
+    { "BEV04", "Coffee", "Coffee", "B", "Beverages", 250, 22 },
+    { "BEV05", "Milkshake", "Milkshake", "B", "Beverages", 595, 132, true },
+    { "ALC01", "Draft Lager", "Draft Lager", "L", "Beer and Wine", 550, 128 },
+    { "ALC02", "IPA Pint", "IPA Pint", "L", "Beer and Wine", 650, 151 },
+    { "ALC03", "House Red Wine", "House Red", "L", "Beer and Wine", 800, 205 },
+    { "ALC04", "House White Wine", "House White", "L", "Beer and Wine", 800, 198 },
+    { "MOD01", "Add Bacon", "Bacon", "M", "Modifiers", 150, 48 },
+    { "MOD02", "Add Cheese", "Cheese", "M", "Modifiers", 100, 26 },
+    { "MOD03", "Onions", "Onions", "M", "Modifiers", 0, 6 },
+    { "MOD04", "Avocado", "Avocado", "M", "Modifiers", 200, 71 },
+    { "GFT01", "Gift Card", "Gift Card", "G", "Gift Cards", 2500, 0 },
+    { "MER01", "Logo T-Shirt", "Logo T-Shirt", "R", "Merchandise", 1800, 640 },
+    { "MER02", "Travel Mug", "Travel Mug", "R", "Merchandise", 1200, 410 },
 };
 
 const Product &productByCode(const char *code)
@@ -116,7 +120,8 @@ Line modifierLine(const char *code, const QString &receipt, int multiplePortion,
     line.receipt = receipt;
     line.multiplePortion = multiplePortion;
     line.normallyIncluded = normallyIncluded;
-    line.amountCents = multiplePortion > 0 && !normallyIncluded ? qint64(product.priceCents) * quantity * multiplePortion : 0;
+    line.amountCents
+        = multiplePortion > 0 && !normallyIncluded ? qint64(product.priceCents) * quantity * multiplePortion : 0;
     return line;
 }
 
@@ -208,35 +213,32 @@ void seedRegisterSampleData(const db::Database &db)
     const QVariant modified = db::dateTimeValue(QDateTime(sampleBaseDate().addDays(-SampleSalesDays), QTime(9, 30)));
     for (const ProductType &type : productTypes)
         insertRow(db, QStringLiteral("ProductType"),
-                  {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Inventory")},
-                  {QString::fromLatin1(type.code), QString::fromLatin1(type.description), type.inventory});
+            { QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Inventory") },
+            { QString::fromLatin1(type.code), QString::fromLatin1(type.description), type.inventory });
 
-    const QStringList productColumns{
-        QStringLiteral("Code"),           QStringLiteral("Description"),   QStringLiteral("Receipt Description"),
-        QStringLiteral("Type"),           QStringLiteral("Category"),      QStringLiteral("Shipping Weight"),
-        QStringLiteral("Standard Cost"),  QStringLiteral("Retail Price"),  QStringLiteral("Price Level 1"),
-        QStringLiteral("Half Price"),      QStringLiteral("Prep Location"), QStringLiteral("Inactive"),
-        QStringLiteral("Return Allowed"), QStringLiteral("Refund Allowed"), QStringLiteral("Ask for Price"),
-        QStringLiteral("Calculate Portion Prices"), QStringLiteral("Date Modified"), QStringLiteral("User Code"),
-        QStringLiteral("Gift Card Indicator")};
+    const QStringList productColumns { QStringLiteral("Code"), QStringLiteral("Description"),
+        QStringLiteral("Receipt Description"), QStringLiteral("Type"), QStringLiteral("Category"),
+        QStringLiteral("Shipping Weight"), QStringLiteral("Standard Cost"), QStringLiteral("Retail Price"),
+        QStringLiteral("Price Level 1"), QStringLiteral("Half Price"), QStringLiteral("Prep Location"),
+        QStringLiteral("Inactive"), QStringLiteral("Return Allowed"), QStringLiteral("Refund Allowed"),
+        QStringLiteral("Ask for Price"), QStringLiteral("Calculate Portion Prices"), QStringLiteral("Date Modified"),
+        QStringLiteral("User Code"), QStringLiteral("Gift Card Indicator") };
     for (const Product &p : products) {
         const bool pizza = qstrcmp(p.category, "Pizza") == 0;
         const bool gift = qstrcmp(p.type, "G") == 0;
         const bool retail = qstrcmp(p.type, "R") == 0;
         insertRow(db, QStringLiteral("Product"), productColumns,
-                  {QString::fromLatin1(p.code), QString::fromLatin1(p.description), QString::fromLatin1(p.receipt),
-                   QString::fromLatin1(p.type), QString::fromLatin1(p.category), retail ? 0.5 : 0.0, money(p.costCents),
-                   money(p.priceCents), money(p.priceCents), pizza ? money(p.priceCents / 2) : money(0),
-                   qstrcmp(p.type, "F") == 0 ? 1 : 2, p.inactive, retail, !gift, gift, pizza, modified,
-                   QStringLiteral("JM"), gift ? QStringLiteral("Y") : QString()});
+            { QString::fromLatin1(p.code), QString::fromLatin1(p.description), QString::fromLatin1(p.receipt),
+                QString::fromLatin1(p.type), QString::fromLatin1(p.category), retail ? 0.5 : 0.0, money(p.costCents),
+                money(p.priceCents), money(p.priceCents), pizza ? money(p.priceCents / 2) : money(0),
+                qstrcmp(p.type, "F") == 0 ? 1 : 2, p.inactive, retail, !gift, gift, pizza, modified,
+                QStringLiteral("JM"), gift ? QStringLiteral("Y") : QString() });
     }
 
-    const QStringList lineColumns{QStringLiteral("Order Number"),      QStringLiteral("Product"),
-                                  QStringLiteral("Type"),              QStringLiteral("Quantity"),
-                                  QStringLiteral("Amount"),            QStringLiteral("Receipt Description"),
-                                  QStringLiteral("Multiple Portion"),  QStringLiteral("Portion Size"),
-                                  QStringLiteral("Normally Included"), QStringLiteral("Business Day"),
-                                  QStringLiteral("Posted To Inventory")};
+    const QStringList lineColumns { QStringLiteral("Order Number"), QStringLiteral("Product"), QStringLiteral("Type"),
+        QStringLiteral("Quantity"), QStringLiteral("Amount"), QStringLiteral("Receipt Description"),
+        QStringLiteral("Multiple Portion"), QStringLiteral("Portion Size"), QStringLiteral("Normally Included"),
+        QStringLiteral("Business Day"), QStringLiteral("Posted To Inventory") };
     QRandomGenerator random(20250302u);
     const QDate first = sampleBaseDate().addDays(1 - SampleSalesDays);
     for (QDate day = first; day <= sampleBaseDate(); day = day.addDays(1)) {
@@ -254,8 +256,9 @@ void seedRegisterSampleData(const db::Database &db)
                 status = QStringLiteral("Refund");
             else if (roll < 7)
                 status = QStringLiteral("Voided");
-            const qint64 order = db.insert(QStringLiteral(R"(INSERT INTO "Order" ("Business Day", "Payment Status") VALUES (?, ?))"),
-                                           {db::dateValue(day), status}, QStringLiteral("Number"));
+            const qint64 order
+                = db.insert(QStringLiteral(R"(INSERT INTO "Order" ("Business Day", "Payment Status") VALUES (?, ?))"),
+                    { db::dateValue(day), status }, QStringLiteral("Number"));
             const bool refund = status == QLatin1String("Refund");
             const bool posted = postedWeek && (status == QLatin1String("Paid") || refund);
             for (Line line : buildOrder(random)) {
@@ -265,9 +268,9 @@ void seedRegisterSampleData(const db::Database &db)
                     line.amountCents = -line.amountCents;
                 }
                 insertRow(db, QStringLiteral("OrderItems"), lineColumns,
-                          {order, line.product, line.type, line.quantity, money(line.amountCents), line.receipt,
-                           line.multiplePortion, line.portionSize, line.normallyIncluded, db::dateValue(day),
-                           posted && !line.product.isEmpty()});
+                    { order, line.product, line.type, line.quantity, money(line.amountCents), line.receipt,
+                        line.multiplePortion, line.portionSize, line.normallyIncluded, db::dateValue(day),
+                        posted && !line.product.isEmpty() });
             }
         }
     }

@@ -12,7 +12,7 @@ bool ensureTable(const db::Database &db, const db::TableLayout &layout)
 
 db::IndexDef numberKey()
 {
-    return {QStringLiteral("By Number"), {QStringLiteral("Number")}, true};
+    return { QStringLiteral("By Number"), { QStringLiteral("Number") }, true };
 }
 
 void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values)
@@ -30,7 +30,7 @@ void insertRow(const db::Database &db, const QString &table, const QStringList &
     }
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(db::quoteIdent(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values);
+        values);
 }
 
 } // namespace server

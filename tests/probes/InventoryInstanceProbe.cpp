@@ -1,7 +1,7 @@
 // A second start of Inventory up to its single-instance step, for the start-up tests: exits 1
 // when the program must end because another copy of the program file named by the argument
 // runs (that copy was asked to come to the front), 0 when it would go on.
-#include "app/mainwindow/InventoryStartup.h"
+#include "app/mainwindow/ui/InventoryStartup.h"
 
 #include <QCoreApplication>
 

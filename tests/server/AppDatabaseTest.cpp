@@ -16,7 +16,8 @@ protected:
         QStringList quoted;
         for (const QString &field : fields)
             quoted << db::quoteIdent(field);
-        EXPECT_NO_THROW(db.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), db::quoteIdent(table))))
+        EXPECT_NO_THROW(
+            db.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), db::quoteIdent(table))))
             << table.toStdString();
     }
 
@@ -26,12 +27,16 @@ protected:
 TEST_P(AppDatabaseTest, CreatesTheShellTablesWithTheFieldsTheProgramsRead)
 {
     server::provisionAppDatabase(db, false);
-    const QList<QPair<QString, QStringList>> tables{
-        {"ProgramOptions", {"Property", "Value"}},
-        {"Staff", {"Code", "Password", "Status", "Security Group", "First Name", "Last Name", "Fingerprint Template", "Last Login"}},
-        {"Groups", {"Number", "Description", "Date Modified"}},
-        {"Permissions", {"Group Number", "Operation", "Date Modified"}},
-        {"Audit", {"Number", "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", "Deleted Amount"}},
+    const QList<QPair<QString, QStringList>> tables {
+        { "ProgramOptions", { "Property", "Value" } },
+        { "Staff",
+            { "Code", "Password", "Status", "Security Group", "First Name", "Last Name", "Fingerprint Template",
+                "Last Login" } },
+        { "Groups", { "Number", "Description", "Date Modified" } },
+        { "Permissions", { "Group Number", "Operation", "Date Modified" } },
+        { "Audit",
+            { "Number", "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By",
+                "Deleted Amount" } },
     };
     for (const auto &[table, fields] : tables)
         expectFields(table, fields);
@@ -40,10 +45,12 @@ TEST_P(AppDatabaseTest, CreatesTheShellTablesWithTheFieldsTheProgramsRead)
 TEST_P(AppDatabaseTest, SeedsAnAdministratorWhoCanLogIn)
 {
     server::provisionAppDatabase(db, false);
-    EXPECT_EQ(db.scalar(R"(SELECT "Description" FROM "Groups" WHERE "Number" = ?)", {1}).toString(), "Administrator");
-    EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Staff" WHERE "Password" = ? AND "Security Group" = 1 AND "Status" = 'Full Time')",
-                    {QString::fromLatin1(server::InitialAdministratorPin)}),
-              1);
+    EXPECT_EQ(db.scalar(R"(SELECT "Description" FROM "Groups" WHERE "Number" = ?)", { 1 }).toString(), "Administrator");
+    EXPECT_EQ(
+        count(
+            R"(SELECT COUNT(*) FROM "Staff" WHERE "Password" = ? AND "Security Group" = 1 AND "Status" = 'Full Time')",
+            { QString::fromLatin1(server::InitialAdministratorPin) }),
+        1);
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Permissions" WHERE "Group Number" = 1)"), 0);
 }
 
@@ -51,8 +58,8 @@ TEST_P(AppDatabaseTest, SampleStaffCoverEveryStatusAndRestrictedGroupsHaveDenyRo
 {
     server::provisionAppDatabase(db, true);
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Staff" WHERE "Password" = ? AND "Status" IN ('Full Time', 'Part Time'))",
-                    {QString::fromLatin1(server::SamplePin)}),
-              1);
+                  { QString::fromLatin1(server::SamplePin) }),
+        1);
     EXPECT_GE(count(R"(SELECT COUNT(*) FROM "Staff" WHERE "Status" = 'Part Time')"), 1);
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Staff" WHERE "Status" NOT IN ('Full Time', 'Part Time'))"), 1);
     QSqlQuery groups = db.exec(R"(SELECT g."Number", COUNT(p."Operation") FROM "Groups" g
@@ -83,16 +90,20 @@ TEST_P(AppDatabaseTest, OptionNamesAreUniqueIgnoringCase)
 {
     server::provisionAppDatabase(db, false);
     db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES ('Show Tips', 'T'))");
-    EXPECT_THROW(db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES ('SHOW TIPS', 'F'))"), db::DbError);
+    EXPECT_THROW(
+        db.exec(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES ('SHOW TIPS', 'F'))"), db::DbError);
 }
 
 TEST_P(AppDatabaseTest, NewGroupsAndAuditRowsGetNumbersAfterTheSeeds)
 {
     server::provisionAppDatabase(db, false);
-    const qint64 group = db.insert(R"(INSERT INTO "Groups" ("Description") VALUES (?))", {QStringLiteral("Bar")}, "Number");
+    const qint64 group
+        = db.insert(R"(INSERT INTO "Groups" ("Description") VALUES (?))", { QStringLiteral("Bar") }, "Number");
     EXPECT_GT(group, 3);
-    const qint64 audit = db.insert(R"(INSERT INTO "Audit" ("Type", "Deleted Amount") VALUES ('Delete', ?))", {QStringLiteral("12.3456")}, "Number");
-    EXPECT_DOUBLE_EQ(db.scalar(R"(SELECT "Deleted Amount" FROM "Audit" WHERE "Number" = ?)", {audit}).toDouble(), 12.3456);
+    const qint64 audit = db.insert(R"(INSERT INTO "Audit" ("Type", "Deleted Amount") VALUES ('Delete', ?))",
+        { QStringLiteral("12.3456") }, "Number");
+    EXPECT_DOUBLE_EQ(
+        db.scalar(R"(SELECT "Deleted Amount" FROM "Audit" WHERE "Number" = ?)", { audit }).toDouble(), 12.3456);
 }
 
 // The catalogue reads the provisioned tables back with the types the programs rely on:
@@ -106,10 +117,14 @@ TEST_P(AppDatabaseTest, TheCatalogueReadsTheProvisionedTypes)
         const char *table, *field;
         db::FieldType type;
     } fields[] = {
-        {"Product", "Retail Price", db::FieldType::Currency},   {"OrderItems", "Amount", db::FieldType::Currency},
-        {"Audit", "Deleted Amount", db::FieldType::Currency},   {"Staff", "Fingerprint Template", db::FieldType::Blob},
-        {"Product", "Image", db::FieldType::Blob},              {"Order", "Number", db::FieldType::AutoInc},
-        {"Order", "Business Day", db::FieldType::Date},         {"Staff", "Last Login", db::FieldType::DateTime},
+        { "Product", "Retail Price", db::FieldType::Currency },
+        { "OrderItems", "Amount", db::FieldType::Currency },
+        { "Audit", "Deleted Amount", db::FieldType::Currency },
+        { "Staff", "Fingerprint Template", db::FieldType::Blob },
+        { "Product", "Image", db::FieldType::Blob },
+        { "Order", "Number", db::FieldType::AutoInc },
+        { "Order", "Business Day", db::FieldType::Date },
+        { "Staff", "Last Login", db::FieldType::DateTime },
     };
     for (const auto &f : fields) {
         const auto field = catalog.findField(QString::fromLatin1(f.table), QString::fromLatin1(f.field));
@@ -140,7 +155,8 @@ class SampleDataTest : public testsupport::EngineTest
 protected:
     static QString orderLines(const db::Database &database)
     {
-        QSqlQuery query = database.exec(R"(SELECT o."Business Day", o."Payment Status", i."Product", i."Quantity", i."Amount",
+        QSqlQuery query
+            = database.exec(R"(SELECT o."Business Day", o."Payment Status", i."Product", i."Quantity", i."Amount",
             i."Receipt Description", i."Multiple Portion", i."Portion Size", i."Normally Included", i."Posted To Inventory"
             FROM "OrderItems" i INNER JOIN "Order" o ON o."Number" = i."Order Number" ORDER BY i."Number")");
         QString text;

@@ -6,7 +6,8 @@ namespace {
 
 TEST(ConnInfo, ReadsTheSettingsOfAPostgresConnection)
 {
-    const db::PgAddress a = server::parseConnInfo(QStringLiteral("host=198.51.100.3 port=5433 user=admin password='it\\'s a secret' dbname=shop"));
+    const db::PgAddress a = server::parseConnInfo(
+        QStringLiteral("host=198.51.100.3 port=5433 user=admin password='it\\'s a secret' dbname=shop"));
     EXPECT_EQ(a.host, QStringLiteral("198.51.100.3"));
     EXPECT_EQ(a.port, 5433);
     EXPECT_EQ(a.user, QStringLiteral("admin"));
@@ -21,7 +22,7 @@ TEST(ConnInfo, ReadsTheSettingsOfAPostgresConnection)
 
 TEST(ConnInfo, RefusesWhatItCannotRead)
 {
-    for (const char *bad : {"port=abc", "sslmode=require", "just words"})
+    for (const char *bad : { "port=abc", "sslmode=require", "just words" })
         EXPECT_THROW(server::parseConnInfo(QString::fromLatin1(bad)), db::DbError) << bad;
 }
 

@@ -1,7 +1,8 @@
-#include "platform/db/ServerRegistry.h"
 #include "server/DiscoveryResponder.h"
-#include "tests/support/ServerRootTest.h"
+
+#include "platform/db/ServerRegistry.h"
 #include "talvenmark/Version.h"
+#include "tests/support/ServerRootTest.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -78,8 +79,8 @@ TEST_P(DiscoveryResponderTest, MainPortIsTheEnginesPort)
 
 TEST_P(DiscoveryResponderTest, OtherDatagramsGetNoAnswer)
 {
-    for (const QByteArray &other : {QByteArrayLiteral("hello"), QByteArrayLiteral("Helloooo quaymin"),
-                                    QByteArrayLiteral("dbsFound1:X`1~2"), QByteArrayLiteral("Helloooo quaymindRIX")})
+    for (const QByteArray &other : { QByteArrayLiteral("hello"), QByteArrayLiteral("Helloooo quaymin"),
+             QByteArrayLiteral("dbsFound1:X`1~2"), QByteArrayLiteral("Helloooo quaymindRIX") })
         EXPECT_TRUE(ask(other, 300).isEmpty()) << other.toStdString();
     // The responder still answers afterwards.
     EXPECT_EQ(ask("Helloooo quaymind:RIX"), expected('X'));

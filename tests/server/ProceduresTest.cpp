@@ -1,5 +1,6 @@
-#include "platform/db/ServerRegistry.h"
 #include "server/Procedures.h"
+
+#include "platform/db/ServerRegistry.h"
 #include "tests/support/ServerRootTest.h"
 
 #include <QDateTime>
@@ -126,14 +127,15 @@ TEST_P(ProceduresTest, SetupDbRefusesFoldersOutsideTheRootAndUnregisteredApplica
     EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false)) << "not registered";
 
     ASSERT_EQ(regApp(), server::RegAppRegistered);
-    for (const QString &folder : {QStringLiteral("../Outside"), QStringLiteral("/etc"), QStringLiteral("d:\\Other"),
-                                  QStringLiteral("Data/../../x"), QStringLiteral("")}) {
+    for (const QString &folder : { QStringLiteral("../Outside"), QStringLiteral("/etc"), QStringLiteral("d:\\Other"),
+             QStringLiteral("Data/../../x"), QStringLiteral("") }) {
         session->remoteParams().clear();
         addSetupInputs(folder);
         session->callProcedure(QStringLiteral("SetupDB"));
         EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false)) << folder.toStdString();
     }
-    EXPECT_EQ(db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Data"));
+    EXPECT_EQ(db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"))->folder,
+        QStringLiteral("Data"));
 }
 
 TEST_P(ProceduresTest, GetDateTimeAnswersTheServerClock)

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,30 +38,33 @@ TEST(QuaymindProgram, InitTwiceOnSqliteKeepsTheConfiguration)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("root"));
     QString output;
-    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}, &output), 0) << output.toStdString();
+    ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }, &output), 0) << output.toStdString();
     const QByteArray ini = fileBytes(root + QStringLiteral("/quaymind.ini"));
     EXPECT_TRUE(ini.contains("Engine=sqlite"));
     EXPECT_TRUE(ini.contains("MainPort=22007"));
-    for (const char *folder : {"Data", "System Data", "Install"})
-        EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/quaymind.sqlite"))) << folder;
+    for (const char *folder : { "Data", "System Data", "Install" })
+        EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/quaymind.sqlite")))
+            << folder;
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/Sample Data")));
-    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}, &output), 0) << output.toStdString();
+    ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }, &output), 0) << output.toStdString();
     EXPECT_EQ(fileBytes(root + QStringLiteral("/quaymind.ini")), ini);
 }
 
 TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)
 {
     QTemporaryDir dir;
-    EXPECT_NE(run({QStringLiteral("explode")}), 0);
-    EXPECT_NE(run({QStringLiteral("init"), QStringLiteral("--root"), dir.path(), QStringLiteral("--engine"), QStringLiteral("oracle")}), 0);
-    EXPECT_NE(run({QStringLiteral("serve"), QStringLiteral("--root"), dir.filePath(QStringLiteral("none"))}), 0);
+    EXPECT_NE(run({ QStringLiteral("explode") }), 0);
+    EXPECT_NE(run({ QStringLiteral("init"), QStringLiteral("--root"), dir.path(), QStringLiteral("--engine"),
+                  QStringLiteral("oracle") }),
+        0);
+    EXPECT_NE(run({ QStringLiteral("serve"), QStringLiteral("--root"), dir.filePath(QStringLiteral("none")) }), 0);
 }
 
 TEST(QuaymindProgram, ServeAnswersAndStopsCleanlyOnSigterm)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("root"));
-    ASSERT_EQ(run({QStringLiteral("init"), QStringLiteral("--root"), root}), 0);
+    ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }), 0);
     QUdpSocket asker;
     ASSERT_TRUE(asker.bind(QHostAddress::LocalHost, 0));
     quint16 discoveryPort;
@@ -71,8 +74,9 @@ TEST(QuaymindProgram, ServeAnswersAndStopsCleanlyOnSigterm)
         discoveryPort = probe.localPort();
     }
     QProcess serve;
-    serve.start(quaymind(), {QStringLiteral("serve"), QStringLiteral("--root"), root, QStringLiteral("--discovery-port"),
-                             QString::number(discoveryPort), QStringLiteral("--answer-port"), QString::number(asker.localPort())});
+    serve.start(quaymind(),
+        { QStringLiteral("serve"), QStringLiteral("--root"), root, QStringLiteral("--discovery-port"),
+            QString::number(discoveryPort), QStringLiteral("--answer-port"), QString::number(asker.localPort()) });
     ASSERT_TRUE(serve.waitForStarted());
     ASSERT_TRUE(serve.waitForReadyRead(10000)) << "the server says when it listens";
     asker.writeDatagram("Helloooo quaymind:RIX", QHostAddress::LocalHost, discoveryPort);

@@ -276,7 +276,7 @@ TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndex
 {
     QElapsedTimer timer;
     timer.start();
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const qint64 elapsed = timer.elapsed();
 
     const db::Catalog catalog(db);
@@ -311,6 +311,30 @@ TEST(InventoryTableLayouts, AreListedInCreationOrder)
     EXPECT_EQ(layoutNames, expected);
 }
 
+TEST_P(InventoryTablesTest, ProgressNamesEveryTableInCreationOrderOnFirstAndLaterRuns)
+{
+    QStringList expected;
+    for (const ExpectedTable &table : Expected)
+        expected << QString::fromUtf8(table.name);
+
+    // The first run creates every table, the second upgrades every one: both report all twelve.
+    for (const char *run : { "creating", "upgrading" }) {
+        SCOPED_TRACE(run);
+        QStringList steps;
+        QList<int> positions;
+        setup::CreateInventoryTables(
+            [&](const QString &step, int position, int count) {
+                steps << step;
+                positions << position;
+                EXPECT_EQ(count, int(expected.size()));
+            },
+            QStringLiteral("RIX Data"), db);
+        EXPECT_EQ(steps, expected);
+        for (int i = 0; i < positions.size(); ++i)
+            EXPECT_EQ(positions.at(i), i);
+    }
+}
+
 TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnesAreCreated)
 {
     db.exec(R"(CREATE TABLE "Vendor" ("Code" VARCHAR(5), "Old Field" INTEGER))");
@@ -318,9 +342,9 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnes
     db.exec(R"(CREATE TABLE "PurchaseOrders" ("Number" INTEGER))");
     db.exec(R"(INSERT INTO "PurchaseOrders" VALUES (?))", { 41 });
 
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     // A second run finds everything in place and changes nothing.
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
 
     const db::Catalog catalog(db);
     EXPECT_EQ(catalog.tables().size(), 12);
@@ -368,7 +392,7 @@ TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)
     db.exec(R"(CREATE TABLE "Other" ("Description" VARCHAR(10)))");
     db.exec(R"(CREATE INDEX "Inventory.BY PRODUCT CODE" ON "Other" ("Description"))");
 
-    EXPECT_THROW(setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db), db::DbError);
+    EXPECT_THROW(setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db), db::DbError);
 
     const db::Catalog catalog(db);
     EXPECT_EQ(catalog.tables(),
@@ -380,7 +404,7 @@ TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)
 
 TEST_P(InventoryTablesTest, InsertAnswersIncreasingNumbersInEveryNumberedTable)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     int numbered = 0;
     for (const setup::InventoryTable &table : setup::InventoryTables()) {
         const db::TableLayout &layout = table.layout;
@@ -407,7 +431,7 @@ TEST_P(InventoryTablesTest, InsertAnswersIncreasingNumbersInEveryNumberedTable)
 
 TEST_P(InventoryTablesTest, ExplicitNumbersAreKept)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     db.exec(R"(INSERT INTO "Inventory" ("Number", "Description") VALUES (?, ?))", { 500, QStringLiteral("Flour") });
     EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "Inventory" WHERE "Description" = ?)", { QStringLiteral("Flour") }),
         QStringList { QStringLiteral("500") });
@@ -435,7 +459,7 @@ TEST_P(InventoryTablesTest, NumbersHandedOutAfterAnExplicitOneNeverMeetIt)
 
 TEST_P(InventoryTablesTest, ValuesKeepTheirTypesThroughTheColumns)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const QDateTime modified(QDate(2026, 3, 1), QTime(9, 30, 15, 125));
     for (const Money &cost : { Money::fromUnits(123456), Money::fromUnits(1), Money::fromUnits(-7) })
         db.exec(R"(INSERT INTO "Inventory" ("Case Cost", "Last Count Date", "Date Modified", "Inactive")
@@ -452,7 +476,7 @@ TEST_P(InventoryTablesTest, ValuesKeepTheirTypesThroughTheColumns)
 
 TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSameNumber)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const struct
     {
         const char *table;
@@ -477,7 +501,7 @@ TEST_P(InventoryTablesTest, OnlyTheUniqueNumberIndexesRejectASecondRowWithTheSam
 
 TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     for (const char *name : { "apple", "Zed", "APPLE", "banana", "éclair", "ÉCLAIR" })
         db.exec(
             R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))", { QStringLiteral("V"), QString::fromUtf8(name) });
@@ -510,7 +534,7 @@ TEST_P(InventoryTablesTest, VendorNamesThatDifferOnlyInCaseAreEqual)
 
 TEST_P(InventoryTablesTest, CategoryDescriptionsAreCaseSensitive)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     for (const char *table : { "RecipeCategory", "InventoryCategory" }) {
         SCOPED_TRACE(table);
         const QString name = db::quoteIdent(QString::fromUtf8(table));

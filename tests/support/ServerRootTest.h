@@ -26,8 +26,8 @@ protected:
     QStringList init(bool sample = false) { return server::initServerRoot(initOptions(sample)); }
 
     // A session to this computer's server as the given user, opened.
-    std::unique_ptr<db::Session> openSession(const QString &user = QStringLiteral("RIX User"),
-                                             const QString &password = QStringLiteral("quobrax"));
+    std::unique_ptr<db::Session> openSession(
+        const QString &user = QStringLiteral("RIX User"), const QString &password = QStringLiteral("quobrax"));
     // Registers the application code "RIX" at this server, as the setup utility does.
     void registerApplication();
     // The inputs the setup utility hands "RegApp".

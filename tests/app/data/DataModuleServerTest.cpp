@@ -1,7 +1,7 @@
 // The data module against a real server root of each engine, found through discovery on
 // loopback.
 #include "app/data/DataModuleMain.h"
-#include "app/discovery/TformFindDatabaseServer.h"
+#include "app/discovery/ui/TformFindDatabaseServer.h"
 #include "platform/db/ServerRegistry.h"
 #include "server/DiscoveryResponder.h"
 #include "server/Procedures.h"

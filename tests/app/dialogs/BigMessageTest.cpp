@@ -1,7 +1,6 @@
-#include "app/dialogs/BigMessage.h"
-
-#include "app/dialogs/SmoothButton.h"
-#include "app/frame/FormColor.h"
+#include "app/dialogs/ui/SmoothButton.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/frame/ui/FormColor.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

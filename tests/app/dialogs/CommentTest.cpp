@@ -1,5 +1,4 @@
-#include "app/dialogs/Comment.h"
-
+#include "app/dialogs/ui/TformComment.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

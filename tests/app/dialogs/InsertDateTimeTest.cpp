@@ -1,6 +1,5 @@
-#include "app/dialogs/InsertDateTime.h"
-
 #include "app/common/InternationalFormats.h"
+#include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 

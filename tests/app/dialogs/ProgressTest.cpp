@@ -1,5 +1,4 @@
-#include "app/dialogs/Progress.h"
-
+#include "app/dialogs/ui/TformProgress.h"
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>

@@ -1,5 +1,4 @@
-#include "app/dialogs/TypeEntry.h"
-
+#include "app/dialogs/ui/TformTypeEntry.h"
 #include "platform/db/SqlValues.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"

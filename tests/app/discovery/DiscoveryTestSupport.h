@@ -2,7 +2,7 @@
 
 #include "app/discovery/DiscoveryTimer.h"
 #include "app/discovery/DiscoveryTransport.h"
-#include "app/discovery/FindServer.h"
+#include "app/discovery/ui/FindDatabaseServer.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,6 @@
-#include "app/discovery/FindServer.h"
-#include "app/discovery/TformFindDatabaseServer.h"
+#include "app/discovery/ui/FindDatabaseServer.h"
+
+#include "app/discovery/ui/TformFindDatabaseServer.h"
 #include "platform/db/Session.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
@@ -509,6 +510,6 @@ TEST(NetworkAdapters, OnlyAdaptersWithAnIpv4AddressCanBroadcast)
         { "ifb0", false, {}, "6e:3a:11:22:33:44" },
         { "wg0", false, {}, "" },
     };
-    EXPECT_EQ(NetworkAdapterLines(adapters),
+    EXPECT_EQ(networkAdapterLines(adapters),
         QStringList { "eth0\t192.0.2.10/255.255.255.0192.0.2.11/255.255.255.0\t52:54:00:12:34:56" });
 }

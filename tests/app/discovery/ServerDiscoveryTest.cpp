@@ -1,6 +1,6 @@
 #include "app/discovery/ServerDiscovery.h"
 
-#include "app/discovery/TformFindDatabaseServer.h"
+#include "app/discovery/ui/TformFindDatabaseServer.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"

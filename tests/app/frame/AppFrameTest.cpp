@@ -1,6 +1,6 @@
-#include "app/frame/AppFrame.h"
-#include "app/frame/LbSpeedButton.h"
-#include "app/frame/SmoothPanel.h"
+#include "app/frame/ui/SmoothPanel.h"
+#include "app/frame/ui/TLbSpeedButton.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -44,7 +44,8 @@ TEST(AppFrame, SubActionsLayOutButtonsSpacersAndHeadings)
     EXPECT_EQ(headings[0]->pos(), QPoint(8, 107)) << "81 + 18 for the button, + 6 for the spacer, + 2";
     EXPECT_TRUE(headings[0]->font().bold());
     EXPECT_EQ(headings[0]->palette().color(QPalette::WindowText), QColor(192, 192, 192));
-    EXPECT_EQ(buttons[1]->y(), headings[0]->y() + headings[0]->height()) << "the next button starts at the heading's bottom";
+    EXPECT_EQ(buttons[1]->y(), headings[0]->y() + headings[0]->height())
+        << "the next button starts at the heading's bottom";
     EXPECT_EQ(buttons[1]->caption(), QStringLiteral("On-hand Count"));
     EXPECT_TRUE(buttons[0]->isFlat());
     EXPECT_TRUE(buttons[0]->isTransparent());
@@ -68,7 +69,7 @@ TEST(AppFrame, GroupedButtonsFollowAndCheckTheirActions)
     QObject owner;
     auto *group = new QActionGroup(&owner);
     QList<QAction *> actions;
-    for (const char *caption : {"Inventory List", "Vendors", "Recipes"}) {
+    for (const char *caption : { "Inventory List", "Vendors", "Recipes" }) {
         QAction *a = command(QString::fromLatin1(caption), &owner);
         a->setCheckable(true);
         group->addAction(a);
@@ -132,7 +133,7 @@ TEST(AppFrame, SmokeAppFrame)
     auto *group = new QActionGroup(&owner);
     QList<QAction *> actions;
     actions << TformAppFrame::makeHeading(QStringLiteral("Lists"), &owner);
-    for (const char *caption : {"&Inventory Items", "&Vendors", "Inventory &Categories"}) {
+    for (const char *caption : { "&Inventory Items", "&Vendors", "Inventory &Categories" }) {
         QAction *a = command(QString::fromLatin1(caption), &owner);
         a->setCheckable(true);
         group->addAction(a);
@@ -141,14 +142,15 @@ TEST(AppFrame, SmokeAppFrame)
     actions[1]->setChecked(true);
     actions << TformAppFrame::makeHeading(QStringLiteral(" "), &owner);
     actions << TformAppFrame::makeHeading(QStringLiteral("Tasks"), &owner);
-    for (const char *caption : {"On-hand Count", "Multiple Adjustment", "Receive Inventory", "Print Price List"})
+    for (const char *caption : { "On-hand Count", "Multiple Adjustment", "Receive Inventory", "Print Price List" })
         actions << command(QString::fromLatin1(caption), &owner);
     frame.SetSubActions(actions);
     auto *grid = new QTableWidget(6, 3, frame.ChildFrame());
-    grid->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Category"), QStringLiteral("On Hand")});
-    const char *rows[][3] = {{"Romaine Hearts", "Produce", "12"}, {"Heavy Cream", "Dairy", "8"},
-                             {"Chicken Breast", "Meat", "40"},   {"Arborio Rice", "Dry Goods", "6"},
-                             {"Lemons", "Produce", "60"},        {"Butter, Unsalted", "Dairy", "18"}};
+    grid->setHorizontalHeaderLabels(
+        { QStringLiteral("Description"), QStringLiteral("Category"), QStringLiteral("On Hand") });
+    const char *rows[][3] = { { "Romaine Hearts", "Produce", "12" }, { "Heavy Cream", "Dairy", "8" },
+        { "Chicken Breast", "Meat", "40" }, { "Arborio Rice", "Dry Goods", "6" }, { "Lemons", "Produce", "60" },
+        { "Butter, Unsalted", "Dairy", "18" } };
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 3; ++c)
             grid->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(rows[r][c])));

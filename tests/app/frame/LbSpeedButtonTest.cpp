@@ -1,6 +1,5 @@
-#include "app/frame/LbSpeedButton.h"
-
-#include "app/frame/FormColor.h"
+#include "app/frame/ui/FormColor.h"
+#include "app/frame/ui/TLbSpeedButton.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>

@@ -1,5 +1,4 @@
-#include "app/help/AboutProgram.h"
-
+#include "app/help/ui/TformAbout.h"
 #include "talvenmark/Version.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,4 +1,4 @@
-#include "app/help/HelpViewer.h"
+#include "app/help/ui/HelpViewer.h"
 
 #include "tests/support/Screenshot.h"
 

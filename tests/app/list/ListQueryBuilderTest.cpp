@@ -77,7 +77,7 @@ TEST(ListQueryBuilder, BaseSelectList)
     };
     for (const Case &c : cases) {
         ListQueryBuilder builder;
-        builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(c.metadata));
+        builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(c.metadata));
         builder.BuildBaseSQL(c.columns, c.metadata);
         EXPECT_EQ(builder.baseSelect(), c.expected) << c.name;
     }
@@ -86,7 +86,7 @@ TEST(ListQueryBuilder, BaseSelectList)
 TEST(ListQueryBuilder, ColumnsChosenLaterOnlyAddToTheSelectList)
 {
     ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(SampleMetadata));
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
     EXPECT_EQ(builder.BuildBaseSQL({}, SampleMetadata), ListQueryBuilder::BaseBuild::FromMetadata);
     EXPECT_EQ(
         builder.BuildBaseSQL({ col("Location"), col("Category") }, SampleMetadata), ListQueryBuilder::BaseBuild::Kept);
@@ -148,7 +148,7 @@ TEST(ListQueryBuilder, FindClausePerFieldType)
         { "Description", "", S::None, {}, {}, {} },
     };
     ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(SampleMetadata));
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
     for (const Case &c : cases) {
         const FindClause clause = builder.findClause(QString::fromUtf8(c.text), QString::fromLatin1(c.field));
         SCOPED_TRACE(std::string(c.field) + " / " + c.text);
@@ -215,7 +215,7 @@ protected:
         builder.setTableFields(shape.fields);
         builder.setTieColumn(shape.tieColumn);
         const auto metadata = ListData::LoadFieldMetadata(db, QStringLiteral("inventory"));
-        builder.setFieldDefs(ListQueryBuilder::FieldDefsFrom(metadata));
+        builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(metadata));
         builder.BuildBaseSQL(columns, metadata);
         return builder;
     }

@@ -9,7 +9,7 @@ namespace listtest {
 void createListDatabase(const db::Database &db)
 {
     server::provisionSystemDatabase(db);
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
 }
 
 void addItem(const db::Database &db, const Item &item)

@@ -1,8 +1,8 @@
-#include "app/list/TformChildList.h"
+#include "app/list/ui/TformChildList.h"
 
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
-#include "app/list/TformCustomizeView.h"
+#include "app/list/ui/TformCustomizeView.h"
 #include "tests/app/list/ListTestData.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"

@@ -1,7 +1,7 @@
 #include "app/common/UserRegistry.h"
 #include "app/data/AppDataServices.h"
 #include "app/login/CardReaderAccess.h"
-#include "app/login/TformUserLogin.h"
+#include "app/login/ui/TformUserLogin.h"
 #include "platform/db/SqlValues.h"
 #include "platform/fingerprint/FakeReader.h"
 #include "server/provisioning/AppDatabase.h"

@@ -1,12 +1,12 @@
 // The program's start as a whole: one copy per program file, the windows it creates, and a
 // run from the login window to the working main window.
-#include "app/mainwindow/InventoryStartup.h"
+#include "app/mainwindow/ui/InventoryStartup.h"
 
 #include "app/data/DataModuleMain.h"
-#include "app/dialogs/BigMessage.h"
-#include "app/help/AboutProgram.h"
-#include "app/login/TformUserLogin.h"
-#include "app/services/StatusBarPanels.h"
+#include "app/dialogs/ui/TformBigMessage.h"
+#include "app/help/ui/TformAbout.h"
+#include "app/login/ui/TformUserLogin.h"
+#include "app/services/ui/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/support/MessageScript.h"
@@ -102,7 +102,7 @@ TEST_P(InventoryStartupTest, ALockThatCannotBeMadeIsShownAndEndsWithAFailure)
         EXPECT_TRUE(boxes.boxes()[0].second.contains(QDir::toNativeSeparators(lock)))
             << boxes.boxes()[0].second.toStdString();
     }
-    EXPECT_NE(startup.ExitCode(), 0);
+    EXPECT_NE(startup.exitCode(), 0);
     EXPECT_EQ(startup.MainWindow(), nullptr);
     QDir().rmdir(lock);
 
@@ -112,7 +112,7 @@ TEST_P(InventoryStartupTest, ALockThatCannotBeMadeIsShownAndEndsWithAFailure)
     first.MainWindow()->TimerLogin->stop();
     InventoryStartup second(startupOptions);
     EXPECT_TRUE(second.AnotherInstanceRunning());
-    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
 }
 
 // A database error that a window's timer lets through reaches the application object, in a

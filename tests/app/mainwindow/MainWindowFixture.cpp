@@ -1,10 +1,10 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "app/common/RixCommon.h"
-#include "app/discovery/FindServer.h"
+#include "app/discovery/ui/FindDatabaseServer.h"
 #include "app/login/CardReaderAccess.h"
-#include "app/login/TformUserLogin.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/login/ui/TformUserLogin.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "platform/fingerprint/FakeReader.h"
 #include "server/Procedures.h"
 #include "server/ServerSetup.h"

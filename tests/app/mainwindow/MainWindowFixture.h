@@ -6,7 +6,7 @@
 // way the program connects: discovery with "LocalServer=1" in the application folder's
 // settings, so no search datagram is sent at all.
 #include "app/data/DataModuleMain.h"
-#include "app/mainwindow/TformMain.h"
+#include "app/mainwindow/ui/TformMain.h"
 #include "platform/db/Database.h"
 
 #include <gtest/gtest.h>

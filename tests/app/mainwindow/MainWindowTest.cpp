@@ -1,14 +1,14 @@
 // The main window on the sample server of each engine: its creation in order, the start-up
 // marker, the deferred login and the main window's own commands.
 #include "app/common/RixCommon.h"
-#include "app/help/HelpViewer.h"
 #include "app/help/VersionInfo.h"
+#include "app/help/ui/HelpViewer.h"
 #include "app/login/CardReaderAccess.h"
-#include "app/services/CenterActionManager.h"
-#include "app/services/StatusBarPanels.h"
-#include "app/services/TChildForm.h"
-#include "app/services/TCustomCenter.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/CenterActionManager.h"
+#include "app/services/ui/StatusBarPanels.h"
+#include "app/services/ui/TChildForm.h"
+#include "app/services/ui/TCustomCenter.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "platform/db/DbError.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/support/MessageScript.h"
@@ -198,7 +198,7 @@ TEST_P(MainWindowTest, ADatabaseErrorInTheCreationIsShownAndEndsTheStart)
         "A database error occurred while starting the program (reading the program options):\n\n"))
         << boxes.boxes()[0].second.toStdString();
     EXPECT_TRUE(window->Terminated());
-    EXPECT_TRUE(window->CreationFailed());
+    EXPECT_TRUE(window->creationFailed());
     EXPECT_EQ(window->CreationSteps().constLast(), QStringLiteral("terminated"));
     EXPECT_FALSE(window->TimerLogin->isActive());
     EXPECT_EQ(readMarker(), QStringLiteral("7:00  00:000 - Inventory Startup <<\n"));

@@ -1,8 +1,8 @@
-#include "app/services/CenterActionManager.h"
-#include "app/services/StatusBarPanels.h"
-#include "app/services/TChildForm.h"
-#include "app/services/TCustomCenter.h"
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/CenterActionManager.h"
+#include "app/services/ui/StatusBarPanels.h"
+#include "app/services/ui/TChildForm.h"
+#include "app/services/ui/TCustomCenter.h"
+#include "app/services/ui/TdcApplicationServices.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/services/BusinessDay.h"
 
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "tests/app/AppTables.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/list/ListQueryModel.h"
-#include "app/services/TdcApplicationServices.h"
-#include "inventory/center/TformCenterInventory.h"
+#include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/center/ui/TformCenterInventory.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/MessageScript.h"
 

@@ -57,15 +57,15 @@ void InventoryEntryTest::SetUp()
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
-    SetInventoryItemEntryContext(context());
-    SetRecipeEntryLauncher({});
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
+    setInventoryItemEntryContext(context());
+    setRecipeEntryLauncher({});
 }
 
 void InventoryEntryTest::TearDown()
 {
-    SetInventoryItemEntryContext({});
-    SetRecipeEntryLauncher({});
+    setInventoryItemEntryContext({});
+    setRecipeEntryLauncher({});
     EngineTest::TearDown();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inventory/items/InventoryItemData.h"
-#include "inventory/items/TformInventoryEntry.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>

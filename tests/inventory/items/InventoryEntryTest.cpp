@@ -1,5 +1,5 @@
-#include "inventory/items/InventoryItemEntryServices.h"
-#include "inventory/items/TformInventoryEntry.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
 #include "tests/inventory/items/InventoryEntryFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -464,7 +464,7 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
         SCOPED_TRACE(c.what);
         allowedOperations = c.permitted ? QSet<int> { 1002 } : QSet<int> {};
         qint64 opened = 0;
-        SetRecipeEntryLauncher([&](QWidget *, qint64 recipe) {
+        setRecipeEntryLauncher([&](QWidget *, qint64 recipe) {
             opened = recipe;
             // The recipe entry may store lines of its own before it is left.
             addRecipeLine(recipe, item, QStringLiteral("c"));
@@ -509,7 +509,7 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
 TEST_P(InventoryEntry, CreateRecipeWaitsForARecipeWindow)
 {
     const qint64 item = addItem(tomatoes());
-    SetRecipeEntryLauncher({});
+    setRecipeEntryLauncher({});
     auto form = newForm();
     ASSERT_TRUE(form->openEdit(item));
     EXPECT_FALSE(form->createRecipeButton()->isEnabled());
@@ -610,15 +610,15 @@ TEST_P(InventoryEntry, CostLabelsFollowTheCostAndSizes)
     form->openNew();
     auto *packageCost = form->findChild<QLabel *>(QStringLiteral("lblPackageCost"));
     auto *unitCost = form->findChild<QLabel *>(QStringLiteral("lblUnitCost"));
-    EXPECT_EQ(packageCost->text(), InventoryCostText(0));
+    EXPECT_EQ(packageCost->text(), inventoryCostText(0));
     typeInto(edit(*form, "edCaseCost"), QStringLiteral("24"));
     typeInto(edit(*form, "edPackageSize"), QStringLiteral("6"));
-    EXPECT_EQ(packageCost->text(), InventoryCostText(4));
-    EXPECT_EQ(unitCost->text(), InventoryCostText(0));
+    EXPECT_EQ(packageCost->text(), inventoryCostText(4));
+    EXPECT_EQ(unitCost->text(), inventoryCostText(0));
     typeInto(edit(*form, "edUsableQuantity"), QStringLiteral("8"));
-    EXPECT_EQ(unitCost->text(), InventoryCostText(0.5));
-    EXPECT_EQ(InventoryCostText(1234.567), InventoryCostText(1234.6));
-    EXPECT_EQ(InventoryCostText(0.123456), InventoryCostText(0.12));
+    EXPECT_EQ(unitCost->text(), inventoryCostText(0.5));
+    EXPECT_EQ(inventoryCostText(1234.567), inventoryCostText(1234.6));
+    EXPECT_EQ(inventoryCostText(0.123456), inventoryCostText(0.12));
 }
 
 TEST_P(InventoryEntry, SmokeShowsARealisticItem)

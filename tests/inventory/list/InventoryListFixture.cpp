@@ -1,6 +1,6 @@
 #include "tests/inventory/list/InventoryListFixture.h"
 
-#include "app/services/TdcApplicationServices.h"
+#include "app/services/ui/TdcApplicationServices.h"
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"

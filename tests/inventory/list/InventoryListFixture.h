@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/list/TformChildListInventory.h"
+#include "inventory/list/ui/TformChildListInventory.h"
 #include "tests/inventory/items/InventoryEntryFixture.h"
 
 #include <QDate>

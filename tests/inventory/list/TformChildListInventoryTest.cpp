@@ -1,11 +1,11 @@
-#include "inventory/list/TformChildListInventory.h"
+#include "inventory/list/ui/TformChildListInventory.h"
 
 #include "app/common/UserRegistry.h"
 #include "app/list/ListQueryModel.h"
-#include "app/services/TdcApplicationServices.h"
-#include "inventory/items/InventoryItemEntryServices.h"
+#include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/list/InventoryHistoryModel.h"
-#include "inventory/list/OptionalDateEdit.h"
+#include "inventory/list/ui/OptionalDateEdit.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/MessageScript.h"
 
@@ -193,7 +193,7 @@ TEST_P(InventoryListWindow, RecipeLinksNeedPermission)
     const qint64 bread = addRecipe(QStringLiteral("Bread"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     qint64 opened = 0;
-    SetRecipeEntryLauncher([&](QWidget *, qint64 number) {
+    setRecipeEntryLauncher([&](QWidget *, qint64 number) {
         opened = number;
         return true;
     });

@@ -197,7 +197,7 @@ TEST_P(SampleInventoryTest, IsTheSameOnEveryRun)
 
 TEST_P(SampleInventoryTest, LeavesTablesThatHoldDataAlone)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Sample"), db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Sample"), db);
     db.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES ('OWN0000000', 'Our own vendor'))"));
     EXPECT_FALSE(sample::provisionSampleInventory(db, BaseDate));
     EXPECT_EQ(count(QStringLiteral("Vendor")), 1);

@@ -122,7 +122,7 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
             if (kind > 90 && item != Missing)
                 moved = { items[0], items[1] };
             for (int checked : moved) {
-                const stock::StockLevel level = stock::StockOnHand(db, checked);
+                const stock::StockLevel level = stock::stockOnHand(db, checked);
                 ASSERT_NEAR(level.onHand, model[checked].onHand, 1e-6) << "item " << checked;
                 ASSERT_NEAR(level.pending, model[checked].pending, 1e-6) << "item " << checked;
             }
@@ -176,8 +176,8 @@ TEST_P(StockEngineStress, TwoConnectionsMovingOneItemLoseNothing)
     ASSERT_EQ(failures.load(), 0) << firstError;
 
     // Each worker took 120 x 1.5 and put back 12 x 2.
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, 1000 - 2 * (Rounds * 1.5 - Rounds / 10 * 2));
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).pending, 0);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 1000 - 2 * (Rounds * 1.5 - Rounds / 10 * 2));
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).pending, 0);
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
     EXPECT_EQ(fixture.layers(item).size(), 2u);
 }

@@ -244,10 +244,10 @@ TEST_P(StockEngineCases, StockOnHandSumsLayersAndPendingSeparately)
     m_fixture->addLayer(item, layer(D2, 4, 4));
     m_fixture->addPending(item, { D1, 3 });
     m_fixture->addPending(item, { D2, 0.25 });
-    const stock::StockLevel level = stock::StockOnHand(db, item);
+    const stock::StockLevel level = stock::stockOnHand(db, item);
     EXPECT_DOUBLE_EQ(level.onHand, 6.5);
     EXPECT_DOUBLE_EQ(level.pending, 3.25);
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, MissingItem).onHand, 0);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, MissingItem).onHand, 0);
 }
 
 TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
@@ -281,7 +281,7 @@ TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
     }
     EXPECT_THROW(engine.AdjustStock(QString::number(item), false, Waste, 15, {}, BusinessDay, QStringLiteral("refuse")),
         db::DbError);
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, item).onHand, 16);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 16);
     EXPECT_EQ(m_fixture->reductions(item).size(), 2u);
     EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
 }
@@ -308,12 +308,12 @@ TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
 
     stock::StockEngine engine(db, fixedClock());
     engine.AdjustStock(QString::number(recipe), true, Sale, 2, {}, BusinessDay, QString());
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 96);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, plain).onHand, 96);
     // 2 x (0.5 x 3) = 3 cups' worth, in quarts: 3 x 0.25.
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, oil).onHand, 99.25);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, oil).onHand, 99.25);
     EXPECT_DOUBLE_EQ(m_fixture->reductions(oil).front().quantity, 0.75);
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 97);
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, unused).onHand, 100);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, fromSubRecipe).onHand, 97);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, unused).onHand, 100);
     EXPECT_TRUE(m_fixture->reductions(unused).empty());
     EXPECT_TRUE(m_fixture->reductions(MissingItem).empty());
     for (const ReductionRow &row : m_fixture->reductions(plain))
@@ -321,8 +321,8 @@ TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
 
     // A negative number of recipes puts the ingredients back.
     engine.AdjustStock(QString::number(recipe), true, Sale, -2, {}, BusinessDay, QString());
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, plain).onHand, 100);
-    EXPECT_DOUBLE_EQ(stock::StockOnHand(db, fromSubRecipe).onHand, 100);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, plain).onHand, 100);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, fromSubRecipe).onHand, 100);
     EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
 }
 

@@ -24,7 +24,7 @@ stock::Clock fixedClock()
 StockFixture::StockFixture(const db::Database &db)
     : m_db(db)
 {
-    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), m_db);
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), m_db);
 }
 
 int StockFixture::addItem(const ItemSpec &spec)

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+
 #include "platform/db/SqlValues.h"
 #include "tests/support/TestDatabase.h"
 
@@ -15,9 +16,9 @@ TEST_P(DatabaseTest, BoundValuesRoundTripWithoutLocale)
     db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name" VARCHAR(30), "Day" DATE, "At" TIMESTAMP, "Flag" BOOLEAN))");
     const QString tricky = QStringLiteral("O'Brien \"x\"; DROP TABLE T; --");
     db.exec(R"(INSERT INTO "T" VALUES (?, ?, ?, ?, ?))",
-            {1, tricky, db::dateValue(QDate(2026, 2, 28)),
-             db::dateTimeValue(QDateTime(QDate(2026, 2, 28), QTime(13, 5, 7, 250))), true});
-    QSqlQuery q = db.exec(R"(SELECT "Name", "Day", "At", "Flag" FROM "T" WHERE "Number" = ?)", {1});
+        { 1, tricky, db::dateValue(QDate(2026, 2, 28)),
+            db::dateTimeValue(QDateTime(QDate(2026, 2, 28), QTime(13, 5, 7, 250))), true });
+    QSqlQuery q = db.exec(R"(SELECT "Name", "Day", "At", "Flag" FROM "T" WHERE "Number" = ?)", { 1 });
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), tricky);
     EXPECT_EQ(db::readDate(q.value(1)), QDate(2026, 2, 28));
@@ -27,8 +28,8 @@ TEST_P(DatabaseTest, BoundValuesRoundTripWithoutLocale)
 
 TEST_P(DatabaseTest, UpperIsUnicodeAware)
 {
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT UPPER(?)"), {QStringLiteral("crème brûlée")}).toString(),
-              QStringLiteral("CRÈME BRÛLÉE"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT UPPER(?)"), { QStringLiteral("crème brûlée") }).toString(),
+        QStringLiteral("CRÈME BRÛLÉE"));
 }
 
 TEST_P(DatabaseTest, TransactionRollsBackUnlessCommittedAndNests)

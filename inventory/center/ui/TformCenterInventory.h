@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/services/ui/TCustomCenter.h"
+#include "inventory/list/ui/TformChildListInventory.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QWidget;
+class CenterActionManager;
+
+// The Inventory center: its one window is the inventory list with the item details; its
+// actions find, add, edit, copy and delete items and choose the list's columns.
+class TformCenterInventory : public TCustomCenter
+{
+    Q_OBJECT
+public:
+    static constexpr int EditItemsOperation = 1001;
+
+    // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
+    // number, new key); the center uses EditInventoryItem unless told otherwise.
+    using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
+        bool deleteItem, const QString &recipeNumber, QString &newKey)>;
+
+    explicit TformCenterInventory(QObject *owner = nullptr);
+
+    void SetItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }
+    // The permission check; the item entry's registered check unless told otherwise.
+    void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
+
+    void ShowCurrentChild(QObject *sender) override;
+
+    TformChildListInventory *MainListForm() const { return m_mainListForm; }
+    // The actions the navigation panel shows now, in order.
+    QList<QAction *> CenterActions() const override;
+
+    void actFindRecordExecute();
+    void actNewRecordExecute();
+    void actEditRecordExecute();
+    void actCopyRecordExecute();
+    void actDeleteRecordExecute();
+    void actCustomizeViewExecute();
+
+    QAction *actFindRecord;
+    QAction *ActionSpacer;
+    QAction *actNewRecord;
+    QAction *actEditRecord;
+    QAction *actCopyRecord;
+    QAction *actDeleteRecord;
+    QAction *actSpacer3;
+    QAction *actCustomizeView;
+
+protected:
+    TChildForm *CreateMainChild() override;
+    void HandPendingFind(const QString &findValue, const QString &findField) override;
+
+private:
+    bool allowed(int operation) const;
+    // Checks the permission; without it says "Access Denied." and answers false.
+    bool checkPermission(int operation) const;
+    // Reads the list again after an entry window, standing on the key; a database error is
+    // shown, never left to end the program from inside an action.
+    void refreshList(const QString &key);
+    void updateActions();
+    QWidget *owner() const;
+
+    QPointer<TformChildListInventory> m_mainListForm;
+    ItemEntryLauncher m_itemEntry;
+    std::function<bool(int)> m_canUserDoOperation;
+};
+
+// Builds the Inventory center into the main window's client panel and its menu entry.
+void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager);
