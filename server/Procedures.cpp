@@ -18,9 +18,43 @@ void setResult(db::RemoteParams &params, const QVariant &value)
         params.add(QStringLiteral("Result"), value);
 }
 
+// An input given to this call (not one left in the list by an earlier call).
 QString input(const db::RemoteParams &params, const char *name)
 {
-    return params.value(QString::fromLatin1(name)).toString().trimmed();
+    return params.input(QString::fromLatin1(name)).toString().trimmed();
+}
+
+// Whether "<code> Data" would be another's database: one the registry maps for another code or
+// for the server itself ("RIX System Data" for the code "RIX System"), or the system database of
+// a registered application whose registry entry is still to be made.
+bool belongsToAnother(const db::ServerRegistry &registry, const QString &code, const QString &name)
+{
+    if (const auto mapped = registry.findDatabase(name))
+        if (mapped->code.compare(code, Qt::CaseInsensitive) != 0)
+            return true;
+    for (const db::ServerRegistry::Application &app : registry.applications())
+        if (app.code.compare(code, Qt::CaseInsensitive) != 0
+            && name.compare(app.code + QStringLiteral(" System Data"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Whether a folder is the data's own: not the folder of another server database, nor one the
+// server or a registered application keeps for itself (backups, system and sample data), nor
+// inside or around one of them.
+bool isOwnFolder(const db::ServerRegistry &registry, const QString &name, const QString &folder)
+{
+    QStringList taken = serverOwnFolders();
+    for (const db::ServerRegistry::ServerDatabase &database : registry.databases())
+        if (database.name.compare(name, Qt::CaseInsensitive) != 0)
+            taken << database.folder;
+    for (const db::ServerRegistry::Application &app : registry.applications())
+        for (const QString &directory : { app.backupDirectory, app.systemDataDirectory, app.sampleDataDirectory })
+            taken << db::normalizeServerFolder(directory);
+    for (const QString &other : taken)
+        if (!other.isEmpty() && db::serverFoldersOverlap(folder, other))
+            return false;
+    return true;
 }
 
 void getDateTime(db::Session &session, db::RemoteParams &params)
@@ -86,16 +120,19 @@ void setupDatabase(db::Session &session, db::RemoteParams &params)
     const QString directory = input(params, "Directory");
     if (code.isEmpty() || directory.isEmpty())
         return;
-    // The folder comes from what a user typed: it must stay below the server root.
-    const QString folder = db::normalizeServerFolder(directory);
+    // The folder comes from what a user typed: it must stay a folder of its own below the root.
+    const QString folder = db::serverFolderBelow(session.serverConfig().root, directory);
     if (folder.isEmpty())
         return;
     db::ServerRegistry registry(session.controlDatabase());
     if (!registry.isRegistered(code))
         return;
+    const QString name = code + QStringLiteral(" Data");
+    if (belongsToAnother(registry, code, name) || !isOwnFolder(registry, name, folder))
+        return;
     db::Database data = createServerDatabase(session.serverConfig(), folder, session.controlDatabase());
     provisionAppDatabase(data, false);
-    registry.setDatabase({ code + QStringLiteral(" Data"), folder, code, description, dataName }, true);
+    registry.setDatabase({ name, folder, code, description, dataName }, true);
     setResult(params, true);
 }
 

@@ -114,6 +114,11 @@ db::PgAddress parseConnInfo(const QString &conninfo)
     return address;
 }
 
+QStringList serverOwnFolders()
+{
+    return { QStringLiteral("Backup"), QStringLiteral("Report Import") };
+}
+
 db::Database createServerDatabase(const db::ServerConfig &config, const QString &folder, const db::Database &creator)
 {
     if (config.engine == db::Engine::Sqlite) {
@@ -173,8 +178,8 @@ QStringList initServerRoot(const InitOptions &options)
         done << QStringLiteral("Server root %1 (%2) created.")
                     .arg(QDir::toNativeSeparators(root), db::engineName(config.engine));
     }
-    for (const char *folder : { "Backup", "Report Import" })
-        QDir(root).mkpath(QString::fromLatin1(folder));
+    for (const QString &folder : serverOwnFolders())
+        QDir(root).mkpath(folder);
 
     db::Database creator;
     db::Database control;

@@ -17,6 +17,10 @@ inline constexpr const char *DataDatabaseName = "RIX Data";
 inline constexpr const char *SampleDatabaseName = "RIX Sample";
 inline constexpr const char *ApplicationCode = "RIX";
 
+// The folders the server keeps below the root for itself, beside its databases' folders:
+// backups and the reports waiting to be imported.
+QStringList serverOwnFolders();
+
 // Fills the sample database's inventory tables, given the sample's base date; answers false
 // when they held data already. The server knows nothing of inventory: the program that links
 // the inventory library hands this in.

@@ -6,23 +6,30 @@
 
 namespace {
 
+enum class DecimalRead { Ok, NotANumber, OutOfRange };
+
 // Rounds a decimal text's value to a whole count of 1/10000, halves away from zero,
 // by reading the digits themselves so that no binary fraction gets in the way.
-bool unitsFromDecimalText(const std::string &text, std::int64_t *units, bool *exact)
+DecimalRead unitsFromDecimalText(const std::string &text, std::int64_t *units, bool *exact)
 {
+    // Whole amounts up to this many units of one still fit, with up to 0.9999 more.
+    constexpr std::uint64_t MaxWhole = std::uint64_t(INT64_MAX) / Money::Scale;
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
-    std::int64_t whole = 0;
+    std::uint64_t whole = 0;
     bool anyDigit = false;
+    bool tooLarge = false;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        if (whole > (INT64_MAX / Money::Scale - 9) / 10)
-            return false;
-        whole = whole * 10 + (text[i++] - '0');
+        const int digit = text[i++] - '0';
         anyDigit = true;
+        if (tooLarge || whole > (MaxWhole - digit) / 10)
+            tooLarge = true;
+        else
+            whole = whole * 10 + digit;
     }
-    std::int64_t fraction = 0;
+    std::uint64_t fraction = 0;
     int fractionDigits = 0;
     bool roundUp = false;
     *exact = true;
@@ -44,31 +51,58 @@ bool unitsFromDecimalText(const std::string &text, std::int64_t *units, bool *ex
         }
     }
     if (!anyDigit || i != text.size())
-        return false;
+        return DecimalRead::NotANumber;
+    if (tooLarge)
+        return DecimalRead::OutOfRange;
     for (int d = std::min(fractionDigits, 4); d < 4; ++d)
         fraction *= 10;
-    std::int64_t value = whole * Money::Scale + fraction + (roundUp ? 1 : 0);
-    *units = negative ? -value : value;
-    return true;
+    // At most MaxWhole * 10000 + 10000, far below 2^64.
+    const std::uint64_t magnitude = whole * Money::Scale + fraction + (roundUp ? 1 : 0);
+    // The negative end of the range is one unit further out than the positive one.
+    const std::uint64_t limit = negative ? std::uint64_t(INT64_MAX) + 1 : std::uint64_t(INT64_MAX);
+    if (magnitude > limit)
+        return DecimalRead::OutOfRange;
+    *units = negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
+    return DecimalRead::Ok;
 }
+
+// 2^63: amounts whose count of units reaches it in magnitude do not fit.
+constexpr double UnitsLimit = 9223372036854775808.0;
 
 } // namespace
 
-Money Money::fromDouble(double amount)
+bool Money::fits(double amount)
 {
     if (!std::isfinite(amount))
+        return false;
+    // Decided on the rounded decimal, the way fromDouble() rounds: 922337203685477.58075 is
+    // too large although its double is not.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return false;
+    std::int64_t units = 0;
+    bool exact = true;
+    return unitsFromDecimalText(std::string(buffer, result.ptr), &units, &exact) == DecimalRead::Ok;
+}
+
+Money Money::fromDouble(double amount)
+{
+    if (std::isnan(amount))
         return Money();
     // Print with enough digits to hold the shortest decimal that reads back as this double,
     // then round that decimal: 0.00005 stays a half, as the user typed it.
-    char buffer[64];
+    char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return Money(std::llround(amount * Scale));
     std::int64_t units = 0;
     bool exact = true;
-    if (!unitsFromDecimalText(std::string(buffer, result.ptr), &units, &exact))
+    if (result.ec == std::errc()
+        && unitsFromDecimalText(std::string(buffer, result.ptr), &units, &exact) == DecimalRead::Ok)
+        return Money(units);
+    // Beyond the range (or infinite): the nearest end, never a wrapped value.
+    if (std::fabs(amount) * Scale < UnitsLimit)
         return Money(std::llround(amount * Scale));
-    return Money(units);
+    return amount < 0 ? lowest() : highest();
 }
 
 bool Money::parse(const QString &text, Money *result, bool strict)
@@ -78,7 +112,7 @@ bool Money::parse(const QString &text, Money *result, bool strict)
         cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
     std::int64_t units = 0;
     bool exact = true;
-    if (!unitsFromDecimalText(cleaned.toStdString(), &units, &exact))
+    if (unitsFromDecimalText(cleaned.toStdString(), &units, &exact) != DecimalRead::Ok)
         return false;
     if (strict && !exact)
         return false;
@@ -87,32 +121,55 @@ bool Money::parse(const QString &text, Money *result, bool strict)
     return true;
 }
 
-Money Money::fromVariant(const QVariant &value)
+Money Money::fromVariant(const QVariant &value, bool *ok)
 {
+    if (ok)
+        *ok = true;
     if (value.isNull() || !value.isValid())
         return Money();
+    Money amount;
+    bool read = true;
     switch (value.metaType().id()) {
     case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        Money parsed;
-        if (parse(value.toString(), &parsed))
-            return parsed;
-        return Money();
-    }
+    case QMetaType::QByteArray:
+        read = parse(value.toString(), &amount);
+        break;
     case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Money(value.toLongLong() * Scale);
-    default:
-        return fromDouble(value.toDouble());
+    case QMetaType::LongLong: {
+        const qlonglong whole = value.toLongLong();
+        read = whole <= INT64_MAX / Scale && whole >= INT64_MIN / Scale;
+        if (read)
+            amount = Money(whole * Scale);
+        break;
     }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qulonglong whole = value.toULongLong();
+        read = whole <= qulonglong(INT64_MAX / Scale);
+        if (read)
+            amount = Money(qlonglong(whole) * Scale);
+        break;
+    }
+    default: {
+        const double number = value.toDouble(&read);
+        read = read && fits(number);
+        if (read)
+            amount = fromDouble(number);
+        break;
+    }
+    }
+    if (ok)
+        *ok = read;
+    return read ? amount : Money();
 }
 
 QString Money::toString() const
 {
-    const std::int64_t magnitude = m_units < 0 ? -m_units : m_units;
-    const QString text = QStringLiteral("%1.%2").arg(magnitude / Scale).arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
+    // The magnitude as unsigned: the lowest amount has no positive counterpart in int64.
+    const std::uint64_t magnitude = m_units < 0 ? 0 - std::uint64_t(m_units) : std::uint64_t(m_units);
+    const QString text = QStringLiteral("%1.%2")
+                             .arg(qulonglong(magnitude / Scale))
+                             .arg(qulonglong(magnitude % Scale), 4, 10, QLatin1Char('0'));
     return m_units < 0 ? QLatin1Char('-') + text : text;
 }
 

@@ -15,14 +15,23 @@ public:
     constexpr Money() = default;
     static constexpr Money fromUnits(std::int64_t tenThousandths) { return Money(tenThousandths); }
     static constexpr Money fromCents(std::int64_t cents) { return Money(cents * 100); }
+    // The amounts a Money holds: -922337203685477.5808 to 922337203685477.5807.
+    static constexpr Money lowest() { return Money(INT64_MIN); }
+    static constexpr Money highest() { return Money(INT64_MAX); }
+    // Whether an amount, rounded to four decimals, lies in that range (NaN and infinity do not).
+    static bool fits(double amount);
     // Rounds to four decimals, halves away from zero (the way the stored column rounds).
+    // An amount beyond the range gives the nearest end of it, NaN gives zero: callers that
+    // take numbers from outside check fits() first.
     static Money fromDouble(double amount);
     // Parses "123.45", "-0.5", "12"; a comma is taken as the decimal separator when there is
-    // no point. Answers false for text that is not a number or has more than four decimals
-    // (those are rounded, halves away from zero, when strict is false).
+    // no point. Answers false for text that is not a number, lies beyond the range or has more
+    // than four decimals (those are rounded, halves away from zero, when strict is false).
+    // Whatever toString() writes reads back.
     static bool parse(const QString &text, Money *result, bool strict = false);
-    // Reads a stored value: a REAL rounded to four decimals or NUMERIC text; NULL is zero.
-    static Money fromVariant(const QVariant &value);
+    // Reads a stored value: a REAL rounded to four decimals, an integer or NUMERIC text; NULL is
+    // zero. A value that is no number or lies beyond the range reads as zero, with ok false.
+    static Money fromVariant(const QVariant &value, bool *ok = nullptr);
 
     constexpr std::int64_t units() const { return m_units; }
     double toDouble() const { return double(m_units) / double(Scale); }

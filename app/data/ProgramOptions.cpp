@@ -1,7 +1,10 @@
 #include "app/data/ProgramOptions.h"
 
+#include "app/common/TypedValues.h"
+
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,17 +16,24 @@ constexpr int ValueWidth = 50;
 const QDate SerialEpoch(1899, 12, 30);
 constexpr qint64 MsPerDay = 86400000;
 
-// A number as the program writes it ("."), else as a workstation with another locale wrote it.
+// A stored number: the plain form the program writes, or the locale's own form of a workstation
+// (or register program) that wrote it with its separator.
 bool parseNumber(const QString &text, double *value)
 {
-    bool ok = false;
-    *value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        *value = QLocale().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(*value);
+    const auto number = typed::parseNumber(text);
+    *value = number.value_or(0);
+    return number.has_value();
 }
 
 } // namespace
+
+// The stored text as a message shows it: a NUL would cut the message short.
+QString ProgramOptions::shownValue(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QChar(0), QChar(0x2400));
+    return shown;
+}
 
 bool ProgramOptions::readValue(const QString &name, QString *value) const
 {
@@ -68,11 +78,11 @@ int ProgramOptions::GetAppOptionInteger(const QString &sPropertyName) const
     QString text;
     if (!readValue(sPropertyName, &text) || text.isEmpty())
         return 0;
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ProgramOptionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
+    // Trailing characters ("12\0abc") make the whole text no number.
+    const auto value = typed::parseInteger(text);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        throw ProgramOptionError(QStringLiteral("'%1' is not a valid integer value").arg(shownValue(text)));
+    return int(*value);
 }
 
 void ProgramOptions::SetAppOptionInteger(const QString &sPropertyName, int nValue)
@@ -85,14 +95,13 @@ Money ProgramOptions::GetAppOptionCurrency(const QString &sPropertyName) const
     QString text;
     if (!readValue(sPropertyName, &text) || text.isEmpty())
         return {};
-    Money amount;
-    // Exact decimal reading first ("." or a lone ","), so no binary rounding creeps in.
-    if (Money::parse(text.trimmed(), &amount, false))
-        return amount;
-    double value = 0;
-    if (!parseNumber(text, &value))
-        throw ProgramOptionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return Money::fromDouble(value);
+    // Read from the decimal digits, so no binary rounding creeps in.
+    typed::Problem problem = typed::Problem::None;
+    if (const auto amount = typed::parseMoney(text, &problem))
+        return *amount;
+    if (problem == typed::Problem::OutOfRange)
+        throw ProgramOptionError(QStringLiteral("'%1' is too large for a currency value").arg(shownValue(text)));
+    throw ProgramOptionError(QStringLiteral("'%1' is not a valid floating point value").arg(shownValue(text)));
 }
 
 QString ProgramOptions::currencyText(Money amount)
@@ -131,9 +140,9 @@ QDateTime ProgramOptions::dateTimeFromSerial(double serial)
     const double whole = std::trunc(serial);
     qint64 ms = std::llround(std::fabs(serial - whole) * double(MsPerDay));
     qint64 days = qint64(whole);
-    if (ms >= MsPerDay) { // rounding reached the next midnight
+    if (ms >= MsPerDay) { // rounding reached the next midnight, which is a day later on either side of the epoch
         ms -= MsPerDay;
-        days += serial >= 0 ? 1 : -1;
+        days += 1;
     }
     return QDateTime(SerialEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }

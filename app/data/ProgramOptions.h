@@ -35,7 +35,8 @@ public:
     // 0 when there is no row or the text is empty; throws ProgramOptionError for other text.
     int GetAppOptionInteger(const QString &sPropertyName) const;
     void SetAppOptionInteger(const QString &sPropertyName, int nValue);
-    // Four decimals; 0 when there is no row or the text is empty; throws ProgramOptionError.
+    // Four decimals; 0 when there is no row or the text is empty; throws ProgramOptionError
+    // for other text and for an amount beyond Money's range, which callers meet with their default.
     Money GetAppOptionCurrency(const QString &sPropertyName) const;
     void SetAppOptionCurrency(const QString &sPropertyName, Money nValue);
     // Stored as the day serial (days since 30 December 1899, the fraction the time of day).
@@ -52,6 +53,7 @@ public:
     static QString currencyText(Money amount);
 
 private:
+    static QString shownValue(const QString &text);
     // The stored text, or false when the option has no row.
     bool readValue(const QString &name, QString *value) const;
     void writeValue(const QString &name, const QString &value);

@@ -28,9 +28,11 @@ ServerEntry ServerEntry::parse(const QString &entry)
     ServerEntry parsed;
     const qsizetype equals = entry.indexOf(QLatin1Char('='));
     parsed.address = equals < 0 ? entry : entry.left(equals);
-    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-    const qsizetype backquote = entry.indexOf(QLatin1Char('`'));
-    const qsizetype tilde = entry.indexOf(QLatin1Char('~'));
+    // The answer's fields are looked for after the address: an IPv6 sender has colons of its own.
+    const qsizetype answer = equals < 0 ? 0 : equals + 1;
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'), answer);
+    const qsizetype backquote = entry.indexOf(QLatin1Char('`'), answer);
+    const qsizetype tilde = entry.indexOf(QLatin1Char('~'), answer);
     if (colon < 0 || backquote < 0 || tilde < 0 || backquote < colon || tilde < backquote)
         return parsed;
     parsed.name = entry.mid(colon + 1, backquote - colon - 1);
@@ -43,6 +45,40 @@ ServerEntry ServerEntry::parse(const QString &entry)
         parsed.version = entry.mid(hash + 1);
     }
     return parsed;
+}
+
+bool ServerEntry::isServer() const
+{
+    const auto isPort = [](int port) { return port >= 1 && port <= 65535; };
+    return !name.isEmpty() && isPort(mainPort) && isPort(adminPort);
+}
+
+QString ServerDiscovery::traceText(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.category() == QChar::Other_Control)
+                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                escaped += c;
+        }
+    }
+    return escaped;
 }
 
 ServerDiscovery::ServerDiscovery(const QString &appCode, bool setupMode, std::unique_ptr<DiscoveryTransport> transport,
@@ -134,8 +170,9 @@ void ServerDiscovery::saveLastServerName(QSettings &ini, const QString &name)
 
 void ServerDiscovery::trace(const QString &text)
 {
-    m_traceLog.append(QTime::currentTime().toString(QStringLiteral("H:mm  ss:zzz")) + QStringLiteral(" - ") + text
-        + QStringLiteral("<<"));
+    // What a datagram carries is escaped: a line break in an answer must not forge trace lines.
+    m_traceLog.append(QTime::currentTime().toString(QStringLiteral("H:mm  ss:zzz")) + QStringLiteral(" - ")
+        + traceText(text) + QStringLiteral("<<"));
 }
 
 void ServerDiscovery::writeTrace() const
@@ -208,7 +245,10 @@ void ServerDiscovery::answerReceived(const QString &answer, const QString &sende
         // Outside setup mode a server that flags itself "X" is not offered.
         const bool taken = m_setupMode || answer.size() < 9 || answer.at(8) != QLatin1Char('X');
         const QString entry = sender + QLatin1Char('=') + answer;
-        if (taken && !m_serverList.contains(entry)) {
+        // The prefix marks an answer, but only a named server with usable ports can be connected to.
+        if (taken && !ServerEntry::parse(entry).isServer()) {
+            trace(QStringLiteral("Response %1 ignored: no server name and ports 1 to 65535").arg(m_responseCount));
+        } else if (taken && !m_serverList.contains(entry)) {
             m_serverList.append(entry);
             // The default server is the one whose name is exactly the default name (computer
             // names ignore case); a name merely containing it ("POS10" for "POS1") is another

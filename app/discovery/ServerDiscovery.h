@@ -20,6 +20,8 @@ struct ServerEntry
     QString version;
 
     static ServerEntry parse(const QString &entry);
+    // A server can be connected to: it has a name, and its ports are 1 to 65535.
+    bool isServer() const;
 };
 
 // The search for the database server behind the discovery dialog: broadcasts, collects and
@@ -40,6 +42,9 @@ public:
 
     // The request datagram for an application code.
     static QByteArray requestPayload(const QString &appCode);
+    // A trace text with its backslashes and control characters escaped ("\\", "\r", "\n",
+    // "\t", "\x1b"), so that every event stays one line of the trace file.
+    static QString traceText(const QString &text);
 
     // RIXDS.ini. localComputerName is the default server in setup mode.
     void loadSettings(QSettings &ini, const QString &localComputerName);

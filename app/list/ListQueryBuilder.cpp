@@ -1,10 +1,10 @@
 #include "app/list/ListQueryBuilder.h"
 
+#include "app/common/TypedValues.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlValues.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace {
 
@@ -27,63 +27,12 @@ std::optional<bool> parseBoolean(const QString &text)
     return std::nullopt;
 }
 
-std::optional<qint64> parseInteger(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = QLocale::c().toLongLong(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    const qint64 local = QLocale().toLongLong(text.trimmed(), &ok);
-    return ok ? std::optional<qint64>(local) : std::nullopt;
-}
-
-std::optional<double> parseFloat(const QString &text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    const double local = QLocale().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(local) : std::nullopt;
-}
-
-// Dates as people type them: ISO, or the locale's short format with a two- or four-digit year.
-QDate parseDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
-    if (date.isValid())
-        return date;
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    date = locale.toDate(t, format);
-    if (date.isValid())
-        return date;
-    if (!format.contains(QStringLiteral("yyyy"))) {
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-        date = locale.toDate(t, format);
-    }
-    return date;
-}
-
-QTime parseTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const QString &format : { QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), QStringLiteral("h:mm AP"),
-             QStringLiteral("h:mmAP"), QStringLiteral("h:mm ap"), QStringLiteral("h:mmap") }) {
-        const QTime time = QTime::fromString(t, format);
-        if (time.isValid())
-            return time;
-    }
-    return QLocale().toTime(t, QLocale::ShortFormat);
-}
-
 // A date, or a date and a time separated by a blank.
 bool parseDateTime(const QString &text, QDateTime &from, QDateTime &to)
 {
     const QString t = text.trimmed();
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    const QDate date = parseDate(blank < 0 ? t : t.left(blank));
+    const QDate date = typed::parseDate(blank < 0 ? t : t.left(blank));
     if (!date.isValid())
         return false;
     if (blank < 0) {
@@ -91,7 +40,7 @@ bool parseDateTime(const QString &text, QDateTime &from, QDateTime &to)
         to = from.addDays(1);
         return true;
     }
-    const QTime time = parseTime(t.mid(blank + 1));
+    const QTime time = typed::parseTime(t.mid(blank + 1));
     if (!time.isValid())
         return false;
     from = QDateTime(date, QTime(time.hour(), time.minute()));
@@ -101,7 +50,10 @@ bool parseDateTime(const QString &text, QDateTime &from, QDateTime &to)
 
 QString invalidText(const QString &value, const QString &what, const QString &alias)
 {
-    return QStringLiteral("\"%1\" is not %2. Enter %2 to find in %3.").arg(value.trimmed(), what, alias);
+    // A NUL would cut the message short: it shows as the symbol for one.
+    QString shown = value.trimmed();
+    shown.replace(QChar(0), QChar(0x2400));
+    return QStringLiteral("\"%1\" is not %2. Enter %2 to find in %3.").arg(shown, what, alias);
 }
 
 } // namespace
@@ -311,6 +263,9 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
     };
     switch (def->type) {
     case ListFieldType::Text: {
+        // Neither engine keeps a NUL inside a text, and PostgreSQL refuses one as a value.
+        if (findText.contains(QChar(0)))
+            return invalid(QStringLiteral("a text"));
         QString value = findText;
         // "Smith Jo" in a last name searches the last name for the first word and the first
         // name for the rest, unless the first word is a single letter.
@@ -337,7 +292,7 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
         break;
     }
     case ListFieldType::Integer: {
-        const auto value = parseInteger(findText);
+        const auto value = typed::parseInteger(findText);
         if (!value)
             return invalid(QStringLiteral("a whole number"));
         clause.sql = column + QStringLiteral(" = ?");
@@ -345,7 +300,7 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
         break;
     }
     case ListFieldType::Float: {
-        const auto value = parseFloat(findText);
+        const auto value = typed::parseNumber(findText);
         if (!value)
             return invalid(QStringLiteral("a number"));
         clause.sql = column + QStringLiteral(" = ?");
@@ -353,7 +308,7 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
         break;
     }
     case ListFieldType::Date: {
-        const QDate date = parseDate(findText);
+        const QDate date = typed::parseDate(findText);
         if (!date.isValid())
             return invalid(QStringLiteral("a date"));
         clause.sql = column + QStringLiteral(" = ?");
@@ -365,12 +320,18 @@ FindClause ListQueryBuilder::findClause(const QString &findText, const QString &
         QDateTime from, to;
         if (!parseDateTime(findText, from, to))
             return invalid(QStringLiteral("a date"));
-        clause.sql = QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-        clause.params = { db::dateTimeValue(from), db::dateTimeValue(to) };
+        if (to.date().year() > typed::LastYear) {
+            // The day or minute reaches the end of the dates both engines hold: up to its last instant.
+            clause.sql = QStringLiteral("%1 >= ? AND %1 <= ?").arg(column);
+            clause.params = { db::dateTimeValue(from), db::dateTimeValue(to.addMSecs(-1)) };
+        } else {
+            clause.sql = QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+            clause.params = { db::dateTimeValue(from), db::dateTimeValue(to) };
+        }
         break;
     }
     case ListFieldType::Time: {
-        const QTime time = parseTime(findText);
+        const QTime time = typed::parseTime(findText);
         if (!time.isValid())
             return invalid(QStringLiteral("a time"));
         const QTime from(time.hour(), time.minute());

@@ -119,7 +119,8 @@ int ListQueryModel::findFetched(const QString &keyField, const QString &key, int
 
 int ListQueryModel::locate(const QString &keyField, const QString &key)
 {
-    if (!m_open || key.isEmpty() || fieldIndex(keyField) < 0)
+    // No stored key holds a NUL, and PostgreSQL refuses one as a value.
+    if (!m_open || key.isEmpty() || key.contains(QChar(0)) || fieldIndex(keyField) < 0)
         return -1;
     int row = findFetched(keyField, key);
     if (row >= 0 || m_atEnd)

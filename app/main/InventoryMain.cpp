@@ -3,8 +3,14 @@
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/recipes/RecipeCenterServices.h"
+#include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformRecipeEntry.h"
+#include "inventory/search/ui/TformPopupSearch.h"
+#include "inventory/vendors/ui/TformCenterVendor.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -24,17 +30,26 @@ int main(int argc, char **argv)
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
     // import joins as options.mainWindow.showImportProductSales.
-    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter };
+    options.mainWindow.centerBuilders
+        = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter, CenterBuilder(), &RegisterVendorCenter };
 
     // The item entry works on the application services' database with the server's clock; its
-    // permission check asks the logged-in user's group. The recipe entry joins with the
-    // recipes; until then the entry keeps no recipe it creates.
+    // permission check asks the logged-in user's group. Its "Create Recipe" and the item
+    // details open the recipe entry. The Recipes center's adjustment and imports are offered
+    // once their windows are registered (inventory/recipes/RecipeCenterServices.h).
     InventoryItemEntryContext itemEntry;
     itemEntry.canUserDoOperation = [](int operation) {
         AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
         return data && data->permissions().CanUserDoOperation(operation);
     };
     setInventoryItemEntryContext(itemEntry);
+    // The searchable lists that lookup combos open, and the item entry's vendor search.
+    RegisterPopupSearch();
+    registerRecipeEntryWithItemEntry();
+    // "Adjust recipe..." opens the adjustment window on the recipe.
+    setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
+        AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
+    });
 
     InventoryStartup startup(options);
     if (!startup.Start())

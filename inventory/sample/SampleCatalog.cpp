@@ -459,10 +459,15 @@ const QList<SampleRecipe> &sampleRecipes()
             { L { "Lettuce, Romaine Hearts", 0.5 }, L { "Caesar Dressing (House)", 2, "fl oz" },
                 L { "Croutons, Seasoned", 0.25, "c" }, L { "Cheese, Parmesan Grated", 2, "tbsp" } },
             nullptr, 0, nullptr, "One entree portion of dressed romaine." },
+        { "House Vinaigrette", "", "Sub Recipe", "Prep", 0, 0, 0,
+            { L { "Oil, Olive Extra Virgin", 1.5, "tbsp" }, L { "Vinegar, Balsamic", 0.75, "tbsp" },
+                L { "Mustard, Dijon", 0.1 } },
+            nullptr, 0, nullptr, "Olive oil, balsamic and Dijon to dress one side salad." },
+        // A sub-recipe that holds another: the house salad takes the vinaigrette through it.
         { "Side Salad Mix", "", "Sub Recipe", "Prep", 0, 0, 0,
             { L { "Spring Mix", 0.1 }, L { "Tomatoes, Cherry", 0.1 }, L { "Cucumbers", 0.2 },
-                L { "Carrots, Jumbo", 0.05 }, L { "Onions, Red", 0.02 } },
-            nullptr, 0, nullptr, "Greens and vegetables for one side salad." },
+                L { "Carrots, Jumbo", 0.05 }, L { "Onions, Red", 0.02 }, L { "House Vinaigrette", 1, nullptr, true } },
+            nullptr, 0, nullptr, "Dressed greens and vegetables for one side salad." },
 
         // Production recipes: one batch makes one case of the produced item.
         { "Marinara Sauce Batch", "", "Production", "Production", 0, 0, 0,
@@ -521,8 +526,7 @@ const QList<SampleRecipe> &sampleRecipes()
                 L { "Cheese, Blue Crumbled", 0.1 }, L { "Tomatoes, Cherry", 0.15 },
                 L { "Dressing, Ranch", 3, "tbsp" } } },
         { "House Salad", "SLD03", "Standard", "Salads", 8, 695, 24,
-            { L { "Side Salad Mix", 1.5, nullptr, true }, L { "Croutons, Seasoned", 0.25, "c" },
-                L { "Vinegar, Balsamic", 1, "tbsp" }, L { "Oil, Olive Extra Virgin", 2, "tbsp" } } },
+            { L { "Side Salad Mix", 1.5, nullptr, true }, L { "Croutons, Seasoned", 0.25, "c" } } },
         { "Margherita Pizza", "PZA01", "Standard", "Pizza", 6, 1495, 26,
             { L { "Pizza Base 16 in", 1, nullptr, true }, L { "Basil, Fresh", 0.03 }, L { "Tomatoes, Roma", 0.25 },
                 L { "Oil, Olive Extra Virgin", 1, "tbsp" } } },

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace sample {
 
@@ -382,10 +383,25 @@ private:
 
     void writeVendors()
     {
+        // Follow-ups as the vendor entry's memo keeps them: each line stamped by its date and
+        // time buttons, the date and time in the display formats.
+        static const char *const followUps[] = {
+            "Asked for Roma tomatoes by the case from next month on.",
+            "Price list for the spring menu promised by Friday.",
+            "Two cases of ribeye short on the last delivery; credit memo received.",
+        };
         int minute = 0;
+        int index = 0;
         for (const SampleVendor &v : sampleVendors()) {
-            const QString note = QStringLiteral("Delivers every %1. Orders close two days before, at noon.")
-                                     .arg(QLocale::c().dayName(v.deliveryDay));
+            QString note = QStringLiteral("Delivers every %1. Orders close two days before, at noon.")
+                               .arg(QLocale::c().dayName(v.deliveryDay));
+            if (index < int(std::size(followUps))) {
+                const QDateTime when(m_start.addDays(20 + 9 * index), QTime(9, 15 + 11 * index));
+                note += QStringLiteral("\n") + QLocale::c().toString(when, QStringLiteral("M/d/yyyy h:mm"))
+                    + (when.time().hour() < 12 ? QStringLiteral(" am: ") : QStringLiteral(" pm: "))
+                    + QString::fromUtf8(followUps[index]);
+            }
+            ++index;
             m_sql.exec(
                 QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Account Number", "Name", "Street 1", "Street 2", )"
                                R"("City", "State", "Zip Code", "Phone", "Fax", "Contact", "Note", "Date Modified") )"

@@ -38,6 +38,18 @@ bool ServerRegistry::isRegistered(const QString &code) const
         .isValid();
 }
 
+QList<ServerRegistry::Application> ServerRegistry::applications() const
+{
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Code", "Description", "Root Directory", "Backup Directory",
+                                                  "System Data Directory", "Sample Data Directory"
+                                                  FROM "Applications" ORDER BY "Code")"));
+    QList<Application> apps;
+    while (query.next())
+        apps.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString(), query.value(4).toString(), query.value(5).toString() });
+    return apps;
+}
+
 void ServerRegistry::registerApplication(const Application &app) const
 {
     m_db.exec(QStringLiteral(R"(INSERT INTO "Applications" ("Code", "Description", "Root Directory", "Backup Directory",
@@ -63,6 +75,17 @@ std::optional<ServerRegistry::ServerDatabase> ServerRegistry::findDatabase(const
         return std::nullopt;
     return ServerDatabase { query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
         query.value(3).toString(), query.value(4).toString() };
+}
+
+QList<ServerRegistry::ServerDatabase> ServerRegistry::databases() const
+{
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Name", "Folder", "Code", "Description", "Data Name"
+                                                  FROM "ServerDatabases" ORDER BY "Name")"));
+    QList<ServerDatabase> found;
+    while (query.next())
+        found.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString(), query.value(4).toString() });
+    return found;
 }
 
 void ServerRegistry::setDatabase(const ServerDatabase &database, bool replace) const

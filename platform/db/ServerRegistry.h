@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -26,6 +27,7 @@ public:
         QString code, description, rootDirectory, backupDirectory, systemDataDirectory, sampleDataDirectory;
     };
     bool isRegistered(const QString &code) const;
+    QList<Application> applications() const;
     void registerApplication(const Application &app) const;
     // Answers whether there was a registration to remove; the application's data stay.
     bool unregisterApplication(const QString &code) const;
@@ -39,6 +41,7 @@ public:
         QString dataName;
     };
     std::optional<ServerDatabase> findDatabase(const QString &name) const;
+    QList<ServerDatabase> databases() const;
     // Adds the mapping, or when the name is mapped already and `replace` is set, points it
     // at the new folder.
     void setDatabase(const ServerDatabase &database, bool replace) const;

@@ -111,8 +111,11 @@ QString normalizeServerFolder(const QString &folder)
         return {};
     if (text.toLower().startsWith(productRoot + QLatin1Char('/')))
         text = text.mid(productRoot.size() + 1);
-    if (text.startsWith(QLatin1Char('/')) || (text.size() >= 2 && text[1] == QLatin1Char(':')))
+    if (text.startsWith(QLatin1Char('/')))
         return {};
+    for (const QChar c : text)
+        if (c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            return {};
     QStringList parts;
     for (const QString &part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
@@ -123,6 +126,26 @@ QString normalizeServerFolder(const QString &folder)
         parts << trimmed;
     }
     return parts.join(QLatin1Char('/'));
+}
+
+QString serverFolderBelow(const QString &root, const QString &folder)
+{
+    const QString normalized = normalizeServerFolder(folder);
+    if (normalized.isEmpty())
+        return {};
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString joined = QDir::cleanPath(QFileInfo(QDir(base).filePath(normalized)).absoluteFilePath());
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!joined.startsWith(prefix) || joined.size() == prefix.size())
+        return {};
+    return normalized;
+}
+
+bool serverFoldersOverlap(const QString &a, const QString &b)
+{
+    const QString x = a.toCaseFolded();
+    const QString y = b.toCaseFolded();
+    return x == y || x.startsWith(y + QLatin1Char('/')) || y.startsWith(x + QLatin1Char('/'));
 }
 
 QString localComputerName()

@@ -43,8 +43,15 @@ struct ServerConfig
 
 // A folder below the root as the registry keeps it: forward slashes, no leading or trailing
 // separator, no "." or ".." parts; a leading "c:\Talvenmark\" (the programs' name for the
-// root) is dropped. Answers an empty text for a folder that would leave the root.
+// root) is dropped. Answers an empty text for a folder that would leave the root, and for one
+// with a ":" or a control character in it (":x" would name a resource, "d:x" another drive).
 QString normalizeServerFolder(const QString &folder);
+// The same, checked where it lands: joined to the root and cleaned, it must be a folder inside
+// the root (not the root itself). Answers an empty text otherwise.
+QString serverFolderBelow(const QString &root, const QString &folder);
+// Whether two folders below the root are the same or one lies inside the other, ignoring case
+// (the programs name Windows folders).
+bool serverFoldersOverlap(const QString &a, const QString &b);
 
 // 127.x, "localhost" (any case), this computer's name, or any address of this computer's own
 // network interfaces (a server on this computer answers a broadcast from those).

@@ -27,6 +27,14 @@ QVariant RemoteParams::value(const QString &name) const
     return param ? param->value : QVariant();
 }
 
+QVariant RemoteParams::input(const QString &name) const
+{
+    for (qsizetype i = m_callStart; i < m_params.size(); ++i)
+        if (m_params[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return m_params[i].value;
+    return {};
+}
+
 struct Session::Impl
 {
     bool active = false;
@@ -190,6 +198,12 @@ void Session::callProcedure(const QString &name)
     const ProcedureHandler &handler = procedureHandler();
     if (!handler)
         throw DbError(QStringLiteral("The database server at %1 offers no procedures.").arg(where()));
+    // However the call ends, what the caller adds next belongs to the next call.
+    struct EndCall
+    {
+        RemoteParams &params;
+        ~EndCall() { params.endCall(); }
+    } endCall { m_params };
     handler(*this, name, m_params);
 }
 

@@ -13,7 +13,9 @@ namespace db {
 
 // The named parameter list of a session's remote procedure calls. The caller adds inputs,
 // calls, and reads outputs from the same list; a list is not emptied between calls, so
-// procedures find their inputs by name and callers read the first parameter of a name.
+// callers read the first parameter of a name. A procedure finds its inputs by name among the
+// parameters added since the previous call ended: each call gets the inputs it was given, not
+// a same-named one left from an earlier call.
 class RemoteParams
 {
 public:
@@ -28,12 +30,21 @@ public:
     const Param *find(const QString &name) const;
     Param *find(const QString &name);
     QVariant value(const QString &name) const;
-    void clear() { m_params.clear(); }
+    // The first parameter of that name given to the current call, or an invalid value.
+    QVariant input(const QString &name) const;
+    // Ends a call: parameters added from now on are the next call's inputs.
+    void endCall() { m_callStart = m_params.size(); }
+    void clear()
+    {
+        m_params.clear();
+        m_callStart = 0;
+    }
     int count() const { return int(m_params.size()); }
     const QList<Param> &all() const { return m_params; }
 
 private:
     QList<Param> m_params;
+    qsizetype m_callStart = 0;
 };
 
 // A session with the database server: where it is, who connects, and the server databases

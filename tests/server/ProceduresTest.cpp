@@ -138,6 +138,101 @@ TEST_P(ProceduresTest, SetupDbRefusesFoldersOutsideTheRootAndUnregisteredApplica
         QStringLiteral("Data"));
 }
 
+// The data folder must stay a plain folder below the root once joined to it, and be its own:
+// not another server database's folder, nor one the server or the application keeps.
+TEST_P(ProceduresTest, SetupDbTakesOnlyAFolderOfItsOwnBelowTheRoot)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    for (const QString &folder :
+        { QStringLiteral(":"), QStringLiteral("::"), QStringLiteral(":/x"), QStringLiteral(":x/y"),
+            QStringLiteral("Data/:y"), QStringLiteral(".."), QStringLiteral("Data/../.."), QStringLiteral("/tmp/Data"),
+            QStringLiteral("d:\\Data"), QStringLiteral("d:Data"), QStringLiteral("\\\\server\\share"),
+            QStringLiteral("System Data"), QStringLiteral("system data"), QStringLiteral("System Data\\Inventory"),
+            QStringLiteral("Install"), QStringLiteral("c:\\Talvenmark\\Install"), QStringLiteral("Backup"),
+            QStringLiteral("Backup/Data"), QStringLiteral("Report Import"), QStringLiteral("Sample Data") }) {
+        session->remoteParams().clear();
+        addSetupInputs(folder);
+        session->callProcedure(QStringLiteral("SetupDB"));
+        EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false)) << folder.toStdString();
+    }
+    const db::ServerRegistry registry(session->controlDatabase());
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Data"));
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX System Data"))->folder, QStringLiteral("System Data"));
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("Install"))->folder, QStringLiteral("Install"));
+    // Nothing was made in the working folder, where a folder read as a resource path would land.
+    EXPECT_TRUE(
+        QDir::current()
+            .entryList({ QStringLiteral(":*"), QStringLiteral("quaymind.sqlite") }, QDir::AllEntries | QDir::Hidden)
+            .isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(rootPath()).filePath(QStringLiteral("System Data/Inventory"))));
+
+    // Its own folder, again or somewhere new, is taken.
+    for (const QString &folder : { QStringLiteral("Data"), QStringLiteral("Data/2025"), QStringLiteral("Systems") }) {
+        session->remoteParams().clear();
+        addSetupInputs(folder);
+        session->callProcedure(QStringLiteral("SetupDB"));
+        EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(true)) << folder.toStdString();
+    }
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Systems"));
+}
+
+// "<code> Data" names the data of that code only: a code chosen to reach another database is refused.
+TEST_P(ProceduresTest, SetupDbSetsUpOnlyTheApplicationsOwnData)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    const auto setUp = [this](const QString &code) {
+        auto &p = session->remoteParams();
+        p.clear();
+        p.add(QStringLiteral("Code"), code);
+        p.add(QStringLiteral("Description"), QStringLiteral("Talvenmark Data"));
+        p.add(QStringLiteral("DataName"), QStringLiteral("Inventory Data"));
+        p.add(QStringLiteral("Directory"), QStringLiteral("Elsewhere ") + code);
+        session->callProcedure(QStringLiteral("SetupDB"));
+        return p.value(QStringLiteral("Result")).toBool();
+    };
+    const auto registerCode = [this](const QString &code) {
+        auto &p = session->remoteParams();
+        p.clear();
+        p.add(QStringLiteral("Code"), code);
+        session->callProcedure(QStringLiteral("RegApp"));
+        return p.value(QStringLiteral("Result")).toInt();
+    };
+    ASSERT_EQ(registerCode(QStringLiteral("RIX System")), server::RegAppRegistered);
+    EXPECT_FALSE(setUp(QStringLiteral("RIX System")));
+    EXPECT_FALSE(setUp(QStringLiteral("rix system")));
+    // A registered application whose system data is not mapped yet keeps that name too.
+    ASSERT_EQ(registerCode(QStringLiteral("POS")), server::RegAppRegistered);
+    ASSERT_EQ(registerCode(QStringLiteral("POS System")), server::RegAppRegistered);
+    EXPECT_FALSE(setUp(QStringLiteral("POS System")));
+
+    const db::ServerRegistry registry(session->controlDatabase());
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX System Data"))->folder, QStringLiteral("System Data"));
+    EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX System Data"))->code, QStringLiteral("RIX"));
+    EXPECT_FALSE(registry.findDatabase(QStringLiteral("POS System Data")).has_value());
+    EXPECT_TRUE(setUp(QStringLiteral("POS")));
+    EXPECT_TRUE(setUp(QStringLiteral("RIX")));
+}
+
+// In the setup program's order the list still holds RegApp's inputs: SetupDB answers with its own.
+TEST_P(ProceduresTest, EachCallReadsTheInputsItWasGiven)
+{
+    addRegAppInputs();
+    session->callProcedure(QStringLiteral("RegApp"));
+    ASSERT_EQ(session->remoteParams().value(QStringLiteral("Result")).toInt(), server::RegAppRegistered);
+    addSetupInputs(QStringLiteral("Shop Data"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    ASSERT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(true));
+    const auto data = db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->description, QStringLiteral("Talvenmark Data"));
+    EXPECT_EQ(data->dataName, QStringLiteral("Inventory Data"));
+
+    // An input left from the earlier call is not this call's: without its own folder SetupDB fails.
+    session->remoteParams().add(QStringLiteral("Code"), QStringLiteral("RIX"));
+    session->callProcedure(QStringLiteral("SetupDB"));
+    EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(false));
+}
+
 TEST_P(ProceduresTest, GetDateTimeAnswersTheServerClock)
 {
     session->remoteParams().add(QStringLiteral("Result"), QStringLiteral("stale"));

@@ -4,6 +4,8 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/adjust/ui/TformAdjust.h"
+#include "inventory/count/ui/TformAdjustCount.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/list/InventoryDetailsData.h"
@@ -22,6 +24,8 @@ const QString NoRecipe = QStringLiteral("0");
 TformCenterInventory::TformCenterInventory(QObject *owner)
     : TCustomCenter(QStringLiteral("Inventory"), owner)
     , m_itemEntry(&EditInventoryItem)
+    , m_adjust(&AdjustStock)
+    , m_count(&ShowAdjustCount)
 {
     auto action = [this](const QString &caption, void (TformCenterInventory::*run)()) {
         auto *a = new QAction(caption, this);
@@ -37,9 +41,14 @@ TformCenterInventory::TformCenterInventory(QObject *owner)
     actEditRecord->setShortcut(Qt::Key_F9);
     actCopyRecord = action(QStringLiteral("Copy this item..."), &TformCenterInventory::actCopyRecordExecute);
     actDeleteRecord = action(QStringLiteral("Delete this item..."), &TformCenterInventory::actDeleteRecordExecute);
+    actSpacer4 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actAdjustInventory
+        = action(QStringLiteral("Single adjustment..."), &TformCenterInventory::actAdjustInventoryExecute);
+    actSpacer2 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actAdjustCount = action(QStringLiteral("Inventory count..."), &TformCenterInventory::actAdjustCountExecute);
     actSpacer3 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterInventory::actCustomizeViewExecute);
-    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord })
+    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord, actAdjustInventory })
         a->setEnabled(false);
 }
 
@@ -67,7 +76,7 @@ QList<QAction *> TformCenterInventory::CenterActions() const
 {
     QList<QAction *> actions;
     for (QAction *a : { actFindRecord, ActionSpacer, actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord,
-             actSpacer3, actCustomizeView })
+             actSpacer4, actAdjustInventory, actSpacer2, actAdjustCount, actSpacer3, actCustomizeView })
         if (a->isVisible())
             actions.append(a);
     return actions;
@@ -127,7 +136,7 @@ void TformCenterInventory::updateActions()
 {
     const bool highlighted
         = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
-    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord })
+    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord, actAdjustInventory })
         a->setEnabled(highlighted);
 }
 
@@ -201,6 +210,26 @@ void TformCenterInventory::actDeleteRecordExecute()
     QString newKey;
     m_itemEntry(owner(), key, QString(), true, NoRecipe, newKey);
     if (newKey == QLatin1String("x"))
+        refreshList(QString());
+}
+
+// The stock windows refresh the list afterwards whether or not they opened: the item's details
+// show its stock as it is now.
+void TformCenterInventory::actAdjustInventoryExecute()
+{
+    if (checkPermission(AdjustStockOperation) && m_mainListForm) {
+        const QString key = m_mainListForm->KeyValue();
+        if (!key.isEmpty())
+            m_adjust(owner(), key, false, false, QString(), QString(), 0, 0, QDateTime(), QString());
+    }
+    if (m_mainListForm)
+        refreshList(QString());
+}
+
+void TformCenterInventory::actAdjustCountExecute()
+{
+    m_count(owner());
+    if (m_mainListForm)
         refreshList(QString());
 }
 

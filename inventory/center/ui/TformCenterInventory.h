@@ -17,15 +17,26 @@ class TformCenterInventory : public TCustomCenter
     Q_OBJECT
 public:
     static constexpr int EditItemsOperation = 1001;
+    static constexpr int AdjustStockOperation = 1010;
 
     // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
     // number, new key); the center uses EditInventoryItem unless told otherwise.
     using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
         bool deleteItem, const QString &recipeNumber, QString &newKey)>;
 
+    // Opens the adjustment window as AdjustStock does in dialog mode (owner, key, is recipe,
+    // batch, unit description, type, quantity, cost, date, comment).
+    using AdjustLauncher = std::function<double(QWidget *owner, const QString &key, bool isRecipe, bool batch,
+        const QString &unitDescription, const QString &type, double quantity, double cost, const QDateTime &date,
+        const QString &comment)>;
+    // Opens the on-hand count as ShowAdjustCount does.
+    using CountLauncher = std::function<void(QWidget *owner)>;
+
     explicit TformCenterInventory(QObject *owner = nullptr);
 
     void SetItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }
+    void SetAdjustLauncher(AdjustLauncher launcher) { m_adjust = std::move(launcher); }
+    void SetCountLauncher(CountLauncher launcher) { m_count = std::move(launcher); }
     // The permission check; the item entry's registered check unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
@@ -40,6 +51,8 @@ public:
     void actEditRecordExecute();
     void actCopyRecordExecute();
     void actDeleteRecordExecute();
+    void actAdjustInventoryExecute();
+    void actAdjustCountExecute();
     void actCustomizeViewExecute();
 
     QAction *actFindRecord;
@@ -48,6 +61,10 @@ public:
     QAction *actEditRecord;
     QAction *actCopyRecord;
     QAction *actDeleteRecord;
+    QAction *actSpacer4;
+    QAction *actAdjustInventory;
+    QAction *actSpacer2;
+    QAction *actAdjustCount;
     QAction *actSpacer3;
     QAction *actCustomizeView;
 
@@ -67,6 +84,8 @@ private:
 
     QPointer<TformChildListInventory> m_mainListForm;
     ItemEntryLauncher m_itemEntry;
+    AdjustLauncher m_adjust;
+    CountLauncher m_count;
     std::function<bool(int)> m_canUserDoOperation;
 };
 

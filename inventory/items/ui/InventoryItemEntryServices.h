@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
-class QComboBox;
 class QWidget;
 
 // What the item entry needs from the running program, registered once at start-up.
@@ -29,8 +29,9 @@ using RecipeEntryLauncher = std::function<bool(QWidget *owner, qint64 recipeNumb
 void setRecipeEntryLauncher(RecipeEntryLauncher launcher);
 RecipeEntryLauncher registeredRecipeEntryLauncher();
 
-// Searches the vendors for the vendor combo; the button beside the combo is enabled only
+// Searches the vendors for the vendor combo, starting on the combo's code; answers the chosen
+// vendor's code, or nothing when none was chosen. The button beside the combo is enabled only
 // while one is registered.
-using VendorSearchLauncher = std::function<void(QWidget *owner, QComboBox *vendorCombo)>;
+using VendorSearchLauncher = std::function<std::optional<QString>(QWidget *owner, const QString &currentCode)>;
 void setVendorSearchLauncher(VendorSearchLauncher launcher);
 VendorSearchLauncher registeredVendorSearchLauncher();

@@ -1,8 +1,10 @@
 #include "inventory/items/ui/TformInventoryEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
+#include "inventory/vendors/ui/TformVendorEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,17 +43,7 @@ constexpr int LuCodeSize = 30;
 
 QString numberText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 5);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return text;
+    return typed::formatNumber(value, 5);
 }
 
 QString numberText(const std::optional<double> &value)
@@ -73,35 +66,22 @@ QString exactNumberText(const std::optional<double> &value)
 
 std::optional<double> numberValue(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return typed::parseNumber(text);
 }
 
 QString moneyText(Money amount)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const bool cents = amount.units() % 100 == 0;
-    return locale.toString(amount.toDouble(), 'f', cents ? 2 : 4);
+    return typed::formatMoney(amount);
 }
 
 // The amount of a money box: zero when empty, nothing when the text is not an amount (a lone
 // "-" or "." that the box let through while the user was typing).
 std::optional<Money> moneyValue(const QString &text)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLocale().groupSeparator());
-    if (plain.isEmpty())
+    typed::Problem problem = typed::Problem::None;
+    const std::optional<Money> amount = typed::parseMoney(text, &problem);
+    if (!amount && problem == typed::Problem::Empty)
         return Money();
-    Money amount;
-    if (!Money::parse(plain, &amount))
-        return std::nullopt;
     return amount;
 }
 
@@ -174,6 +154,9 @@ void TformInventoryEntry::buildControls()
 
     m_lucVendor = new QComboBox(this);
     m_lucVendor->setObjectName(QStringLiteral("lucVendor"));
+    // A code typed that no vendor has is offered to be added as a new vendor.
+    m_lucVendor->setEditable(true);
+    m_lucVendor->setInsertPolicy(QComboBox::NoInsert);
     {
         // Code and name side by side in the drop-down, the code in the box.
         auto *view = new QTableView(m_lucVendor);
@@ -412,6 +395,7 @@ void TformInventoryEntry::buildControls()
     connect(m_ckbConvert, &QCheckBox::toggled, this, &TformInventoryEntry::setConversionTicked);
     connect(m_edDescription, &QLineEdit::editingFinished, this, &TformInventoryEntry::descriptionLeft);
     connect(m_lucCategory->lineEdit(), &QLineEdit::editingFinished, this, &TformInventoryEntry::categoryLeft);
+    connect(m_lucVendor->lineEdit(), &QLineEdit::editingFinished, this, &TformInventoryEntry::vendorLeft);
     connect(m_sbEditProduct, &QToolButton::clicked, this, &TformInventoryEntry::editCategories);
     connect(m_btnEditVendor, &QToolButton::clicked, this, &TformInventoryEntry::searchVendor);
     connect(m_btnSave, &QPushButton::clicked, this, &TformInventoryEntry::save);
@@ -532,9 +516,10 @@ InventoryItem TformInventoryEntry::currentItem() const
     item.packageSize = numberValue(m_edPackageSize->text());
     item.usableQuantity = numberValue(m_edUsableQuantity->text());
     item.location = m_edLocation->text();
-    bool binOk = false;
-    const int bin = m_edBin->text().trimmed().toInt(&binOk);
-    item.bin = binOk ? std::optional<int>(bin) : std::nullopt;
+    const std::optional<qint64> bin = typed::parseInteger(m_edBin->text());
+    item.bin = bin && *bin >= std::numeric_limits<int>::min() && *bin <= std::numeric_limits<int>::max()
+        ? std::optional<int>(int(*bin))
+        : std::nullopt;
     item.luCode = m_edLUCode->text();
     item.parValue = numberValue(m_edPar->text()).value_or(0);
     item.reorderPoint = numberValue(m_edReorder->text()).value_or(0);
@@ -675,6 +660,7 @@ void TformInventoryEntry::loadVendors(const QString &currentCode)
     if (!listed)
         addRow(currentCode, QString());
     m_lucVendor->setCurrentIndex(m_lucVendor->findData(currentCode, Qt::UserRole));
+    m_vendorChecked = currentCode;
 }
 
 void TformInventoryEntry::categoryLeft()
@@ -697,6 +683,24 @@ void TformInventoryEntry::categoryLeft()
     m_lucCategory->setCurrentIndex(m_lucCategory->findText(text, Qt::MatchExactly));
 }
 
+void TformInventoryEntry::vendorLeft()
+{
+    const QString text = m_lucVendor->currentText().trimmed();
+    if (text == m_vendorChecked)
+        return;
+    for (int row = 0; row < m_lucVendor->count(); ++row)
+        if (m_lucVendor->itemData(row, Qt::UserRole).toString().compare(text, Qt::CaseInsensitive) == 0) {
+            m_lucVendor->setCurrentIndex(row);
+            m_vendorChecked = m_lucVendor->itemData(row, Qt::UserRole).toString();
+            return;
+        }
+    bool accept = true;
+    AddVendorNotInList(m_lucVendor, accept, text);
+    // Declined, the combo keeps the vendor it had; else it shows the new vendor, or none when
+    // the vendor entry was cancelled.
+    loadVendors(accept ? m_lucVendor->currentText() : m_vendorChecked);
+}
+
 void TformInventoryEntry::descriptionLeft()
 {
     if (m_edVendorDescription->text().isEmpty())
@@ -715,15 +719,24 @@ void TformInventoryEntry::editCategories()
 
 void TformInventoryEntry::searchVendor()
 {
-    if (const VendorSearchLauncher launcher = registeredVendorSearchLauncher())
-        launcher(this, m_lucVendor);
+    const VendorSearchLauncher launcher = registeredVendorSearchLauncher();
+    if (!launcher)
+        return;
+    // A vendor added from the search is listed once the combo is read again.
+    if (const std::optional<QString> code = launcher(this, m_vendorChecked))
+        loadVendors(*code);
 }
 
 bool TformInventoryEntry::save()
 {
     // What a money box holds must be an amount before any rule can judge it.
-    if (!moneyValue(m_edCaseCost->text())) {
-        Messages::error(QStringLiteral("'%1' is not a valid floating point value").arg(m_edCaseCost->text().trimmed()));
+    typed::Problem costProblem = typed::Problem::None;
+    typed::parseMoney(m_edCaseCost->text(), &costProblem);
+    if (costProblem == typed::Problem::NotANumber || costProblem == typed::Problem::OutOfRange) {
+        const QString typedCost = m_edCaseCost->text().trimmed();
+        Messages::error(costProblem == typed::Problem::OutOfRange
+                ? QStringLiteral("%1 is too large an amount for the case cost.").arg(typedCost)
+                : QStringLiteral("'%1' is not a valid floating point value").arg(typedCost));
         m_edCaseCost->setFocus();
         return false;
     }

@@ -78,6 +78,7 @@ private:
     void loadCategories();
     void loadVendors(const QString &currentCode);
     void categoryLeft();
+    void vendorLeft();
     void descriptionLeft();
     void editCategories();
     void searchVendor();
@@ -94,6 +95,7 @@ private:
     QString m_categoryChecked;
     // Each level's name as it was on entering its edit box (FCaseDescription and the others).
     std::array<QString, 3> m_levelNamesOnEntry {};
+    QString m_vendorChecked; // the vendor code the combo held when last left
 
     QLineEdit *m_edDescription = nullptr;
     QComboBox *m_lucCategory = nullptr;

@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Money, ConvertsAndRoundsExplicitly)
 {
@@ -36,6 +37,92 @@ TEST(Money, ParsesDecimalTextExactly)
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("7.1000"))).units(), 71000);
     EXPECT_EQ(Money::fromVariant(QVariant(7.1)).units(), 71000);
     EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
+}
+
+// The whole 64-bit range reads and writes; one unit beyond it is refused, never wrapped.
+TEST(Money, TextReadsBackAcrossTheWholeRange)
+{
+    const struct
+    {
+        const char *text;
+        bool read;
+        std::int64_t units;
+    } cases[] = {
+        { "922337203685470", true, 9223372036854700000 },
+        { "922337203685477.5807", true, INT64_MAX },
+        { "922337203685477.58074", true, INT64_MAX },
+        { "-922337203685477.5808", true, INT64_MIN },
+        { "922337203685477.58075", false, 0 },
+        { "922337203685477.5808", false, 0 },
+        { "-922337203685477.5809", false, 0 },
+        { "922337203685478", false, 0 },
+        { "99999999999999999999", false, 0 },
+        { "00000000000000000000012.5", true, 125000 },
+    };
+    for (const auto &c : cases) {
+        Money m = Money::fromUnits(-1);
+        EXPECT_EQ(Money::parse(QString::fromLatin1(c.text), &m), c.read) << c.text;
+        EXPECT_EQ(m.units(), c.read ? c.units : -1) << c.text;
+    }
+    for (const Money m : { Money::highest(), Money::lowest(), Money::fromUnits(INT64_MIN + 1), Money::fromUnits(-1),
+             Money::fromUnits(0), Money::fromUnits(9223372036854700000) }) {
+        Money back;
+        ASSERT_TRUE(Money::parse(m.toString(), &back, true)) << m.toString().toStdString();
+        EXPECT_EQ(back, m);
+    }
+    EXPECT_EQ(Money::lowest().toString(), QStringLiteral("-922337203685477.5808"));
+}
+
+TEST(Money, AmountsBeyondTheRangeAreNeverWrapped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double amount;
+        bool fits;
+        Money converted;
+    } cases[] = {
+        { 1e15, false, Money::highest() },
+        { -1e15, false, Money::lowest() },
+        { 1e300, false, Money::highest() },
+        { inf, false, Money::highest() },
+        { -inf, false, Money::lowest() },
+        { nan, false, Money() },
+        { 922337203685477.0, true, Money::fromUnits(9223372036854770000) },
+        { -922337203685477.0, true, Money::fromUnits(-9223372036854770000) },
+        { 1e-300, true, Money() },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Money::fits(c.amount), c.fits) << c.amount;
+        EXPECT_EQ(Money::fromDouble(c.amount), c.converted) << c.amount;
+    }
+    EXPECT_EQ(Money::fromUnits(100).multipliedBy(1e300), Money::highest());
+
+    // A stored value beyond the range reads as zero and says so, whatever its type.
+    const struct
+    {
+        QVariant stored;
+        bool ok;
+        std::int64_t units;
+    } stored[] = {
+        { QVariant(QStringLiteral("1e15")), false, 0 },
+        { QVariant(QStringLiteral("99999999999999999999")), false, 0 },
+        { QVariant(1e15), false, 0 },
+        { QVariant(nan), false, 0 },
+        { QVariant(qlonglong(1000000000000000)), false, 0 },
+        { QVariant(qulonglong(UINT64_MAX)), false, 0 },
+        { QVariant(qlonglong(922337203685477)), true, 9223372036854770000 },
+        { QVariant(QStringLiteral("922337203685477.5807")), true, INT64_MAX },
+        { QVariant(12), true, 120000 },
+        { QVariant(7.1), true, 71000 },
+        { QVariant(), true, 0 },
+    };
+    for (const auto &c : stored) {
+        bool ok = !c.ok;
+        EXPECT_EQ(Money::fromVariant(c.stored, &ok).units(), c.units) << c.stored.toString().toStdString();
+        EXPECT_EQ(ok, c.ok) << c.stored.toString().toStdString();
+    }
 }
 
 TEST(Money, RoundToCentsGoesToTheEvenNeighbour)

@@ -1,6 +1,7 @@
 #include "app/data/ProgramOptions.h"
 
 #include "tests/app/AppTables.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QLocale>
 
@@ -20,16 +21,7 @@ protected:
     int rowCount() const { return db.scalar(R"(SELECT COUNT(*) FROM "ProgramOptions")").toInt(); }
 };
 
-// Puts the workstation in another locale for one test.
-struct LocaleScope
-{
-    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory)
-    {
-        QLocale::setDefault(QLocale(language, territory));
-    }
-    ~LocaleScope() { QLocale::setDefault(previous); }
-    QLocale previous;
-};
+using testsupport::LocaleScope;
 
 TEST_P(ProgramOptionsTest, BooleanIsTrueOnlyForAStoredT)
 {
@@ -125,6 +117,44 @@ TEST_P(ProgramOptionsTest, CurrencyReadsRowsOtherWorkstationsWrote)
     EXPECT_THROW(options.GetAppOptionCurrency(QStringLiteral("Bad")), ProgramOptionError);
 }
 
+// A stored text that is not wholly a number of the type, or too large for it, is an error the
+// caller meets with its default, never a cut or wrapped value.
+TEST_P(ProgramOptionsTest, NumbersBeyondTheirTypeOrWithTrailingCharactersAreErrors)
+{
+    ProgramOptions options(db);
+    const struct
+    {
+        QString stored;
+        bool integer; // else currency
+    } bad[] = {
+        { QStringLiteral("12") + QChar(0) + QStringLiteral("abc"), true },
+        { QStringLiteral("12abc"), true },
+        { QStringLiteral("2147483648"), true },
+        { QStringLiteral("1e15"), false },
+        { QStringLiteral("-1e15"), false },
+        { QStringLiteral("99999999999999999999"), false },
+        { QStringLiteral("922337203685477.5808"), false },
+        { QStringLiteral("12") + QChar(0) + QStringLiteral("5"), false },
+        { QStringLiteral("nan"), false },
+    };
+    int n = 0;
+    for (const auto &c : bad) {
+        const QString name = QStringLiteral("Bad %1").arg(n++);
+        // PostgreSQL text holds no NUL: only SQLite can have such a row.
+        if (engine() == db::Engine::Postgres && c.stored.contains(QChar(0)))
+            continue;
+        store(name, c.stored);
+        if (c.integer)
+            EXPECT_THROW(options.GetAppOptionInteger(name), ProgramOptionError) << n;
+        else
+            EXPECT_THROW(options.GetAppOptionCurrency(name), ProgramOptionError) << n;
+    }
+    store(QStringLiteral("Largest"), QStringLiteral("922337203685477.5807"));
+    EXPECT_EQ(options.GetAppOptionCurrency(QStringLiteral("Largest")), Money::highest());
+    store(QStringLiteral("Padded"), QStringLiteral(" 12 "));
+    EXPECT_EQ(options.GetAppOptionInteger(QStringLiteral("Padded")), 12);
+}
+
 TEST_P(ProgramOptionsTest, DateTimeIsTheDaySerial)
 {
     const LocaleScope german(QLocale::German, QLocale::Germany);
@@ -149,6 +179,10 @@ TEST_P(ProgramOptionsTest, DateTimeIsTheDaySerial)
         { "45000,75", QDateTime(QDate(2023, 3, 15), QTime(18, 0)) }, // another workstation's locale
         { "0.75", QDateTime(QDate(1899, 12, 30), QTime(18, 0)) }, // a time of day
         { "-1.25", QDateTime(QDate(1899, 12, 29), QTime(6, 0)) },
+        // A time of day that rounds to midnight is the next day's start, before the epoch too.
+        { "-0.9999999999", QDateTime(QDate(1899, 12, 31), QTime(0, 0)) },
+        { "-1.9999999999", QDateTime(QDate(1899, 12, 30), QTime(0, 0)) },
+        { "1.9999999999", QDateTime(QDate(1900, 1, 1), QTime(0, 0)) },
         { "", QDateTime() },
         { "yesterday", QDateTime() },
         { "0", QDateTime() },

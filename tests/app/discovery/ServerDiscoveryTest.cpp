@@ -5,6 +5,7 @@
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -47,6 +48,10 @@ TEST(ServerEntry, ParsesAddressNamePortsAndVersion)
             { "192.0.2.5", "BACK-OFFICE", 23007, 23008, "4.5.0.46" } },
         { "192.0.2.6=dbsFound", { "192.0.2.6", "", 0, 0, "" } },
         { "192.0.2.7=dbsFound :NOPORTS", { "192.0.2.7", "", 0, 0, "" } },
+        // An IPv6 sender has colons of its own: the answer's fields come after the address.
+        { "fe80::1%eth0=dbsFound :POS1`22007~22008", { "fe80::1%eth0", "POS1", 22007, 22008, "" } },
+        { "::1=dbsFoundA:POS2`23007~23008#4.5", { "::1", "POS2", 23007, 23008, "4.5" } },
+        { "::1=dbsFound", { "::1", "", 0, 0, "" } },
     };
     for (const Case &c : cases) {
         const ServerEntry parsed = ServerEntry::parse(c.entry);
@@ -90,6 +95,81 @@ TEST(ServerDiscovery, TakesAnswersByTheirFlagAndMode)
         EXPECT_EQ(search.timer->interval, c.answer.startsWith("dbsFound") ? 750 : 10000) << c.answer.toStdString();
         EXPECT_TRUE(search.timer->active);
     }
+}
+
+// The prefix marks an answer, but only a named server with ports 1 to 65535 is offered;
+// the others are traced as ignored and the search goes on as if they had not come.
+TEST(ServerDiscovery, TakesOnlyNamedServersWithUsablePorts)
+{
+    struct Case
+    {
+        QString answer;
+        QString sender;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        { "dbsFound :POS1`22007~22008", "127.0.0.2", true },
+        { "dbsFound :POS1`1~65535", "127.0.0.2", true },
+        { "dbsFound :POS1`22007~22008", "::1", true },
+        { "dbsFound", "127.0.0.2", false },
+        { "dbsFound :`22007~22008", "127.0.0.2", false },
+        { "dbsFound :POS1`-1~22008", "127.0.0.2", false },
+        { "dbsFound :POS1`70000~22008", "127.0.0.2", false },
+        { "dbsFound :POS1`22007~0", "127.0.0.2", false },
+        { "dbsFound :POS1`22007~65536", "127.0.0.2", false },
+        { "dbsFound :POS1`port~22008", "127.0.0.2", false },
+        { "dbsFound :POS1", "::1", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString() + " from " + c.sender.toStdString());
+        Search search(false);
+        search.discovery->sendBroadcast();
+        search.transport->deliver(c.answer, c.sender);
+        EXPECT_EQ(search.discovery->serverList().size(), c.taken ? 1 : 0);
+        EXPECT_EQ(search.timer->interval, 750);
+        EXPECT_EQ(search.discovery->traceLog().last().contains("Response 1 ignored"), !c.taken);
+        if (!c.taken) {
+            // Nothing to connect to: the search broadcasts again when the wait is over.
+            ASSERT_TRUE(search.timer->fire());
+            EXPECT_EQ(search.transport->sent.size(), 2);
+            EXPECT_EQ(search.discovery->serverIndex(), -1);
+        }
+    }
+}
+
+TEST(ServerDiscovery, TraceLinesEscapeWhatCouldBreakThem)
+{
+    struct Case
+    {
+        QString text;
+        QString traced;
+    };
+    const QList<Case> cases = {
+        { "dbsFound :POS1`22007~22008", "dbsFound :POS1`22007~22008" },
+        { "a\r\nb\tc", "a\\r\\nb\\tc" },
+        { "back\\slash", "back\\\\slash" },
+        { QStringLiteral("nul") + QChar(0) + QChar(0x1b) + QChar(0x7f) + QChar(0x85), "nul\\x00\\x1b\\x7f\\x85" },
+        { "Caf\u00e9 \u00bd", "Caf\u00e9 \u00bd" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ServerDiscovery::traceText(c.text), c.traced) << c.text.toStdString();
+
+    // An answer carrying a line break stays one line of the trace file.
+    QTemporaryDir folder;
+    Search search(false);
+    search.discovery->setTraceFile(folder.filePath("SDTraceLog.txt"));
+    search.discovery->sendBroadcast();
+    search.transport->deliver("dbsFound :POS1`22007~22008#4.5\r\n9:00  00:000 - Forged<<", "127.0.0.2");
+    search.discovery->evaluateResponses();
+    QFile trace(folder.filePath("SDTraceLog.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(trace.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << lines.join("|").toStdString();
+    EXPECT_TRUE(
+        lines[2].endsWith(" - Response 1: dbsFound :POS1`22007~22008#4.5\\r\\n9:00  00:000 - Forged<<<>127.0.0.2<<"))
+        << lines[2].toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains('\r')) << line.toStdString();
 }
 
 TEST(ServerDiscovery, ASendFailureIsReportedAndTheSearchGoesOn)

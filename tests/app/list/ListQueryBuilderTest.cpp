@@ -1,8 +1,10 @@
 #include "app/list/ListQueryBuilder.h"
 
 #include "app/list/ListData.h"
+#include "app/list/ListQueryModel.h"
 #include "platform/db/SqlValues.h"
 #include "tests/app/list/ListTestData.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -161,6 +163,59 @@ TEST(ListQueryBuilder, FindClausePerFieldType)
     }
 }
 
+// Values no column can hold are refused like any other bad value, before any SQL; dates stay
+// within the years both engines keep, and the last day's bound does not run past them.
+TEST(ListQueryBuilder, FindValuesBeyondWhatColumnsHoldAreRefused)
+{
+    const testsupport::LocaleScope english(QLocale::English, QLocale::UnitedStates);
+    using S = FindClause::Status;
+    const QString nul(QChar(0));
+    struct Case
+    {
+        const char *field;
+        QString text;
+        S status;
+        QString sql;
+        QVariantList params;
+        QString message;
+    };
+    const QList<Case> cases {
+        { "Description", QStringLiteral("fl") + nul + QStringLiteral("our"), S::Invalid, {}, {},
+            QStringLiteral("\"fl\u2400our\" is not a text. Enter a text to find in Description.") },
+        { "Number", QStringLiteral("12") + nul, S::Invalid, {}, {},
+            QStringLiteral("\"12\u2400\" is not a whole number. Enter a whole number to find in Number.") },
+        { "Case Cost", QStringLiteral("nan"), S::Invalid, {}, {},
+            QStringLiteral("\"nan\" is not a number. Enter a number to find in Case Cost.") },
+        { "Case Cost", QStringLiteral("inf"), S::Invalid, {}, {},
+            QStringLiteral("\"inf\" is not a number. Enter a number to find in Case Cost.") },
+        { "Case Cost", QStringLiteral("-inf"), S::Invalid, {}, {},
+            QStringLiteral("\"-inf\" is not a number. Enter a number to find in Case Cost.") },
+        { "Last Count Date", QStringLiteral("-0001-01-01"), S::Invalid, {}, {},
+            QStringLiteral("\"-0001-01-01\" is not a date. Enter a date to find in Last Count Date.") },
+        { "Date Modified", QStringLiteral("1/5/-100"), S::Invalid, {}, {},
+            QStringLiteral("\"1/5/-100\" is not a date. Enter a date to find in Date Modified.") },
+        { "Last Count Date", QStringLiteral("1/5/24"), S::Added, R"("Last Count Date" = ?)",
+            { QStringLiteral("2024-01-05") }, {} },
+        { "Date Modified", QStringLiteral("9999-12-31"), S::Added, R"("Date Modified" >= ? AND "Date Modified" <= ?)",
+            { QStringLiteral("9999-12-31 00:00:00.000"), QStringLiteral("9999-12-31 23:59:59.999") }, {} },
+        { "Date Modified", QStringLiteral("12/31/9999 23:59"), S::Added,
+            R"("Date Modified" >= ? AND "Date Modified" <= ?)",
+            { QStringLiteral("9999-12-31 23:59:00.000"), QStringLiteral("9999-12-31 23:59:59.999") }, {} },
+    };
+    ListQueryBuilder builder;
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
+    for (const Case &c : cases) {
+        const FindClause clause = builder.findClause(c.text, QString::fromLatin1(c.field));
+        SCOPED_TRACE(std::string(c.field) + " / " + c.text.toStdString());
+        EXPECT_EQ(clause.status, c.status);
+        EXPECT_EQ(clause.sql, c.sql);
+        EXPECT_EQ(clause.message, c.message);
+        ASSERT_EQ(clause.params.size(), c.params.size());
+        for (int i = 0; i < c.params.size(); ++i)
+            EXPECT_EQ(clause.params[i].toString(), c.params[i].toString());
+    }
+}
+
 TEST(ListQueryBuilder, LastNameWithTwoWordsSearchesTheFirstNameToo)
 {
     ListQueryBuilder builder;
@@ -296,6 +351,56 @@ TEST_P(ListQueryOnEngines, FindValuesSelectTheSameRowsOnBothEngines)
         ASSERT_NE(find.status, FindClause::Status::Invalid) << c.field;
         EXPECT_EQ(descriptions(builder.statement(find).all()), c.expected) << c.field << " / " << c.text;
     }
+}
+
+// The first and last days both engines hold, and a two-digit year: the same rows on both.
+TEST_P(ListQueryOnEngines, FindValuesAtTheEdgesOfTheYearsSelectTheSameRowsOnBothEngines)
+{
+    const testsupport::LocaleScope english(QLocale::English, QLocale::UnitedStates);
+    const QDate last(9999, 12, 31);
+    listtest::addItem(db, { QStringLiteral("Last morning"), {}, {}, 0, false, last, QDateTime(last, QTime(10, 0)), 1 });
+    listtest::addItem(
+        db, { QStringLiteral("Last minute"), {}, {}, 0, false, {}, QDateTime(last, QTime(23, 59, 30, 500)), 2 });
+    listtest::addItem(db,
+        { QStringLiteral("First day"), {}, {}, 0, false, QDate(1, 1, 1), QDateTime(QDate(1, 1, 1), QTime(0, 0)), 3 });
+    listtest::addItem(db,
+        { QStringLiteral("Last year"), {}, {}, 0, false, QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(9, 0)),
+            4 });
+    struct Case
+    {
+        const char *field;
+        const char *text;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "Date Modified", "9999-12-31", { "Last minute", "Last morning" } },
+        { "Date Modified", "12/31/9999 23:59", { "Last minute" } },
+        { "Last Count Date", "12/31/9999", { "Last morning" } },
+        { "Date Modified", "0001-01-01", { "First day" } },
+        { "Last Count Date", "1/1/0001", { "First day" } },
+        { "Last Count Date", "1/5/24", { "Last year" } },
+        { "Date Modified", "1/5/24 9:00", { "Last year" } },
+    };
+    for (const Case &c : cases) {
+        ListQueryBuilder builder = inventoryBuilder();
+        const FindClause find = builder.findClause(QString::fromUtf8(c.text), QString::fromLatin1(c.field));
+        ASSERT_EQ(find.status, FindClause::Status::Added) << c.field << " / " << c.text;
+        EXPECT_EQ(descriptions(builder.statement(find).all()), c.expected) << c.field << " / " << c.text;
+    }
+}
+
+// A key with a NUL matches no row; it never reaches PostgreSQL, which would refuse it.
+TEST_P(ListQueryOnEngines, AKeyWithANulIsNotFound)
+{
+    listtest::fillInventory(db, ListQueryModel::PageSize + 10);
+    ListQueryBuilder builder = inventoryBuilder();
+    ListQueryModel model;
+    model.open(db, builder.statement({}));
+    ASSERT_FALSE(model.atEnd());
+    int row = 0;
+    EXPECT_NO_THROW(row = model.locate(QStringLiteral("Description"), QStringLiteral("Item 00205") + QChar(0)));
+    EXPECT_EQ(row, -1);
+    EXPECT_GT(model.locate(QStringLiteral("Description"), QStringLiteral("Item 00205")), 0);
 }
 
 TEST_P(ListQueryOnEngines, SelectListRunsFromMetadataAndFromColumns)

@@ -64,7 +64,7 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
     EXPECT_FALSE(list.lbOnHand->text().isEmpty());
     EXPECT_GT(list.queryRecipes->rowCount(), 0);
     EXPECT_GT(list.HistorySeries->count(), 3);
-    EXPECT_EQ(frame.navigationButtons().size(), 6);
+    EXPECT_EQ(frame.navigationButtons().size(), 8);
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterInventory"));
 
     list.actUsage->trigger();

@@ -93,7 +93,7 @@ TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
     EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
     EXPECT_EQ(captions(handed),
         (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
-            "Delete this item...", " ", "Customize view..." }));
+            "Delete this item...", " ", "Single adjustment...", " ", "Inventory count...", " ", "Customize view..." }));
     EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(center->actNewRecord->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(center->actEditRecord->shortcut(), QKeySequence(Qt::Key_F9));
@@ -108,8 +108,9 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
 {
     allowedOperations = { 1002 };
     makeCenter();
-    EXPECT_EQ(
-        captions(center->CenterActions()), (QStringList { "Find inventory item...", " ", " ", "Customize view..." }));
+    EXPECT_EQ(captions(center->CenterActions()),
+        (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", " ", "Inventory count...", " ",
+            "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));
     QTest::mouseDClick(list().gridList->viewport(), Qt::LeftButton, {}, cell.center());
@@ -222,12 +223,61 @@ TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)
     EXPECT_FALSE(center->actEditRecord->isEnabled());
     EXPECT_FALSE(center->actCopyRecord->isEnabled());
     EXPECT_FALSE(center->actDeleteRecord->isEnabled());
+    EXPECT_FALSE(center->actAdjustInventory->isEnabled());
+    EXPECT_TRUE(center->actAdjustCount->isEnabled());
     EXPECT_TRUE(center->actNewRecord->isEnabled());
     EXPECT_TRUE(center->actFindRecord->isEnabled());
     EXPECT_TRUE(center->actCustomizeView->isEnabled());
     onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Salt"), "Case")); };
     center->actNewRecord->trigger();
     EXPECT_TRUE(center->actEditRecord->isEnabled());
+}
+
+TEST_P(InventoryCenter, StockActionsOpenTheirWindowsAndRefreshTheListAfterwards)
+{
+    allowedOperations = { 1010 };
+    makeCenter();
+    QStringList opened;
+    // Another window changes the item meanwhile; the list shows it as it is afterwards.
+    auto rename = [this](const QString &description) {
+        db.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Description" = ? WHERE "Number" = ?)"), { description, flour });
+    };
+    center->SetAdjustLauncher(
+        [&](QWidget *, const QString &key, bool recipe, bool batch, const QString &unit, const QString &type,
+            double quantity, double cost, const QDateTime &date, const QString &comment) {
+            opened << QStringLiteral("adjust ") + key;
+            // An item, in the window, with nothing preset.
+            EXPECT_FALSE(recipe || batch);
+            EXPECT_TRUE(unit.isEmpty() && type.isEmpty() && comment.isEmpty() && !date.isValid());
+            EXPECT_EQ(quantity, 0);
+            EXPECT_EQ(cost, 0);
+            rename(QStringLiteral("Flour, adjusted"));
+            return 0.0;
+        });
+    center->SetCountLauncher([&](QWidget *) {
+        opened << QStringLiteral("count");
+        rename(QStringLiteral("Flour, counted"));
+    });
+    ASSERT_EQ(list().KeyValue(), QString::number(flour));
+    center->actAdjustInventory->trigger();
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, adjusted"));
+    center->actAdjustCount->trigger();
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, counted"));
+    EXPECT_EQ(opened, (QStringList { QStringLiteral("adjust ") + QString::number(flour), "count" }));
+
+    // Without permission 1010 the adjustment is refused and the list still refreshed; the count
+    // asks for no permission here.
+    allowedOperations = {};
+    rename(QStringLiteral("Flour, renamed"));
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Access Denied."));
+        center->actAdjustInventory->trigger();
+    }
+    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, renamed"));
+    center->actAdjustCount->trigger();
+    EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_P(InventoryCenter, EachShowComputesTheDetailsOnce)

@@ -1,6 +1,7 @@
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "tests/inventory/items/InventoryEntryFixture.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -162,6 +163,38 @@ TEST_P(InventoryEntry, AValidItemIsStoredAsTyped)
         EXPECT_EQ(stored->type, QStringLiteral("Standard"));
         EXPECT_EQ(stored->dateModified, fixedNow());
     }
+}
+
+// The boxes show and read numbers in the user's locale, like every other window; an amount
+// too large for money is refused with a message, never stored as another amount.
+TEST_P(InventoryEntry, NumbersShowAndReadInTheLocalesFormAndHugeAmountsAreRefused)
+{
+    const testsupport::LocaleScope german(QLocale::German, QLocale::Germany);
+    InventoryItem item = tomatoes();
+    item.caseCost = Money::fromUnits(12345000);
+    item.packageSize = 1.25;
+    const qint64 number = addItem(item);
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(number));
+    EXPECT_EQ(edit(*form, "edCaseCost")->text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(edit(*form, "edPackageSize")->text(), QStringLiteral("1,25"));
+
+    typeInto(edit(*form, "edCaseCost"), QStringLiteral("99999999999999999999"));
+    {
+        MessageScript script;
+        script.expectError(QStringLiteral("99999999999999999999 is too large an amount for the case cost."));
+        EXPECT_FALSE(form->save());
+    }
+    EXPECT_EQ(data().find(number)->caseCost, item.caseCost);
+    EXPECT_EQ(edit(*form, "edCaseCost")->text(), QStringLiteral("99999999999999999999"));
+
+    typeInto(edit(*form, "edCaseCost"), QStringLiteral("12,5"));
+    typeInto(edit(*form, "edPackageSize"), QStringLiteral("2,5"));
+    typeInto(edit(*form, "edBin"), QStringLiteral("1.234"));
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(data().find(number)->caseCost, Money::fromUnits(125000));
+    EXPECT_EQ(data().find(number)->packageSize, 2.5);
+    EXPECT_EQ(data().find(number)->bin, 1234);
 }
 
 // Quantities of stock are kept at five decimals; the sizes of the unit levels and the weight

@@ -191,8 +191,6 @@ QStringList recipeFailures(const db::Database &db)
         }
         if (types.value(line.parent) != QLatin1String("Sub Recipe"))
             failures << where + QStringLiteral(": copied from %1, which is no sub-recipe").arg(line.parent);
-        if (types.value(line.recipe) == QLatin1String("Sub Recipe"))
-            failures << where + QStringLiteral(": a sub-recipe with copied lines");
         const bool inParent = std::any_of(lines.begin(), lines.end(), [&](const LineRow &own) {
             return own.recipe == line.parent && own.item == line.item && own.unit == line.unit
                 && Round5(own.portion) == Round5(line.quantity);

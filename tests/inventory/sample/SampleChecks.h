@@ -18,7 +18,7 @@ QStringList itemEntryFailures(const db::Database &db);
 
 // Every recipe line names an existing item; a copied line names a sub-recipe that has a line of
 // the same item and unit with the copy's "Quantity", and all copies of one sub-recipe in one
-// recipe share one multiplier; sub-recipes copy nothing; positions run 1, 2, ... per recipe;
+// recipe share one multiplier; positions run 1, 2, ... per recipe;
 // "Extended Portion" follows the portion and the item's conversion.
 QStringList recipeFailures(const db::Database &db);
 

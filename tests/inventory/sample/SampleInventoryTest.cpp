@@ -151,6 +151,13 @@ TEST_P(SampleInventoryTest, EveryItemPassesTheItemEntryRulesAndNamesItsLookups)
         EXPECT_EQ(vendors.value(0).toString(), prefix + QStringLiteral("0000"));
         EXPECT_TRUE(phone.match(vendors.value(2).toString()).hasMatch()) << vendors.value(2).toString().toStdString();
     }
+    // A few memos carry follow-ups stamped with their date and time, as the entry's memo buttons write them.
+    const QRegularExpression stamped(QStringLiteral(R"(\n\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2} [ap]m: )"));
+    int followedUp = 0;
+    QSqlQuery notes = db.exec(QStringLiteral(R"(SELECT "Note" FROM "Vendor")"));
+    while (notes.next())
+        followedUp += stamped.match(notes.value(0).toString()).hasMatch() ? 1 : 0;
+    EXPECT_GE(followedUp, 3);
 }
 
 TEST_P(SampleInventoryTest, RecipeLinesNameItemsAndFlattenTheirSubRecipes)

@@ -19,6 +19,25 @@ TEST(RemoteParams, FindsTheFirstParameterOfANameIgnoringCase)
     EXPECT_EQ(params.count(), 0);
 }
 
+// A procedure reads the inputs given to its own call; callers read the first of a name.
+TEST(RemoteParams, InputsAreThoseGivenSinceThePreviousCall)
+{
+    db::RemoteParams params;
+    params.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+    params.add(QStringLiteral("Description"), QStringLiteral("Talvenmark"));
+    EXPECT_EQ(params.input(QStringLiteral("description")).toString(), QStringLiteral("Talvenmark"));
+    params.add(QStringLiteral("Result"), 1);
+    params.endCall();
+    EXPECT_FALSE(params.input(QStringLiteral("Code")).isValid());
+    params.add(QStringLiteral("Description"), QStringLiteral("Talvenmark Data"));
+    EXPECT_EQ(params.input(QStringLiteral("Description")).toString(), QStringLiteral("Talvenmark Data"));
+    EXPECT_EQ(params.value(QStringLiteral("Description")).toString(), QStringLiteral("Talvenmark"));
+    EXPECT_EQ(params.value(QStringLiteral("Result")).toInt(), 1);
+    params.clear();
+    params.add(QStringLiteral("Code"), QStringLiteral("POS"));
+    EXPECT_EQ(params.input(QStringLiteral("Code")).toString(), QStringLiteral("POS"));
+}
+
 TEST(ServerAddress, LocalAddressesReadTheServerRoot)
 {
     // This computer's interfaces as the test hands them in: one IPv4 and one IPv6 address that
@@ -70,9 +89,59 @@ TEST(ServerAddress, FoldersStayBelowTheRoot)
         { QStringLiteral("d:\\Data"), QString() },
         { QStringLiteral("c:\\Talvenmark"), QString() },
         { QString(), QString() },
+        // A colon names a resource (":x") or a drive ("d:x"); control characters no folder.
+        { QStringLiteral(":"), QString() },
+        { QStringLiteral("::"), QString() },
+        { QStringLiteral(":/x"), QString() },
+        { QStringLiteral(":x/y"), QString() },
+        { QStringLiteral("Data/:y"), QString() },
+        { QStringLiteral("d:Data"), QString() },
+        { QStringLiteral("\\\\server\\share"), QString() },
+        { QStringLiteral("Data") + QChar(0), QString() },
+        { QStringLiteral("Da\nta"), QString() },
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::normalizeServerFolder(c.typed), c.folder) << c.typed.toStdString();
+}
+
+TEST(ServerAddress, FoldersAreCheckedWhereTheyLandBelowTheRoot)
+{
+    const QString root = QStringLiteral("/srv/talvenmark/root");
+    const struct
+    {
+        QString typed, folder;
+    } cases[] = {
+        { QStringLiteral("Data"), QStringLiteral("Data") },
+        { QStringLiteral("c:\\Talvenmark\\Shop\\Data"), QStringLiteral("Shop/Data") },
+        { QStringLiteral(":"), QString() },
+        { QStringLiteral(":/x"), QString() },
+        { QStringLiteral(".."), QString() },
+        { QStringLiteral("."), QString() },
+        { QStringLiteral("/srv/talvenmark/root/Data"), QString() },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db::serverFolderBelow(root, c.typed), c.folder) << c.typed.toStdString();
+    EXPECT_EQ(db::serverFolderBelow(root + QLatin1Char('/'), QStringLiteral("Data")), QStringLiteral("Data"));
+}
+
+TEST(ServerAddress, FoldersOverlapWhenOneHoldsTheOther)
+{
+    const struct
+    {
+        const char *a, *b;
+        bool overlap;
+    } cases[] = {
+        { "Data", "Data", true },
+        { "System Data", "system data", true },
+        { "System Data/Sub", "System Data", true },
+        { "Shop", "Shop/Data", true },
+        { "Data", "Data2", false },
+        { "System", "System Data", false },
+        { "Backup", "Backups", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db::serverFoldersOverlap(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.overlap)
+            << c.a << " / " << c.b;
 }
 
 TEST(MemoryDatabase, WorkTablesAreSharedWhileTheDatabaseIsInUse)

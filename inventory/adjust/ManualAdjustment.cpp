@@ -1,0 +1,80 @@
+#include "inventory/adjust/ManualAdjustment.h"
+
+#include <QSqlQuery>
+
+namespace adjust {
+
+std::optional<AdjustTarget> FindAdjustTarget(const db::Database &db, int number, bool recipe)
+{
+    AdjustTarget target;
+    target.recipe = recipe;
+    target.number = number;
+    if (recipe) {
+        QSqlQuery query = db.exec(QStringLiteral(R"(SELECT "Name" FROM "Recipe" WHERE "Number" = ?)"), { number });
+        if (!query.next())
+            return std::nullopt;
+        target.name = query.value(0).toString();
+        return target;
+    }
+    QSqlQuery query
+        = db.exec(QStringLiteral(R"(SELECT "Description", "Case Description", "Package Description", )"
+                                 R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" )"
+                                 R"(WHERE "Number" = ?)"),
+            { number });
+    if (!query.next())
+        return std::nullopt;
+    target.name = query.value(0).toString();
+    target.units.caseDescription = query.value(1).toString();
+    target.units.packageDescription = query.value(2).toString();
+    target.units.unitDescription = query.value(3).toString();
+    target.units.packageSize = query.value(4).toDouble();
+    target.units.usableQuantity = query.value(5).toDouble();
+    return target;
+}
+
+QString AdjustmentValidationError(const AdjustmentInput &input)
+{
+    QString message;
+    double number = 0;
+    if (input.quantity.trimmed().isEmpty())
+        message = QStringLiteral("Quantity can not be blank.");
+    else if (!batches::readNumber(input.quantity, &number))
+        message = QStringLiteral("Quantity must be a number.");
+    if (input.recipe && !batches::readNumber(input.price, &number))
+        message = QStringLiteral("Price must be a number.");
+    if (!input.recipe && !input.measurementChosen)
+        message = QStringLiteral("Please choose a measurement.");
+    if (input.type.isEmpty())
+        message = QStringLiteral("Please choose a type.");
+    return message;
+}
+
+double AdjustmentUnits(const batches::ItemUnits &item, const QString &measurement, double quantity)
+{
+    double units = quantity;
+    if (measurement == item.caseDescription)
+        units = quantity * item.packageSize * item.usableQuantity;
+    if (measurement == item.packageDescription)
+        units = quantity * item.usableQuantity;
+    if (measurement == item.unitDescription)
+        units = quantity;
+    return units;
+}
+
+QStringList MeasurementNames(const batches::ItemUnits &item)
+{
+    return { item.caseDescription, item.packageDescription, item.unitDescription };
+}
+
+int PresetMeasurement(const batches::ItemUnits &item, const QString &unitDescription)
+{
+    if (unitDescription.isEmpty())
+        return -1;
+    if (item.packageDescription == unitDescription)
+        return 1;
+    if (item.unitDescription == unitDescription)
+        return 2;
+    return 0;
+}
+
+} // namespace adjust

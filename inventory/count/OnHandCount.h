@@ -1,0 +1,75 @@
+#pragma once
+
+#include "inventory/batches/BatchEntry.h"
+#include "inventory/batches/StagingBatch.h"
+#include "inventory/stock/StockEngine.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace count {
+
+// One item as the count lists it, with its stock on hand as loaded.
+struct CountItem
+{
+    int number = 0;
+    QString description;
+    batches::ItemUnits units;
+    QString countUnit;
+    bool stocked = false; // the item has layers with stock
+    double onHand = 0; // "Current Count": the sum of "Remaining" over its layers
+};
+
+// Which items the count lists and in which order.
+struct CountFilter
+{
+    QString category; // empty: every category
+    bool inactive = false; // true lists the inactive items only, false the active ones
+    QString sort; // a text of CountSortNames(); empty sorts by description
+};
+
+// "All" and the sort list of the count window.
+QString AllCategories();
+QStringList CountSortNames();
+
+// The on-hand count: staged differences between the books and a physical count, applied as
+// "Shrinkage" or put back as "Overage" through the stock engine.
+class OnHandCount
+{
+public:
+    explicit OnHandCount(db::Database db, stock::Clock clock = stock::systemClock());
+
+    const db::Database &database() const { return m_db; }
+
+    // The category descriptions in the order they were created.
+    QStringList categories() const;
+    // The listed items with their stock on hand.
+    QList<CountItem> items(const CountFilter &filter) const;
+
+    // The staged difference for a counted quantity: stock on hand minus the count.
+    static double difference(double onHand, double counted) { return onHand - counted; }
+
+    struct SaveResult
+    {
+        int rows = 0; // open rows of the batch when the save began
+        int applied = 0; // rows that moved stock
+    };
+    // Applies every open row of the batch, each in one transaction with its movement: the
+    // item's "Last Count Date" becomes today, a difference below 0 (more counted than the layers
+    // hold) also covers the item's pending reductions, the row is closed with the difference it
+    // applied and a difference other than 0 moves stock as "Shrinkage" (or back as "Overage")
+    // on `businessDay`. A row that another window saved or withdrew meanwhile is passed over.
+    // A failure throws, leaving the rows before it applied and closed and the rest open.
+    SaveResult save(const batches::StagingBatch &batch, const QDate &businessDay,
+        const std::function<void(int done, int total)> &progress = {}) const;
+
+private:
+    db::Database m_db;
+    stock::Clock m_clock;
+};
+
+} // namespace count

@@ -1,0 +1,413 @@
+#include "inventory/count/ui/TformAdjustCount.h"
+
+#include "app/common/Messages.h"
+#include "app/common/RixCommon.h"
+#include "app/dialogs/ui/TformProgress.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
+#include "platform/db/DbError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString OpenBatchQuestion = QStringLiteral("Inventory has found an open count batch, would you like to load it?");
+const QString SaveQuestion = QStringLiteral(
+    "Are you sure you want to adjust inventory with these values?  This will also close the current batch");
+const QString AccessDenied = QStringLiteral("Access Denied.");
+const QString NoRecipe = QStringLiteral("0");
+constexpr int CountStringWidth = 15;
+
+// The entry column is typed into in place; Enter stores the entry and moves to the next
+// item's entry. The description column keeps the button-face colour when selected.
+class CountEntryDelegate : public QStyledItemDelegate
+{
+public:
+    CountEntryDelegate(TformAdjustCount *form)
+        : QStyledItemDelegate(form)
+        , m_form(form)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(CountStringWidth);
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            if (line->text() != m_form->model()->entry(m_form->model()->item(index.row()).number))
+                m_form->stageEntry(index.row(), line->text());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == count::CountItemsModel::DescriptionColumn) {
+            option->palette.setColor(QPalette::Highlight, option->palette.color(QPalette::Button));
+            option->palette.setColor(QPalette::HighlightedText, Qt::black);
+        }
+    }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto *editor = qobject_cast<QWidget *>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->editNextEntry();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TformAdjustCount *m_form;
+};
+
+} // namespace
+
+TformAdjustCount::TformAdjustCount(InventoryItemEntryContext context, QWidget *parent)
+    : QDialog(parent)
+    , m_context(std::move(context))
+    , m_count(m_context.database, m_context.now)
+    , m_batch(m_context.database, batches::BatchType::Count, m_context.now)
+    , m_model(new count::CountItemsModel(this))
+    , m_itemEntry(&EditInventoryItem)
+{
+    setObjectName(QStringLiteral("formAdjustCount"));
+    setWindowTitle(QStringLiteral("On-Hand Count"));
+    buildControls();
+}
+
+void TformAdjustCount::buildControls()
+{
+    m_cbInventoryCategory = new QComboBox(this);
+    m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
+    m_cbInventoryCategory->setMinimumContentsLength(20);
+    m_wwIncrementalSearch1 = new QLineEdit(this);
+    m_wwIncrementalSearch1->setObjectName(QStringLiteral("wwIncrementalSearch1"));
+    m_cbSort = new QComboBox(this);
+    m_cbSort->setObjectName(QStringLiteral("cbSort"));
+    m_cbSort->addItems(count::CountSortNames());
+    m_cbSort->setCurrentIndex(-1);
+    m_dtcReceived = new QDateEdit(this);
+    m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
+    m_dtcReceived->setCalendarPopup(true);
+    m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
+    m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
+
+    m_gridInventory = new QTableView(this);
+    m_gridInventory->setObjectName(QStringLiteral("gridInventory"));
+    m_gridInventory->setModel(m_model);
+    m_gridInventory->setItemDelegate(new CountEntryDelegate(this));
+    m_gridInventory->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_gridInventory->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_gridInventory->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_gridInventory->verticalHeader()->hide();
+    m_gridInventory->verticalHeader()->setDefaultSectionSize(m_gridInventory->fontMetrics().height() + 6);
+    const int character = m_gridInventory->fontMetrics().averageCharWidth();
+    const int widths[] = { 36, 16, 16, 16, 10, 21 };
+    for (int column = 0; column < count::CountItemsModel::ColumnCount; ++column)
+        m_gridInventory->setColumnWidth(column, widths[column] * character + 8);
+    m_gridInventory->horizontalHeader()->setStretchLastSection(true);
+
+    m_btnAdjustInventory = new QPushButton(QStringLiteral("&Save Count"), this);
+    m_btnAdjustInventory->setObjectName(QStringLiteral("btnAdjustInventory"));
+    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
+    m_btnNew->setObjectName(QStringLiteral("btnNew"));
+    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
+    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    for (QPushButton *button : { m_btnAdjustInventory, m_btnClose, m_btnNew, m_btnEdit })
+        button->setAutoDefault(false);
+
+    m_memo1 = new QPlainTextEdit(this);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setReadOnly(true);
+    m_memo1->setFrameShape(QFrame::NoFrame);
+    m_memo1->setPlainText(QStringList {
+        QStringLiteral("The value entered in the new count window will set your inventory "
+                       "levels to the value entered, based on your counting unit."),
+        QString(),
+        QStringLiteral("If your physical count matches the value shown, you do not need to enter any adjustments."),
+        QString(),
+        QStringLiteral("Note: You can enter an adjustment using a + to do a count by different units.  If you enter "
+                       "2+3+4, your inventory will be adjusted by 2 case units"),
+        QStringLiteral("3 package units, and 4 recipe units.  You may also enter 2+ to only count by case units.") }
+                              .join(QLatin1Char('\n')));
+    m_memo1->setMaximumHeight(m_memo1->fontMetrics().height() * 7);
+    QPalette memoPalette = m_memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
+    m_memo1->setPalette(memoPalette);
+
+    auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *result = new QLabel(caption, this);
+        result->setBuddy(buddy);
+        return result;
+    };
+    auto *filters = new QGridLayout;
+    filters->addWidget(label(QStringLiteral("Cat&egory:"), m_cbInventoryCategory), 0, 0);
+    filters->addWidget(m_cbInventoryCategory, 0, 1);
+    filters->addWidget(label(QStringLiteral("&Find Inventory Item:"), m_wwIncrementalSearch1), 0, 2);
+    filters->addWidget(m_wwIncrementalSearch1, 0, 3);
+    filters->addWidget(label(QStringLiteral("Sort:"), m_cbSort), 1, 0);
+    filters->addWidget(m_cbSort, 1, 1);
+    filters->addWidget(label(QStringLiteral("Date:"), m_dtcReceived), 1, 2);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_dtcReceived);
+    dateRow->addStretch(1);
+    dateRow->addWidget(m_ckbInactive);
+    filters->addLayout(dateRow, 1, 3);
+    filters->setColumnStretch(3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnNew);
+    buttons->addWidget(m_btnEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnAdjustInventory);
+    buttons->addWidget(m_btnClose);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(filters);
+    main->addWidget(m_gridInventory, 1);
+    main->addWidget(m_memo1);
+    main->addLayout(buttons);
+    resize(860, 620);
+
+    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
+    connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
+    connect(m_cbSort, &QComboBox::activated, this, [this] {
+        reloadItems();
+        if (m_model->rowCount() > 0)
+            m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
+    });
+    connect(m_wwIncrementalSearch1, &QLineEdit::textEdited, this, &TformAdjustCount::findItem);
+    connect(m_btnAdjustInventory, &QPushButton::clicked, this, &TformAdjustCount::saveCount);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btnNew, &QPushButton::clicked, this, &TformAdjustCount::newItem);
+    connect(m_btnEdit, &QPushButton::clicked, this, &TformAdjustCount::editItem);
+}
+
+void TformAdjustCount::editNextEntry()
+{
+    const QModelIndex current = m_gridInventory->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    if (row >= m_model->rowCount())
+        return;
+    const QModelIndex next = m_model->index(row, count::CountItemsModel::EntryColumn);
+    m_gridInventory->setCurrentIndex(next);
+    if (!m_gridInventory->editTriggers().testFlag(QAbstractItemView::CurrentChanged))
+        m_gridInventory->edit(next);
+}
+
+void TformAdjustCount::done(int result)
+{
+    for (QLineEdit *editor : m_gridInventory->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            emit m_gridInventory->itemDelegate()->commitData(editor);
+    QDialog::done(result);
+}
+
+void TformAdjustCount::showError(const QString &text)
+{
+    Messages::error(text);
+}
+
+void TformAdjustCount::prepare()
+{
+    m_model->setShowFigures(m_context.canUserDoOperation(CountFiguresOperation));
+    try {
+        loadCategories();
+        openBatch();
+        reloadItems();
+    } catch (const db::DbError &e) {
+        showError(e.message());
+    }
+}
+
+void TformAdjustCount::loadCategories()
+{
+    m_dtcReceived->setDate(m_context.now().date());
+    m_cbInventoryCategory->clear();
+    m_cbInventoryCategory->addItem(count::AllCategories());
+    m_cbInventoryCategory->addItems(m_count.categories());
+    m_cbInventoryCategory->setCurrentIndex(0);
+}
+
+void TformAdjustCount::openBatch()
+{
+    const int open = m_batch.oldestOpenBatch();
+    if (open == 0)
+        return;
+    if (Messages::confirm(OpenBatchQuestion))
+        m_batch.load(open);
+    else
+        m_batch.discardOpenRows();
+}
+
+int TformAdjustCount::currentItem() const
+{
+    const QModelIndex current = m_gridInventory->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return 0;
+    return m_model->item(current.row()).number;
+}
+
+void TformAdjustCount::selectItem(int item)
+{
+    const int row = m_model->rowOfItem(item);
+    if (row >= 0)
+        m_gridInventory->setCurrentIndex(m_model->index(row, count::CountItemsModel::EntryColumn));
+    else if (m_model->rowCount() > 0)
+        m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
+}
+
+void TformAdjustCount::loadEntries()
+{
+    QHash<int, QString> entries;
+    const QMap<int, batches::StagedRow> rows = m_batch.openRows();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        entries.insert(it.key(), it.value().countString);
+    m_model->setEntries(entries);
+}
+
+void TformAdjustCount::reloadItems()
+{
+    const int item = currentItem();
+    count::CountFilter filter;
+    filter.category = m_cbInventoryCategory->currentText();
+    filter.inactive = m_ckbInactive->isChecked();
+    filter.sort = m_cbSort->currentText();
+    try {
+        m_model->setItems(m_count.items(filter));
+        loadEntries();
+    } catch (const db::DbError &e) {
+        showError(e.message());
+    }
+    selectItem(item);
+}
+
+void TformAdjustCount::findItem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
+            m_gridInventory->setCurrentIndex(m_model->index(row, count::CountItemsModel::EntryColumn));
+            return;
+        }
+}
+
+bool TformAdjustCount::stageEntry(int row, const QString &text)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const count::CountItem &item = m_model->item(row);
+    const batches::BatchEntry entry = batches::ReadBatchEntry(text, item.countUnit, item.units);
+    switch (entry.status) {
+    case batches::BatchEntry::Status::NotANumber:
+        showError(QStringLiteral("The count \"%1\" is not a number.").arg(text.trimmed()));
+        return false;
+    case batches::BatchEntry::Status::Negative:
+        showError(QStringLiteral("The count \"%1\" is below zero; counts can not be negative.").arg(text.trimmed()));
+        return false;
+    case batches::BatchEntry::Status::Empty:
+    case batches::BatchEntry::Status::Quantity:
+        break;
+    }
+    try {
+        if (entry.status == batches::BatchEntry::Status::Empty)
+            m_batch.withdraw(item.number);
+        else
+            m_batch.stage(
+                item.number, count::OnHandCount::difference(item.onHand, Round5(entry.units)), text.trimmed());
+    } catch (const db::DbError &e) {
+        showError(e.message());
+        return false;
+    }
+    m_model->setEntry(item.number, text.trimmed());
+    return true;
+}
+
+void TformAdjustCount::saveCount()
+{
+    if (!Messages::confirm(SaveQuestion))
+        return;
+    count::OnHandCount::SaveResult result;
+    bool failed = false;
+    ShowProgress(this, QStringLiteral("Adjusting Inventory..."), 100);
+    try {
+        result = m_count.save(m_batch, m_dtcReceived->date(),
+            [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
+    } catch (const db::DbError &e) {
+        CloseProgress();
+        // The rows before the failure are applied and closed; the rest stay open in this batch
+        // for the next save.
+        showError(e.message());
+        failed = true;
+    }
+    if (!failed) {
+        CloseProgress();
+        Messages::plain(QString::number(result.applied) + QStringLiteral(" Inventory Items have been updated."));
+        m_batch.startNew();
+    }
+    reloadItems();
+}
+
+void TformAdjustCount::newItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    QString newKey;
+    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
+    if (newKey.isEmpty())
+        return;
+    reloadItems();
+    selectItem(newKey.toInt());
+}
+
+void TformAdjustCount::editItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    const int item = currentItem();
+    if (item == 0)
+        return;
+    QString newKey;
+    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
+    reloadItems();
+}
+
+void ShowAdjustCount(QWidget *owner)
+{
+    TformAdjustCount form(inventoryItemEntryContextOf(), owner);
+    form.prepare();
+    form.exec();
+}

@@ -1,0 +1,123 @@
+#include "inventory/recipes/RecipeCost.h"
+
+#include "app/common/RixCommon.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace {
+
+// The unit cost of the item, or nothing when its sizes would divide by zero.
+std::optional<double> unitCost(const RecipeCostLine &line)
+{
+    if (line.packageSize == 0 || line.usableQuantity == 0)
+        return std::nullopt;
+    return line.caseCost.toDouble() / line.packageSize / line.usableQuantity;
+}
+
+bool hasConversion(const RecipeCostLine &line)
+{
+    return !line.conversionUnit.trimmed().isEmpty();
+}
+
+// Two decimals in the user's form, without grouping: "0.00".
+QString twoDecimals(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 2);
+}
+
+QString centsText(Money amount)
+{
+    return twoDecimals(RoundToCents(amount).toDouble());
+}
+
+const QString NoFigure = QStringLiteral("---");
+
+} // namespace
+
+RecipeCostLine RecipeCostLine::of(const RecipeItemInfo &item, const RecipeLine &line)
+{
+    RecipeCostLine result;
+    result.caseCost = item.caseCost;
+    result.packageSize = item.packageSize;
+    result.usableQuantity = item.usableQuantity;
+    result.portion = line.portion;
+    result.unitOfMeasure = line.unitOfMeasure;
+    result.conversionUnit = item.hasConversion() ? item.conversionUnit : QString();
+    result.weightConversion = item.weightConversion;
+    return result;
+}
+
+Money recipeCostOf(const QList<RecipeCostLine> &lines)
+{
+    double plain = 0;
+    Money converted;
+    for (const RecipeCostLine &line : lines) {
+        const std::optional<double> perUnit = unitCost(line);
+        if (!perUnit)
+            continue;
+        const double total = *perUnit * line.portion;
+        if (!hasConversion(line)) {
+            plain += total;
+            continue;
+        }
+        const double factors
+            = Money::fromDouble(total).toDouble() * Money::fromDouble(line.weightConversion).toDouble();
+        converted += Money::fromDouble(ConvertVolume(line.unitOfMeasure, line.conversionUnit, factors));
+    }
+    return Money::fromDouble(plain) + converted;
+}
+
+Money recipeCost(const db::Database &db, qint64 recipe)
+{
+    // Lines of items that no longer exist drop out with the join.
+    QSqlQuery q
+        = db.exec(QStringLiteral(R"(SELECT i."Case Cost", i."Package Size", i."Usable Quantity", )"
+                                 R"(ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
+                                 R"(i."Weight Conversion" FROM "RecipeItems" ri )"
+                                 R"(INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                                 R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+            { recipe });
+    QList<RecipeCostLine> lines;
+    while (q.next()) {
+        RecipeCostLine line;
+        line.caseCost = Money::fromVariant(q.value(0));
+        line.packageSize = q.value(1).toDouble();
+        line.usableQuantity = q.value(2).toDouble();
+        line.portion = q.value(3).toDouble();
+        line.unitOfMeasure = q.value(4).toString();
+        line.conversionUnit = q.value(5).toString();
+        line.weightConversion = q.value(6).toDouble();
+        lines.append(line);
+    }
+    return recipeCostOf(lines);
+}
+
+std::optional<Money> recipeLineCost(const RecipeCostLine &line)
+{
+    if (line.caseCost.isZero() || line.usableQuantity == 0 || line.packageSize == 0)
+        return std::nullopt;
+    const double portion = hasConversion(line)
+        ? ConvertVolume(line.unitOfMeasure, line.conversionUnit, line.portion * line.weightConversion)
+        : line.portion;
+    return Money::fromDouble(line.caseCost.toDouble() / line.packageSize / line.usableQuantity * portion);
+}
+
+Money recipeCostShown(Money cost)
+{
+    return RoundToCents(cost);
+}
+
+RecipeFigures recipeFigures(Money cost, Money menuPrice, double foodCostPercentage)
+{
+    RecipeFigures figures;
+    figures.totalCost = centsText(cost);
+    figures.actualFoodCost = cost.isZero() || menuPrice.isZero()
+        ? NoFigure
+        : twoDecimals(cost.toDouble() / menuPrice.toDouble() * 100.0) + QLatin1Char('%');
+    figures.contributionMargin = cost.isZero() ? NoFigure : centsText(menuPrice - cost);
+    figures.suggestedPrice = foodCostPercentage == 0 ? NoFigure : centsText(cost.dividedBy(foodCostPercentage / 100.0));
+    return figures;
+}

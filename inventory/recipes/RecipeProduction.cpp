@@ -1,0 +1,156 @@
+#include "inventory/recipes/RecipeProduction.h"
+
+#include "app/common/RixCommon.h"
+#include "inventory/recipes/Recipe.h"
+#include "inventory/recipes/RecipeData.h"
+#include "platform/db/SqlValues.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+ProductionBatches::ProductionBatches(db::Database memory)
+    : m_memory(std::move(memory))
+{
+    m_memory.exec(QStringLiteral(R"(DROP TABLE IF EXISTS "memQuantity")"));
+    m_memory.exec(
+        QStringLiteral(R"(CREATE TABLE "memQuantity" ("Quantity" DOUBLE PRECISION, "Recipe Number" INTEGER))"));
+    m_memory.exec(
+        QStringLiteral(R"(CREATE UNIQUE INDEX "memQuantity_BY RECIPE NUMBER" ON "memQuantity" ("Recipe Number"))"));
+}
+
+ProductionBatches::~ProductionBatches()
+{
+    try {
+        m_memory.exec(QStringLiteral(R"(DROP TABLE IF EXISTS "memQuantity")"));
+    } catch (const db::DbError &) {
+        // The in-memory database goes with the program; nothing is lost.
+    }
+}
+
+void ProductionBatches::setQuantity(qint64 recipe, double batches)
+{
+    m_memory.exec(QStringLiteral(R"(DELETE FROM "memQuantity" WHERE "Recipe Number" = ?)"), { recipe });
+    if (batches > 0)
+        m_memory.exec(QStringLiteral(R"(INSERT INTO "memQuantity" ("Quantity", "Recipe Number") VALUES (?, ?))"),
+            { batches, recipe });
+}
+
+std::optional<double> ProductionBatches::quantity(qint64 recipe) const
+{
+    const QVariant value = m_memory.scalar(
+        QStringLiteral(R"(SELECT "Quantity" FROM "memQuantity" WHERE "Recipe Number" = ?)"), { recipe });
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+QList<QPair<qint64, double>> ProductionBatches::rows() const
+{
+    QSqlQuery q = m_memory.exec(
+        QStringLiteral(R"(SELECT "Recipe Number", "Quantity" FROM "memQuantity" ORDER BY "Recipe Number")"));
+    QList<QPair<qint64, double>> result;
+    while (q.next())
+        result.append({ q.value(0).toLongLong(), q.value(1).toDouble() });
+    return result;
+}
+
+RecipeProduction::RecipeProduction(db::Database database, stock::Clock clock)
+    : m_db(std::move(database))
+    , m_clock(std::move(clock))
+{
+}
+
+QList<ProductionRecipe> RecipeProduction::productionRecipes() const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Number", "Name", "Yield", "Yield Description" FROM "Recipe" )"
+                                           R"(WHERE "Recipe Type" = ?)"),
+        { Recipe::productionType() });
+    QList<ProductionRecipe> rows;
+    while (q.next())
+        rows.append({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString() });
+    std::stable_sort(rows.begin(), rows.end(), [](const ProductionRecipe &a, const ProductionRecipe &b) {
+        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.number < b.number;
+    });
+    return rows;
+}
+
+void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const
+{
+    QList<QPair<qint64, double>> ordered = batches;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    db::Transaction transaction(m_db);
+    stock::StockEngine engine(m_db, m_clock);
+    const QDateTime now = m_clock();
+    const QString comment = QStringLiteral("Transfered to Production Item");
+    for (const auto &[recipe, b] : std::as_const(ordered)) {
+        if (b <= 0)
+            continue;
+        QSqlQuery head = m_db.exec(
+            QStringLiteral(R"(SELECT "Name", "Production Recipe", "Yield" FROM "Recipe" WHERE "Number" = ?)"),
+            { recipe });
+        if (!head.next())
+            continue;
+        const QString name = head.value(0).toString();
+        const qint64 produced = head.value(1).toLongLong();
+        const double yield = head.value(2).toDouble();
+        head.finish();
+        if (produced == 0
+            || !m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Inventory" WHERE "Number" = ?)"), { produced }).isValid())
+            throw RecipeRuleError(
+                QStringLiteral("The production item of the recipe \"%1\" no longer exists.  Nothing was produced.")
+                    .arg(name));
+
+        struct Ingredient
+        {
+            qint64 item;
+            double quantity;
+            Money caseCost;
+            double packageSize;
+            double usableQuantity;
+        };
+        QList<Ingredient> ingredients;
+        {
+            QSqlQuery q = m_db.exec(
+                QStringLiteral(
+                    R"(SELECT i."Number", ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
+                    R"(i."Weight Conversion", i."Case Cost", i."Package Size", i."Usable Quantity" )"
+                    R"(FROM "RecipeItems" ri INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                    R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+                { recipe });
+            while (q.next()) {
+                const double portion = q.value(1).toDouble();
+                const QString conversionUnit = q.value(3).toString();
+                const double quantity = conversionUnit.trimmed().isEmpty()
+                    ? Round5(b * portion)
+                    : Round5(ConvertVolume(q.value(2).toString(), conversionUnit, portion * q.value(4).toDouble() * b));
+                ingredients.append({ q.value(0).toLongLong(), quantity, Money::fromVariant(q.value(5)),
+                    q.value(6).toDouble(), q.value(7).toDouble() });
+            }
+        }
+
+        Money cost;
+        for (const Ingredient &ingredient : std::as_const(ingredients)) {
+            engine.AdjustStock(QString::number(ingredient.item), false, QStringLiteral("Transfer Out"),
+                ingredient.quantity, Money(), now.date(), comment);
+            if (ingredient.packageSize != 0 && ingredient.usableQuantity != 0)
+                cost += Money::fromDouble(ingredient.caseCost.toDouble() / ingredient.packageSize
+                    / ingredient.usableQuantity * ingredient.quantity);
+        }
+
+        engine.lockItem(int(produced));
+        const double received = Round5(yield * b);
+        m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
+                                 R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
+                                 R"("Date Received", "Date Modified", "Date Created") )"
+                                 R"(VALUES (?, '', 0, ?, ?, ?, '', ?, ?, ?))"),
+            { produced, cost.toVariant(), received, received, db::dateValue(dateReceived), db::dateTimeValue(now),
+                db::dateTimeValue(now) });
+        // A produced item is never received otherwise: what waited for it is served from its new layer.
+        engine.AllocatePendingReductions(int(produced), stock::LayerOrder::ByInventoryAndDay);
+        m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
+            { cost.dividedBy(b).toVariant(), produced });
+    }
+    transaction.commit();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "inventory/stock/StockEngine.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// The batches entered per production recipe while the production window is open: the work
+// table "memQuantity" of the in-memory database "Memory", made when this object is made and
+// dropped when it goes.
+class ProductionBatches
+{
+public:
+    explicit ProductionBatches(db::Database memory = db::Database::openMemory());
+    ~ProductionBatches();
+    ProductionBatches(const ProductionBatches &) = delete;
+    ProductionBatches &operator=(const ProductionBatches &) = delete;
+
+    // Above 0 the recipe's row is made or changed; 0 or less removes it.
+    void setQuantity(qint64 recipe, double batches);
+    std::optional<double> quantity(qint64 recipe) const;
+    // Every row, in recipe-number order.
+    QList<QPair<qint64, double>> rows() const;
+
+private:
+    db::Database m_memory;
+};
+
+// A production recipe as the production window lists it.
+struct ProductionRecipe
+{
+    qint64 number = 0;
+    QString name;
+    double yield = 0;
+    QString yieldDescription;
+};
+
+// Production: batches of production recipes take their ingredients out of stock as
+// "Transfer Out" and put the produced item into stock as a new layer at the ingredients' cost.
+class RecipeProduction
+{
+public:
+    explicit RecipeProduction(db::Database database, stock::Clock clock = stock::systemClock());
+
+    // The recipes of type "Production", by name (ignoring case), then number.
+    QList<ProductionRecipe> productionRecipes() const;
+
+    // Produces the batches (recipe number, number of batches) in recipe-number order; rows of
+    // 0 batches or less are passed over. Per batch run of a recipe: every ingredient whose item
+    // exists leaves stock as "Transfer Out", dated today, through the stock engine; the produced
+    // item gets a layer of yield x batches received on `dateReceived`, costing the ingredients'
+    // case costs, its waiting reductions are attached to it, and its case cost becomes that cost
+    // per batch. The whole run is one transaction: when anything fails nothing is written.
+    // Throws db::DbError, and RecipeRuleError when a recipe's produced item no longer exists.
+    void run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const;
+
+private:
+    db::Database m_db;
+    stock::Clock m_clock;
+};

@@ -1,0 +1,175 @@
+#include "inventory/recipes/RecipeProjection.h"
+
+#include "app/common/RixCommon.h"
+#include "inventory/recipes/RecipeNumbers.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <algorithm>
+
+ProjectedLine projectLine(const ProjectionLine &line, double batches, const QHash<qint64, double> &onHand)
+{
+    ProjectedLine result;
+    result.portion = Round5(batches * line.portion);
+    if (!line.item)
+        return result;
+    const RecipeItemInfo &item = *line.item;
+    const double stockUnits = item.hasConversion()
+        ? Round5(ConvertVolume(line.unitOfMeasure, item.conversionUnit, result.portion * item.weightConversion))
+        : result.portion;
+    if (item.packageSize != 0 && item.usableQuantity != 0)
+        result.cost = Money::fromDouble(item.caseCost.toDouble() / item.packageSize / item.usableQuantity * stockUnits);
+    const auto stock = onHand.constFind(item.number);
+    result.shortOfStock = stock != onHand.constEnd() && Round5(*stock) < stockUnits;
+    return result;
+}
+
+RecipeProjectionData::RecipeProjectionData(db::Database database)
+    : m_db(std::move(database))
+{
+}
+
+QList<RecipeProjectionData::RecipeRow> RecipeProjectionData::recipes() const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Number", "Name" FROM "Recipe")"));
+    QList<RecipeRow> rows;
+    while (q.next())
+        rows.append({ q.value(0).toLongLong(), q.value(1).toString() });
+    std::stable_sort(rows.begin(), rows.end(), [](const RecipeRow &a, const RecipeRow &b) {
+        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.number < b.number;
+    });
+    return rows;
+}
+
+QList<ProjectionLine> RecipeProjectionData::lines(qint64 recipe) const
+{
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT ri."Inventory Number", ri."Portion", ri."Unit of Measure", i."Number", )"
+                       R"(i."Description", i."Unit Description", i."Conversion Unit", i."Weight Conversion", )"
+                       R"(i."Case Cost", i."Package Size", i."Usable Quantity" FROM "RecipeItems" ri )"
+                       R"(LEFT JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                       R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+        { recipe });
+    QList<ProjectionLine> result;
+    while (q.next()) {
+        ProjectionLine line;
+        line.itemNumber = q.value(0).toLongLong();
+        line.portion = q.value(1).toDouble();
+        line.unitOfMeasure = q.value(2).toString();
+        if (!q.value(3).isNull()) {
+            RecipeItemInfo item;
+            item.number = q.value(3).toLongLong();
+            item.description = q.value(4).toString();
+            item.unitDescription = q.value(5).toString();
+            item.conversionUnit = q.value(6).toString();
+            item.weightConversion = q.value(7).toDouble();
+            item.caseCost = Money::fromVariant(q.value(8));
+            item.packageSize = q.value(9).toDouble();
+            item.usableQuantity = q.value(10).toDouble();
+            line.item = item;
+        }
+        result.append(line);
+    }
+    return result;
+}
+
+QHash<qint64, double> RecipeProjectionData::onHand() const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Remaining") FROM "InventoryReceipts" )"
+                                           R"(WHERE "Remaining" <> 0 GROUP BY "Inventory Number")"));
+    QHash<qint64, double> result;
+    while (q.next())
+        result.insert(q.value(0).toLongLong(), Round5(q.value(1).toDouble()));
+    return result;
+}
+
+RecipeProjectionModel::RecipeProjectionModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void RecipeProjectionModel::setOnHand(QHash<qint64, double> onHand)
+{
+    beginResetModel();
+    m_onHand = std::move(onHand);
+    endResetModel();
+}
+
+void RecipeProjectionModel::setLines(QList<ProjectionLine> lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+void RecipeProjectionModel::setBatches(double batches)
+{
+    m_batches = batches;
+    if (!m_lines.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_lines.size()) - 1, ColumnCount - 1));
+}
+
+ProjectedLine RecipeProjectionModel::projected(int row) const
+{
+    return projectLine(m_lines.at(row), m_batches, m_onHand);
+}
+
+int RecipeProjectionModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int RecipeProjectionModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RecipeProjectionModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case DescriptionColumn:
+        return QStringLiteral("Inventory Description");
+    case PortionColumn:
+        return QStringLiteral("Portion");
+    case UnitColumn:
+        return QStringLiteral("Unit of Measure");
+    case CostColumn:
+        return QStringLiteral("Cost");
+    default:
+        return {};
+    }
+}
+
+QVariant RecipeProjectionModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const ProjectionLine &line = m_lines[index.row()];
+    const ProjectedLine scaled = projected(index.row());
+    switch (role) {
+    case ShortRole:
+        return scaled.shortOfStock;
+    case Qt::TextAlignmentRole:
+        if (index.column() == PortionColumn || index.column() == CostColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case DescriptionColumn:
+            return line.item ? line.item->description : QString();
+        case PortionColumn:
+            return recipeNumberText(scaled.portion, 2);
+        case UnitColumn:
+            return line.unitOfMeasure;
+        case CostColumn:
+            return scaled.cost ? QLatin1Char('$') + recipeNumberText(scaled.cost->toDouble(), 3) : QString();
+        default:
+            return {};
+        }
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,107 @@
+#include "inventory/recipes/ui/RecipeLineDelegate.h"
+
+#include "inventory/recipes/RecipeLinesModel.h"
+#include "inventory/recipes/RecipeNumbers.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleValidator>
+#include <QLineEdit>
+#include <QLocale>
+#include <algorithm>
+
+RecipeLineDelegate::RecipeLineDelegate(RecipeLinesModel *model, QObject *parent)
+    : MarkedCellDelegate(RecipeLinesModel::GreyedRole, QColor(), parent)
+    , m_model(model)
+{
+}
+
+QWidget *RecipeLineDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    switch (index.column()) {
+    case RecipeLinesModel::DescriptionColumn: {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("lineItemEditor"));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        QList<RecipeItemInfo> items = m_model->items().values();
+        std::sort(items.begin(), items.end(), [](const RecipeItemInfo &a, const RecipeItemInfo &b) {
+            const int order = a.description.compare(b.description, Qt::CaseInsensitive);
+            return order != 0 ? order < 0 : a.number < b.number;
+        });
+        for (const RecipeItemInfo &item : std::as_const(items))
+            combo->addItem(item.description, item.number);
+        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        return combo;
+    }
+    case RecipeLinesModel::PortionColumn: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("linePortionEditor"));
+        auto *validator = new QDoubleValidator(edit);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(validator);
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    case RecipeLinesModel::UnitColumn: {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("lineUnitEditor"));
+        combo->addItems(recipeVolumeUnits());
+        return combo;
+    }
+    default:
+        return MarkedCellDelegate::createEditor(parent, option, index);
+    }
+}
+
+void RecipeLineDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    switch (index.column()) {
+    case RecipeLinesModel::DescriptionColumn: {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findData(value.toLongLong()));
+        break;
+    }
+    case RecipeLinesModel::PortionColumn:
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
+        break;
+    case RecipeLinesModel::UnitColumn: {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findText(value.toString(), Qt::MatchExactly));
+        break;
+    }
+    default:
+        MarkedCellDelegate::setEditorData(editor, index);
+    }
+}
+
+void RecipeLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    switch (index.column()) {
+    case RecipeLinesModel::DescriptionColumn: {
+        auto *combo = static_cast<QComboBox *>(editor);
+        // A typed description counts when it names an item; anything else leaves the line as it was.
+        int chosen = combo->findText(combo->currentText(), Qt::MatchFixedString);
+        if (chosen < 0)
+            return;
+        model->setData(index, combo->itemData(chosen));
+        break;
+    }
+    case RecipeLinesModel::PortionColumn: {
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (const std::optional<double> portion = typedNumber(text))
+            model->setData(index, *portion);
+        else if (text.trimmed().isEmpty())
+            model->setData(index, 0.0);
+        break;
+    }
+    case RecipeLinesModel::UnitColumn:
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+        break;
+    default:
+        MarkedCellDelegate::setModelData(editor, model, index);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/services/ui/TCustomCenter.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QWidget;
+class CenterActionManager;
+class TformChildList;
+
+// The Recipes center: its one window is the recipe list; its actions find, add, edit, delete
+// and copy recipes, adjust stock by a recipe, open the recipe calculator and the production
+// window, import the register's products and sales, and choose the list's columns.
+class TformCenterRecipe : public TCustomCenter
+{
+    Q_OBJECT
+public:
+    // Opens the recipe entry as EditRecipe does (owner, key, mode, delete flag, new key).
+    using RecipeEntryLauncher = std::function<void(
+        QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey)>;
+    using WindowLauncher = std::function<void(QWidget *owner)>;
+
+    explicit TformCenterRecipe(QObject *owner = nullptr);
+
+    // The windows the center opens; EditRecipe, ShowRecipeCalculator and ShowProductionEntry
+    // unless told otherwise.
+    void setEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
+    void setCalculatorLauncher(WindowLauncher launcher) { m_calculator = std::move(launcher); }
+    void setProductionLauncher(WindowLauncher launcher) { m_production = std::move(launcher); }
+    // The permission check; the item entry's registered check unless told otherwise.
+    void setPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
+
+    TformChildList *MainListForm() const { return m_mainListForm; }
+    // The actions the navigation panel shows now, in order.
+    QList<QAction *> CenterActions() const override;
+    // Enables the actions that need a highlighted recipe or a registered window.
+    void updateActions();
+
+    void actFindRecordExecute();
+    void actNewRecordExecute();
+    void actEditRecordExecute();
+    void actDeleteRecordExecute();
+    void actCopyRecordExecute();
+    void actAdjustRecipeExecute();
+    void actCalculatorExecute();
+    void actProductionExecute();
+    void actImportRecipesExecute();
+    void actImportSalesExecute();
+    void actCustomizeViewExecute();
+
+    QAction *actFindRecord;
+    QAction *actSpacer1;
+    QAction *actNewRecord;
+    QAction *actEditRecord;
+    QAction *actDeleteRecord;
+    QAction *actCopyRecord;
+    QAction *actSpacer2;
+    QAction *actAdjustRecipe;
+    QAction *actCalculator;
+    QAction *actProduction;
+    QAction *actSpacer3;
+    QAction *actImportRecipes;
+    QAction *actImportSales;
+    QAction *actSpacer4;
+    QAction *actSpacer5;
+    QAction *actCustomizeView;
+
+protected:
+    TChildForm *CreateMainChild() override;
+    void HandPendingFind(const QString &findValue, const QString &findField) override;
+
+private:
+    bool allowed(int operation) const;
+    // Checks the permission; without it says "Access Denied." and answers false.
+    bool checkPermission(int operation) const;
+    // Reads the list again, standing on the key (or the current row); a database error is shown.
+    void refreshList(const QString &key);
+    QWidget *owner() const;
+    QString currentKey() const;
+
+    QPointer<TformChildList> m_mainListForm;
+    RecipeEntryLauncher m_recipeEntry;
+    WindowLauncher m_calculator;
+    WindowLauncher m_production;
+    std::function<bool(int)> m_canUserDoOperation;
+};
+
+// Builds the Recipes center into the main window's client panel and its menu entry.
+void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager);

@@ -1,0 +1,268 @@
+#include "inventory/search/ui/TformPopupSearch.h"
+
+#include "app/common/Messages.h"
+#include "app/list/ui/TformChildList.h"
+#include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
+#include "inventory/vendors/ui/TformVendorEntry.h"
+#include "platform/db/DbError.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+const QString AccessDenied = QStringLiteral("Access Denied.");
+
+// An entry window that fails is reported, not passed over: the user learns why nothing was
+// chosen, and the search goes on.
+template <typename Run> bool runEntry(Run run)
+{
+    try {
+        run();
+        return true;
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+PopupSearchContext PopupSearchContext::standard()
+{
+    PopupSearchContext context;
+    TdcApplicationServices &services = ApplicationServices();
+    context.database = services.DataConnection();
+    context.systemDatabase = services.SystemDataConnection();
+    context.registryPath = services.UserRegistryPath();
+    context.canUserDoOperation = inventoryItemEntryContextOf().canUserDoOperation;
+    context.itemEntry = &EditInventoryItem;
+    context.vendorEntry = &EditVendorFromSearch;
+    return context;
+}
+
+TformPopupSearch::TformPopupSearch(PopupSearchContext context, PopupSearchMode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_context(std::move(context))
+    , m_mode(std::move(mode))
+{
+    setObjectName(QStringLiteral("formPopupSearch"));
+    setWindowTitle(m_mode.caption);
+
+    m_listForm = new TformChildList(this, this);
+    m_listForm->SetDataConnection(m_context.database);
+    m_listForm->SetSystemDataConnection(m_context.systemDatabase);
+    m_listForm->SetListCaption(m_mode.caption);
+    // Product codes need not be unique: the list stands on item numbers and hands back codes.
+    const QString listKey = m_mode.byProductCode() ? QStringLiteral("Number") : m_mode.keyField;
+    m_listForm->SetPrimaryKeyField(listKey);
+    m_listForm->SetCenterKeyField(listKey);
+    m_listForm->SetCenterNameField(m_mode.nameField);
+    m_listForm->SetFieldTableName(m_mode.table);
+    m_listForm->SetListRegistryPath(m_context.registryPath);
+    m_listForm->SetNewAction([this](QObject *) { newRecord(); });
+    m_listForm->SetEditAction([this](QObject *) { editRecord(); });
+    m_listForm->SetPopupSearchMode();
+
+    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
+    m_btnNew->setObjectName(QStringLiteral("btnNew"));
+    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
+    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    m_btnCustomerView = new QPushButton(QStringLiteral("Customize &View..."), this);
+    m_btnCustomerView->setObjectName(QStringLiteral("btnCustomerView"));
+    m_btnSelect = new QPushButton(QStringLiteral("&Select"), this);
+    m_btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    m_btnSelect->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *button : { m_btnNew, m_btnEdit, m_btnCustomerView, m_btnCancel })
+        button->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnNew);
+    buttons->addWidget(m_btnEdit);
+    buttons->addWidget(m_btnCustomerView);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSelect);
+    buttons->addWidget(m_btnCancel);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addWidget(m_listForm, 1);
+    main->addLayout(buttons);
+    resize(760, 480);
+
+    // F8 and F9 are the list's own New and Edit; the buttons run the same.
+    connect(m_btnNew, &QPushButton::clicked, this, &TformPopupSearch::newRecord);
+    connect(m_btnEdit, &QPushButton::clicked, this, &TformPopupSearch::editRecord);
+    connect(m_btnCustomerView, &QPushButton::clicked, this, &TformPopupSearch::customizeView);
+    connect(m_btnSelect, &QPushButton::clicked, this, &TformPopupSearch::select);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TformPopupSearch::cancel);
+}
+
+void TformPopupSearch::runQuery(const QString &startValue)
+{
+    QString key = startValue;
+    if (m_mode.byProductCode())
+        key = ItemWithProductCode(m_context.database, startValue);
+    m_listForm->RunQuery(key);
+}
+
+void TformPopupSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_listForm->gridList->setFocus();
+}
+
+bool TformPopupSearch::allowed(int operation) const
+{
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
+}
+
+QString TformPopupSearch::passBackFromItemNumber(const QString &number) const
+{
+    if (!m_mode.byProductCode() || number.isEmpty())
+        return number;
+    return ProductCodeOfItem(m_context.database, number);
+}
+
+QString TformPopupSearch::highlightedKey() const
+{
+    return passBackFromItemNumber(m_listForm->KeyValue());
+}
+
+std::optional<QString> TformPopupSearch::chosenKey() const
+{
+    if (!m_selectPressed || m_passBackValue.isEmpty())
+        return std::nullopt;
+    return m_passBackValue;
+}
+
+void TformPopupSearch::select()
+{
+    try {
+        m_passBackValue = highlightedKey();
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    m_selectPressed = true;
+    accept();
+}
+
+void TformPopupSearch::cancel()
+{
+    m_selectPressed = false;
+    reject();
+}
+
+void TformPopupSearch::newRecord()
+{
+    QString newKey;
+    bool ran = false;
+    switch (m_mode.entry) {
+    case PopupSearchMode::InventoryItems:
+        if (!allowed(EditItemsOperation)) {
+            Messages::plain(AccessDenied);
+            return;
+        }
+        ran = runEntry([&] {
+            QString number;
+            m_context.itemEntry(this, QString(), QString(), false, QStringLiteral("0"), number);
+            newKey = passBackFromItemNumber(number);
+        });
+        break;
+    case PopupSearchMode::Vendors:
+        if (!allowed(EditVendorsOperation)) {
+            Messages::plain(AccessDenied);
+            return;
+        }
+        ran = runEntry([&] { m_context.vendorEntry(this, QString(), QString(), newKey); });
+        break;
+    default:
+        return;
+    }
+    m_passBackValue = ran ? newKey : QString();
+    if (!m_passBackValue.isEmpty()) {
+        m_selectPressed = true;
+        accept();
+    }
+}
+
+void TformPopupSearch::editRecord()
+{
+    const QString listKey = m_listForm->KeyValue();
+    bool ran = true;
+    try {
+        m_passBackValue = highlightedKey();
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    switch (m_mode.entry) {
+    case PopupSearchMode::InventoryItems:
+        if (!allowed(EditItemsOperation)) {
+            Messages::plain(AccessDenied);
+            break;
+        }
+        // The item's own number as the recipe number: an item edited from a search never
+        // rewrites the units of recipe lines and makes no recipe.
+        ran = runEntry([&] {
+            QString number;
+            m_context.itemEntry(this, listKey, QString(), false, listKey, number);
+            m_passBackValue = passBackFromItemNumber(number);
+        });
+        break;
+    case PopupSearchMode::Vendors:
+        if (!allowed(EditVendorsOperation)) {
+            Messages::plain(AccessDenied);
+            break;
+        }
+        ran = runEntry([&] { m_context.vendorEntry(this, listKey, QString(), m_passBackValue); });
+        break;
+    default:
+        break;
+    }
+    if (!ran) {
+        m_selectPressed = false;
+        return;
+    }
+    m_selectPressed = true;
+    accept();
+}
+
+void TformPopupSearch::customizeView()
+{
+    m_listForm->actCustomizeViewExecute();
+}
+
+std::optional<QString> ShowPopupSearch(QWidget *owner, const PopupSearchRequest &request)
+{
+    const PopupSearchMode mode = PopupSearchModeFor(request.lookupTable, request.comboField);
+    if (!mode.isValid())
+        return std::nullopt;
+    try {
+        TformPopupSearch form(PopupSearchContext::standard(), mode, owner);
+        form.runQuery(request.startValue);
+        form.exec();
+        return form.chosenKey();
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return std::nullopt;
+    }
+}
+
+void RegisterPopupSearch()
+{
+    setPopupSearchLauncher(&ShowPopupSearch);
+    setVendorSearchLauncher([](QWidget *owner, const QString &currentCode) {
+        return ShowPopupSearch(owner, { QStringLiteral("Vendor"), QStringLiteral("Vendor"), currentCode });
+    });
+}

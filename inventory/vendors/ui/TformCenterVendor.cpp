@@ -1,0 +1,187 @@
+#include "inventory/vendors/ui/TformCenterVendor.h"
+
+#include "app/common/Messages.h"
+#include "app/frame/ui/TformAppFrame.h"
+#include "app/list/ListQueryModel.h"
+#include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/vendors/ui/TformVendorEntry.h"
+#include "platform/db/DbError.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace {
+const QString AccessDenied = QStringLiteral("Access Denied.");
+} // namespace
+
+TformCenterVendor::TformCenterVendor(QObject *owner)
+    : TCustomCenter(QStringLiteral("Vendors"), owner)
+    , m_vendorEntry(&EditVendor)
+{
+    auto action = [this](const QString &caption, void (TformCenterVendor::*run)()) {
+        auto *a = new QAction(caption, this);
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    actFindRecord = action(QStringLiteral("Find vendor..."), &TformCenterVendor::actFindRecordExecute);
+    actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    ActionSpacer3 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actNewRecord = action(QStringLiteral("Create new vendor..."), &TformCenterVendor::actNewRecordExecute);
+    actNewRecord->setShortcut(Qt::Key_F8);
+    actEditRecord = action(QStringLiteral("Edit this vendor..."), &TformCenterVendor::actEditRecordExecute);
+    actEditRecord->setShortcut(Qt::Key_F9);
+    actDeleteRecord = action(QStringLiteral("Delete this vendor..."), &TformCenterVendor::actDeleteRecordExecute);
+    actCopyRecord = action(QStringLiteral("Copy this vendor..."), &TformCenterVendor::actCopyRecordExecute);
+    Action1 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actSpacer2 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterVendor::actCustomizeViewExecute);
+    for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
+        a->setEnabled(false);
+}
+
+bool TformCenterVendor::allowed(int operation) const
+{
+    if (m_canUserDoOperation)
+        return m_canUserDoOperation(operation);
+    return inventoryItemEntryContextOf().canUserDoOperation(operation);
+}
+
+bool TformCenterVendor::checkPermission(int operation) const
+{
+    if (allowed(operation))
+        return true;
+    Messages::plain(AccessDenied);
+    return false;
+}
+
+QWidget *TformCenterVendor::owner() const
+{
+    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
+}
+
+QList<QAction *> TformCenterVendor::CenterActions() const
+{
+    QList<QAction *> actions;
+    for (QAction *a : { actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
+             Action1, actSpacer2, actCustomizeView })
+        if (a->isVisible())
+            actions.append(a);
+    return actions;
+}
+
+TChildForm *TformCenterVendor::CreateMainChild()
+{
+    TdcApplicationServices &services = ApplicationServices();
+    auto *list = new TformChildList(nullptr, ParentFrame());
+    list->SetListCaption(QStringLiteral("Vendors List"));
+    list->SetDataConnection(services.DataConnection());
+    list->SetListRegistryPath(services.UserRegistryPath());
+    list->SetSystemDataConnection(services.SystemDataConnection());
+    list->SetPrimaryKeyField(QStringLiteral("Code"));
+    list->SetCenterKeyField(QStringLiteral("Code"));
+    list->SetCenterNameField(QStringLiteral("Name"));
+    list->SetFieldTableName(QStringLiteral("Vendor"));
+    m_mainListForm = list;
+
+    if (allowed(EditVendorsOperation)) {
+        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
+        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
+        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
+        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
+    } else {
+        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord })
+            a->setVisible(false);
+    }
+    connect(
+        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
+    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+
+    // A find handed over before this first show runs the first query itself.
+    if (!HasPendingFind())
+        list->RunQuery(QString());
+    updateActions();
+    return list;
+}
+
+void TformCenterVendor::HandPendingFind(const QString &findValue, const QString &)
+{
+    if (m_mainListForm)
+        m_mainListForm->RunQuery(findValue);
+}
+
+void TformCenterVendor::updateActions()
+{
+    const bool current
+        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
+    for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
+        a->setEnabled(current);
+}
+
+void TformCenterVendor::refreshList(const QString &key)
+{
+    if (!m_mainListForm)
+        return;
+    try {
+        m_mainListForm->RefreshTheQuery(key);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+}
+
+void TformCenterVendor::actFindRecordExecute()
+{
+    if (m_mainListForm)
+        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+}
+
+void TformCenterVendor::actNewRecordExecute()
+{
+    if (!checkPermission(EditVendorsOperation))
+        return;
+    QString newKey;
+    m_vendorEntry(owner(), QString(), QString(), false, newKey);
+    if (!newKey.isEmpty())
+        refreshList(newKey);
+}
+
+void TformCenterVendor::actEditRecordExecute()
+{
+    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+        return;
+    QString newKey;
+    m_vendorEntry(owner(), m_mainListForm->KeyValue(), QString(), false, newKey);
+    refreshList(QString());
+}
+
+void TformCenterVendor::actDeleteRecordExecute()
+{
+    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+        return;
+    QString newKey;
+    m_vendorEntry(owner(), m_mainListForm->KeyValue(), QString(), true, newKey);
+    if (newKey == QLatin1String("x"))
+        refreshList(QString());
+}
+
+void TformCenterVendor::actCopyRecordExecute()
+{
+    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+        return;
+    QString newKey;
+    m_vendorEntry(owner(), m_mainListForm->KeyValue(), QStringLiteral("cOpY"), false, newKey);
+    if (!newKey.isEmpty())
+        refreshList(newKey);
+}
+
+void TformCenterVendor::actCustomizeViewExecute()
+{
+    if (m_mainListForm)
+        m_mainListForm->actCustomizeViewExecute();
+}
+
+void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager)
+{
+    TCustomCenter::BuildCenter(new TformCenterVendor, panel, manager);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/list/ui/TformChildList.h"
+#include "app/services/ui/TCustomCenter.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class CenterActionManager;
+
+// The Vendors center: its one window is the vendor list; its actions find, add, edit, delete
+// and copy vendors and choose the list's columns.
+class TformCenterVendor : public TCustomCenter
+{
+    Q_OBJECT
+public:
+    static constexpr int EditVendorsOperation = 1004;
+
+    // Opens the vendor entry as EditVendor does (owner, key, mode, delete flag, new key).
+    using VendorEntryLauncher = std::function<void(
+        QWidget *owner, const QString &key, const QString &mode, bool deleteVendor, QString &newKey)>;
+
+    explicit TformCenterVendor(QObject *owner = nullptr);
+
+    void SetVendorEntryLauncher(VendorEntryLauncher launcher) { m_vendorEntry = std::move(launcher); }
+    // The permission check; the item entry context's check unless told otherwise.
+    void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
+
+    TformChildList *MainListForm() const { return m_mainListForm; }
+    // The actions the navigation panel shows now, in order.
+    QList<QAction *> CenterActions() const override;
+
+    void actFindRecordExecute();
+    void actNewRecordExecute();
+    void actEditRecordExecute();
+    void actDeleteRecordExecute();
+    void actCopyRecordExecute();
+    void actCustomizeViewExecute();
+
+    QAction *actFindRecord;
+    QAction *ActionSpacer3;
+    QAction *actNewRecord;
+    QAction *actEditRecord;
+    QAction *actDeleteRecord;
+    QAction *actCopyRecord;
+    QAction *Action1;
+    QAction *actSpacer2;
+    QAction *actCustomizeView;
+
+protected:
+    TChildForm *CreateMainChild() override;
+    void HandPendingFind(const QString &findValue, const QString &findField) override;
+
+private:
+    bool allowed(int operation) const;
+    bool checkPermission(int operation) const;
+    void refreshList(const QString &key);
+    void updateActions();
+    QWidget *owner() const;
+
+    QPointer<TformChildList> m_mainListForm;
+    VendorEntryLauncher m_vendorEntry;
+    std::function<bool(int)> m_canUserDoOperation;
+};
+
+// Builds the Vendors center into the main window's client panel and its menu entry.
+void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager);

@@ -1,0 +1,207 @@
+// Production of recipes and the recipe calculator: what leaves stock, what comes in and what
+// the calculator marks as short.
+#include "inventory/recipes/RecipeProduction.h"
+
+#include "inventory/recipes/RecipeData.h"
+#include "inventory/recipes/RecipeProjection.h"
+#include "inventory/recipes/ui/TformRecipeProduction.h"
+#include "inventory/recipes/ui/TformRecipeProjection.h"
+#include "platform/db/SqlValues.h"
+#include "tests/inventory/recipes/RecipeFixture.h"
+#include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/MessageScript.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+
+using recipetest::ItemSpec;
+using recipetest::RecipeTest;
+using testsupport::MessageScript;
+
+class RecipeProductionTest : public RecipeTest
+{
+protected:
+    void SetUp() override
+    {
+        RecipeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A case of 4 packages of 6 units for 24.00: 1.00 a unit.
+        tomatoes = addItem(ItemSpec { QStringLiteral("Tomatoes") });
+        oil = addItem(ItemSpec {
+            QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 });
+        sauce = addItem(ItemSpec { QStringLiteral("Sauce"), Money() });
+        batch = addRecipe(QStringLiteral("Sauce Batch"), Recipe::productionType());
+        addLine(batch, tomatoes, 1.5);
+        setProductionItem(batch, sauce, 10);
+    }
+
+    struct Layer
+    {
+        double received, remaining;
+        Money cost;
+        QDate dateReceived;
+    };
+    QList<Layer> layersOf(qint64 item) const
+    {
+        QSqlQuery q
+            = db.exec(QStringLiteral(R"(SELECT "Received", "Remaining", "Received Cost", "Date Received" )"
+                                     R"(FROM "InventoryReceipts" WHERE "Inventory Number" = ? ORDER BY "Number")"),
+                { item });
+        QList<Layer> result;
+        while (q.next())
+            result.append({ q.value(0).toDouble(), q.value(1).toDouble(), Money::fromVariant(q.value(2)),
+                db::readDate(q.value(3)) });
+        return result;
+    }
+    QStringList reductionsOf(qint64 item) const
+    {
+        QSqlQuery q
+            = db.exec(QStringLiteral(R"(SELECT "Type", "Quantity", "Cost", "Business Day", "Comment" )"
+                                     R"(FROM "InventoryReductions" WHERE "Inventory Number" = ? ORDER BY "Number")"),
+                { item });
+        QStringList result;
+        while (q.next())
+            result << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(q.value(0).toString())
+                          .arg(q.value(1).toDouble())
+                          .arg(Money::fromVariant(q.value(2)).toString(),
+                              db::readDate(q.value(3)).toString(Qt::ISODate), q.value(4).toString());
+        return result;
+    }
+
+    RecipeProduction production()
+    {
+        return RecipeProduction(db, [] { return itemtest::fixedNow(); });
+    }
+
+    qint64 tomatoes = 0, oil = 0, sauce = 0, batch = 0;
+};
+
+TEST_P(RecipeProductionTest, ABatchRunTakesIngredientsOutAndPutsTheProductInAtTheirCost)
+{
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1), 7.5);
+    addLine(batch, oil, 2, QStringLiteral("c")); // half a quart at 3.00 a quart, per batch
+    addLayer(oil, 4, 4, QDate(2026, 3, 1), 12);
+    // A sale of the sauce waited for stock.
+    stocktest::StockFixture stock(db);
+    stock.addPending(int(sauce), { QDate(2026, 3, 9), 4 });
+
+    production().run({ { batch, 2 } }, QDate(2026, 3, 12));
+
+    EXPECT_EQ(
+        reductionsOf(tomatoes), (QStringList { "Transfer Out 3 2.2500 2026-03-10 Transfered to Production Item" }));
+    EXPECT_EQ(reductionsOf(oil), (QStringList { "Transfer Out 1 3.0000 2026-03-10 Transfered to Production Item" }));
+    const QList<Layer> made = layersOf(sauce);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].received, 20);
+    EXPECT_EQ(made[0].remaining, 16) << "the waiting sale is served from the new layer";
+    EXPECT_EQ(made[0].cost, Money::fromCents(600)) << "3 tomatoes at 1.00 and a quart of oil at 3.00";
+    EXPECT_EQ(made[0].dateReceived, QDate(2026, 3, 12)) << "the picker's date";
+    EXPECT_EQ(data().find(sauce)->caseCost, Money::fromCents(300)) << "the cost of one batch";
+    EXPECT_EQ(stock.checkInvariants(), QString());
+}
+
+TEST_P(RecipeProductionTest, ARunThatFailsAnywhereWritesNothing)
+{
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));
+    const qint64 gone = addItem(ItemSpec { QStringLiteral("Gone") });
+    const qint64 later = addRecipe(QStringLiteral("Later Batch"), Recipe::productionType());
+    addLine(later, tomatoes, 1);
+    setProductionItem(later, gone, 1);
+    ASSERT_TRUE(data().remove(gone));
+    const QString before = digest();
+    try {
+        production().run({ { batch, 1 }, { later, 1 } }, QDate(2026, 3, 10));
+        ADD_FAILURE() << "a missing production item went unnoticed";
+    } catch (const RecipeRuleError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The production item of the recipe \"Later Batch\" no longer exists.  "
+                           "Nothing was produced."));
+    }
+    EXPECT_EQ(digest(), before) << "the first recipe's batch went back with the second's failure";
+}
+
+TEST_P(RecipeProductionTest, TheWindowKeepsTheBatchesEnteredAndCountsThem)
+{
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));
+    const qint64 standard = addRecipe(QStringLiteral("Plate"));
+    addLine(standard, tomatoes, 1);
+    TformRecipeProduction form(db, [] { return itemtest::fixedNow(); });
+    form.setDate(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
+    form.loadRecipes();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));
+    ASSERT_EQ(form.grid()->model()->rowCount(), 1) << "production recipes only";
+    const int row = form.rowOf(batch);
+    form.setBatches(row, QStringLiteral("2"));
+    EXPECT_EQ(form.batches().rows(), (QList<QPair<qint64, double>> { { batch, 2 } }));
+    form.setBatches(row, QStringLiteral("abc"));
+    EXPECT_EQ(
+        form.grid()->model()->index(row, TformRecipeProduction::QuantityColumn).data().toString(), QStringLiteral("2"))
+        << "a typo keeps the number entered";
+    form.setBatches(row, QStringLiteral("0"));
+    EXPECT_TRUE(form.batches().rows().isEmpty());
+    form.setBatches(row, QStringLiteral("1"));
+    {
+        MessageScript script;
+        script.expectInformation(QStringLiteral("1 total recipes added to stock."));
+        EXPECT_TRUE(form.create());
+    }
+    ASSERT_EQ(layersOf(sauce).size(), 1);
+    EXPECT_EQ(layersOf(sauce)[0].received, 10);
+    EXPECT_EQ(layersOf(sauce)[0].dateReceived, QDate(2026, 3, 11));
+}
+
+TEST_P(RecipeProductionTest, TheCalculatorScalesTheLinesAndMarksWhatStockCannotCover)
+{
+    const qint64 cheese = addItem(ItemSpec { QStringLiteral("Cheese") });
+    const qint64 plate = addRecipe(QStringLiteral("Plate"));
+    addLine(plate, tomatoes, 2);
+    addLine(plate, oil, 2, QStringLiteral("tbsp"));
+    addLine(plate, cheese, 1);
+    addLayer(tomatoes, 10, 5, QDate(2026, 3, 1));
+    addLayer(oil, 4, 0.25, QDate(2026, 3, 1)); // a quart's quarter: a cup, 16 tablespoons
+
+    TformRecipeProjection form(db);
+    form.loadRecipes();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Recipe Calculator"));
+    form.findRecipe(QStringLiteral("pl"));
+    RecipeProjectionModel *lines = form.lines();
+    ASSERT_EQ(lines->rowCount(), 3);
+    auto shown = [lines](int row, int column) { return lines->index(row, column).data().toString(); };
+    auto isShort = [lines](int row) { return lines->index(row, 0).data(RecipeProjectionModel::ShortRole).toBool(); };
+
+    struct Case
+    {
+        const char *typed;
+        const char *boxAfter;
+        const char *tomatoPortion;
+        bool tomatoShort;
+    };
+    const Case cases[] = {
+        { "2", "2", "4", false },
+        { "3", "3", "6", true }, // 6 of 5 tomatoes
+        { "abc", "0", "0", false },
+    };
+    for (const Case &c : cases) {
+        form.quantityEdit()->setText(QString::fromLatin1(c.typed));
+        emit form.quantityEdit()->textEdited(form.quantityEdit()->text());
+        EXPECT_EQ(form.quantityEdit()->text(), QString::fromLatin1(c.boxAfter)) << c.typed;
+        EXPECT_EQ(shown(0, RecipeProjectionModel::PortionColumn), QString::fromLatin1(c.tomatoPortion)) << c.typed;
+        EXPECT_EQ(isShort(0), c.tomatoShort) << c.typed;
+        EXPECT_FALSE(isShort(2)) << "cheese has no stock at all and is not marked";
+    }
+    // Oil: 2 tablespoons a plate against 16 tablespoons in stock.
+    form.quantityEdit()->setText(QStringLiteral("8"));
+    emit form.quantityEdit()->textEdited(QStringLiteral("8"));
+    EXPECT_FALSE(isShort(1));
+    EXPECT_EQ(shown(1, RecipeProjectionModel::PortionColumn), QStringLiteral("16"));
+    EXPECT_EQ(shown(1, RecipeProjectionModel::CostColumn), QStringLiteral("$0.75"));
+    form.quantityEdit()->setText(QStringLiteral("9"));
+    emit form.quantityEdit()->textEdited(QStringLiteral("9"));
+    EXPECT_TRUE(isShort(1));
+    EXPECT_EQ(shown(0, RecipeProjectionModel::CostColumn), QStringLiteral("$18"));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(RecipeProductionTest);
