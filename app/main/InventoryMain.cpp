@@ -1,6 +1,7 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
+#include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
@@ -19,7 +20,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    InventoryApplication app(argc, argv);
     Messages::install(std::make_shared<WidgetMessagePresenter>());
     ApplyInternationalFormats(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
@@ -64,6 +65,6 @@ int main(int argc, char **argv)
 
     InventoryStartup startup(options);
     if (!startup.Start())
-        return 0;
+        return startup.exitCode();
     return QApplication::exec();
 }
