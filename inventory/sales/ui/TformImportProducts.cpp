@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,19 +57,13 @@ QWidget *TformImportProducts::buildListPanel()
     checkRow->addWidget(m_btnUncheckAll);
     checkRow->addStretch(1);
 
-    m_memoNote = new QPlainTextEdit(panel);
+    // A read-only note without a frame, its three lines as they stand.
+    m_memoNote = new QLabel(QStringLiteral("Importing products from Talvenmark will create \n"
+                                           "new recipes if they do not currently exist.  If the \n"
+                                           "recipe  already exists, the menu price will be updated."),
+        panel);
     m_memoNote->setObjectName(QStringLiteral("memoNote"));
-    m_memoNote->setPlainText(QStringLiteral("Importing products from Talvenmark will create \n"
-                                            "new recipes if they do not currently exist.  If the \n"
-                                            "recipe  already exists, the menu price will be updated."));
-    m_memoNote->setReadOnly(true);
-    m_memoNote->setFrameShape(QFrame::NoFrame);
-    m_memoNote->setFocusPolicy(Qt::NoFocus);
-    m_memoNote->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_memoNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_memoNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_memoNote->setBackgroundRole(QPalette::Window);
-    m_memoNote->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+    m_memoNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     column->addWidget(caption);
     column->addWidget(m_cklistProducts, 1);

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QListWidget;
-class QPlainTextEdit;
+class QLabel;
 class QPushButton;
 
 // "Import Products": the register's products with a tick each; the ticked ones become recipes
@@ -41,7 +41,7 @@ private:
     QListWidget *m_cklistProducts = nullptr;
     QPushButton *m_btnCheckAll = nullptr;
     QPushButton *m_btnUncheckAll = nullptr;
-    QPlainTextEdit *m_memoNote = nullptr;
+    QLabel *m_memoNote = nullptr;
     QPushButton *m_btnImport = nullptr;
     QPushButton *m_btnCancel = nullptr;
 };
