@@ -219,6 +219,13 @@ TEST_P(SalesPostingTest, TheWindowShowsAFailureStaysOpenAndAnotherPressFinishesT
     TformImportProductSales form(env);
     EXPECT_EQ(form.startDateEdit()->date(), itemtest::fixedNow().date().addDays(-1));
     EXPECT_EQ(form.endDateEdit()->date(), itemtest::fixedNow().date());
+    {
+        testsupport::MessageScript script;
+        script.expectWarning(QStringLiteral("The End Date must be on after the Start Date"));
+        form.setRange(day(2), day(1));
+        EXPECT_FALSE(form.importRecipeSales());
+        EXPECT_EQ(postedLines(), 0);
+    }
     form.setRange(day(1), day(2));
     form.setStockMover([](stock::StockEngine &engine, const std::vector<stock::Movement> &movements) {
         if (movements.front().businessDay == day(2))
