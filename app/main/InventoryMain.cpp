@@ -10,6 +10,8 @@
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
+#include "inventory/sales/ui/TformImportProductSales.h"
+#include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
 #include "reports/module/ui/ReportsModule.h"
@@ -36,10 +38,11 @@ int main(int argc, char **argv)
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
-    // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
-    // import joins as options.mainWindow.showImportProductSales.
+    // Vendors, Reports, Tools. An empty one is a center still to come.
     options.mainWindow.centerBuilders
         = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter, CenterBuilder(), &RegisterVendorCenter };
+    // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
+    options.mainWindow.showImportProductSales = &ShowImportProductSales;
 
     // The item entry works on the application services' database with the server's clock; its
     // permission check asks the logged-in user's group. Its "Create Recipe" and the item
@@ -58,6 +61,9 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+    // "Import recipes..." and "Import sales..." take the register's products and sales over.
+    setProductImportLauncher(&ShowImportProducts);
+    setSalesImportLauncher(&ShowImportProductSales);
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.
