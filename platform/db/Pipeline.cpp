@@ -1,7 +1,6 @@
 #include "platform/db/Pipeline.h"
 
 #include <QAtomicInt>
-#include <QScopeGuard>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -31,12 +30,6 @@ QString resultMessage(const PGresult *result, PGconn *conn)
 QString sqlState(const PGresult *result)
 {
     return result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
-}
-
-bool succeeded(const PGresult *result)
-{
-    const ExecStatusType status = PQresultStatus(result);
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
 // Leaves pipeline mode and blocking I/O behind whatever happens, so that Qt's driver finds
@@ -96,19 +89,7 @@ Pipeline::Pipeline(const Database &db)
         throw DbError(QStringLiteral("Statements are sent together to PostgreSQL only."));
 }
 
-Pipeline::~Pipeline()
-{
-    clearResults();
-}
-
-void Pipeline::clearResults()
-{
-    for (Statement &statement : m_statements) {
-        if (statement.result)
-            PQclear(statement.result);
-        statement.result = nullptr;
-    }
-}
+Pipeline::~Pipeline() = default;
 
 int Pipeline::add(const QString &sql, const QByteArrayList &params)
 {
@@ -130,10 +111,10 @@ void Pipeline::run()
     if (PQstatus(conn) != CONNECTION_OK)
         throw DbError(QStringLiteral("The connection to %1 is lost: %2")
                           .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
-    // A forward-only query of the driver that is still being read: any new statement ends it.
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
-        while (PGresult *pending = PQgetResult(conn))
-            PQclear(pending);
+    // A forward-only query of the driver that is still being read, or whose last answers were
+    // received but not yet taken: any new statement ends it.
+    while (PGresult *pending = PQgetResult(conn))
+        PQclear(pending);
     const PGTransactionStatusType status = PQtransactionStatus(conn);
     if (status == PQTRANS_INERROR)
         throw DbError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction "
@@ -146,12 +127,14 @@ void Pipeline::run()
     // What each command sent answers: a control statement (-1), the Parse of statement i
     // (-2 - i) or statement i itself (i).
     std::vector<int> commands;
-    std::vector<PGresult *> answers;
-    auto keepAnswersClean = qScopeGuard([&] {
-        for (PGresult *answer : answers)
-            if (answer)
-                PQclear(answer);
-    });
+    struct Outcome
+    {
+        bool done = false; // answered without error
+        bool skipped = false; // not run after an earlier failure
+        QString message;
+        QString state;
+    };
+    std::vector<Outcome> outcomes;
     {
         PipelineMode mode(conn);
         auto sendFailed = [&] {
@@ -196,7 +179,9 @@ void Pipeline::run()
         if (PQpipelineSync(conn) != 1)
             sendFailed();
 
-        answers.assign(commands.size(), nullptr);
+        // Rows may come one result at a time when the driver left single-row mode switched
+        // on; each command's results end with a null result, the round trip with the sync.
+        outcomes.resize(commands.size());
         std::size_t command = 0;
         bool synced = false;
         while (!synced) {
@@ -206,95 +191,124 @@ void Pipeline::run()
                                   .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
             while (!PQisBusy(conn)) {
                 PGresult *result = PQgetResult(conn);
-                if (!result) { // the end of one command's answers
+                if (!result) {
                     ++command;
                     continue;
                 }
-                if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                const ExecStatusType status = PQresultStatus(result);
+                if (status == PGRES_PIPELINE_SYNC) {
                     PQclear(result);
                     synced = true;
                     break;
                 }
-                if (command >= answers.size()) {
-                    PQclear(result);
-                    continue;
+                if (command < commands.size()) {
+                    Outcome &outcome = outcomes[command];
+                    const int what = commands[command];
+                    Statement *statement = what >= 0 ? &m_statements[std::size_t(what)] : nullptr;
+                    switch (status) {
+                    case PGRES_SINGLE_TUPLE:
+                    case PGRES_TUPLES_OK:
+                    case PGRES_COMMAND_OK:
+                    case PGRES_EMPTY_QUERY:
+                        if (statement) {
+                            const int rows = PQntuples(result);
+                            const int columns = PQnfields(result);
+                            if (columns > 0)
+                                statement->columns = columns;
+                            for (int row = 0; row < rows; ++row)
+                                for (int column = 0; column < columns; ++column) {
+                                    statement->values.emplace_back(
+                                        PQgetvalue(result, row, column), PQgetlength(result, row, column));
+                                    statement->nulls.push_back(PQgetisnull(result, row, column) == 1);
+                                }
+                            if (status != PGRES_SINGLE_TUPLE) {
+                                statement->affected = QByteArray(PQcmdTuples(result)).toLongLong();
+                                statement->answered = true;
+                            }
+                        }
+                        if (status != PGRES_SINGLE_TUPLE)
+                            outcome.done = true;
+                        break;
+                    case PGRES_PIPELINE_ABORTED:
+                        outcome.skipped = true;
+                        break;
+                    default:
+                        outcome.message = resultMessage(result, conn);
+                        outcome.state = sqlState(result);
+                        break;
+                    }
                 }
-                if (answers[command])
-                    PQclear(answers[command]);
-                answers[command] = result;
+                PQclear(result);
             }
             if (!synced)
                 waitForSocket(conn, flushed == 1);
         }
     }
 
-    bool failed = false;
-    const PGresult *failure = nullptr;
     int failedCommand = -1;
     for (std::size_t c = 0; c < commands.size(); ++c) {
-        PGresult *answer = answers[c];
         const int what = commands[c];
-        if (what <= -2 && answer && succeeded(answer)) {
+        if (what <= -2 && outcomes[c].done) {
             const Statement &statement = m_statements[std::size_t(-2 - what)];
             m_db.preparedStatements().insert(statement.sql, statement.name);
         }
-        if (!failed && (!answer || (!succeeded(answer) && PQresultStatus(answer) != PGRES_PIPELINE_ABORTED))) {
-            failed = true;
-            failure = answer;
-            failedCommand = what;
-        }
-        if (what >= 0 && answer && succeeded(answer)) {
-            m_statements[std::size_t(what)].result = answer;
-            answers[c] = nullptr;
-        }
+        if (failedCommand < 0 && !outcomes[c].done && !outcomes[c].skipped)
+            failedCommand = int(c);
     }
-    if (!failed)
+    if (failedCommand < 0)
         return;
 
-    const QString message = resultMessage(failure, conn);
-    const QString state = sqlState(failure);
-    clearResults();
+    const Outcome &failure = outcomes[std::size_t(failedCommand)];
+    const QString message = failure.message.isEmpty() ? resultMessage(nullptr, conn) : failure.message;
+    for (Statement &statement : m_statements) {
+        statement.answered = false;
+        statement.values.clear();
+        statement.nulls.clear();
+    }
     if (!ownTransaction) {
         // Undo the unit of work and keep the caller's transaction going.
         for (const QByteArray &sql : { "ROLLBACK TO SAVEPOINT " + savepoint, "RELEASE SAVEPOINT " + savepoint })
             PQclear(PQexec(conn, sql.constData()));
     }
+    const int what = commands[std::size_t(failedCommand)];
     QString where;
-    if (failedCommand >= 0)
-        where = m_statements[std::size_t(failedCommand)].sql;
-    else if (failedCommand <= -2)
-        where = m_statements[std::size_t(-2 - failedCommand)].sql;
+    if (what >= 0)
+        where = m_statements[std::size_t(what)].sql;
+    else if (what <= -2)
+        where = m_statements[std::size_t(-2 - what)].sql;
     throw DbError(
         QStringLiteral("%1 (in PostgreSQL on %2: %3)").arg(message, m_db.databaseName(), where.simplified().left(300)),
-        state);
+        failure.state);
 }
 
 const Pipeline::Statement &Pipeline::answered(int statement) const
 {
-    if (statement < 0 || statement >= int(m_statements.size()) || !m_statements[std::size_t(statement)].result)
+    if (statement < 0 || statement >= int(m_statements.size()) || !m_statements[std::size_t(statement)].answered)
         throw DbError(QStringLiteral("Statement %1 of the pipeline has no answer.").arg(statement));
     return m_statements[std::size_t(statement)];
 }
 
 int Pipeline::rowCount(int statement) const
 {
-    return PQntuples(answered(statement).result);
+    const Statement &answer = answered(statement);
+    return answer.columns == 0 ? 0 : int(answer.values.size()) / answer.columns;
 }
 
 bool Pipeline::isNull(int statement, int row, int column) const
 {
-    return PQgetisnull(answered(statement).result, row, column) == 1;
+    const Statement &answer = answered(statement);
+    return answer.nulls.at(std::size_t(row * answer.columns + column));
 }
 
 QByteArray Pipeline::value(int statement, int row, int column) const
 {
-    const pg_result *result = answered(statement).result;
-    return QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    const Statement &answer = answered(statement);
+    return answer.values.at(std::size_t(row * answer.columns + column));
 }
 
 qint64 Pipeline::rowsAffected(int statement) const
 {
-    return QByteArray(PQcmdTuples(answered(statement).result)).toLongLong();
+    return answered(statement).affected;
 }
 
 QByteArray pgNumber(double value)

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <vector>
 
-struct pg_result;
-
 namespace db {
 
 // Statements sent to a PostgreSQL connection together and answered together: any number of
@@ -55,10 +53,14 @@ private:
         QByteArray name;
         QByteArrayList params;
         bool prepare = false; // its Parse goes ahead of it in this round trip
-        pg_result *result = nullptr;
+        // The answer, copied out of the driver's results (which may come a row at a time).
+        bool answered = false;
+        int columns = 0;
+        std::vector<QByteArray> values; // row by row
+        std::vector<bool> nulls;
+        qint64 affected = 0;
     };
     const Statement &answered(int statement) const;
-    void clearResults();
 
     Database m_db;
     std::vector<Statement> m_statements;

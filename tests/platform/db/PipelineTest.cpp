@@ -110,15 +110,30 @@ TEST_P(PipelineTest, ArraysAndNumbersRoundTripExactly)
     }
 }
 
-TEST_P(PipelineTest, AQueryStillBeingReadDoesNotStopIt)
+// The driver reads forward-only queries a row at a time; neither a query it is still reading
+// nor one it has read to the end may change what a pipeline answers.
+TEST_P(PipelineTest, QueriesOfTheDriverDoNotDisturbIt)
 {
     db.exec(R"(INSERT INTO "T" ("N") SELECT generate_series(1, 500))");
-    QSqlQuery reading = db.exec(R"(SELECT "N" FROM "T" ORDER BY "N")");
-    ASSERT_TRUE(reading.next());
-    db::Pipeline pipeline(db);
-    pipeline.add(insert(), { "1000", "late" });
-    pipeline.run();
-    reading.finish();
+    const QString select = QStringLiteral(R"(SELECT "N" FROM "T" WHERE "N" <= $1::int ORDER BY "N")");
+    {
+        QSqlQuery reading = db.exec(R"(SELECT "N" FROM "T" ORDER BY "N")");
+        ASSERT_TRUE(reading.next());
+        db::Pipeline pipeline(db);
+        pipeline.add(insert(), { "1000", "late" });
+        const int rows = pipeline.add(select, { "3" });
+        pipeline.run();
+        EXPECT_EQ(pipeline.rowCount(rows), 3);
+    }
+    {
+        QSqlQuery readToTheEnd = db.exec(R"(SELECT "N" FROM "T" WHERE "N" < 5)");
+        while (readToTheEnd.next()) { }
+        db::Pipeline pipeline(db);
+        const int rows = pipeline.add(select, { "4" });
+        pipeline.run();
+        ASSERT_EQ(pipeline.rowCount(rows), 4);
+        EXPECT_EQ(pipeline.value(rows, 3, 0), "4");
+    }
     EXPECT_EQ(count(), 501);
 }
 
