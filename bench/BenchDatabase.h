@@ -54,7 +54,8 @@ inline QString numberSeries(const db::Database &db, qint64 first, qint64 last)
 class BenchDatabase
 {
 public:
-    BenchDatabase(db::Engine engine, const QString &name) : m_engine(engine)
+    BenchDatabase(db::Engine engine, const QString &name)
+        : m_engine(engine)
     {
         static QAtomicInt counter;
         if (engine == db::Engine::Sqlite) {
@@ -85,6 +86,10 @@ public:
     BenchDatabase &operator=(const BenchDatabase &) = delete;
 
     const db::Database &db() const { return m_db; }
+    // Where the database is, for a client library of the engine's own (SQLite file, or the
+    // PostgreSQL database's address).
+    QString sqliteFile() const { return m_dir.filePath(QStringLiteral("bench.db")); }
+    const db::PgAddress &pgAddress() const { return m_address; }
 
 private:
     db::Engine m_engine;

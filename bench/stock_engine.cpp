@@ -1,13 +1,17 @@
-// The stock engine over years of generated history: take-away movements, put-backs and new
-// layers with their allocation, one transaction per movement as the windows run them and one
-// transaction for a whole posting run. Each figure is printed next to the physical limit
-// measured in the same run: the same number of rows inserted into the same tables in one
-// transaction.
+// The stock engine over years of generated history, measured against the physical limit of
+// each database engine in the same run. A busy day of register sales (3,000 take-aways) is
+// posted three ways: one committed movement at a time, as the adjustment window posts;
+// one movement at a time inside one transaction; and as one batch, as the sales posting does.
+// Every figure is printed beside what the engine's own client library does with the same
+// number of rows on the same database, not through Qt: the SQLite C API and libpq, one
+// durable commit per row, all rows in one transaction, and on PostgreSQL pipelined and COPY.
+// The growth check repeats the single movements and the batch over ten times the history.
 //
 // Environment:
 //   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres", as scripts/bench-stock starts it)
-//   TALVENMARK_BENCH_SCALE    fraction of the full data and work (default 1; 0.05 for a quick run)
+//                                                      (superuser "postgres"; scripts/bench-stock
+//                                                      starts a durable one)
+//   TALVENMARK_BENCH_SCALE    fraction of the full data and work (default 1; 0.1 for a quick run)
 //   TALVENMARK_BENCH_HISTORY  how many times the history the growth check uses (default 10; 0 skips it)
 
 #include "bench/BenchDatabase.h"
@@ -17,12 +21,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <map>
 #include <memory>
+#include <poll.h>
 #include <random>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -37,10 +45,10 @@ struct Sizes
 {
     int items = 2000;
     int layers = 50000;
-    int reductionsPerUsedLayer = 4; // 48,000 used-up layers x 4 = about 200,000 reductions
-    int takeAways = 10000;
-    int putBacks = 1000;
-    int receipts = 1000;
+    int reductionsPerUsedLayer = 4; // 46,000 used-up layers x 4 = about 190,000 reductions
+    int takeAways = 3000; // a busy day of register sales
+    int putBacks = 300;
+    int receipts = 300;
 };
 
 Sizes sizes(double scale, int history)
@@ -94,139 +102,379 @@ void generate(const db::Database &db, const Sizes &s)
     db.exec(QStringLiteral("ANALYZE"));
 }
 
-struct Result
+const QDate BusinessDay(2026, 3, 9);
+
+// A day of sales: `count` take-aways of 1 to 4 units of random items.
+std::vector<stock::Movement> sales(const Sizes &s, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::vector<stock::Movement> movements;
+    for (int i = 0; i < count; ++i) {
+        const int item = int(random() % unsigned(s.items)) + 1;
+        const double units = double(std::uniform_int_distribution<int>(100, 400)(random)) / 100;
+        movements.push_back(stock::batchMovement(
+            QString::number(item), false, QStringLiteral("Sale"), units, {}, BusinessDay, QString()));
+    }
+    return movements;
+}
+
+struct Run
 {
     double seconds = 0;
     qint64 movements = 0;
-    qint64 rowsWritten = 0;
-    double takeAwaySeconds = 0;
-    qint64 takeAways = 0;
-    qint64 reductionRows = 0;
-    qint64 layerRows = 0;
+    qint64 rows = 0;
+    double perSecond() const { return double(movements) / seconds; }
+    double rowsPerSecond() const { return double(rows) / seconds; }
 };
 
-qint64 count(const db::Database &db, const QString &table)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::quoteIdent(table))).toLongLong();
-}
+enum class Mode { CommitEach, OneTransaction, Batch };
 
-Result runWork(const db::Database &db, const Sizes &s, bool oneTransaction)
+Run post(const db::Database &db, const std::vector<stock::Movement> &movements, Mode mode)
 {
-    std::mt19937 random(42);
-    auto item = [&] { return int(random() % unsigned(s.items)) + 1; };
-    auto units = [&](int low, int high) {
-        return double(std::uniform_int_distribution<int>(low * 100, high * 100)(random)) / 100;
-    };
     stock::StockEngine engine(db);
-    const QDate day(2026, 3, 9);
-    Result r;
-    const qint64 reductionsBefore = count(db, QStringLiteral("InventoryReductions"));
-    const qint64 layersBefore = count(db, QStringLiteral("InventoryReceipts"));
-    qint64 receiptRows = 0;
-
+    Run run;
     QElapsedTimer timer;
     timer.start();
-    std::unique_ptr<db::Transaction> run;
-    if (oneTransaction)
-        run = std::make_unique<db::Transaction>(db);
-    QElapsedTimer takeTimer;
-    takeTimer.start();
-    for (int i = 0; i < s.takeAways; ++i)
-        engine.AdjustStock(QString::number(item()), false, QStringLiteral("Sale"), units(1, 4), {}, day, QString());
-    r.takeAwaySeconds = double(takeTimer.nsecsElapsed()) / 1e9;
-    r.takeAways = s.takeAways;
-    for (int i = 0; i < s.putBacks; ++i)
-        engine.AdjustStock(
-            QString::number(item()), false, QStringLiteral("Miscount"), -units(1, 5), {}, day, QString());
+    if (mode == Mode::Batch) {
+        engine.moveBatch(movements);
+    } else {
+        std::unique_ptr<db::Transaction> transaction;
+        if (mode == Mode::OneTransaction)
+            transaction = std::make_unique<db::Transaction>(db);
+        for (const stock::Movement &movement : movements)
+            engine.move(movement);
+        if (transaction)
+            transaction->commit();
+    }
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.movements = qint64(movements.size());
+    run.rows = engine.rowsWritten();
+    return run;
+}
+
+// Stock put back and receipts with their allocation, each committed alone, for the record.
+Run putBacksAndReceipts(const db::Database &db, const Sizes &s)
+{
+    std::mt19937 random(7);
+    stock::StockEngine engine(db);
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < s.putBacks; ++i) {
+        const int item = int(random() % unsigned(s.items)) + 1;
+        engine.move(stock::batchMovement(QString::number(item), false, QStringLiteral("Miscount"),
+            -double(std::uniform_int_distribution<int>(100, 500)(random)) / 100, {}, BusinessDay, QString()));
+    }
     for (int i = 0; i < s.receipts; ++i) {
-        // A receipt as the receiving windows write it: lock, the new layer, the allocation.
-        const int receiving = item();
+        // As the receiving windows write it: lock, the new layer, the allocation.
+        const int item = int(random() % unsigned(s.items)) + 1;
         db::Transaction receipt(db);
-        engine.lockItem(receiving);
+        engine.lockItem(item);
         db.exec(QStringLiteral(
                     R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
                     R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
                     R"(VALUES (?, 0, 20, 10, 10, '', ?, ?, ?))"),
-            { receiving, db::dateValue(day), db::dateTimeValue(QDateTime::currentDateTime()),
+            { item, db::dateValue(BusinessDay), db::dateTimeValue(QDateTime::currentDateTime()),
                 db::dateTimeValue(QDateTime::currentDateTime()) });
-        ++receiptRows;
-        engine.AllocatePendingReductions(receiving, stock::LayerOrder::ByInventoryNumber);
+        engine.AllocatePendingReductions(item, stock::LayerOrder::ByInventoryNumber);
         receipt.commit();
     }
-    if (run)
-        run->commit();
-    r.seconds = double(timer.nsecsElapsed()) / 1e9;
-    r.movements = s.takeAways + s.putBacks + s.receipts;
-    r.rowsWritten = engine.statements().rowsWritten() + receiptRows;
-    r.reductionRows = count(db, QStringLiteral("InventoryReductions")) - reductionsBefore;
-    r.layerRows = count(db, QStringLiteral("InventoryReceipts")) - layersBefore;
-    return r;
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.movements = s.putBacks + s.receipts;
+    run.rows = engine.rowsWritten() + s.receipts;
+    return run;
 }
 
-// The physical limit: as many rows as the run wrote, inserted into the same tables in one
-// transaction through one prepared statement per table.
-double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
+// ---- The limits, through the engines' own client libraries ----
+
+// A reduction row as the engine writes one, for the i-th row of a limit run.
+struct RawRow
 {
-    QSqlQuery reductions(db.handle());
-    reductions.prepare(QStringLiteral(
-        R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-        R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
-    QSqlQuery layers(db.handle());
-    layers.prepare(QStringLiteral(
-        R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-        R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-        R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))"));
-    const QVariant day = db::dateValue(QDate(2026, 3, 9));
-    const QVariant stamp = db::dateTimeValue(QDateTime::currentDateTime());
+    std::string type = "Sale";
+    std::string receipt;
+    std::string item;
+    std::string quantity = "1.5";
+    std::string cost = "0.0000";
+    std::string day = "2026-03-09";
+    std::string comment;
+    std::string created = "2026-03-10 14:30:00.000";
+};
+
+RawRow rawRow(qint64 i, int items)
+{
+    RawRow row;
+    row.receipt = std::to_string(i % 7);
+    row.item = std::to_string(i % items + 1);
+    return row;
+}
+
+const char *const RawInsertSqlite
+    = R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+      R"("Business Day", "Comment", "Date Created") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8))";
+const char *const RawInsertPg
+    = R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+      R"("Business Day", "Comment", "Date Created") VALUES ($1, $2, $3, $4, $5, $6, $7, $8))";
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what);
+}
+
+// Rows per second inserted through the SQLite C API: each row committed alone (durably, WAL
+// with synchronous=FULL as the program runs) or all in one transaction.
+double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransaction)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail("cannot open " + file.toStdString());
+    auto exec = [&](const char *sql) {
+        if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(std::string(sql) + ": " + sqlite3_errmsg(handle));
+    };
+    sqlite3_busy_timeout(handle, 30000);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(handle, RawInsertSqlite, -1, &insert, nullptr) != SQLITE_OK)
+        fail(sqlite3_errmsg(handle));
     QElapsedTimer timer;
     timer.start();
-    db::Transaction transaction(db);
+    if (oneTransaction)
+        exec("BEGIN IMMEDIATE");
     for (qint64 i = 0; i < rows; ++i) {
-        const bool layer = layerShare > 0 && i % std::max<qint64>(1, rows / layerShare) == 0;
-        QSqlQuery &q = layer ? layers : reductions;
-        const QVariantList values = layer
-            ? QVariantList { int(i % 1000) + 1, QStringLiteral("20.0000"), 10.0, 0.0, day, stamp, stamp }
-            : QVariantList { QStringLiteral("Sale"), qint64(0), int(i % 1000) + 1, 1.5, QStringLiteral("0.0000"), day,
-                  QString(), stamp };
-        for (int v = 0; v < values.size(); ++v)
-            q.bindValue(v, values[v]);
-        if (!q.exec())
-            throw db::DbError(QStringLiteral("The raw insert failed."));
+        const RawRow row = rawRow(i, items);
+        sqlite3_bind_text(insert, 1, row.type.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, std::stoll(row.receipt));
+        sqlite3_bind_int64(insert, 3, std::stoll(row.item));
+        sqlite3_bind_double(insert, 4, 1.5);
+        sqlite3_bind_double(insert, 5, 0);
+        sqlite3_bind_text(insert, 6, row.day.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 7, row.comment.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 8, row.created.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(sqlite3_errmsg(handle));
+        sqlite3_reset(insert);
     }
-    transaction.commit();
-    return double(rows) / (double(timer.nsecsElapsed()) / 1e9);
+    if (oneTransaction)
+        exec("COMMIT");
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_finalize(insert);
+    sqlite3_close(handle);
+    return double(rows) / seconds;
 }
 
-void benchStock(benchmark::State &state, db::Engine engine, int history, bool oneTransaction)
+enum class PgLimit { CommitEach, Pipelined, Copy };
+
+void pgCheck(PGconn *conn, PGresult *result, ExecStatusType expected)
+{
+    const bool ok = PQresultStatus(result) == expected;
+    PQclear(result);
+    if (!ok)
+        fail(PQerrorMessage(conn));
+}
+
+// Rows per second inserted through libpq: each row committed alone; or all in one transaction,
+// sent pipelined (every insert without waiting for the one before) or as one COPY.
+double pgLimit(const db::PgAddress &address, qint64 rows, int items, PgLimit kind)
+{
+    const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                .arg(address.host)
+                                .arg(address.port)
+                                .arg(address.user, address.database)
+                                .toUtf8();
+    PGconn *conn = PQconnectdb(info.constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        fail(PQerrorMessage(conn));
+    pgCheck(conn, PQprepare(conn, "raw", RawInsertPg, 8, nullptr), PGRES_COMMAND_OK);
+    auto send = [&](qint64 i, bool wait) {
+        const RawRow row = rawRow(i, items);
+        const char *values[] = { row.type.c_str(), row.receipt.c_str(), row.item.c_str(), row.quantity.c_str(),
+            row.cost.c_str(), row.day.c_str(), row.comment.c_str(), row.created.c_str() };
+        if (wait)
+            pgCheck(conn, PQexecPrepared(conn, "raw", 8, values, nullptr, nullptr, 0), PGRES_COMMAND_OK);
+        else if (PQsendQueryPrepared(conn, "raw", 8, values, nullptr, nullptr, 0) != 1)
+            fail(PQerrorMessage(conn));
+    };
+    QElapsedTimer timer;
+    timer.start();
+    if (kind == PgLimit::CommitEach) {
+        for (qint64 i = 0; i < rows; ++i)
+            send(i, true);
+    } else if (kind == PgLimit::Copy) {
+        pgCheck(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
+        pgCheck(conn,
+            PQexec(conn,
+                R"(COPY "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+                R"("Business Day", "Comment", "Date Created") FROM STDIN)"),
+            PGRES_COPY_IN);
+        std::string buffer;
+        for (qint64 i = 0; i < rows; ++i) {
+            const RawRow row = rawRow(i, items);
+            buffer += row.type + '\t' + row.receipt + '\t' + row.item + '\t' + row.quantity + '\t' + row.cost + '\t'
+                + row.day + '\t' + row.comment + '\t' + row.created + '\n';
+            if (buffer.size() > 60000 || i + 1 == rows) {
+                if (PQputCopyData(conn, buffer.data(), int(buffer.size())) != 1)
+                    fail(PQerrorMessage(conn));
+                buffer.clear();
+            }
+        }
+        if (PQputCopyEnd(conn, nullptr) != 1)
+            fail(PQerrorMessage(conn));
+        pgCheck(conn, PQgetResult(conn), PGRES_COMMAND_OK);
+        while (PGresult *rest = PQgetResult(conn))
+            PQclear(rest);
+        pgCheck(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
+    } else {
+        pgCheck(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
+        if (PQenterPipelineMode(conn) != 1 || PQsetnonblocking(conn, 1) != 0)
+            fail(PQerrorMessage(conn));
+        qint64 answered = 0;
+        bool synced = false;
+        // Reads what has come, so that neither side's buffers fill while the other waits.
+        auto readAvailable = [&] {
+            if (PQconsumeInput(conn) != 1)
+                fail(PQerrorMessage(conn));
+            while (!PQisBusy(conn)) {
+                PGresult *result = PQgetResult(conn);
+                if (!result)
+                    continue;
+                const ExecStatusType status = PQresultStatus(result);
+                PQclear(result);
+                if (status == PGRES_PIPELINE_SYNC) {
+                    synced = true;
+                    return;
+                }
+                if (status != PGRES_COMMAND_OK)
+                    fail(PQerrorMessage(conn));
+                ++answered;
+            }
+        };
+        for (qint64 i = 0; i < rows; ++i) {
+            send(i, false);
+            if (i % 256 == 255) {
+                PQflush(conn);
+                readAvailable();
+            }
+        }
+        if (PQpipelineSync(conn) != 1)
+            fail(PQerrorMessage(conn));
+        while (!synced) {
+            const int flushed = PQflush(conn);
+            readAvailable();
+            if (synced)
+                break;
+            pollfd descriptor { PQsocket(conn), short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0 };
+            if (poll(&descriptor, 1, -1) < 0 && errno != EINTR)
+                fail("poll failed");
+        }
+        if (answered != rows)
+            fail("not every pipelined insert was answered");
+        PQsetnonblocking(conn, 0);
+        if (PQexitPipelineMode(conn) != 1)
+            fail(PQerrorMessage(conn));
+        pgCheck(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    PQfinish(conn);
+    return double(rows) / seconds;
+}
+
+// ---- One engine's figures ----
+
+struct Figures
+{
+    Sizes sizes;
+    Run commitEach, oneTransaction, batch, putBacks;
+    double durableCommits = 0; // rows/s, each committed alone
+    double transactionInserts = 0; // rows/s, one transaction
+    double pipelinedInserts = 0; // PostgreSQL
+    double copyInserts = 0; // PostgreSQL
+};
+
+std::map<std::string, Figures> &results()
+{
+    static std::map<std::string, Figures> all;
+    return all;
+}
+
+void measure(benchmark::State &state, db::Engine engine, int history, bool limits)
 {
     const Sizes s = sizes(envNumber("TALVENMARK_BENCH_SCALE", 1.0), history);
     for (auto _ : state) {
         bench::BenchDatabase database(engine, QStringLiteral("stock"));
-        QElapsedTimer generation;
-        generation.start();
-        generate(database.db(), s);
-        const double generated = double(generation.elapsed()) / 1000;
-        const Result r = runWork(database.db(), s, oneTransaction);
-        state.SetIterationTime(r.seconds);
-        const double raw = rawInsertRate(database.db(), r.rowsWritten, r.layerRows);
-        const double rowsPerSecond = double(r.rowsWritten) / r.seconds;
-        state.counters["layers"] = s.layers;
-        state.counters["reductions"] = double(s.layers - 2 * s.items) * s.reductionsPerUsedLayer;
-        state.counters["movements/s"] = double(r.movements) / r.seconds;
-        state.counters["take-away us"] = r.takeAwaySeconds / double(r.takeAways) * 1e6;
-        state.counters["rows written"] = double(r.rowsWritten);
-        state.counters["rows/s"] = rowsPerSecond;
-        state.counters["raw rows/s"] = raw;
-        state.counters["ratio"] = rowsPerSecond / raw;
-        std::printf(
-            "%-10s history x%-2d %-22s %7d items %8d layers: %9.0f movements/s, %9.0f rows/s, raw %9.0f rows/s, "
-            "ratio %.3f, take-away %.0f us (generated in %.1f s)\n",
-            qPrintable(db::engineName(engine)), history,
-            oneTransaction ? "one run transaction" : "transaction per call", s.items, s.layers,
-            double(r.movements) / r.seconds, rowsPerSecond, raw, rowsPerSecond / raw,
-            r.takeAwaySeconds / double(r.takeAways) * 1e6, generated);
-        std::fflush(stdout);
+        const db::Database &db = database.db();
+        generate(db, s);
+        Figures f;
+        f.sizes = s;
+        f.commitEach = post(db, sales(s, 1, s.takeAways), Mode::CommitEach);
+        f.oneTransaction = post(db, sales(s, 2, s.takeAways), Mode::OneTransaction);
+        f.batch = post(db, sales(s, 3, s.takeAways), Mode::Batch);
+        f.putBacks = putBacksAndReceipts(db, s);
+        state.SetIterationTime(f.commitEach.seconds + f.oneTransaction.seconds + f.batch.seconds);
+        if (limits) {
+            const qint64 rows = f.batch.rows;
+            if (engine == db::Engine::Sqlite) {
+                f.durableCommits = sqliteLimit(database.sqliteFile(), s.takeAways, s.items, false);
+                f.transactionInserts = sqliteLimit(database.sqliteFile(), rows, s.items, true);
+            } else {
+                db::PgAddress address = database.pgAddress();
+                f.durableCommits = pgLimit(address, s.takeAways, s.items, PgLimit::CommitEach);
+                f.pipelinedInserts = pgLimit(address, rows, s.items, PgLimit::Pipelined);
+                f.copyInserts = pgLimit(address, rows, s.items, PgLimit::Copy);
+                f.transactionInserts = f.pipelinedInserts;
+            }
+        }
+        state.counters["movements/s each committed"] = f.commitEach.perSecond();
+        state.counters["rows/s one transaction"] = f.oneTransaction.rowsPerSecond();
+        state.counters["rows/s batch"] = f.batch.rowsPerSecond();
+        state.counters["busy day s"] = f.batch.seconds;
+        results()[db::engineName(engine).toStdString() + (history > 1 ? "/history" : "")] = f;
     }
+}
+
+void printTable(int history)
+{
+    std::printf("\n| engine | mode | engine/s | limit/s | ratio | target |\n|---|---|---|---|---|---|\n");
+    auto line = [](const char *engine, const char *mode, double value, double limit, const char *target) {
+        std::printf("| %s | %s | %.0f | %.0f | %.3f | %s |\n", engine, mode, value, limit, value / limit, target);
+    };
+    for (const char *engine : { "SQLite", "PostgreSQL" }) {
+        const auto it = results().find(engine);
+        if (it == results().end())
+            continue;
+        const Figures &f = it->second;
+        const bool pg = std::string(engine) == "PostgreSQL";
+        line(engine,
+            pg ? "one commit per movement (movements/s; libpq autocommit insert)"
+               : "one commit per movement (movements/s; C API, one durable commit per row)",
+            f.commitEach.perSecond(), f.durableCommits, pg ? ">= 0.6" : ">= 0.8");
+        line(engine,
+            pg ? "movements in one transaction (rows/s; libpq pipelined insert)"
+               : "movements in one transaction (rows/s; C API, one transaction)",
+            f.oneTransaction.rowsPerSecond(), f.transactionInserts, "");
+        line(engine, pg ? "batch (rows/s; libpq pipelined insert)" : "batch (rows/s; C API, one transaction)",
+            f.batch.rowsPerSecond(), f.transactionInserts, pg ? ">= 0.3" : ">= 0.8");
+        if (pg)
+            line(engine, "batch (rows/s; libpq COPY)", f.batch.rowsPerSecond(), f.copyInserts, "");
+    }
+    std::printf("\n");
+    for (const auto &[name, f] : results()) {
+        std::printf("%-20s %d take-aways (%.2f rows each), %d items, %d layers: busy day as one batch %.3f s, "
+                    "one commit each %.0f us, in one transaction %.0f us each; put-backs and receipts %.0f/s\n",
+            name.c_str(), f.sizes.takeAways, double(f.batch.rows) / double(f.batch.movements), f.sizes.items,
+            f.sizes.layers, f.batch.seconds, 1e6 / f.commitEach.perSecond(), 1e6 / f.oneTransaction.perSecond(),
+            f.putBacks.perSecond());
+    }
+    for (const char *engine : { "SQLite", "PostgreSQL" }) {
+        const auto base = results().find(engine);
+        const auto grown = results().find(std::string(engine) + "/history");
+        if (base == results().end() || grown == results().end())
+            continue;
+        std::printf("%-10s with %dx the history: one commit per movement x%.2f, batch x%.2f (target <= 1.2)\n", engine,
+            history, base->second.commitEach.perSecond() / grown->second.commitEach.perSecond(),
+            grown->second.batch.seconds / base->second.batch.seconds);
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -238,20 +486,18 @@ int main(int argc, char **argv)
     const int history = int(envNumber("TALVENMARK_BENCH_HISTORY", 10));
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
-        benchmark::RegisterBenchmark((name + "/TransactionPerCall").c_str(), benchStock, engine, 1, false)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/OneRunTransaction").c_str(), benchStock, engine, 1, true)
+        benchmark::RegisterBenchmark((name + "/BusyDay").c_str(), measure, engine, 1, true)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         if (history > 1)
-            benchmark::RegisterBenchmark((name + "/TransactionPerCall/History" + std::to_string(history) + "x").c_str(),
-                benchStock, engine, history, false)
+            benchmark::RegisterBenchmark(
+                (name + "/BusyDay/History" + std::to_string(history) + "x").c_str(), measure, engine, history, false)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     }
-    return bench::runRegisteredBenchmarks(argc, argv);
+    const int result = bench::runRegisteredBenchmarks(argc, argv);
+    printTable(history);
+    return result;
 }

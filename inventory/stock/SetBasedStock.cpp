@@ -35,7 +35,8 @@ WHERE CASE WHEN EXISTS (SELECT 1 FROM "Inventory" i WHERE i."Number" = k.n FOR U
 // row-by-row rule are kept: a movement that ends exactly where a layer ends also writes a
 // pending row of 0 (unless the layer's stored remainder lay above its five-decimal value and
 // this movement is the first to reach it), and a layer whose remainder rounds to 0 still gets
-// a row of 0 from the movement that reaches it.
+// a row of 0 from the movement that reaches it. A "Transfer Out" that uses up a layer it is the
+// first to reach costs the layer's stored remainder, not its five-decimal value.
 const QString TakeAway = QStringLiteral(R"SQL(
 WITH m AS (
   SELECT u.ord, u.item, round(u.qty::text::numeric, 5) AS q, u.type, u.cost, u.comment, u.day, u.created,
@@ -64,14 +65,17 @@ supply AS (
 ),
 attached AS (
   SELECT d.ord, s.pos, s.layer, d.item, least(d.d1, s.s1) - greatest(d.d0, s.s0) AS q, d.transfer, d.cost,
-         s.received, s.layer_cost, min(s.pos) OVER (PARTITION BY d.ord) AS first_pos
+         s.received, s.layer_cost, min(s.pos) OVER (PARTITION BY d.ord) AS first_pos,
+         d.d0 <= s.s0 AND s.s1 <= d.d1 AND NOT (s.s1 = d.d1 AND s.raw > s.rr) AS whole_stored, s.raw
   FROM d JOIN s ON s.item = d.item AND s.s0 < d.d1 AND (d.d0 < s.s1 OR (s.rr = 0 AND d.d0 = s.s0))
 ),
 attached_rows AS (
   SELECT a.ord, a.pos, a.layer AS receipt, a.item, a.q,
          CASE WHEN a.transfer THEN
                 CASE WHEN a.received = 0 THEN 0
-                     ELSE round((a.layer_cost::float8 * (a.q::float8 / a.received))::text::numeric, 4) END
+                     ELSE round((a.layer_cost::float8
+                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.q END)::float8 / a.received))::text::numeric,
+                                4) END
               WHEN a.pos = a.first_pos THEN a.cost ELSE 0 END AS cost
   FROM attached a
 ),

@@ -152,6 +152,7 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
         fixture->addLayer(items[1], { QDate(2026, 2, 1), 1, 0.000001, Money::fromCents(200) });
         fixture->addLayer(items[1], { QDate(2026, 3, 1), 6, 6, Money::fromCents(1800) });
         fixture->addLayer(items[2], { QDate(2026, 3, 1), 3, 0, Money::fromCents(600) });
+        fixture->addLayer(items[2], { QDate(2026, 3, 2), 1, 0.4999996, Money::fromCents(100000) });
         fixture->addPending(items[3], { QDate(2026, 3, 8), 2.5 });
         fixture->addPending(items[3], { QDate(2026, 3, 7), 1 });
     }
@@ -160,6 +161,7 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
     model[Missing];
     model[items[0]].onHand = Round5(4 + 5.0000004);
     model[items[1]].onHand = Round5(2.4999996 + 0.000001 + 6);
+    model[items[2]].onHand = 0.5;
     model[items[3]].pending = 3.5;
     std::vector<Line> lines { { items[0], 1.5 }, { items[4], 0.25 }, { Missing, 2 } };
     int recipe = 0;
@@ -257,6 +259,41 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
         for (StockFixture *fixture : fixtures)
             ASSERT_EQ(fixture->checkInvariants().toStdString(), "");
     }
+}
+
+// A "Transfer Out" that uses up a layer costs what the layer held as stored, even where that
+// lies off the five-decimal quantity its row is written with; one call each and a batch alike.
+TEST_P(StockBatch, TransferOutCostsTheStoredRemainderOfALayerItUsesUp)
+{
+    StockFixture fixture(db);
+    const int single = fixture.addItem();
+    const int batched = fixture.addItem();
+    for (int item : { single, batched }) {
+        fixture.addLayer(item, { QDate(2026, 1, 5), 1, 0.4999996, Money::fromCents(100000) });
+        fixture.addLayer(item, { QDate(2026, 2, 5), 4, 4, Money::fromCents(10000) });
+    }
+    auto transfer = [](int item, double q) {
+        return stock::batchMovement(
+            QString::number(item), false, QStringLiteral("Transfer Out"), q, {}, QDate(2026, 3, 9), QString());
+    };
+    stock::StockEngine engine(db, fixedClock());
+    std::vector<Money> costs { engine.move(transfer(single, 2)), engine.move(transfer(single, 1)) };
+    EXPECT_EQ(costs, (std::vector<Money> { Money::fromUnits(5374996), Money::fromCents(2500) }));
+    EXPECT_EQ(engine.moveBatch({ transfer(batched, 2), transfer(batched, 1) }), costs);
+
+    for (int item : { single, batched }) {
+        SCOPED_TRACE(item);
+        const std::vector<ReductionRow> rows = fixture.reductions(item);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_DOUBLE_EQ(rows[0].quantity, 0.5);
+        EXPECT_EQ(rows[0].cost, Money::fromUnits(4999996)); // 1000.00 x 0.4999996 / 1
+        EXPECT_DOUBLE_EQ(rows[1].quantity, 1.5);
+        EXPECT_EQ(rows[1].cost, Money::fromCents(3750));
+        EXPECT_DOUBLE_EQ(rows[2].quantity, 1);
+        EXPECT_EQ(rows[2].cost, Money::fromCents(2500));
+        EXPECT_DOUBLE_EQ(fixture.layers(item)[1].remaining, 1.5);
+    }
+    EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
 }
 
 TEST_P(StockBatch, ABatchThatFailsLeavesNothingBehind)
