@@ -37,12 +37,11 @@ WHERE CASE WHEN EXISTS (SELECT 1 FROM "Inventory" i WHERE i."Number" = k.n FOR U
 // this movement is the first to reach it), and a layer whose remainder rounds to 0 still gets
 // a row of 0 from the movement that reaches it. A "Transfer Out" that uses up a layer it is the
 // first to reach costs the layer's stored remainder, not its five-decimal value.
-const QString TakeAway = QStringLiteral(R"SQL(
+const QString TakeAwayText = QStringLiteral(R"SQL(
 WITH m AS (
   SELECT u.ord, u.item, round(u.qty::text::numeric, 5) AS q, u.type, u.cost, u.comment, u.day, u.created,
          u.type IS NOT DISTINCT FROM 'Transfer Out' AS transfer
-  FROM unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], $8::timestamp[])
-       AS u(ord, item, qty, type, cost, comment, day, created)
+  FROM %1 AS u(ord, item, qty, type, cost, comment, day, created)
 ),
 d AS (
   SELECT m.*, sum(m.q) OVER w - m.q AS d0, sum(m.q) OVER w AS d1
@@ -66,9 +65,11 @@ supply AS (
 attached AS (
   SELECT d.ord, s.pos, s.layer, d.item, least(d.d1, s.s1) - greatest(d.d0, s.s0) AS q, d.transfer, d.cost,
          s.received, s.layer_cost, min(s.pos) OVER (PARTITION BY d.ord) AS first_pos,
-         d.d0 <= s.s0 AND s.s1 <= d.d1 AND NOT (s.s1 = d.d1 AND s.raw > s.rr) AS whole_stored, s.raw
+         d.d0 <= s.s0 AND s.s1 <= d.d1 AND NOT (s.s1 = d.d1 AND s.raw > s.rr) AS whole_stored, s.raw,
+         s.s1 = d.d1 AND s.rr > 0 AND NOT (d.d0 <= s.s0 AND s.raw > s.rr) AS ends_with_layer
   FROM d JOIN s ON s.item = d.item AND s.s0 < d.d1 AND (d.d0 < s.s1 OR (s.rr = 0 AND d.d0 = s.s0))
 ),
+touched AS (SELECT a.ord, bool_or(a.ends_with_layer) AS ends_with_layer FROM attached a GROUP BY a.ord),
 attached_rows AS (
   SELECT a.ord, a.pos, a.layer AS receipt, a.item, a.q,
          CASE WHEN a.transfer THEN
@@ -81,11 +82,9 @@ attached_rows AS (
 ),
 pending_rows AS (
   SELECT d.ord, d.item, CASE WHEN d.d1 > st.total THEN d.d1 - greatest(d.d0, st.total) ELSE 0 END AS q,
-         CASE WHEN EXISTS (SELECT 1 FROM attached a WHERE a.ord = d.ord) THEN 0 ELSE d.cost END AS cost
-  FROM d JOIN supply st ON st.item = d.item
-  WHERE d.d1 > st.total
-     OR EXISTS (SELECT 1 FROM s WHERE s.item = d.item AND s.s1 = d.d1 AND s.rr > 0
-                                  AND NOT (d.d0 <= s.s0 AND s.raw > s.rr))
+         CASE WHEN t.ord IS NULL THEN d.cost ELSE 0 END AS cost
+  FROM d JOIN supply st ON st.item = d.item LEFT JOIN touched t ON t.ord = d.ord
+  WHERE d.d1 > st.total OR coalesce(t.ends_with_layer, false)
 ),
 new_rows AS (
   SELECT ord, pos, receipt, item, q, cost FROM attached_rows
@@ -114,11 +113,10 @@ SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::t
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
 // each; what is left becomes a new layer when the item exists.
-const QString PutBack = QStringLiteral(R"SQL(
+const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
   SELECT u.ord, u.item, u.a::text::numeric AS a, u.cost, u.comment, u.day, u.created, u.today
-  FROM unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], $7::timestamp[], $8::date[])
-       AS u(ord, item, a, cost, comment, day, created, today)
+  FROM %1 AS u(ord, item, a, cost, comment, day, created, today)
 ),
 walk AS (
   SELECT m.ord, m.item, m.a, f.layer, f.received_on, f.remaining, f.g, 0::numeric AS g0, 1 AS pos
@@ -154,12 +152,13 @@ overage AS (
   FROM placed p JOIN m ON m.ord = p.ord ORDER BY p.ord, p.pos
   RETURNING 1
 ),
+placed_by_movement AS (SELECT p.ord, sum(p.p) AS p FROM placed p GROUP BY p.ord),
 rest AS (
-  SELECT m.*, m.a - coalesce((SELECT sum(p.p) FROM placed p WHERE p.ord = m.ord), 0) AS left_over,
+  SELECT m.*, m.a - coalesce(pm.p, 0) AS left_over,
          EXISTS (SELECT 1 FROM "InventoryReceipts" r WHERE r."Inventory Number" = m.item) AS has_layers,
          coalesce(i."Case Cost", 0)::float8 AS case_cost, coalesce(i."Package Size", 0) AS package_size,
          coalesce(i."Usable Quantity", 0) AS usable
-  FROM m JOIN "Inventory" i ON i."Number" = m.item
+  FROM m JOIN "Inventory" i ON i."Number" = m.item LEFT JOIN placed_by_movement pm ON pm.ord = m.ord
 ),
 new_layers AS (
   INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received",
@@ -181,9 +180,9 @@ SELECT ((SELECT count(*) FROM updated) + (SELECT count(*) FROM overage) + (SELEC
 // than it, else the layer's remainder, the rest becoming a new reduction that queues behind
 // the others of its business day. Every step leaves a state row ('S'), the piece it attached
 // ('A') and, when it leaves a layer, the layer's new remainder ('L').
-const QString Allocate = QStringLiteral(R"SQL(
+const QString AllocateText = QStringLiteral(R"SQL(
 WITH RECURSIVE requested AS (
-  SELECT u.item, u.by_day, u.ord FROM unnest($1::int[], $2::bool[]) WITH ORDINALITY AS u(item, by_day, ord)
+  SELECT u.item, u.by_day, u.ord FROM %1 AS u(item, by_day, ord)
 ),
 layers AS (
   SELECT q.item, l.numbers, l.remaining
@@ -266,6 +265,51 @@ emptied AS (
 )
 SELECT ((SELECT count(*) FROM attached) + (SELECT count(*) FROM inserted) + (SELECT count(*) FROM emptied))::text
 )SQL");
+
+// Each statement reads its movements from one parameter per column: arrays for many rows, the
+// values themselves for one (then the server plans the statement once and keeps the plan; with
+// arrays it plans it anew for each batch, which a batch can afford and a single movement not).
+struct Statement
+{
+    QString many;
+    QString one;
+};
+
+Statement statement(const QString &text, const QString &arrays, const QString &values)
+{
+    return { text.arg(arrays), text.arg(values) };
+}
+
+const Statement TakeAway = statement(TakeAwayText,
+    QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
+                   "$8::timestamp[])"),
+    QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::text, $5::numeric, $6::text, $7::date, $8::timestamp)"));
+const Statement PutBack = statement(PutBackText,
+    QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
+                   "$7::timestamp[], $8::date[])"),
+    QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
+const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::int[], $2::bool[]) WITH ORDINALITY"),
+    QStringLiteral("(SELECT $1::int, $2::bool, 1)"));
+
+// A column of parameters: the array, or the one value.
+QByteArray column(const std::vector<int> &values, bool one)
+{
+    return one ? db::pgNumber(qint64(values.front())) : db::pgArray(values);
+}
+QByteArray column(const std::vector<double> &values, bool one)
+{
+    return one ? db::pgNumber(values.front()) : db::pgArray(values);
+}
+QByteArray column(const std::vector<bool> &values, bool one)
+{
+    return one ? QByteArray(values.front() ? "t" : "f") : db::pgArray(values);
+}
+QByteArray column(const QStringList &values, bool one)
+{
+    if (!one)
+        return db::pgArray(values);
+    return values.front().isNull() ? QByteArray() : values.front().toUtf8();
+}
 
 const QString RecipeLines = QStringLiteral(R"SQL(
 SELECT ri."Recipe Number", ri."Inventory Number", ri."Portion", ri."Unit of Measure", i."Weight Conversion",
@@ -447,10 +491,10 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
                 a.day << dateText(move.businessDay);
                 a.created << stampText(move.now);
             }
-            const int statement = pipeline.add(TakeAway,
-                { db::pgArray(a.ord), db::pgArray(a.item), db::pgArray(a.quantity), db::pgArray(a.type),
-                    db::pgArray(a.cost), db::pgArray(a.comment), db::pgArray(a.day), db::pgArray(a.created) });
-            takeStatements.push_back(statement);
+            const bool one = take.size() == 1;
+            takeStatements.push_back(pipeline.add(one ? TakeAway.one : TakeAway.many,
+                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one),
+                    column(a.cost, one), column(a.comment, one), column(a.day, one), column(a.created, one) }));
         }
         std::vector<std::size_t> &put = putSteps[step];
         if (!put.empty()) {
@@ -470,11 +514,12 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
                 a.today << dateText(move.now.date());
                 allocateItems.push_back(move.item);
             }
-            writeStatements.push_back(pipeline.add(PutBack,
-                { db::pgArray(a.ord), db::pgArray(a.item), db::pgArray(a.quantity), db::pgArray(a.cost),
-                    db::pgArray(a.comment), db::pgArray(a.day), db::pgArray(a.created), db::pgArray(a.today) }));
-            writeStatements.push_back(pipeline.add(
-                Allocate, { db::pgArray(allocateItems), db::pgArray(std::vector<bool>(allocateItems.size(), true)) }));
+            const bool one = put.size() == 1;
+            writeStatements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
+                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one),
+                    column(a.comment, one), column(a.day, one), column(a.created, one), column(a.today, one) }));
+            writeStatements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
+                { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
         }
     }
     pipeline.run();
@@ -498,9 +543,8 @@ void SetBasedStock::allocate(int item, LayerOrder order)
 {
     db::Pipeline pipeline(m_engine.database());
     lock(pipeline, { item });
-    const int statement = pipeline.add(Allocate,
-        { db::pgArray(std::vector<int> { item }),
-            db::pgArray(std::vector<bool> { order == LayerOrder::ByInventoryAndDay }) });
+    const int statement = pipeline.add(
+        Allocate.one, { db::pgNumber(qint64(item)), QByteArray(order == LayerOrder::ByInventoryAndDay ? "t" : "f") });
     pipeline.run();
     m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
 }
