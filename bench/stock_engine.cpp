@@ -230,7 +230,7 @@ const char *const RawInsertPg
 }
 
 // Seconds to insert rows through the SQLite C API: each row committed alone (durably, WAL with
-// synchronous=FULL as the program runs) or all in one transaction.
+// synchronous=FULL and the page cache as the program runs) or all in one transaction.
 double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransaction)
 {
     sqlite3 *handle = nullptr;
@@ -241,8 +241,9 @@ double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransact
             fail(std::string(sql) + ": " + sqlite3_errmsg(handle));
     };
     sqlite3_busy_timeout(handle, 30000);
-    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA journal_mode=WAL"); // as db::Database::openSqlite sets the program's connection up
     exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA cache_size=-65536");
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v2(handle, RawInsertSqlite, -1, &insert, nullptr) != SQLITE_OK)
         fail(sqlite3_errmsg(handle));

@@ -106,6 +106,10 @@ Database Database::openSqlite(const QString &file)
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Years of layers and reductions make indexes of tens of megabytes that every stock movement
+    // walks; SQLite's default page cache (2 MB) would read most of their pages from the file
+    // again on each movement. The cache grows only as pages are used.
+    db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     return db;
 }
