@@ -1,11 +1,12 @@
 // The stock engine over years of generated history, measured against the physical limit of
 // each database engine in the same run. A busy day of register sales (3,000 take-aways) is
-// posted three ways: one committed movement at a time, as the adjustment window posts;
-// one movement at a time inside one transaction; and as one batch, as the sales posting does.
-// Every figure is printed beside what the engine's own client library does with the same
-// number of rows on the same database, not through Qt: the SQLite C API and libpq, one
-// durable commit per row, all rows in one transaction, and on PostgreSQL pipelined and COPY.
-// The growth check repeats the single movements and the batch over ten times the history.
+// posted three ways: one committed movement at a time, as the adjustment window posts; one
+// movement at a time inside one transaction; and as one batch, as the sales posting does.
+// Every figure is printed beside what the engine's own client library does with as many rows
+// on the same database, not through Qt: the SQLite C API and libpq, one durable commit per row,
+// all rows in one transaction, and on PostgreSQL pipelined and COPY. Engine and limit take
+// turns, so that other work on the machine weighs on both alike. The growth check repeats
+// everything over ten times the history.
 //
 // Environment:
 //   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
@@ -231,7 +232,9 @@ const char *const RawInsertPg
 
 // Seconds to insert rows through the SQLite C API: each row committed alone (durably, WAL with
 // synchronous=FULL and the page cache as the program runs) or all in one transaction.
-double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransaction)
+enum class SqliteLimit { CommitEach, OneTransaction, TakeAwayWritesEach };
+
+double sqliteLimit(const QString &file, qint64 rows, int items, SqliteLimit kind)
 {
     sqlite3 *handle = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -245,14 +248,29 @@ double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransact
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA cache_size=-65536");
     sqlite3_stmt *insert = nullptr;
-    if (sqlite3_prepare_v2(handle, RawInsertSqlite, -1, &insert, nullptr) != SQLITE_OK)
+    sqlite3_stmt *update = nullptr;
+    if (sqlite3_prepare_v2(handle, RawInsertSqlite, -1, &insert, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(handle,
+               R"(UPDATE "InventoryReceipts" SET "Remaining" = "Remaining" - 0.01 WHERE "Number" = )"
+               R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ?1 AND "Remaining" > 0 )"
+               R"(ORDER BY "Date Received", "Number" LIMIT 1))",
+               -1, &update, nullptr)
+            != SQLITE_OK)
         fail(sqlite3_errmsg(handle));
     QElapsedTimer timer;
     timer.start();
-    if (oneTransaction)
+    if (kind == SqliteLimit::OneTransaction)
         exec("BEGIN IMMEDIATE");
     for (qint64 i = 0; i < rows; ++i) {
         const RawRow row = rawRow(i, items);
+        if (kind == SqliteLimit::TakeAwayWritesEach) {
+            // A take-away's own writes: its layer's remainder and its reduction, one commit.
+            exec("BEGIN IMMEDIATE");
+            sqlite3_bind_int64(update, 1, std::stoll(row.item));
+            if (sqlite3_step(update) != SQLITE_DONE)
+                fail(sqlite3_errmsg(handle));
+            sqlite3_reset(update);
+        }
         sqlite3_bind_text(insert, 1, row.type.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 2, std::stoll(row.receipt));
         sqlite3_bind_int64(insert, 3, std::stoll(row.item));
@@ -264,10 +282,13 @@ double sqliteLimit(const QString &file, qint64 rows, int items, bool oneTransact
         if (sqlite3_step(insert) != SQLITE_DONE)
             fail(sqlite3_errmsg(handle));
         sqlite3_reset(insert);
+        if (kind == SqliteLimit::TakeAwayWritesEach)
+            exec("COMMIT");
     }
-    if (oneTransaction)
+    if (kind == SqliteLimit::OneTransaction)
         exec("COMMIT");
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_finalize(update);
     sqlite3_finalize(insert);
     sqlite3_close(handle);
     return seconds;
@@ -412,6 +433,7 @@ struct Figures
     Limit durableCommits; // each row committed alone
     Limit transactionInserts; // one transaction (SQLite), pipelined (PostgreSQL)
     Limit copyInserts; // PostgreSQL
+    Limit takeAwayCommits; // SQLite: a take-away's own writes, each committed alone
 };
 
 std::map<std::string, Figures> &results()
@@ -441,7 +463,8 @@ void measure(benchmark::State &state, db::Engine engine, int history)
         const bool pg = engine == db::Engine::Postgres;
         auto limit = [&](qint64 rows, bool oneTransaction, PgLimit pgKind) {
             return pg ? pgLimit(database.pgAddress(), rows, s.items, pgKind)
-                      : sqliteLimit(database.sqliteFile(), rows, s.items, oneTransaction);
+                      : sqliteLimit(database.sqliteFile(), rows, s.items,
+                          oneTransaction ? SqliteLimit::OneTransaction : SqliteLimit::CommitEach);
         };
         Figures f;
         f.sizes = s;
@@ -450,6 +473,9 @@ void measure(benchmark::State &state, db::Engine engine, int history)
         for (int round = 0; round < Rounds; ++round) {
             add(f.commitEach, post(db, sales(s, seed++, chunk), Mode::CommitEach));
             f.durableCommits.add(limit(chunk, false, PgLimit::CommitEach), chunk);
+            if (!pg)
+                f.takeAwayCommits.add(
+                    sqliteLimit(database.sqliteFile(), chunk, s.items, SqliteLimit::TakeAwayWritesEach), chunk);
         }
         for (int round = 0; round < Rounds; ++round) {
             const Run run = post(db, sales(s, seed++, chunk), Mode::OneTransaction);
@@ -490,6 +516,9 @@ void printTable(int history)
             pg ? "one commit per movement (movements/s; libpq autocommit insert)"
                : "one commit per movement (movements/s; C API, one durable commit per row)",
             f.commitEach.perSecond(), f.durableCommits.perSecond(), pg ? ">= 0.6" : ">= 0.8");
+        if (!pg)
+            line(engine, "one commit per movement (movements/s; C API, a take-away's writes per durable commit)",
+                f.commitEach.perSecond(), f.takeAwayCommits.perSecond(), "");
         line(engine,
             pg ? "movements in one transaction (rows/s; libpq pipelined insert)"
                : "movements in one transaction (rows/s; C API, one transaction)",
