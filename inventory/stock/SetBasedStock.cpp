@@ -110,6 +110,57 @@ UNION ALL
 SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
 )SQL");
 
+// TakeAway for a single movement, written out for it: the demand is the one span (0, q], so
+// the windows, groupings and joins over many movements fall away. The rules are those above.
+const QString TakeAwayOne = QStringLiteral(R"SQL(
+WITH s AS (
+  SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
+  FROM (SELECT r."Number" AS layer, coalesce(r."Received", 0) AS received,
+               coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
+               r."Remaining"::text::numeric AS raw, round(r."Remaining"::text::numeric, 5) AS rr
+        FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0) AS l
+  WINDOW w AS (ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
+),
+m AS (SELECT round($3::float8::text::numeric, 5) AS q, $4::text IS NOT DISTINCT FROM 'Transfer Out' AS transfer),
+attached AS (
+  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken,
+         s.s1 <= m.q AND NOT (s.s1 = m.q AND s.raw > s.rr) AS whole_stored,
+         s.s1 = m.q AND s.rr > 0 AND NOT s.raw > s.rr AS ends_with_layer
+  FROM s, m WHERE s.s0 < m.q
+),
+new_rows AS (
+  SELECT a.pos, a.layer AS receipt, a.taken AS q,
+         CASE WHEN m.transfer THEN
+                CASE WHEN a.received = 0 THEN 0
+                     ELSE round((a.layer_cost::float8
+                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.taken END)::float8 / a.received))::text::numeric,
+                                4) END
+              WHEN a.pos = 1 THEN $5::numeric ELSE 0 END AS cost
+  FROM attached a, m
+  UNION ALL
+  SELECT 9223372036854775807, 0, greatest(m.q - st.total, 0),
+         CASE WHEN EXISTS (SELECT 1 FROM attached) THEN 0 ELSE $5::numeric END
+  FROM m, (SELECT coalesce(max(s.s1), 0) AS total FROM s) AS st
+  WHERE m.q > st.total OR EXISTS (SELECT 1 FROM attached WHERE ends_with_layer)
+),
+inserted AS (
+  INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
+                                     "Business Day", "Comment", "Date Created")
+  SELECT $4::text, n.receipt, $2::int, n.q::float8, n.cost, $7::date, $6::text, $8::timestamp
+  FROM new_rows n ORDER BY n.pos
+  RETURNING 1
+),
+updated AS (
+  UPDATE "InventoryReceipts" r
+  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE round(a.raw - (m.q - a.s0), 5)::float8 END
+  FROM attached a, m WHERE r."Number" = a.layer
+  RETURNING 1
+)
+SELECT $1::int, sum(n.cost)::text FROM new_rows n, m WHERE m.transfer AND n.receipt <> 0 HAVING count(*) > 0
+UNION ALL
+SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
+)SQL");
+
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
 // each; what is left becomes a new layer when the item exists.
@@ -280,10 +331,9 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
     return { text.arg(arrays), text.arg(values) };
 }
 
-const Statement TakeAway = statement(TakeAwayText,
+const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
-                   "$8::timestamp[])"),
-    QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::text, $5::numeric, $6::text, $7::date, $8::timestamp)"));
+                   "$8::timestamp[])"));
 const Statement PutBack = statement(PutBackText,
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
@@ -492,7 +542,7 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
                 a.created << stampText(move.now);
             }
             const bool one = take.size() == 1;
-            takeStatements.push_back(pipeline.add(one ? TakeAway.one : TakeAway.many,
+            takeStatements.push_back(pipeline.add(one ? TakeAwayOne : TakeAway,
                 { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one),
                     column(a.cost, one), column(a.comment, one), column(a.day, one), column(a.created, one) }));
         }
