@@ -294,7 +294,7 @@ double sqliteLimit(const QString &file, qint64 rows, int items, SqliteLimit kind
     return seconds;
 }
 
-enum class PgLimit { CommitEach, Pipelined, Copy };
+enum class PgLimit { CommitEach, TakeAwayWritesEach, Pipelined, Copy };
 
 void pgCheck(PGconn *conn, PGresult *result, ExecStatusType expected)
 {
@@ -317,6 +317,13 @@ double pgLimit(const db::PgAddress &address, qint64 rows, int items, PgLimit kin
     if (PQstatus(conn) != CONNECTION_OK)
         fail(PQerrorMessage(conn));
     pgCheck(conn, PQprepare(conn, "raw", RawInsertPg, 8, nullptr), PGRES_COMMAND_OK);
+    pgCheck(conn,
+        PQprepare(conn, "layer",
+            R"(UPDATE "InventoryReceipts" SET "Remaining" = "Remaining" - 0.01 WHERE "Number" = )"
+            R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = $1::int AND "Remaining" > 0 )"
+            R"(ORDER BY "Date Received", "Number" LIMIT 1))",
+            1, nullptr),
+        PGRES_COMMAND_OK);
     auto send = [&](qint64 i, bool wait) {
         const RawRow row = rawRow(i, items);
         const char *values[] = { row.type.c_str(), row.receipt.c_str(), row.item.c_str(), row.quantity.c_str(),
@@ -331,6 +338,37 @@ double pgLimit(const db::PgAddress &address, qint64 rows, int items, PgLimit kin
     if (kind == PgLimit::CommitEach) {
         for (qint64 i = 0; i < rows; ++i)
             send(i, true);
+    } else if (kind == PgLimit::TakeAwayWritesEach) {
+        // A take-away's own writes, its layer's remainder and its reduction, sent together and
+        // committed together: one round trip and one flush each.
+        if (PQenterPipelineMode(conn) != 1)
+            fail(PQerrorMessage(conn));
+        for (qint64 i = 0; i < rows; ++i) {
+            const std::string item = rawRow(i, items).item;
+            const char *layer[] = { item.c_str() };
+            if (PQsendQueryPrepared(conn, "layer", 1, layer, nullptr, nullptr, 0) != 1)
+                fail(PQerrorMessage(conn));
+            send(i, false);
+            if (PQpipelineSync(conn) != 1)
+                fail(PQerrorMessage(conn));
+            for (int answers = 0; answers < 2;) {
+                PGresult *result = PQgetResult(conn);
+                if (!result)
+                    continue;
+                const ExecStatusType status = PQresultStatus(result);
+                PQclear(result);
+                if (status != PGRES_COMMAND_OK)
+                    fail(PQerrorMessage(conn));
+                ++answers;
+                PQclear(PQgetResult(conn)); // the end of this statement's answers
+            }
+            PGresult *sync = PQgetResult(conn);
+            if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC)
+                fail("the round trip did not end");
+            PQclear(sync);
+        }
+        if (PQexitPipelineMode(conn) != 1)
+            fail(PQerrorMessage(conn));
     } else if (kind == PgLimit::Copy) {
         pgCheck(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
         pgCheck(conn,
@@ -433,7 +471,10 @@ struct Figures
     Limit durableCommits; // each row committed alone
     Limit transactionInserts; // one transaction (SQLite), pipelined (PostgreSQL)
     Limit copyInserts; // PostgreSQL
-    Limit takeAwayCommits; // SQLite: a take-away's own writes, each committed alone
+    Limit takeAwayCommits; // a take-away's own writes, each committed alone
+    double walPerMovement = 0; // PostgreSQL: bytes of write-ahead log per committed movement
+    double walPerInsert = 0; // ... per committed insert
+    double walPerTakeAwayWrites = 0; // ... per committed take-away's writes
 };
 
 std::map<std::string, Figures> &results()
@@ -470,17 +511,56 @@ void measure(benchmark::State &state, db::Engine engine, int history)
         f.sizes = s;
         unsigned seed = 1;
         const int chunk = s.takeAways / Rounds;
-        for (int round = 0; round < Rounds; ++round) {
-            add(f.commitEach, post(db, sales(s, seed++, chunk), Mode::CommitEach));
-            f.durableCommits.add(limit(chunk, false, PgLimit::CommitEach), chunk);
-            if (!pg)
-                f.takeAwayCommits.add(
-                    sqliteLimit(database.sqliteFile(), chunk, s.items, SqliteLimit::TakeAwayWritesEach), chunk);
+        // Write-ahead log written meanwhile, in bytes (PostgreSQL).
+        auto wal = [&] {
+            return pg ? db.scalar(QStringLiteral("SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0')")).toDouble() : 0;
+        };
+        // Warm-up: every item's row, layers and index pages are written once before anything is
+        // measured, so that none of the measured runs alone pays for writing whole pages into
+        // the log for the first change after the load's checkpoint.
+        {
+            std::vector<stock::Movement> everyItem;
+            for (int item = 1; item <= s.items; ++item)
+                everyItem.push_back(stock::batchMovement(
+                    QString::number(item), false, QStringLiteral("Sale"), 0.01, {}, BusinessDay, QString()));
+            stock::StockEngine(db).moveBatch(everyItem);
+            limit(s.items, true, PgLimit::Pipelined);
         }
+        double walEngine = 0, walInsert = 0, walTakeAway = 0;
         for (int round = 0; round < Rounds; ++round) {
+            // The three take turns in a different order each round.
+            for (int turn = 0; turn < 3; ++turn) {
+                const double before = wal();
+                switch ((round + turn) % 3) {
+                case 0:
+                    add(f.commitEach, post(db, sales(s, seed++, chunk), Mode::CommitEach));
+                    walEngine += wal() - before;
+                    break;
+                case 1:
+                    f.durableCommits.add(limit(chunk, false, PgLimit::CommitEach), chunk);
+                    walInsert += wal() - before;
+                    break;
+                default:
+                    f.takeAwayCommits.add(pg
+                            ? pgLimit(database.pgAddress(), chunk, s.items, PgLimit::TakeAwayWritesEach)
+                            : sqliteLimit(database.sqliteFile(), chunk, s.items, SqliteLimit::TakeAwayWritesEach),
+                        chunk);
+                    walTakeAway += wal() - before;
+                    break;
+                }
+            }
+        }
+        f.walPerMovement = walEngine / f.commitEach.movements;
+        f.walPerInsert = walInsert / f.durableCommits.rows;
+        f.walPerTakeAwayWrites = walTakeAway / f.takeAwayCommits.rows;
+        for (int round = 0; round < Rounds; ++round) {
+            const qint64 rows = round == 0 ? 0 : f.oneTransaction.rows / round;
+            if (round % 2)
+                f.transactionInserts.add(limit(rows, true, PgLimit::Pipelined), rows);
             const Run run = post(db, sales(s, seed++, chunk), Mode::OneTransaction);
             add(f.oneTransaction, run);
-            f.transactionInserts.add(limit(run.rows, true, PgLimit::Pipelined), run.rows);
+            if (round % 2 == 0)
+                f.transactionInserts.add(limit(run.rows, true, PgLimit::Pipelined), run.rows);
         }
         for (int round = 0; round < Rounds; ++round) {
             const Run run = post(db, sales(s, seed++, s.takeAways), Mode::Batch);
@@ -516,9 +596,10 @@ void printTable(int history)
             pg ? "one commit per movement (movements/s; libpq autocommit insert)"
                : "one commit per movement (movements/s; C API, one durable commit per row)",
             f.commitEach.perSecond(), f.durableCommits.perSecond(), pg ? ">= 0.6" : ">= 0.8");
-        if (!pg)
-            line(engine, "one commit per movement (movements/s; C API, a take-away's writes per durable commit)",
-                f.commitEach.perSecond(), f.takeAwayCommits.perSecond(), "");
+        line(engine,
+            pg ? "one commit per movement (movements/s; libpq, a take-away's writes per round trip and commit)"
+               : "one commit per movement (movements/s; C API, a take-away's writes per durable commit)",
+            f.commitEach.perSecond(), f.takeAwayCommits.perSecond(), "");
         line(engine,
             pg ? "movements in one transaction (rows/s; libpq pipelined insert)"
                : "movements in one transaction (rows/s; C API, one transaction)",
@@ -537,6 +618,11 @@ void printTable(int history)
             f.sizes.layers, f.batch.seconds / f.batches, 1e6 / f.commitEach.perSecond(),
             1e6 / f.oneTransaction.perSecond(), f.putBacks.perSecond());
     }
+    for (const auto &[name, f] : results())
+        if (f.walPerMovement > 0)
+            std::printf("%-20s write-ahead log per commit: a movement %.0f bytes, an insert %.0f bytes, a take-away's "
+                        "writes %.0f bytes\n",
+                name.c_str(), f.walPerMovement, f.walPerInsert, f.walPerTakeAwayWrites);
     for (const char *engine : { "SQLite", "PostgreSQL" }) {
         const auto base = results().find(engine);
         const auto grown = results().find(std::string(engine) + "/history");
