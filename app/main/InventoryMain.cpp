@@ -2,6 +2,8 @@
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "cards/ui/TformProcessCard.h"
+#include "inventory/adjust/TransferPrint.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -10,6 +12,9 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/criteria/TReportParam.h"
+#include "reports/host/TformReportCore.h"
+#include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -23,6 +28,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
+    // Module start-up: the report engine's script functions, criteria dialog and printer.
+    initializeReportsModule();
+    struct ReportsModuleEnd
+    {
+        ~ReportsModuleEnd() { finalizeReportsModule(); }
+    } reportsModuleEnd;
 
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
@@ -49,6 +60,20 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+
+    // The multiple adjustment prints its transfer form through the report host.
+    adjust::setReportPrinter(
+        [](int nReportID, const QString &sPrinterName, const QList<adjust::ReportCriterion> &criteria) {
+            TReportParam params;
+            for (const adjust::ReportCriterion &c : criteria)
+                params.AddCriteria(c.pipeline, c.fieldName, c.fieldAlias, TCriteriaOperatorType(c.operatorOrdinal),
+                    c.values, c.mandatory);
+            return PrintReportByID(nReportID, sPrinterName, &params);
+        });
+
+    // The card window, the workstation's card settings and, on this workstation without card
+    // hardware, the simulated card reader.
+    installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())
