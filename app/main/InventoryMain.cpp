@@ -5,6 +5,7 @@
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
@@ -29,8 +30,8 @@ int main(int argc, char **argv)
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
     // import joins as options.mainWindow.showImportProductSales.
-    options.mainWindow.centerBuilders
-        = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter, CenterBuilder(), &RegisterVendorCenter };
+    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter,
+        &RegisterPurchaseOrderCenter, &RegisterVendorCenter };
 
     // The item entry works on the application services' database with the server's clock; its
     // permission check asks the logged-in user's group. Its "Create Recipe" and the item
