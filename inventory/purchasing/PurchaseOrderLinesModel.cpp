@@ -334,17 +334,17 @@ int PurchaseOrderLinesModel::removeLine(int row)
     m_lines.removeAt(row);
     endRemoveRows();
     const int count = lineCount();
-    const int current = row < count ? row : row - 1;
-    if (current >= 0 && m_lines[current].position != count) {
+    // The lines that followed close the gap; removing the last line moves nothing.
+    if (row < count) {
         int position = removed.position;
-        for (int k = current; k < count; ++k) {
+        for (int k = row; k < count; ++k) {
             m_lines[k].position = position++;
             m_lines[k].dateModified = m_now();
         }
-        emit dataChanged(index(current, 0), index(count - 1, ColumnCount - 1));
+        emit dataChanged(index(row, 0), index(count - 1, ColumnCount - 1));
     }
     emit linesChanged();
-    return current;
+    return row < count ? row : row - 1;
 }
 
 int PurchaseOrderLinesModel::moveUp(int row)

@@ -83,8 +83,7 @@ public:
     int appendLine();
     // Removes a line that was added and never given an item; true when it did.
     bool dropIfEmpty(int row);
-    // Removes the line; the lines from the one that is current afterwards on are numbered again
-    // from the removed line's position when that line does not carry the last position.
+    // Removes the line; the lines that followed it are numbered again from its position on.
     // Answers the row that is current afterwards (-1 when none is left).
     int removeLine(int row);
     // Moves the line one place up (down) by swapping positions with its neighbour. Answers its
