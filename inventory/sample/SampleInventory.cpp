@@ -3,6 +3,7 @@
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sample/SampleCatalog.h"
+#include "inventory/sample/SamplePurchasing.h"
 #include "inventory/stock/StatementCache.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
@@ -148,6 +149,7 @@ public:
             simulateDay(day);
         writeOpenOrders();
         writeCountDates();
+        addSamplePurchasing(m_db, m_base);
     }
 
 private:
