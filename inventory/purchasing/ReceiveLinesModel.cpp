@@ -201,7 +201,8 @@ QVariant ReceiveLinesModel::data(const QModelIndex &index, int role) const
     case ExtendedCostColumn:
         return line.receivedCost > 0 ? typed::formatMoney(receivedValue(line)) : QString();
     case FeesColumn: {
-        const Money share = feeShare(index.row());
+        // Shown to the cent; the layer takes the share exact to the ten-thousandth.
+        const Money share = RoundToCents(feeShare(index.row()));
         return share.isZero() ? QString() : typed::formatMoney(share);
     }
     case DateReceivedColumn:
