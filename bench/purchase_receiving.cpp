@@ -4,10 +4,10 @@
 // limit measured in the same run: the same number of rows inserted into the same tables in one
 // transaction.
 //
+// scripts/bench-receiving runs it on SQLite and on a private PostgreSQL cluster.
 // Environment:
 //   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres"; scripts/pg-test-cluster
-//                                                      starts one on loopback)
+//                                                      (superuser "postgres")
 //   TALVENMARK_BENCH_SCALE    fraction of the lines and reductions (default 1)
 
 #include "bench/BenchDatabase.h"
