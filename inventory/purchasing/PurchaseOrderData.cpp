@@ -3,7 +3,6 @@
 #include "app/common/RixCommon.h"
 #include "platform/db/SqlValues.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace {

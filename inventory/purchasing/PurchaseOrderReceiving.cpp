@@ -7,8 +7,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <numeric>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/TformShoppingList.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
 #include "inventory/purchasing/ui/CheckClickDelegate.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -29,6 +31,37 @@ public:
     explicit ShoppingListDelegate(QObject *parent)
         : CheckClickDelegate(ShoppingListModel::GreyedRole, QColor(211, 211, 211), true, parent)
     {
+    }
+
+    // The quantity and the cost are typed as every number of the program is.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
+                                                                            : QStringLiteral("edOrderQuantity"));
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = static_cast<QLineEdit *>(editor);
+        edit->setText(index.data(Qt::DisplayRole).toString());
+        edit->selectAll();
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        std::optional<double> value;
+        if (text.trimmed().isEmpty())
+            value = 0.0;
+        else if (index.column() == ShoppingListModel::CostColumn) {
+            if (const std::optional<Money> cost = typed::parseMoney(text))
+                value = cost->toDouble();
+        } else {
+            value = typed::parseNumber(text);
+        }
+        if (value && *value != index.data(Qt::EditRole).toDouble())
+            model->setData(index, *value);
     }
 
 protected:

@@ -4,12 +4,16 @@
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/TformShoppingList.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/MessageScript.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 using namespace potest;
 
@@ -210,6 +214,23 @@ TEST_P(ShoppingListWindow, ASortIsChangedOnlyAfterTheQuestionAndTheItemEntryNeed
     script.expectPlain(QStringLiteral("Access Denied."));
     form.addInventory();
     EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_P(ShoppingListWindow, QuantitiesAreTypedInTheUsersOwnFormAndMoveTheTotal)
+{
+    testsupport::LocaleScope german(QLocale::German, QLocale::Germany);
+    TformShoppingList form(purchasingContext());
+    form.show();
+    const QModelIndex quantity = form.model()->index(0, ShoppingListModel::OrderQuantityColumn);
+    form.grid()->setCurrentIndex(quantity);
+    form.grid()->edit(quantity);
+    auto *edit = form.grid()->findChild<QLineEdit *>(QStringLiteral("edOrderQuantity"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("4,5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents(); // the grid commits a finished editor once the key is handled
+    EXPECT_EQ(form.model()->row(0).orderQuantity, 4.5);
+    EXPECT_EQ(form.model()->total(), Money::fromCents(2 * 9000 + 13500));
 }
 
 TEST_P(ShoppingListWindow, WithNothingToOrderThereIsNothingToCreate)
