@@ -2,6 +2,7 @@
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -11,6 +12,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -24,6 +26,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
+    // Module start-up: the report engine's script functions, criteria dialog and printer.
+    initializeReportsModule();
+    struct ReportsModuleEnd
+    {
+        ~ReportsModuleEnd() { finalizeReportsModule(); }
+    } reportsModuleEnd;
 
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
@@ -50,6 +58,10 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+
+    // The card window, the workstation's card settings and, on this workstation without card
+    // hardware, the simulated card reader.
+    installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())

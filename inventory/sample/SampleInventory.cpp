@@ -4,6 +4,7 @@
 #include "app/common/RixCommon.h"
 #include "inventory/sample/SampleCatalog.h"
 #include "inventory/sample/SamplePurchasing.h"
+#include "inventory/sample/SampleReportData.h"
 #include "inventory/stock/StatementCache.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
@@ -933,6 +934,7 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     else
         setup::createStockIndexes(db);
     Generator(db, baseDate).run();
+    writeSampleReportData(db);
     transaction.commit();
     return true;
 }

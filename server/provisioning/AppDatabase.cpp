@@ -66,12 +66,21 @@ void seedStaff(const db::Database &db, bool sample)
                 QString::fromLatin1(p.first), QString::fromLatin1(p.last) });
 }
 
+// The sample restaurant's register works with a card server; a workstation uses its card
+// reader for employee cards only once its own settings say so.
+void seedSampleOptions(const db::Database &db)
+{
+    insertRow(db, QStringLiteral("ProgramOptions"), { QStringLiteral("Property"), QStringLiteral("Value") },
+        { QStringLiteral("Use Card Server"), QStringLiteral("T") });
+}
+
 } // namespace
 
 void provisionAppDatabase(const db::Database &db, bool sample)
 {
     db::Transaction transaction(db);
-    ensureTable(db, programOptionsTable());
+    if (ensureTable(db, programOptionsTable()) && sample)
+        seedSampleOptions(db);
     if (ensureTable(db, groupsTable()))
         seedGroups(db);
     if (ensureTable(db, permissionsTable()))

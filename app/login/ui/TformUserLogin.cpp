@@ -231,7 +231,11 @@ void TformUserLogin::btnEmployeeCardClick()
 {
     edPassword->setFocus();
     QString cardNumber;
-    if (m_cards.ReadEmployeeCard(&cardNumber)) {
+    // Fingerprint samples that arrive while the card window is up are not logins.
+    m_cardReadRunning = true;
+    const bool read = m_cards.ReadEmployeeCard(&cardNumber);
+    m_cardReadRunning = false;
+    if (read) {
         m_loginPressed = true;
         edPassword->setText(cardNumber);
         if (tryLogin())
@@ -259,7 +263,7 @@ void TformUserLogin::setFingerprintText(const QString &text, bool warning)
 
 void TformUserLogin::sampleComplete(const QByteArray &sample)
 {
-    if (!m_fingerprintActive)
+    if (!m_fingerprintActive || m_cardReadRunning)
         return;
     QString verifiedCode;
     try {

@@ -62,6 +62,7 @@ private:
     fingerprint::Reader &m_reader;
     bool m_loginPressed = false;
     bool m_fingerprintActive = false;
+    bool m_cardReadRunning = false;
     // The code whose fingerprint the reader verified; only the reader sets it.
     std::optional<QString> m_verifiedCode;
 };

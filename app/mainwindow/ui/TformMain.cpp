@@ -239,12 +239,18 @@ void TformMain::showCardDeviceState()
     if (!cards.UseEmployeeCardReader())
         return;
     setEnabled(false);
+    // Enabled again however the start ends.
+    struct Enable
+    {
+        QWidget *window;
+        ~Enable() { window->setEnabled(true); }
+    } enable { this };
     cards.InitializeCardDevices();
-    if (!cards.CardDevicesInitialized())
+    // A device that failed to start reports a status beginning "Error:".
+    if (!cards.CardDevicesInitialized() || cards.CardServicesMessage().startsWith(QLatin1String("Error:")))
         Messages::warning(QStringLiteral("Credit card device is unavailable \r\r") + cards.CardServicesMessage());
     else if (cards.CreditCardDevice() == QLatin1String("None"))
         Messages::information(QStringLiteral("Credit card device is set to \"None\""));
-    setEnabled(true);
 }
 
 QString TformMain::StartUpLine(const QDateTime &time)

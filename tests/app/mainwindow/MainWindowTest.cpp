@@ -83,13 +83,14 @@ public:
     bool use = true;
     bool initialized = true;
     QString device = QStringLiteral("EMV");
+    QString message = QStringLiteral("The card server did not answer.");
     int starts = 0;
     bool UseEmployeeCardReader() override { return use; }
     bool CardDevicesInitialized() override { return initialized; }
     void InitializeCardDevices() override { ++starts; }
     QString CreditCardDevice() override { return device; }
     bool ReadEmployeeCard(QString *) override { return false; }
-    QString CardServicesMessage() override { return QStringLiteral("The card server did not answer."); }
+    QString CardServicesMessage() override { return message; }
 };
 
 } // namespace
@@ -411,6 +412,7 @@ TEST_P(MainWindowTest, CardDevicesAreStartedAndTheirStateReported)
         const char *device;
         Messages::Kind kind;
         const char *message; // nullptr: no box
+        const char *status = "The card server did not answer.";
     } cases[] = {
         { true, false, "EMV", Messages::Kind::Warning,
             "Credit card device is unavailable \r\rThe card server did not answer." },
@@ -418,6 +420,9 @@ TEST_P(MainWindowTest, CardDevicesAreStartedAndTheirStateReported)
         { true, true, "none", Messages::Kind::Information, nullptr },
         { true, true, "EMV", Messages::Kind::Information, nullptr },
         { false, false, "None", Messages::Kind::Information, nullptr },
+        { true, true, "EMV", Messages::Kind::Warning, "Credit card device is unavailable \r\rError: Port busy (004101)",
+            "Error: Port busy (004101)" },
+        { true, true, "EMV", Messages::Kind::Information, nullptr, "PDCX is initialized and No EMVX device in use" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device);
@@ -426,6 +431,7 @@ TEST_P(MainWindowTest, CardDevicesAreStartedAndTheirStateReported)
         cards->use = c.use;
         cards->initialized = c.initialized;
         cards->device = QString::fromLatin1(c.device);
+        cards->message = QString::fromLatin1(c.status);
         const auto previous = CardReaderAccess::install(cards);
         {
             testsupport::MessageScript script;
