@@ -12,6 +12,8 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/criteria/TReportParam.h"
+#include "reports/host/TformReportCore.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
@@ -57,6 +59,15 @@ int main(int argc, char **argv)
     // "Adjust recipe..." opens the adjustment window on the recipe.
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
+    });
+
+    // "Print PO..." prints the report the option "Purchase Order" names through the report host.
+    setReportPrinter([](int report, const QString &printer, const QList<ReportCriterion> &criteria) {
+        TReportParam params;
+        for (const ReportCriterion &c : criteria)
+            params.AddCriteria(
+                c.pipeline, c.field, c.alias, TCriteriaOperatorType(c.operatorOrdinal), c.values, c.mandatory);
+        return PrintReportByID(report, printer, &params);
     });
 
     // The card window, the workstation's card settings and, on this workstation without card
