@@ -4,10 +4,10 @@
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
-#include "inventory/adjust/TransferPrint.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
@@ -15,8 +15,6 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
-#include "reports/criteria/TReportParam.h"
-#include "reports/host/TformReportCore.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
@@ -42,8 +40,8 @@ int main(int argc, char **argv)
     options.installProcedures = &server::installProcedures;
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come.
-    options.mainWindow.centerBuilders
-        = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter, CenterBuilder(), &RegisterVendorCenter };
+    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter,
+        &RegisterPurchaseOrderCenter, &RegisterVendorCenter };
     // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
     options.mainWindow.showImportProductSales = &ShowImportProductSales;
 
@@ -67,16 +65,6 @@ int main(int argc, char **argv)
     // "Import recipes..." and "Import sales..." take the register's products and sales over.
     setProductImportLauncher(&ShowImportProducts);
     setSalesImportLauncher(&ShowImportProductSales);
-
-    // The multiple adjustment prints its transfer form through the report host.
-    adjust::setReportPrinter(
-        [](int nReportID, const QString &sPrinterName, const QList<adjust::ReportCriterion> &criteria) {
-            TReportParam params;
-            for (const adjust::ReportCriterion &c : criteria)
-                params.AddCriteria(c.pipeline, c.fieldName, c.fieldAlias, TCriteriaOperatorType(c.operatorOrdinal),
-                    c.values, c.mandatory);
-            return PrintReportByID(nReportID, sPrinterName, &params);
-        });
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.

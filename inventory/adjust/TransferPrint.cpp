@@ -4,29 +4,10 @@
 
 namespace adjust {
 
-namespace {
-
-ReportPrinter &printer()
-{
-    static ReportPrinter registered;
-    return registered;
-}
-
-} // namespace
-
-void setReportPrinter(ReportPrinter reportPrinter)
-{
-    printer() = std::move(reportPrinter);
-}
-
-ReportPrinter registeredReportPrinter()
-{
-    return printer();
-}
-
 bool PrintTransfer(int report, int batch)
 {
-    if (!printer()) {
+    const ReportPrinter printer = registeredReportPrinter();
+    if (!printer) {
         qWarning() << "No report printer is registered; the transfer form of batch" << batch << "is not printed";
         return false;
     }
@@ -35,7 +16,7 @@ bool PrintTransfer(int report, int batch)
     criterion.fieldName = QStringLiteral("Batch Number");
     criterion.fieldAlias = QStringLiteral("Batch Number");
     criterion.values = QString::number(batch);
-    return printer()(report, QStringLiteral("Transfer"), { criterion });
+    return printer(report, QStringLiteral("Transfer"), { criterion });
 }
 
 } // namespace adjust

@@ -3,6 +3,7 @@
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sample/SampleCatalog.h"
+#include "inventory/sample/SamplePurchasing.h"
 #include "inventory/sample/SampleReportData.h"
 #include "inventory/sample/SampleStockWindows.h"
 #include "inventory/stock/StatementCache.h"
@@ -151,6 +152,7 @@ public:
         writeOpenOrders();
         writeCountDates();
         addStockWindowSamples(m_db, m_base);
+        addSamplePurchasing(m_db, m_base);
     }
 
 private:

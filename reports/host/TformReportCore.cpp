@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/UserRegistry.h"
 #include "app/data/DataModuleMain.h"
+#include "app/printing/ReportPrinter.h"
 #include "platform/report/PreviewTarget.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/TemplateFormat.h"
@@ -628,4 +629,15 @@ ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataVie
         run.error = e.message();
     }
     return run;
+}
+
+void registerReportPrinter()
+{
+    setReportPrinter([](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
+        TReportParam params;
+        for (const ReportCriterion &c : criteria)
+            params.AddCriteria(
+                c.pipeline, c.fieldName, c.fieldAlias, TCriteriaOperatorType(c.operatorOrdinal), c.values, c.mandatory);
+        return PrintReportByID(nReportID, sPrinterName, &params);
+    });
 }

@@ -132,3 +132,7 @@ TformReportCore *CreateReportCore(QObject *owner);
 // the no-data message. Nothing happens (false) for the printer name "None" or an empty one or
 // a number below 1. The report prints with the printer setup of its own template.
 bool PrintReportByID(int nReportID, const QString &sPrinterName, const TReportParam *criteria);
+
+// Makes PrintReportByID the program's report printer (app/printing/ReportPrinter.h), through
+// which windows that link no report code print their forms.
+void registerReportPrinter();

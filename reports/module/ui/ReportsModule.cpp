@@ -2,10 +2,12 @@
 
 #include "app/data/DataModuleMain.h"
 #include "app/dialogs/ui/TformProgress.h"
+#include "app/printing/ReportPrinter.h"
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/TformReportCore.h"
 #include "reports/script/ReportScriptFunctions.h"
 
 void initializeReportsModule()
@@ -26,10 +28,14 @@ void initializeReportsModule()
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
     setReportDialogs(dialogs);
+
+    // The purchase-order and transfer forms of the inventory windows print through the host.
+    registerReportPrinter();
 }
 
 void finalizeReportsModule()
 {
     unregisterReportScriptFunctions();
     unregisterMyAutoSearchDialog();
+    setReportPrinter({});
 }

@@ -42,7 +42,7 @@ struct PrintCall
 {
     int report = 0;
     QString printer;
-    QList<adjust::ReportCriterion> criteria;
+    QList<ReportCriterion> criteria;
 };
 
 } // namespace
@@ -56,14 +56,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         allowedOperations = { 1001, 1005, 1010 };
-        adjust::setReportPrinter([this](int report, const QString &printer, const QList<adjust::ReportCriterion> &c) {
+        setReportPrinter([this](int report, const QString &printer, const QList<ReportCriterion> &c) {
             prints.append({ report, printer, c });
             return true;
         });
     }
     void TearDown() override
     {
-        adjust::setReportPrinter({});
+        setReportPrinter({});
         CountTest::TearDown();
     }
 
@@ -275,11 +275,11 @@ TEST_P(MultipleAdjustment, ATransferStoresItsCostAndPrintsTheBatchWhenAReportIsC
             EXPECT_EQ(prints[0].report, 12);
             EXPECT_EQ(prints[0].printer, QStringLiteral("Transfer"));
             ASSERT_EQ(prints[0].criteria.size(), 1);
-            const adjust::ReportCriterion &criterion = prints[0].criteria[0];
+            const ReportCriterion &criterion = prints[0].criteria[0];
             EXPECT_EQ(criterion.pipeline, QStringLiteral("InventoryTransactions"));
             EXPECT_EQ(criterion.fieldName, QStringLiteral("Batch Number"));
             EXPECT_EQ(criterion.fieldAlias, QStringLiteral("Batch Number"));
-            EXPECT_EQ(criterion.operatorOrdinal, adjust::ReportCriterion::EqualOperator);
+            EXPECT_EQ(criterion.operatorOrdinal, ReportCriterion::EqualOperator);
             EXPECT_EQ(criterion.values, QString::number(batch));
             EXPECT_FALSE(criterion.mandatory);
         }

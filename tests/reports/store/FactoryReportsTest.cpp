@@ -4,6 +4,7 @@
 // them into the store and names them in the program options.
 #include "reports/store/FactoryReports.h"
 
+#include "app/printing/ReportPrinter.h"
 #include "inventory/sample/SampleInventory.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/TemplateFormat.h"
@@ -171,10 +172,16 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
               .toInt();
     ASSERT_GT(lines, 0);
 
-    TReportParam po;
-    po.AddCriteria(QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"), ctEqual,
-        QString::number(order), false);
-    ASSERT_TRUE(PrintReportByID(numbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), &po));
+    // The purchase order prints the way the Purchase Orders center prints it: through the
+    // program's report printer, with its criterion.
+    registerReportPrinter();
+    const ReportPrinter printer = registeredReportPrinter();
+    ASSERT_TRUE(printer);
+    ReportCriterion po { QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"),
+        ReportCriterion::EqualOperator, QString::number(order), false };
+    const bool poPrinted = printer(numbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), { po });
+    setReportPrinter({});
+    ASSERT_TRUE(poPrinted);
     ASSERT_EQ(output.printed.size(), 1);
     const report::Document &printed = output.printed[0];
     EXPECT_EQ(printed.pageCount(), 1);

@@ -1,0 +1,193 @@
+#include "inventory/purchasing/PurchaseOrder.h"
+
+#include "app/common/RixCommon.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// Halves go to the even neighbour, as the minimum order is rounded.
+double roundHalfEven(double value)
+{
+    const double below = std::floor(value);
+    const double fraction = Round5(value - below);
+    if (fraction > 0.5)
+        return below + 1;
+    if (fraction < 0.5)
+        return below;
+    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+// The factor of the line's own receive unit: its received quantity is counted in it. A line
+// that has no unit yet takes the item's.
+double lineFactor(const PurchaseOrderLine &line, const PurchaseItem &item)
+{
+    return line.receivedUnit.isEmpty() ? receiveFactor(item) : receiveFactor(item, line.receivedUnit);
+}
+
+} // namespace
+
+double receiveFactor(const PurchaseItem &item, const QString &unit)
+{
+    if (unit == item.caseDescription)
+        return 1;
+    if (unit == item.packageDescription)
+        return item.packageSize;
+    return item.packageSize * item.usableQuantity;
+}
+
+double suggestOrderQuantity(const PurchaseItem &item, double onHandUnits)
+{
+    const bool sized = item.packageSize != 0 && item.usableQuantity != 0;
+    const double onHandCases = sized ? onHandUnits / item.packageSize / item.usableQuantity : 0;
+    double par = item.parValue;
+    // A par kept in packages or in units becomes cases. When the package and the unit have the
+    // same name the par is taken as packages: dividing by the package size twice would order
+    // far too little.
+    if (item.parUnit == item.packageDescription)
+        par = item.packageSize != 0 ? par / item.packageSize : 0;
+    else if (item.parUnit == item.unitDescription)
+        par = sized ? par / item.packageSize / item.usableQuantity : 0;
+    const double need = std::trunc(Round5(par - onHandCases));
+    const double minimum = roundHalfEven(item.minimumOrder);
+    return minimum >= need ? minimum : need;
+}
+
+void fillLineFromItem(PurchaseOrderLine &line, const PurchaseItem &item, const QDateTime &now)
+{
+    const double factor = receiveFactor(item);
+    line.item = item.number;
+    line.quantityReceived = Round5(line.quantityOrdered * factor);
+    line.orderCost = item.caseCost;
+    line.receivedCost = factor != 0 ? Round5(item.caseCost.toDouble() / factor) : 0;
+    line.productCode = item.productCode;
+    line.receivedUnit = item.receiveUnit;
+    line.dateModified = now;
+}
+
+void orderQuantityEntered(PurchaseOrderLine &line, const PurchaseItem &item, const QDateTime &now)
+{
+    line.quantityReceived = Round5(line.quantityOrdered * lineFactor(line, item));
+    line.dateModified = now;
+}
+
+void orderCostEntered(PurchaseOrderLine &line, const PurchaseItem &item, const QDateTime &now)
+{
+    const double factor = lineFactor(line, item);
+    if (factor != 0)
+        line.receivedCost = line.orderCost.toDouble() / factor;
+    line.dateModified = now;
+}
+
+Money lineExtendedCost(const PurchaseOrderLine &line)
+{
+    if (line.orderCost.isZero() || line.quantityOrdered == 0)
+        return Money();
+    return line.orderCost.multipliedBy(line.quantityOrdered);
+}
+
+Money purchaseOrderTotal(const QList<PurchaseOrderLine> &lines)
+{
+    Money total;
+    for (const PurchaseOrderLine &line : lines)
+        total += lineExtendedCost(line);
+    return total;
+}
+
+PurchaseOrderRouting routePurchaseOrder(
+    bool keyEmpty, const QString &mode, bool deleteFlag, const PurchaseOrderFacts &facts)
+{
+    if (mode == QLatin1String("cOpY")) {
+        if (keyEmpty)
+            return { PurchaseOrderRoute::New };
+        return { facts.found ? PurchaseOrderRoute::Copy : PurchaseOrderRoute::NotFound };
+    }
+    if (keyEmpty)
+        return { deleteFlag ? PurchaseOrderRoute::Nothing : PurchaseOrderRoute::New };
+    if (!facts.found)
+        return { PurchaseOrderRoute::NotFound };
+    if (deleteFlag) {
+        if (facts.status == postatus::closed())
+            return { PurchaseOrderRoute::RefuseClosedDelete };
+        if (facts.anyReceivedLine)
+            return { PurchaseOrderRoute::RefuseReceivedDelete };
+        return { PurchaseOrderRoute::ConfirmDelete };
+    }
+    // An order with nothing left to receive is finished, whoever opens it.
+    const bool closeFirst = !facts.anyOutstandingLine && facts.status != postatus::closed();
+    const bool open = !closeFirst && facts.status == postatus::open();
+    if (mode == QLatin1String("rEcEiVe"))
+        return { open ? PurchaseOrderRoute::Receive : PurchaseOrderRoute::View, closeFirst };
+    return { open ? PurchaseOrderRoute::Edit : PurchaseOrderRoute::View, closeFirst };
+}
+
+namespace pomessages {
+QString notFound()
+{
+    return QStringLiteral("Cannot find record");
+}
+QString closedNotDeleted()
+{
+    return QStringLiteral("This Purchase Order is closed and can not be deleted.");
+}
+QString receivedNotDeleted()
+{
+    return QStringLiteral("This Purchase Order contains one or more received items and can not be deleted.");
+}
+QString confirmDelete()
+{
+    return QStringLiteral("Are you sure you want to delete this Purchase Order?");
+}
+QString vendorBlank()
+{
+    return QStringLiteral("The Vendor cannot be left blank");
+}
+QString belowMinimumQuestion()
+{
+    return QStringLiteral("This purchase order contains one or more items that are less than the minimum required "
+                          "order.  Would you like to continue anyways?");
+}
+QString correctProducts()
+{
+    return QStringLiteral("The following products need to be corrected: ");
+}
+QString removeLineQuestion()
+{
+    return QStringLiteral("Are you sure you want to remove this Inventory Item from the Purchase Order?");
+}
+QString receivedLineNotRemoved()
+{
+    return QStringLiteral("This item has been received into stock and can not be removed from the Purchase Order.");
+}
+QString itemNotForVendor()
+{
+    return QStringLiteral("The selected item was not found for this vendor");
+}
+} // namespace pomessages
+
+QString validatePurchaseOrder(const QString &vendorText, const QList<PurchaseOrderLine> &lines,
+    const std::function<const PurchaseItem *(qint64)> &itemOf, const std::function<bool()> &keepBelowMinimum)
+{
+    QString error;
+    if (vendorText.isEmpty())
+        error = pomessages::vendorBlank();
+    QString codes;
+    for (const PurchaseOrderLine &line : lines) {
+        const PurchaseItem *item = itemOf(line.item);
+        if (item && item->minimumOrder > line.quantityOrdered)
+            codes += QLatin1Char(' ') + line.productCode;
+    }
+    if (!codes.isEmpty() && !keepBelowMinimum())
+        error = pomessages::correctProducts() + codes;
+    return error;
+}
+
+QString dollarText(Money amount)
+{
+    const Money cents = RoundToCents(amount);
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString digits = locale.toString(std::abs(cents.toDouble()), 'f', 2);
+    return (cents < Money() ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}

@@ -1,0 +1,388 @@
+#include "inventory/purchasing/PurchaseOrderLinesModel.h"
+
+#include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
+
+#include <algorithm>
+
+namespace {
+
+bool shownPosition(int position)
+{
+    return position >= 0 && position <= PurchaseOrderLinesModel::LastShownPosition;
+}
+
+} // namespace
+
+PurchaseOrderLinesModel::PurchaseOrderLinesModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_now([] { return QDateTime::currentDateTime(); })
+    , m_stockOnHand([](qint64) { return 0.0; })
+{
+}
+
+void PurchaseOrderLinesModel::setLineDefaults(bool received, bool changeCost)
+{
+    m_receivedDefault = received;
+    m_changeCostDefault = changeCost;
+}
+
+void PurchaseOrderLinesModel::setItems(QHash<qint64, PurchaseItem> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+    emit linesChanged();
+}
+
+void PurchaseOrderLinesModel::updateItem(const PurchaseItem &item)
+{
+    m_items.insert(item.number, item);
+    if (!m_lines.isEmpty())
+        emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+}
+
+const PurchaseItem *PurchaseOrderLinesModel::item(qint64 number) const
+{
+    const auto it = m_items.constFind(number);
+    return it == m_items.constEnd() ? nullptr : &it.value();
+}
+
+void PurchaseOrderLinesModel::setItemFilter(const QString &vendor, bool byVendor, bool active)
+{
+    m_filterVendor = vendor;
+    m_filterByVendor = byVendor;
+    m_filterActive = active;
+}
+
+bool PurchaseOrderLinesModel::itemPassesFilter(const PurchaseItem &item) const
+{
+    if (!m_filterActive)
+        return true;
+    if (m_filterByVendor)
+        return item.vendor == m_filterVendor;
+    return item.type == QLatin1String("Standard");
+}
+
+QList<PurchaseItem> PurchaseOrderLinesModel::filteredItems() const
+{
+    QList<PurchaseItem> items;
+    for (const PurchaseItem &item : m_items)
+        if (itemPassesFilter(item))
+            items.append(item);
+    std::sort(items.begin(), items.end(), [](const PurchaseItem &a, const PurchaseItem &b) {
+        const int order = a.description.compare(b.description, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.number < b.number;
+    });
+    return items;
+}
+
+void PurchaseOrderLinesModel::setLines(const QList<PurchaseOrderLine> &lines)
+{
+    beginResetModel();
+    m_lines.clear();
+    m_hidden.clear();
+    m_removed.clear();
+    for (const PurchaseOrderLine &line : lines)
+        (shownPosition(line.position) ? m_lines : m_hidden).append(line);
+    std::stable_sort(m_lines.begin(), m_lines.end(),
+        [](const PurchaseOrderLine &a, const PurchaseOrderLine &b) { return a.position < b.position; });
+    endResetModel();
+    emit linesChanged();
+}
+
+QList<PurchaseOrderLine> PurchaseOrderLinesModel::allLines() const
+{
+    return m_lines + m_hidden;
+}
+
+Money PurchaseOrderLinesModel::total() const
+{
+    return purchaseOrderTotal(allLines());
+}
+
+int PurchaseOrderLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : lineCount();
+}
+
+int PurchaseOrderLinesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PurchaseOrderLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case DescriptionColumn:
+        return QStringLiteral("Inventory Description");
+    case QuantityColumn:
+        return QStringLiteral("Quantity Ordered");
+    case CostColumn:
+        return QStringLiteral("Cost");
+    case ExtendedCostColumn:
+        return QStringLiteral("Extended Cost");
+    case OrderUnitColumn:
+        return QStringLiteral("Order Unit");
+    case StatusColumn:
+        return QStringLiteral("Status");
+    case VendorDescriptionColumn:
+        return QStringLiteral("Vendor Description");
+    case ReceivedCostColumn:
+        return QStringLiteral("Received Cost");
+    default:
+        return {};
+    }
+}
+
+bool PurchaseOrderLinesModel::isFinished(int row) const
+{
+    return row >= 0 && row < lineCount() && m_lines[row].isFinished();
+}
+
+bool PurchaseOrderLinesModel::isEditable(int row, int column) const
+{
+    if (row < 0 || row >= lineCount() || isFinished(row))
+        return false;
+    return column == DescriptionColumn || column == QuantityColumn || column == CostColumn
+        || column == ReceivedCostColumn;
+}
+
+bool PurchaseOrderLinesModel::isGreyed(int row, int column) const
+{
+    if (isFinished(row))
+        return true;
+    return column == OrderUnitColumn || column == StatusColumn || column == ExtendedCostColumn
+        || column == VendorDescriptionColumn;
+}
+
+Qt::ItemFlags PurchaseOrderLinesModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isEditable(index.row(), index.column()))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant PurchaseOrderLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= lineCount())
+        return {};
+    const PurchaseOrderLine &line = m_lines[index.row()];
+    const PurchaseItem *lineItem = item(line.item);
+    if (role == GreyedRole)
+        return isGreyed(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        switch (index.column()) {
+        case QuantityColumn:
+        case CostColumn:
+        case ExtendedCostColumn:
+        case ReceivedCostColumn:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::EditRole) {
+        switch (index.column()) {
+        case DescriptionColumn:
+            return line.item;
+        case QuantityColumn:
+            return line.quantityOrdered;
+        case CostColumn:
+            return line.orderCost.toDouble();
+        case ReceivedCostColumn:
+            return line.receivedCost;
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const bool blank = line.item == 0;
+    switch (index.column()) {
+    case DescriptionColumn:
+        return lineItem ? lineItem->description : QString();
+    case QuantityColumn:
+        return blank && line.quantityOrdered == 0 ? QString() : typed::formatNumber(line.quantityOrdered, 5);
+    case CostColumn:
+        return blank && line.orderCost.isZero() ? QString() : typed::formatMoney(line.orderCost);
+    case ExtendedCostColumn: {
+        const Money extended = lineExtendedCost(line);
+        return extended.isZero() ? QString() : typed::formatMoney(extended);
+    }
+    case OrderUnitColumn:
+        return lineItem ? lineItem->caseDescription : QString();
+    case StatusColumn:
+        return line.status;
+    case VendorDescriptionColumn:
+        return lineItem ? lineItem->vendorDescription : QString();
+    case ReceivedCostColumn:
+        return blank && line.receivedCost == 0 ? QString() : typed::formatNumber(line.receivedCost, 5);
+    default:
+        return {};
+    }
+}
+
+void PurchaseOrderLinesModel::lineEdited(int row)
+{
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit linesChanged();
+}
+
+bool PurchaseOrderLinesModel::applyItem(int row, qint64 number)
+{
+    if (row < 0 || row >= lineCount() || isFinished(row) || number == 0)
+        return false;
+    const PurchaseItem *chosen = item(number);
+    if (!chosen)
+        return false;
+    PurchaseOrderLine &line = m_lines[row];
+    line.item = number;
+    line.quantityOrdered = suggestOrderQuantity(*chosen, m_stockOnHand(number));
+    fillLineFromItem(line, *chosen, m_now());
+    lineEdited(row);
+    return true;
+}
+
+bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !isEditable(index.row(), index.column()))
+        return false;
+    const int row = index.row();
+    PurchaseOrderLine &line = m_lines[row];
+    bool ok = false;
+    switch (index.column()) {
+    case DescriptionColumn:
+        return applyItem(row, value.toLongLong());
+    case QuantityColumn: {
+        const double quantity = value.toDouble(&ok);
+        if (!ok)
+            return false;
+        line.quantityOrdered = Round5(quantity);
+        if (const PurchaseItem *lineItem = item(line.item))
+            orderQuantityEntered(line, *lineItem, m_now());
+        else
+            line.dateModified = m_now();
+        break;
+    }
+    case CostColumn: {
+        const double cost = value.toDouble(&ok);
+        if (!ok || !Money::fits(cost))
+            return false;
+        line.orderCost = Money::fromDouble(cost);
+        if (const PurchaseItem *lineItem = item(line.item))
+            orderCostEntered(line, *lineItem, m_now());
+        else
+            line.dateModified = m_now();
+        break;
+    }
+    case ReceivedCostColumn: {
+        const double cost = value.toDouble(&ok);
+        if (!ok)
+            return false;
+        line.receivedCost = cost;
+        line.dateModified = m_now();
+        break;
+    }
+    default:
+        return false;
+    }
+    lineEdited(row);
+    return true;
+}
+
+int PurchaseOrderLinesModel::appendLine()
+{
+    PurchaseOrderLine line;
+    line.position = int(m_lines.size() + m_hidden.size()) + 1;
+    line.status = postatus::open();
+    line.received = m_receivedDefault;
+    line.changeCost = m_changeCostDefault;
+    line.dateModified = m_now();
+    const int row = lineCount();
+    beginInsertRows({}, row, row);
+    m_lines.append(line);
+    endInsertRows();
+    emit linesChanged();
+    return row;
+}
+
+bool PurchaseOrderLinesModel::dropIfEmpty(int row)
+{
+    if (row < 0 || row >= lineCount() || m_lines[row].item != 0 || m_lines[row].isStored())
+        return false;
+    beginRemoveRows({}, row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+    emit linesChanged();
+    return true;
+}
+
+int PurchaseOrderLinesModel::removeLine(int row)
+{
+    if (row < 0 || row >= lineCount())
+        return -1;
+    const PurchaseOrderLine removed = m_lines[row];
+    if (removed.isStored())
+        m_removed.append(removed.number);
+    beginRemoveRows({}, row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+    const int count = lineCount();
+    // The lines that followed close the gap; removing the last line moves nothing.
+    if (row < count) {
+        int position = removed.position;
+        for (int k = row; k < count; ++k) {
+            m_lines[k].position = position++;
+            m_lines[k].dateModified = m_now();
+        }
+        emit dataChanged(index(row, 0), index(count - 1, ColumnCount - 1));
+    }
+    emit linesChanged();
+    return row < count ? row : row - 1;
+}
+
+int PurchaseOrderLinesModel::moveUp(int row)
+{
+    if (row < 0 || row >= lineCount() || m_lines[row].position <= 1)
+        return row;
+    const int position = m_lines[row].position;
+    m_lines[row].position = position - 1;
+    m_lines[row].dateModified = m_now();
+    if (row == 0) {
+        lineEdited(row);
+        return row;
+    }
+    m_lines[row - 1].position = position;
+    m_lines[row - 1].dateModified = m_now();
+    beginMoveRows({}, row, row, {}, row - 1);
+    m_lines.swapItemsAt(row, row - 1);
+    endMoveRows();
+    emit linesChanged();
+    return row - 1;
+}
+
+int PurchaseOrderLinesModel::moveDown(int row)
+{
+    if (row < 0 || row >= lineCount() || m_lines[row].position >= lineCount())
+        return row;
+    const int position = m_lines[row].position;
+    m_lines[row].position = position + 1;
+    m_lines[row].dateModified = m_now();
+    if (row == lineCount() - 1) {
+        lineEdited(row);
+        return row;
+    }
+    m_lines[row + 1].position = position;
+    m_lines[row + 1].dateModified = m_now();
+    beginMoveRows({}, row, row, {}, row + 2);
+    m_lines.swapItemsAt(row, row + 1);
+    endMoveRows();
+    emit linesChanged();
+    return row + 1;
+}

@@ -1,0 +1,67 @@
+#include "inventory/purchasing/ui/ReceiveLineDelegate.h"
+
+#include "app/common/TypedValues.h"
+#include "inventory/list/ui/OptionalDateEdit.h"
+#include "inventory/purchasing/ReceiveLinesModel.h"
+
+#include <QLineEdit>
+
+ReceiveLineDelegate::ReceiveLineDelegate(QObject *parent)
+    : CheckClickDelegate(ReceiveLinesModel::GreyedRole, QColor(), false, parent)
+{
+}
+
+QWidget *ReceiveLineDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    switch (index.column()) {
+    case ReceiveLinesModel::QuantityReceivedColumn:
+    case ReceiveLinesModel::ReceivedCostColumn: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(index.column() == ReceiveLinesModel::QuantityReceivedColumn
+                ? QStringLiteral("edQuantityReceived")
+                : QStringLiteral("edReceivedCost"));
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    case ReceiveLinesModel::DateReceivedColumn: {
+        auto *picker = new OptionalDateEdit(parent);
+        picker->setObjectName(QStringLiteral("dtcLineReceived"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    default:
+        return CheckClickDelegate::createEditor(parent, option, index);
+    }
+}
+
+void ReceiveLineDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *picker = qobject_cast<OptionalDateEdit *>(editor)) {
+        picker->setValue(index.data(Qt::EditRole).toDate());
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(typed::formatNumber(index.data(Qt::EditRole).toDouble(), 5));
+        edit->selectAll();
+        return;
+    }
+    CheckClickDelegate::setEditorData(editor, index);
+}
+
+void ReceiveLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *picker = qobject_cast<OptionalDateEdit *>(editor)) {
+        if (picker->value() != index.data(Qt::EditRole).toDate())
+            model->setData(index, picker->value());
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        const QString text = edit->text();
+        const std::optional<double> value = text.trimmed().isEmpty() ? 0.0 : typed::parseNumber(text);
+        if (value && *value != index.data(Qt::EditRole).toDouble())
+            model->setData(index, *value);
+        return;
+    }
+    CheckClickDelegate::setModelData(editor, model, index);
+}

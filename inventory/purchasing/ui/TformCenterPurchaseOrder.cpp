@@ -1,0 +1,246 @@
+#include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
+
+#include "app/common/Messages.h"
+#include "app/frame/ui/TformAppFrame.h"
+#include "app/list/ListQueryModel.h"
+#include "app/services/ui/TdcApplicationServices.h"
+#include "inventory/purchasing/ui/PurchasingContextOf.h"
+#include "inventory/purchasing/ui/TformChildListPO.h"
+#include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
+#include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
+#include "inventory/purchasing/ui/TformShoppingList.h"
+#include "platform/db/DbError.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace {
+const QString AccessDenied = QStringLiteral("Access Denied.");
+} // namespace
+
+TformCenterPurchaseOrder::TformCenterPurchaseOrder(QObject *owner)
+    : TCustomCenter(QStringLiteral("Purchase Orders"), owner)
+    , m_entry(&EditPurchaseOrder)
+    , m_receive(&ReceivePurchaseOrder)
+    , m_shoppingList(&ShowShoppingList)
+{
+    auto action = [this](const QString &caption, void (TformCenterPurchaseOrder::*run)()) {
+        auto *a = new QAction(caption, this);
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    actFindRecord = action(QStringLiteral("Find PO..."), &TformCenterPurchaseOrder::actFindRecordExecute);
+    actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    ActionSpacer3 = TformAppFrame::makeHeading(QString(), this);
+    actNewRecord = action(QStringLiteral("Create new PO..."), &TformCenterPurchaseOrder::actNewRecordExecute);
+    actNewRecord->setShortcut(Qt::Key_F8);
+    actEditRecord = action(QStringLiteral("Edit this PO..."), &TformCenterPurchaseOrder::actEditRecordExecute);
+    actEditRecord->setShortcut(Qt::Key_F9);
+    actDeleteRecord = action(QStringLiteral("Delete this PO..."), &TformCenterPurchaseOrder::actDeleteRecordExecute);
+    actCopyRecord = action(QStringLiteral("Copy this PO..."), &TformCenterPurchaseOrder::actCopyRecordExecute);
+    Action1 = TformAppFrame::makeHeading(QString(), this);
+    actReceivePO = action(QStringLiteral("Receive PO..."), &TformCenterPurchaseOrder::actReceivePOExecute);
+    actPreviewRecord = action(QStringLiteral("View PO..."), &TformCenterPurchaseOrder::actPreviewRecordExecute);
+    actPrint = action(QStringLiteral("Print PO..."), &TformCenterPurchaseOrder::actPrintExecute);
+    actGenerate = action(QStringLiteral("Shopping list..."), &TformCenterPurchaseOrder::actGenerateExecute);
+    actSpacer2 = TformAppFrame::makeHeading(QString(), this);
+    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterPurchaseOrder::actCustomizeViewExecute);
+    updateActions();
+}
+
+const PurchasingContext &TformCenterPurchaseOrder::context() const
+{
+    if (!m_context)
+        m_context = purchasingContextOf();
+    return *m_context;
+}
+
+bool TformCenterPurchaseOrder::allowed(int operation) const
+{
+    return context().canUserDoOperation && context().canUserDoOperation(operation);
+}
+
+bool TformCenterPurchaseOrder::checkPermission(int operation) const
+{
+    if (allowed(operation))
+        return true;
+    Messages::plain(AccessDenied);
+    return false;
+}
+
+QWidget *TformCenterPurchaseOrder::owner() const
+{
+    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
+}
+
+QString TformCenterPurchaseOrder::currentKey() const
+{
+    return m_mainListForm ? m_mainListForm->KeyValue() : QString();
+}
+
+QList<QAction *> TformCenterPurchaseOrder::CenterActions() const
+{
+    QList<QAction *> actions;
+    for (QAction *a : { actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
+             Action1, actReceivePO, actPreviewRecord, actPrint, actGenerate, actSpacer2, actCustomizeView })
+        if (a->isVisible())
+            actions.append(a);
+    return actions;
+}
+
+TChildForm *TformCenterPurchaseOrder::CreateMainChild()
+{
+    TdcApplicationServices &services = ApplicationServices();
+    auto *list = new TformChildListPO(nullptr, ParentFrame());
+    list->SetListCaption(QStringLiteral("Purchase Orders List"));
+    list->SetDataConnection(services.DataConnection());
+    list->SetListRegistryPath(services.UserRegistryPath());
+    list->SetSystemDataConnection(services.SystemDataConnection());
+    list->SetPrimaryKeyField(QStringLiteral("Number"));
+    list->SetCenterKeyField(QStringLiteral("Number"));
+    list->SetCenterNameField(QStringLiteral("Number"));
+    list->SetFieldTableName(QStringLiteral("PurchaseOrders"));
+    m_mainListForm = list;
+
+    if (allowed(PurchasingContext::PurchaseOrdersOperation)) {
+        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
+        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
+        // A double click edits.
+        list->SetPreviewAction([this](QObject *) { actEditRecord->trigger(); });
+        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
+        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
+    } else {
+        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord })
+            a->setVisible(false);
+    }
+    connect(
+        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
+    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+
+    // A find handed over before this first show runs the first query itself.
+    if (!HasPendingFind())
+        list->RunQuery(QString());
+    updateActions();
+    return list;
+}
+
+void TformCenterPurchaseOrder::HandPendingFind(const QString &findValue, const QString &findField)
+{
+    if (!m_mainListForm)
+        return;
+    m_mainListForm->PassFindInfo(findValue, findField, true);
+    m_mainListForm->RunQuery(QString());
+}
+
+void TformCenterPurchaseOrder::updateActions()
+{
+    const bool current
+        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !currentKey().isEmpty();
+    for (QAction *a : { actEditRecord, actDeleteRecord, actReceivePO, actCopyRecord, actPreviewRecord })
+        a->setEnabled(current);
+    // Orders print through the report host once the program has one.
+    actPrint->setEnabled(current && bool(registeredReportPrinter()));
+}
+
+// ---- actions ----
+
+void TformCenterPurchaseOrder::actFindRecordExecute()
+{
+    if (m_mainListForm)
+        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+}
+
+void TformCenterPurchaseOrder::actNewRecordExecute()
+{
+    QString newKey;
+    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+        m_entry(owner(), QString(), QString(), false, newKey);
+    if (!newKey.isEmpty())
+        refreshList(newKey);
+}
+
+void TformCenterPurchaseOrder::actEditRecordExecute()
+{
+    QString newKey;
+    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+        m_entry(owner(), currentKey(), QString(), false, newKey);
+    refreshList(QString());
+}
+
+void TformCenterPurchaseOrder::actDeleteRecordExecute()
+{
+    QString newKey;
+    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+        m_entry(owner(), currentKey(), QString(), true, newKey);
+    if (newKey == QLatin1String("x"))
+        refreshList(QString());
+}
+
+void TformCenterPurchaseOrder::actCopyRecordExecute()
+{
+    QString newKey;
+    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+        m_entry(owner(), currentKey(), QStringLiteral("cOpY"), false, newKey);
+    if (!newKey.isEmpty())
+        refreshList(newKey);
+}
+
+void TformCenterPurchaseOrder::actReceivePOExecute()
+{
+    QString newKey;
+    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+        m_entry(owner(), currentKey(), QStringLiteral("rEcEiVe"), false, newKey);
+    refreshList(QString());
+}
+
+void TformCenterPurchaseOrder::actPreviewRecordExecute()
+{
+    QString newKey;
+    m_receive(owner(), currentKey(), true, newKey);
+    refreshList(QString());
+}
+
+void TformCenterPurchaseOrder::actPrintExecute()
+{
+    const int report = context().optionInteger ? context().optionInteger(QStringLiteral("Purchase Order")) : 0;
+    if (report <= 0)
+        return;
+    const ReportPrinter printer = registeredReportPrinter();
+    if (!printer)
+        return;
+    try {
+        printer(report, QStringLiteral("Purchase"), { purchaseOrderCriterion(currentKey()) });
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+}
+
+void TformCenterPurchaseOrder::actGenerateExecute()
+{
+    m_shoppingList(owner());
+    refreshList(QString());
+}
+
+void TformCenterPurchaseOrder::actCustomizeViewExecute()
+{
+    if (m_mainListForm)
+        m_mainListForm->actCustomizeViewExecute();
+}
+
+void TformCenterPurchaseOrder::refreshList(const QString &key)
+{
+    if (!m_mainListForm)
+        return;
+    try {
+        m_mainListForm->RefreshTheQuery(key);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+    updateActions();
+}
+
+void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager)
+{
+    TCustomCenter::BuildCenter(new TformCenterPurchaseOrder, panel, manager);
+}

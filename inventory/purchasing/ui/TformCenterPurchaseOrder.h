@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/services/ui/TCustomCenter.h"
+#include "inventory/purchasing/PurchasingContext.h"
+#include "inventory/purchasing/ui/TformChildListPO.h"
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QAction;
+class CenterActionManager;
+
+// The Purchase Orders center: its one window is the list of orders; its actions find, create,
+// edit, delete, copy, receive, view and print orders, open the shopping list and choose the
+// list's columns.
+class TformCenterPurchaseOrder : public TCustomCenter
+{
+    Q_OBJECT
+public:
+    // EditPurchaseOrder (owner, key, mode, delete flag, new key).
+    using EntryLauncher = std::function<void(
+        QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey)>;
+    // ReceivePurchaseOrder (owner, key, view flag, new key).
+    using ReceiveLauncher = std::function<void(QWidget *owner, const QString &key, bool viewMode, QString &newKey)>;
+    using WindowLauncher = std::function<void(QWidget *owner)>;
+
+    explicit TformCenterPurchaseOrder(QObject *owner = nullptr);
+
+    // The windows and the program the center works with; the running program's unless told
+    // otherwise (EditPurchaseOrder, ReceivePurchaseOrder, ShowShoppingList, the purchasing
+    // context's permissions and options).
+    void setEntryLauncher(EntryLauncher launcher) { m_entry = std::move(launcher); }
+    void setReceiveLauncher(ReceiveLauncher launcher) { m_receive = std::move(launcher); }
+    void setShoppingListLauncher(WindowLauncher launcher) { m_shoppingList = std::move(launcher); }
+    void setContext(PurchasingContext context) { m_context = std::move(context); }
+
+    TformChildListPO *MainListForm() const { return m_mainListForm; }
+    // The actions the navigation panel shows now, in order.
+    QList<QAction *> CenterActions() const override;
+    // Enables the actions that need a current order, and the print once a report host is there.
+    void updateActions();
+
+    void actFindRecordExecute();
+    void actNewRecordExecute();
+    void actEditRecordExecute();
+    void actDeleteRecordExecute();
+    void actCopyRecordExecute();
+    void actReceivePOExecute();
+    void actPreviewRecordExecute();
+    void actPrintExecute();
+    void actGenerateExecute();
+    void actCustomizeViewExecute();
+
+    QAction *actFindRecord;
+    QAction *ActionSpacer3;
+    QAction *actNewRecord;
+    QAction *actEditRecord;
+    QAction *actDeleteRecord;
+    QAction *actCopyRecord;
+    QAction *Action1;
+    QAction *actReceivePO;
+    QAction *actPreviewRecord;
+    QAction *actPrint;
+    QAction *actGenerate;
+    QAction *actSpacer2;
+    QAction *actCustomizeView;
+
+protected:
+    TChildForm *CreateMainChild() override;
+    void HandPendingFind(const QString &findValue, const QString &findField) override;
+
+private:
+    const PurchasingContext &context() const;
+    bool allowed(int operation) const;
+    // Checks the permission; without it says "Access Denied." and answers false.
+    bool checkPermission(int operation) const;
+    // Reads the list again, standing on the key (or the current row); a database error is shown.
+    void refreshList(const QString &key);
+    QWidget *owner() const;
+    QString currentKey() const;
+
+    QPointer<TformChildListPO> m_mainListForm;
+    EntryLauncher m_entry;
+    ReceiveLauncher m_receive;
+    WindowLauncher m_shoppingList;
+    mutable std::optional<PurchasingContext> m_context;
+};
+
+// Builds the Purchase Orders center into the main window's client panel and its menu entry.
+void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager);

@@ -1,0 +1,342 @@
+// Receiving ticked order lines into stock: layers, case costs, fees, pending reductions, the
+// order's closing, and that a run is stored whole or not at all.
+#include "inventory/purchasing/PurchaseOrderReceiving.h"
+
+#include "app/common/RixCommon.h"
+#include "inventory/purchasing/PurchaseOrderData.h"
+#include "platform/db/SqlValues.h"
+#include "tests/inventory/purchasing/PurchasingFixture.h"
+#include "tests/inventory/sample/SampleChecks.h"
+
+#include <QSqlQuery>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace potest;
+
+namespace {
+
+struct LayerOfLine
+{
+    double received = 0;
+    double remaining = 0;
+    Money cost;
+    QString vendor;
+    QString productCode;
+    QDate dateReceived;
+};
+
+} // namespace
+
+class PurchaseOrderReceiving : public PurchasingDataTest
+{
+protected:
+    // Receives the order with the lines whose numbers are listed ticked (the others as stored).
+    ReceiptRun receive(qint64 order, const QList<qint64> &ticked, Money fee = Money::lowest())
+    {
+        PurchaseOrderData data(db);
+        PurchaseOrder header = *data.find(order);
+        if (fee != Money::lowest())
+            header.feeAmount = fee;
+        QList<PurchaseOrderLine> lines = data.linesByNumber(order);
+        for (PurchaseOrderLine &line : lines)
+            if (ticked.contains(line.number))
+                line.received = true;
+        PurchaseOrderReceiver receiver(db, stocktest::fixedClock());
+        return receiver.receive(header, lines);
+    }
+
+    std::vector<LayerOfLine> layersOf(qint64 line) const
+    {
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Received", "Remaining", "Received Cost", "Vendor", )"
+                                             R"("Product Code", "Date Received" FROM "InventoryReceipts" )"
+                                             R"(WHERE "Purchase Order Number" = ? ORDER BY "Number")"),
+            { line });
+        std::vector<LayerOfLine> layers;
+        while (q.next())
+            layers.push_back({ q.value(0).toDouble(), q.value(1).toDouble(), Money::fromVariant(q.value(2)),
+                q.value(3).toString(), q.value(4).toString(), db::readDate(q.value(5)) });
+        return layers;
+    }
+
+    Money layerCosts(qint64 order) const
+    {
+        return Money::fromVariant(db.scalar(
+            QStringLiteral(R"(SELECT SUM("Received Cost") FROM "InventoryReceipts" WHERE "Purchase Order Number" IN )"
+                           R"((SELECT "Number" FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ?))"),
+            { order }));
+    }
+};
+
+TEST_P(PurchaseOrderReceiving, TheReceiveUnitGivesTheLayerAndTheCaseCostFollowsWhenAsked)
+{
+    // Two cases of 4 bags of 12 lb, received in each of the item's units at the same value.
+    struct Case
+    {
+        const char *unit;
+        double quantity;
+        double cost;
+    } cases[] = { { "Case", 2, 30 }, { "Bag", 8, 7.5 }, { "Lb", 96, 0.625 } };
+    for (const Case &c : cases) {
+        for (const bool changeCost : { true, false }) {
+            SCOPED_TRACE(testing::Message() << c.unit << (changeCost ? " with" : " without") << " change cost");
+            ItemSpec spec;
+            spec.caseCost = Money::fromCents(2500);
+            const qint64 item = rows->addItem(spec);
+            const qint64 order = rows->addOrder();
+            LineSpec line;
+            line.item = item;
+            line.ordered = 2;
+            line.receivedUnit = QString::fromLatin1(c.unit);
+            line.quantityReceived = c.quantity;
+            line.receivedCost = c.cost;
+            line.changeCost = changeCost;
+            line.productCode = QStringLiteral("FL-9");
+            const qint64 number = rows->addLine(order, line);
+
+            const ReceiptRun run = receive(order, { number });
+            EXPECT_TRUE(run.closed);
+            EXPECT_EQ(run.receivedLines, 1);
+            const std::vector<LayerOfLine> layers = layersOf(number);
+            ASSERT_EQ(layers.size(), 1u);
+            EXPECT_EQ(layers[0].received, 96);
+            EXPECT_EQ(layers[0].remaining, 96);
+            EXPECT_EQ(layers[0].cost, Money::fromCents(6000));
+            EXPECT_EQ(layers[0].vendor, QStringLiteral("SYS"));
+            EXPECT_EQ(layers[0].productCode, QStringLiteral("FL-9"));
+            EXPECT_EQ(layers[0].dateReceived, today());
+            EXPECT_EQ(rows->caseCost(item), changeCost ? Money::fromCents(3000) : Money::fromCents(2500));
+            EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Received"));
+            EXPECT_EQ(rows->orderStatus(order), QStringLiteral("Closed"));
+        }
+    }
+    EXPECT_EQ(stock->checkInvariants().toStdString(), "");
+}
+
+TEST_P(PurchaseOrderReceiving, AFeeIsSharedByValueAndReachesTheLayersWholeOverTwoRuns)
+{
+    const qint64 item = rows->addItem();
+    OrderSpec spec;
+    spec.fee = Money::fromCents(1000);
+    const qint64 order = rows->addOrder(spec);
+    LineSpec sixty;
+    sixty.item = item;
+    sixty.quantityReceived = 2;
+    const qint64 first = rows->addLine(order, sixty);
+    LineSpec forty = sixty;
+    forty.receivedUnit = QStringLiteral("Bag");
+    forty.quantityReceived = 4;
+    forty.receivedCost = 10;
+    const qint64 second = rows->addLine(order, forty);
+
+    // Both at once: 6 and 4 of the fee.
+    {
+        const qint64 both = rows->addOrder(spec);
+        const qint64 a = rows->addLine(both, sixty);
+        const qint64 b = rows->addLine(both, forty);
+        EXPECT_TRUE(receive(both, { a, b }).closed);
+        EXPECT_EQ(layersOf(a).at(0).cost, Money::fromCents(6600));
+        EXPECT_EQ(layersOf(b).at(0).cost, Money::fromCents(4400));
+    }
+
+    // One line now, the other later: each books its share once, the order stays open between.
+    ReceiptRun run = receive(order, { first });
+    EXPECT_FALSE(run.closed);
+    EXPECT_EQ(rows->orderStatus(order), QStringLiteral("Open"));
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Received,Open"));
+    EXPECT_EQ(layersOf(first).at(0).cost, Money::fromCents(6600));
+
+    // The fee grew to 12 meanwhile: the last run books all that is left of it.
+    run = receive(order, { first, second }, Money::fromCents(1200));
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.receivedLines, 1);
+    EXPECT_EQ(rows->orderStatus(order), QStringLiteral("Closed"));
+    EXPECT_EQ(layersOf(first).size(), 1u);
+    EXPECT_EQ(layersOf(second).at(0).cost, Money::fromCents(4600));
+    EXPECT_EQ(layerCosts(order), Money::fromCents(6000 + 4000 + 1200));
+    EXPECT_EQ(PurchaseOrderData(db).find(order)->feeAmount, Money::fromCents(1200));
+}
+
+TEST_P(PurchaseOrderReceiving, PendingReductionsAreAttachedToTheNewLayer)
+{
+    const int item = int(rows->addItem());
+    stock->addPending(item, { QDate(2026, 3, 2), 100 });
+    const qint64 order = rows->addOrder();
+    LineSpec line;
+    line.item = item;
+    line.ordered = 2;
+    line.quantityReceived = 2;
+    const qint64 number = rows->addLine(order, line);
+
+    receive(order, { number });
+    const std::vector<stocktest::LayerRow> layers = stock->layers(item);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].received, 96);
+    EXPECT_EQ(layers[0].remaining, 0);
+    const std::vector<stocktest::ReductionRow> reductions = stock->reductions(item);
+    ASSERT_EQ(reductions.size(), 2u);
+    EXPECT_EQ(reductions[0].receipt, layers[0].number);
+    EXPECT_EQ(reductions[0].quantity, 96);
+    EXPECT_EQ(reductions[1].receipt, 0);
+    EXPECT_EQ(reductions[1].quantity, 4);
+    EXPECT_EQ(reductions[1].type, QStringLiteral("Sale"));
+    EXPECT_EQ(stock->checkInvariants().toStdString(), "");
+}
+
+TEST_P(PurchaseOrderReceiving, ATickedLineWhoseItemIsGoneIsSkippedAndNamed)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = rows->addOrder();
+    LineSpec kept;
+    kept.item = item;
+    const qint64 a = rows->addLine(order, kept);
+    LineSpec gone = kept;
+    gone.item = 9999;
+    gone.productCode = QStringLiteral("GONE");
+    const qint64 b = rows->addLine(order, gone);
+
+    const ReceiptRun run = receive(order, { a, b });
+    ASSERT_EQ(run.skipped.size(), 1);
+    EXPECT_EQ(run.skipped[0].number, b);
+    EXPECT_EQ(run.skipped[0].productCode, QStringLiteral("GONE"));
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Received,Open"));
+    EXPECT_TRUE(layersOf(b).empty());
+}
+
+TEST_P(PurchaseOrderReceiving, ALineReceivedElsewhereMeanwhileIsNotReceivedTwice)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = rows->addOrder();
+    LineSpec spec;
+    spec.item = item;
+    const qint64 line = rows->addLine(order, spec);
+    PurchaseOrderData data(db);
+    const PurchaseOrder header = *data.find(order);
+    QList<PurchaseOrderLine> stale = data.linesByNumber(order);
+    stale[0].received = true;
+
+    PurchaseOrderReceiver(db, stocktest::fixedClock()).receive(header, stale);
+    // The first window still shows the line open and ticked; its order is closed now.
+    try {
+        PurchaseOrderReceiver(db, stocktest::fixedClock()).receive(header, stale);
+        ADD_FAILURE() << "a closed order was received again";
+    } catch (const PurchaseOrderRuleError &e) {
+        EXPECT_EQ(e.message(), orderClosedMeanwhileMessage());
+    }
+    EXPECT_EQ(layersOf(line).size(), 1u);
+}
+
+TEST_P(PurchaseOrderReceiving, AFaultBeforeTheLayerLeavesEverythingAsItWas)
+{
+    const int item = int(rows->addItem());
+    stock->addPending(item, { QDate(2026, 3, 2), 10 });
+    const qint64 order = rows->addOrder();
+    LineSpec spec;
+    spec.item = item;
+    spec.changeCost = true;
+    spec.receivedCost = 40;
+    const qint64 line = rows->addLine(order, spec);
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fault_in_layers" BEFORE INSERT ON "InventoryReceipts" )"
+                               R"(BEGIN SELECT RAISE(ABORT, 'injected fault'); END)"));
+    } else {
+        db.exec(QStringLiteral("CREATE FUNCTION fault_in_layers() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION 'injected fault'; END $$"));
+        db.exec(QStringLiteral(R"(CREATE TRIGGER fault_in_layers BEFORE INSERT ON "InventoryReceipts" )"
+                               R"(FOR EACH ROW EXECUTE FUNCTION fault_in_layers())"));
+    }
+    const QString before = sampletest::inventoryDigest(db);
+    EXPECT_THROW(receive(order, { line }, Money::fromCents(500)), db::DbError);
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Open"));
+    EXPECT_EQ(rows->caseCost(item), Money::fromCents(3000));
+}
+
+TEST_P(PurchaseOrderReceiving, HoldStoresTicksFeesAndBackOrdersWithoutReceiving)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = rows->addOrder();
+    LineSpec spec;
+    spec.item = item;
+    spec.ordered = 10;
+    spec.quantityReceived = 6;
+    rows->addLine(order, spec);
+    PurchaseOrderData data(db);
+    PurchaseOrder header = *data.find(order);
+    header.feeAmount = Money::fromCents(725);
+    header.dateReceived = today().addDays(1);
+    QList<PurchaseOrderLine> lines = data.linesByNumber(order);
+    lines[0].received = true;
+    PurchaseOrderLine backOrder = lines[0];
+    backOrder.number = 0;
+    backOrder.status = QStringLiteral("Backordered");
+    backOrder.received = false;
+    backOrder.quantityOrdered = backOrder.quantityReceived = 4;
+    lines.append(backOrder);
+
+    PurchaseOrderReceiver(db, stocktest::fixedClock()).hold(header, lines);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Open,Backordered"));
+    EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 0);
+    const PurchaseOrder stored = *data.find(order);
+    EXPECT_EQ(stored.status, QStringLiteral("Open"));
+    EXPECT_EQ(stored.feeAmount, Money::fromCents(725));
+    EXPECT_EQ(stored.dateReceived, today().addDays(1));
+    EXPECT_TRUE(data.linesByNumber(order)[0].received);
+
+    header.dateReceived = QDate();
+    EXPECT_THROW(PurchaseOrderReceiver(db, stocktest::fixedClock()).hold(header, lines), PurchaseOrderRuleError);
+}
+
+TEST_P(PurchaseOrderReceiving, TwoWorkstationsReceivingOneItemKeepItsLayersRight)
+{
+    const int item = int(rows->addItem());
+    for (int day = 1; day <= 6; ++day)
+        stock->addPending(item, { QDate(2026, 3, day), 50 });
+    constexpr int Orders = 6;
+    std::vector<qint64> orders;
+    for (int i = 0; i < Orders; ++i) {
+        const qint64 order = rows->addOrder();
+        LineSpec spec;
+        spec.item = item;
+        spec.quantityReceived = 1; // 48 lb
+        spec.received = true;
+        rows->addLine(order, spec);
+        rows->addLine(order, spec);
+        orders.push_back(order);
+    }
+    std::atomic<int> failures { 0 };
+    std::string firstError;
+    std::mutex errorLock;
+    testsupport::ScratchDatabase &scratch = this->scratch();
+    auto work = [&](int first) {
+        try {
+            db::Database own = scratch.open();
+            PurchaseOrderData data(own);
+            PurchaseOrderReceiver receiver(own, stocktest::fixedClock());
+            for (int i = first; i < Orders; i += 2)
+                receiver.receive(*data.find(orders[std::size_t(i)]), data.linesByNumber(orders[std::size_t(i)]));
+        } catch (const std::exception &error) {
+            ++failures;
+            std::lock_guard<std::mutex> guard(errorLock);
+            if (firstError.empty())
+                firstError = error.what();
+        }
+    };
+    std::thread a(work, 0);
+    std::thread b(work, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures.load(), 0) << firstError;
+
+    EXPECT_EQ(stock->checkInvariants().toStdString(), "");
+    EXPECT_EQ(stock->layers(item).size(), std::size_t(Orders * 2));
+    // 12 layers of 48 lb against 300 lb waiting: 276 lb left in stock, nothing waits.
+    const stock::StockLevel level = stock::stockOnHand(db, item);
+    EXPECT_DOUBLE_EQ(level.onHand, 12 * 48 - 300);
+    EXPECT_DOUBLE_EQ(level.pending, 0);
+    EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders"), QStringLiteral(R"("Status" = 'Closed')")), Orders);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(PurchaseOrderReceiving);
