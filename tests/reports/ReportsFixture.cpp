@@ -66,7 +66,7 @@ bool FakePreview::runBusy(const std::function<bool(const Progress &progress)> &s
 void ReportsTest::SetUp()
 {
     EngineTest::SetUp();
-    if (IsSkipped())
+    if (testsupport::setUpStopped())
         return;
     QLocale::setDefault(QLocale::c());
     server::provisionSystemDatabase(db);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ServerRootTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         init();
         config = db::ServerConfig::load(rootPath());

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         ServerRootTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         init();
         session = openSession(QStringLiteral("SUser"));

@@ -72,6 +72,13 @@ bool engineAvailable(db::Engine engine);
 // false when the engine cannot be tested here.
 bool requireEngine(db::Engine engine);
 
+// For the SetUp of a test derived from another: true when the base's SetUp skipped the test or
+// failed it fatally, so the rest of the set-up must not run.
+inline bool setUpStopped()
+{
+    return ::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure();
+}
+
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info);
 
 } // namespace testsupport

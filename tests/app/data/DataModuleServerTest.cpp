@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ServerRootTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         init(true);
         registerApplication();

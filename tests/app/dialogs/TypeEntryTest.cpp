@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         createLookupTable(db, QStringLiteral("InventoryCategory"));
         m_now = ServerNow;

@@ -42,7 +42,7 @@ void fillInventory(const db::Database &db, int count)
 void ListDatabaseTest::SetUp()
 {
     EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     createListDatabase(db);
 }

@@ -23,7 +23,7 @@ namespace mainwindowtest {
 void MainWindowTest::SetUp()
 {
     ServerRootTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     init(true);
 

@@ -33,7 +33,7 @@ class AdjustWindow : public CountTest
 protected:
     std::unique_ptr<TformAdjust> openAdjust(qint64 key, bool recipe = false, const QString &unitDescription = {})
     {
-        auto form = std::make_unique<TformAdjust>(db, [] { return itemtest::fixedNow(); });
+        auto form = std::make_unique<TformAdjust>(db, testsupport::fixedClock());
         EXPECT_TRUE(form->prepare(int(key), recipe, unitDescription, QString(), 0, Money(), QDate(), QString()));
         return form;
     }

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         CountTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1005, 1010 };
         setReportPrinter([this](int report, const QString &printer, const QList<ReportCriterion> &c) {

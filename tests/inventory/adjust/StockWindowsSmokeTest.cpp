@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1005, 1010 };
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
@@ -34,7 +34,7 @@ TEST_P(StockWindowsSmoke, SmokeAdjustsAnItem)
 {
     const qint64 item = first(QStringLiteral(R"(SELECT MIN("Inventory Number") FROM "InventoryReceipts" )"
                                              R"(WHERE "Remaining" > 0)"));
-    TformAdjust form(db, [] { return itemtest::fixedNow(); });
+    TformAdjust form(db, testsupport::fixedClock());
     ASSERT_TRUE(form.prepare(int(item), false, QString(), QString(), 0, Money(), QDate(), QString()));
     form.measurementList()->setCurrentIndex(1);
     form.typeList()->setCurrentIndex(1);
@@ -47,7 +47,7 @@ TEST_P(StockWindowsSmoke, SmokeAdjustsAnItem)
 TEST_P(StockWindowsSmoke, SmokeAdjustsARecipe)
 {
     const qint64 recipe = first(QStringLiteral(R"(SELECT MIN("Recipe Number") FROM "RecipeItems")"));
-    TformAdjust form(db, [] { return itemtest::fixedNow(); });
+    TformAdjust form(db, testsupport::fixedClock());
     ASSERT_TRUE(form.prepare(int(recipe), true, QString(), QString(), 0, Money(), QDate(), QString()));
     form.typeList()->setCurrentIndex(form.typeList()->findText(QStringLiteral("Sale")));
     form.quantityBox()->setText(QStringLiteral("4"));
@@ -106,7 +106,7 @@ TEST_P(StockWindowsSmoke, CountingAndAdjustingTheSampleStockKeepsEveryLayerRight
         EXPECT_DOUBLE_EQ(stock::stockOnHand(db, it.key()).onHand, it.value()) << "item " << it.key();
 
     const int item = counted.lastKey();
-    TformAdjust adjust(db, [] { return itemtest::fixedNow(); });
+    TformAdjust adjust(db, testsupport::fixedClock());
     ASSERT_TRUE(adjust.prepare(item, false, QString(), QString(), 0, Money(), QDate(), QString()));
     adjust.measurementList()->setCurrentIndex(2);
     adjust.typeList()->setCurrentIndex(adjust.typeList()->findText(QStringLiteral("Waste")));

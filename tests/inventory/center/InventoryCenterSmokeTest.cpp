@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1002, 1010 };
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));

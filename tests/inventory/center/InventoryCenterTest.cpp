@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1002 };
         flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));

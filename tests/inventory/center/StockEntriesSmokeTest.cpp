@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1005, 1010 };
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
@@ -97,7 +97,7 @@ TEST_P(StockEntriesSmoke, SmokeAdjustsManyItems)
 
 TEST_P(StockEntriesSmoke, SmokeReceivesOneItem)
 {
-    TformManualReceive form(db, [] { return itemtest::fixedNow(); });
+    TformManualReceive form(db, testsupport::fixedClock());
     ASSERT_TRUE(form.prepare(int(returnedItem())));
     form.quantityBox()->setText(QStringLiteral("2"));
     form.measurementList()->setCurrentIndex(0);
@@ -121,7 +121,7 @@ TEST_P(StockEntriesSmoke, SmokeReceivesManyItems)
 
 TEST_P(StockEntriesSmoke, SmokeReturnsAReceipt)
 {
-    TformReturn form(db, [] { return itemtest::fixedNow(); });
+    TformReturn form(db, testsupport::fixedClock());
     ASSERT_TRUE(form.prepare(int(returnedItem())));
     ASSERT_GT(form.model()->rowCount(), 0);
     form.quantityBox()->setText(QStringLiteral("1"));

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001 };
         addVendor(QStringLiteral("MET1"), QStringLiteral("Metro"));

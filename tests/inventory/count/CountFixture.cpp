@@ -18,7 +18,7 @@ const QString CountTest::OpenBatchQuestion
 void CountTest::SetUp()
 {
     InventoryListTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     allowedOperations = { 1001, 1005 };
 }

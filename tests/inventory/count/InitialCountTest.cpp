@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         CountTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         // A crate of 6 bottles at 30.00, counted in crates.
         InventoryItem crate = listtest::countedBy(QStringLiteral("Case"), 6, 1);

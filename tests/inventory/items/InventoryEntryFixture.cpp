@@ -8,11 +8,6 @@
 
 namespace itemtest {
 
-QDateTime fixedNow()
-{
-    return QDateTime(QDate(2026, 3, 10), QTime(14, 30));
-}
-
 InventoryItem tomatoes()
 {
     InventoryItem item = InventoryItem::newItem();
@@ -55,7 +50,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 void InventoryEntryTest::SetUp()
 {
     EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     setInventoryItemEntryContext(context());
@@ -73,8 +68,8 @@ InventoryItemEntryContext InventoryEntryTest::context()
 {
     InventoryItemEntryContext result;
     result.database = db;
-    result.now = [] { return fixedNow(); };
-    result.serverClock = [] { return fixedNow(); };
+    result.now = testsupport::fixedClock();
+    result.serverClock = testsupport::fixedClock();
     result.canUserDoOperation = [this](int operation) { return allowedOperations.contains(operation); };
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "inventory/items/InventoryItemData.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -11,8 +12,8 @@
 
 namespace itemtest {
 
-// 10 March 2026, 14:30: what the entry's clocks answer in these tests.
-QDateTime fixedNow();
+// What the entry's clocks answer in these tests.
+using testsupport::fixedNow;
 
 // A complete, valid item: a case of 6 cans of 28 oz, counted and held in ounces.
 InventoryItem tomatoes();

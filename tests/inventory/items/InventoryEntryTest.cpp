@@ -692,7 +692,7 @@ TEST_P(InventoryEntryLookups, ACategoryNotInTheListIsAddedOnlyWhenTheUserSaysSo)
         emit category->lineEdit()->editingFinished();
         EXPECT_EQ(category->currentText(), yes ? QStringLiteral("Spices") : QString());
     }
-    EXPECT_EQ(TypeListTable(db, QStringLiteral("InventoryCategory"), [] { return fixedNow(); }).descriptions(),
+    EXPECT_EQ(TypeListTable(db, QStringLiteral("InventoryCategory"), testsupport::fixedClock()).descriptions(),
         (QStringList { "Dairy", "Spices" }));
 }
 

@@ -22,7 +22,7 @@ InventoryItem countedBy(const QString &countUnit, double packages, double units)
 void InventoryListTest::SetUp()
 {
     itemtest::InventoryEntryTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     server::provisionSystemDatabase(db);
     server::provisionAppDatabase(db, false);

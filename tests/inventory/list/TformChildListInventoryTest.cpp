@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         addVendor(QStringLiteral("SYS"), QStringLiteral("Sysco Foods"));
         flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));

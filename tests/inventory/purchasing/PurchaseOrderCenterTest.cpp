@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         PurchasingWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1003 };
         const qint64 item = rows->addItem();
@@ -207,7 +207,7 @@ protected:
     void SetUp() override
     {
         PurchasingWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     }

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PurchasingWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         rows->addVendor(QStringLiteral("SYS"), QStringLiteral("Sysco"));
         rows->addVendor(QStringLiteral("GFS"), QStringLiteral("Gordon"));

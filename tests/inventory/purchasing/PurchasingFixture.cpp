@@ -100,7 +100,7 @@ qint64 PurchasingRows::count(const QString &table, const QString &where, const Q
 void PurchasingDataTest::SetUp()
 {
     EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     stock = std::make_unique<stocktest::StockFixture>(db);
     rows = std::make_unique<PurchasingRows>(db);
@@ -109,7 +109,7 @@ void PurchasingDataTest::SetUp()
 void PurchasingWindowTest::SetUp()
 {
     InventoryListTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     rows = std::make_unique<PurchasingRows>(db);
     allowedOperations = { 1001, 1003 };

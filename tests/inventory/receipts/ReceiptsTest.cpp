@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         CountTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1005, 1010 };
     }
@@ -94,7 +94,7 @@ protected:
     }
     std::unique_ptr<TformManualReceive> openSingle(qint64 item)
     {
-        auto form = std::make_unique<TformManualReceive>(db, [] { return itemtest::fixedNow(); });
+        auto form = std::make_unique<TformManualReceive>(db, testsupport::fixedClock());
         EXPECT_TRUE(form->prepare(int(item)));
         return form;
     }

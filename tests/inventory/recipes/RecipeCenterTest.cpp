@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         RecipeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1002, 1010, 1011 };
         const qint64 flour = addItem(ItemSpec { QStringLiteral("Flour") });

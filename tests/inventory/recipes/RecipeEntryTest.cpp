@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         RecipeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         flour = addItem(ItemSpec { QStringLiteral("Flour") });
         salt = addItem(ItemSpec { QStringLiteral("Salt") });

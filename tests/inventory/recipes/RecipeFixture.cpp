@@ -12,7 +12,7 @@ namespace recipetest {
 void RecipeTest::SetUp()
 {
     listtest::InventoryListTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     ApplicationServices().SetProgramOptionString(QStringLiteral("Default FCP"), QStringLiteral("30"));
 }
@@ -26,7 +26,7 @@ RecipeContext RecipeTest::recipeContext()
 {
     RecipeContext context;
     context.database = db;
-    context.now = [] { return itemtest::fixedNow(); };
+    context.now = testsupport::fixedClock();
     context.serverClock = [] { return itemtest::fixedNow().addSecs(60); };
     context.canUserDoOperation = [this](int operation) { return allowedOperations.contains(operation); };
     context.defaultFoodCostPercentage = [] { return Money::fromUnits(300000); };

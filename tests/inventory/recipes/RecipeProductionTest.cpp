@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         RecipeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         // A case of 4 packages of 6 units for 24.00: 1.00 a unit.
         tomatoes = addItem(ItemSpec { QStringLiteral("Tomatoes") });
@@ -71,10 +71,7 @@ protected:
         return result;
     }
 
-    RecipeProduction production()
-    {
-        return RecipeProduction(db, [] { return itemtest::fixedNow(); });
-    }
+    RecipeProduction production() { return RecipeProduction(db, testsupport::fixedClock()); }
 
     qint64 tomatoes = 0, oil = 0, sauce = 0, batch = 0;
 };
@@ -128,7 +125,7 @@ TEST_P(RecipeProductionTest, TheWindowKeepsTheBatchesEnteredAndCountsThem)
     addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));
     const qint64 standard = addRecipe(QStringLiteral("Plate"));
     addLine(standard, tomatoes, 1);
-    TformRecipeProduction form(db, [] { return itemtest::fixedNow(); });
+    TformRecipeProduction form(db, testsupport::fixedClock());
     form.setDate(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
     form.loadRecipes();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         RecipeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1002, 1010, 1011 };
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
@@ -100,7 +100,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheCalculatorWithAShortIngredient)
 
 TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
 {
-    TformRecipeProduction form(db, [] { return itemtest::fixedNow(); });
+    TformRecipeProduction form(db, testsupport::fixedClock());
     form.setDate(itemtest::fixedNow());
     form.loadRecipes();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));

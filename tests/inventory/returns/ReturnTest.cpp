@@ -71,7 +71,7 @@ protected:
     }
     std::unique_ptr<TformReturn> openReturn(qint64 item)
     {
-        auto form = std::make_unique<TformReturn>(db, [] { return itemtest::fixedNow(); });
+        auto form = std::make_unique<TformReturn>(db, testsupport::fixedClock());
         EXPECT_TRUE(form->prepare(int(item)));
         return form;
     }
@@ -165,7 +165,7 @@ TEST_P(ReturnItem, StockPutBackStaysOnTheLayerAndOnlyWhatIsNeededWaits)
 {
     const qint64 oil = returnableItem(QStringLiteral("Lb"));
     const qint64 delivery = layer(oil, 10, 5, Money::fromCents(1000));
-    stock::StockEngine engine(db, [] { return itemtest::fixedNow(); });
+    stock::StockEngine engine(db, testsupport::fixedClock());
     engine.AdjustStock(QString::number(oil), false, QStringLiteral("Shrinkage"), -3, Money(), QDate(), QString());
     engine.AdjustStock(QString::number(oil), false, QStringLiteral("Waste"), 2, Money(), QDate(), QString());
     ASSERT_EQ(remaining(delivery), 6);

@@ -92,7 +92,7 @@ TEST_P(CostUpdateTest, ASalesImportOffersTheCostUpdateWhenTheOptionIsOn)
         SCOPED_TRACE(option);
         TformImportProductSales::Environment env;
         env.database = db;
-        env.now = [] { return itemtest::fixedNow(); };
+        env.now = testsupport::fixedClock();
         env.updateProductCosts = [option] { return option; };
         env.showCostUpdate = [this](QWidget *owner) {
             TformRIXCostUpdate costs(db, owner);

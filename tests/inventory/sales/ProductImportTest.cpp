@@ -17,10 +17,7 @@ namespace {
 class ProductImportTest : public salestest::SalesTest
 {
 protected:
-    sales::ProductImport productImport() const
-    {
-        return sales::ProductImport(db, [] { return itemtest::fixedNow(); });
-    }
+    sales::ProductImport productImport() const { return sales::ProductImport(db, testsupport::fixedClock()); }
 
     std::unique_ptr<TformImportProducts> newForm() const
     {

@@ -11,7 +11,7 @@ namespace salestest {
 void SalesTest::SetUp()
 {
     recipetest::RecipeTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
+    if (testsupport::setUpStopped())
         return;
     addProductType(QStringLiteral("F"), true);
     addProductType(QStringLiteral("G"), false);

@@ -26,7 +26,7 @@ class SalesImportTest : public salestest::SalesTest
 protected:
     sales::SalesImport import(const db::Database &on) const
     {
-        return sales::SalesImport(on, [] { return itemtest::fixedNow(); });
+        return sales::SalesImport(on, testsupport::fixedClock());
     }
     sales::SalesImport import() const { return import(db); }
 
@@ -50,7 +50,7 @@ protected:
     {
         TformImportProductSales::Environment env;
         env.database = db;
-        env.now = [] { return itemtest::fixedNow(); };
+        env.now = testsupport::fixedClock();
         env.updateProductCosts = [] { return false; };
         return env;
     }

@@ -23,10 +23,7 @@ namespace {
 class SalesPostingTest : public salestest::SalesTest
 {
 protected:
-    sales::SalesPosting posting() const
-    {
-        return sales::SalesPosting(db, [] { return itemtest::fixedNow(); });
-    }
+    sales::SalesPosting posting() const { return sales::SalesPosting(db, testsupport::fixedClock()); }
 
     void addSale(const QDate &businessDay, const QString &product, double quantity, QVariant posted = false)
     {
@@ -136,7 +133,7 @@ TEST_P(SalesPostingTest, AStockFailureLeavesItsDayWholeAndARerunPostsEachRowOnce
     for (const int k : { 1, 2, 4, 9 }) {
         SCOPED_TRACE(k);
         const int failingDay = (k - 1) / movementsPerDay + 1;
-        ASSERT_EQ(sales::SalesImport(db, [] { return itemtest::fixedNow(); }).ImportOrderSales(day(1), day(3)), 18);
+        ASSERT_EQ(sales::SalesImport(db, testsupport::fixedClock()).ImportOrderSales(day(1), day(3)), 18);
 
         sales::SalesPosting failing = posting();
         int calls = 0;
@@ -214,7 +211,7 @@ TEST_P(SalesPostingTest, TheWindowShowsAFailureStaysOpenAndAnotherPressFinishesT
 
     TformImportProductSales::Environment env;
     env.database = db;
-    env.now = [] { return itemtest::fixedNow(); };
+    env.now = testsupport::fixedClock();
     env.updateProductCosts = [] { return false; };
     TformImportProductSales form(env);
     EXPECT_EQ(form.startDateEdit()->date(), itemtest::fixedNow().date().addDays(-1));

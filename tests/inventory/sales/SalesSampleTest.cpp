@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         RecipeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         server::seedRegisterSampleData(db);
         ASSERT_TRUE(sample::provisionSampleInventory(db, server::sampleBaseDate()));
@@ -62,7 +62,7 @@ protected:
 TEST_P(SalesSample, SmokeRendersTheProductImport)
 {
     TformImportProducts form(
-        sales::ProductImport(db, [] { return itemtest::fixedNow(); }), [] { return Money::fromCents(3000); });
+        sales::ProductImport(db, testsupport::fixedClock()), [] { return Money::fromCents(3000); });
     form.loadProducts();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Import Products"));
     ASSERT_GT(form.productList()->count(), 30);
@@ -76,7 +76,7 @@ TEST_P(SalesSample, SmokeRendersTheSalesImport)
 {
     TformImportProductSales::Environment env;
     env.database = db;
-    env.now = [] { return itemtest::fixedNow(); };
+    env.now = testsupport::fixedClock();
     TformImportProductSales form(env);
     form.setRange(firstDay(), server::sampleBaseDate());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Import Recipe Sales"));
@@ -96,7 +96,7 @@ TEST_P(SalesSample, SmokeRendersTheCostUpdate)
 
 TEST_P(SalesSample, TheWholeRegisterIsImportedAndPostedOnce)
 {
-    auto now = [] { return itemtest::fixedNow(); };
+    auto now = testsupport::fixedClock();
     sales::ProductImport products(db, now);
     QStringList codes;
     for (const sales::RegisterProduct &product : products.products())

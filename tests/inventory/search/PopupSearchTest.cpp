@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1004 };
         addVendor(QStringLiteral("GREENL0000"), QStringLiteral("Greenleaf Organics"));

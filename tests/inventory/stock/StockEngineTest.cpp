@@ -146,7 +146,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
+        if (!testsupport::setUpStopped())
             m_fixture = std::make_unique<StockFixture>(db);
     }
     void TearDown() override

@@ -11,16 +11,6 @@ namespace stocktest {
 
 const QString StockFixture::HistoryComment = QStringLiteral("history");
 
-QDateTime fixedNow()
-{
-    return QDateTime(QDate(2026, 3, 10), QTime(14, 30));
-}
-
-stock::Clock fixedClock()
-{
-    return [] { return fixedNow(); };
-}
-
 StockFixture::StockFixture(const db::Database &db)
     : m_db(db)
 {

@@ -3,6 +3,7 @@
 #include "app/common/Money.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
+#include "tests/support/TestClock.h"
 
 #include <QDate>
 #include <QString>
@@ -10,9 +11,9 @@
 
 namespace stocktest {
 
-// The fixed clock of the stock tests: 10 March 2026, 14:30.
-QDateTime fixedNow();
-stock::Clock fixedClock();
+// The fixed clock of the stock tests.
+using testsupport::fixedClock;
+using testsupport::fixedNow;
 
 struct LayerSpec
 {

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         InventoryListTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1004 };
     }

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (testsupport::setUpStopped())
             return;
         db::createTable(db,
             { QStringLiteral("Folders"),

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ReportsTest::SetUp();
-        if (IsSkipped())
+        if (testsupport::setUpStopped())
             return;
         db::createTable(db, *setup::InventoryTableLayout(QStringLiteral("Vendor")));
         for (const auto &[code, name] : QList<QPair<QString, QString>> { { "VALLEY0000", "Valley Creamery" },

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
+        if (testsupport::setUpStopped())
             return;
         using T = db::FieldType;
         db::createTable(db,

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (IsSkipped())
+        if (testsupport::setUpStopped())
             return;
         QLocale::setDefault(QLocale::c());
         server::provisionSystemDatabase(db);
