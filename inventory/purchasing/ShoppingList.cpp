@@ -33,28 +33,17 @@ const SortIndex SortIndexes[] = {
 
 db::TableLayout workTableLayout()
 {
-    using db::FieldType;
-    auto f = [](const char *name, FieldType type, int size = 0) {
-        return db::FieldDef { QString::fromLatin1(name), type, size };
-    };
-    auto index = [](const char *name, const char *fields) {
-        db::IndexDef def;
-        def.name = QString::fromLatin1(name);
-        def.fields = QString::fromLatin1(fields).split(QLatin1Char(';'));
-        return def;
-    };
+    using namespace db::layout;
     return { WorkTable,
-        { f("Name", FieldType::String, 30), f("Description", FieldType::String, ShoppingListTable::DescriptionSize),
-            f("Case Description", FieldType::String, 10), f("Par Value", FieldType::Float),
-            f("On-Order", FieldType::Float), f("On-Hand", FieldType::Float), f("Minimum Order", FieldType::Float),
-            f("Order Quantity", FieldType::Float), f("Cost", FieldType::Currency),
-            f("Extended Cost", FieldType::Currency), f("Receive Unit", FieldType::String, 10),
-            f("Package Description", FieldType::String, 10), f("Package Size", FieldType::Float),
-            f("Number", FieldType::Float), f("Product Code", FieldType::String, 20),
-            f("Usable Quantity", FieldType::Float), f("Vendor Code", FieldType::String, 12),
-            f("Select", FieldType::Boolean), f("Location", FieldType::String, 20), f("Bin", FieldType::Integer) },
-        { index("BY VENDOR AND DESCRIPTION", "Vendor Code;Description"), index("BY DESCRIPTION", "Description"),
-            index("BY LOCATION", "Location"), index("BY BIN", "Bin") } };
+        { string("Name", 30), string("Description", ShoppingListTable::DescriptionSize), string("Case Description", 10),
+            floating("Par Value"), floating("On-Order"), floating("On-Hand"), floating("Minimum Order"),
+            floating("Order Quantity"), currency("Cost"), currency("Extended Cost"), string("Receive Unit", 10),
+            string("Package Description", 10), floating("Package Size"), floating("Number"), string("Product Code", 20),
+            floating("Usable Quantity"), string("Vendor Code", 12), boolean("Select"), string("Location", 20),
+            integer("Bin") },
+        { index("BY VENDOR AND DESCRIPTION", { "Vendor Code", "Description" }),
+            index("BY DESCRIPTION", { "Description" }), index("BY LOCATION", { "Location" }),
+            index("BY BIN", { "Bin" }) } };
 }
 
 ShoppingRow readRow(const QSqlQuery &q)

@@ -171,4 +171,69 @@ void createIndex(const Database &database, const QString &table, const IndexDef 
     database.exec(indexSql(table, index, declared));
 }
 
+namespace layout {
+
+FieldDef autoInc(const QString &name)
+{
+    return { name, FieldType::AutoInc, 0 };
+}
+
+FieldDef integer(const QString &name)
+{
+    return { name, FieldType::Integer, 0 };
+}
+
+FieldDef floating(const QString &name)
+{
+    return { name, FieldType::Float, 0 };
+}
+
+FieldDef currency(const QString &name)
+{
+    return { name, FieldType::Currency, 0 };
+}
+
+FieldDef boolean(const QString &name)
+{
+    return { name, FieldType::Boolean, 0 };
+}
+
+FieldDef date(const QString &name)
+{
+    return { name, FieldType::Date, 0 };
+}
+
+FieldDef dateTime(const QString &name)
+{
+    return { name, FieldType::DateTime, 0 };
+}
+
+FieldDef memo(const QString &name)
+{
+    return { name, FieldType::Memo, 0 };
+}
+
+FieldDef blob(const QString &name)
+{
+    return { name, FieldType::Blob, 0 };
+}
+
+FieldDef string(const QString &name, int size)
+{
+    return { name, FieldType::String, size };
+}
+
+IndexDef index(const QString &name, const QStringList &fields, IndexOptions options)
+{
+    IndexDef def;
+    def.name = name;
+    def.fields = fields;
+    def.unique = options.testFlag(IndexOption::Unique);
+    def.descending = options.testFlag(IndexOption::Descending);
+    def.caseInsensitive = options.testFlag(IndexOption::CaseInsensitive);
+    return def;
+}
+
+} // namespace layout
+
 } // namespace db

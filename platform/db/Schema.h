@@ -3,6 +3,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/Database.h"
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,31 @@ struct TableLayout
     QList<IndexDef> indexes;
 };
 
+enum class IndexOption { Unique = 0x1, Descending = 0x2, CaseInsensitive = 0x4 };
+Q_DECLARE_FLAGS(IndexOptions, IndexOption)
+
+// The words every table layout is written in, so that a layout reads as a list of its fields
+// and indexes whoever writes it (the setup utility, the server's provisioning, the tests):
+//     using namespace db::layout;
+//     { "Vendor", { string("Code", 10), memo("Note") }, { index("By Code", { "Code" }, IndexOption::Unique) } }
+namespace layout {
+
+FieldDef autoInc(const QString &name);
+FieldDef integer(const QString &name);
+FieldDef floating(const QString &name);
+FieldDef currency(const QString &name);
+FieldDef boolean(const QString &name);
+FieldDef date(const QString &name);
+FieldDef dateTime(const QString &name);
+FieldDef memo(const QString &name);
+FieldDef blob(const QString &name);
+// Text of at most `size` characters.
+FieldDef string(const QString &name, int size);
+
+IndexDef index(const QString &name, const QStringList &fields, IndexOptions options = {});
+
+} // namespace layout
+
 // The engine's column type of a logical field ("VARCHAR(30)", "NUMERIC(19,4)", ...).
 QString columnType(Engine engine, FieldType type, int size = 0);
 // The column definition as it follows ADD COLUMN or CREATE TABLE; for AutoInc on SQLite
@@ -64,3 +90,5 @@ void createAutoIncTrigger(const Database &database, const QString &table, const 
 void syncAutoInc(const Database &database, const QString &table, const QString &field);
 
 } // namespace db
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(db::IndexOptions)

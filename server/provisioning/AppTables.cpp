@@ -5,127 +5,96 @@
 namespace server {
 
 namespace {
-using T = db::FieldType;
 using db::FieldDef;
+using db::IndexOption;
 using db::TableLayout;
+using namespace db::layout;
 } // namespace
 
 TableLayout programOptionsTable()
 {
-    return { QStringLiteral("ProgramOptions"),
-        { { QStringLiteral("Property"), T::String, 30 }, { QStringLiteral("Value"), T::String, 50 } },
-        { { QStringLiteral("By Property"), { QStringLiteral("Property") }, true, false, true } } };
+    return { QStringLiteral("ProgramOptions"), { string("Property", 30), string("Value", 50) },
+        { index("By Property", { "Property" }, IndexOption::Unique | IndexOption::CaseInsensitive) } };
 }
 
 TableLayout staffTable()
 {
     return { QStringLiteral("Staff"),
-        { { QStringLiteral("Code"), T::String, 10 }, { QStringLiteral("Password"), T::String, 15 },
-            { QStringLiteral("Status"), T::String, 15 }, { QStringLiteral("Security Group"), T::Integer },
-            { QStringLiteral("First Name"), T::String, 20 }, { QStringLiteral("Last Name"), T::String, 25 },
-            { QStringLiteral("Fingerprint Template"), T::Blob }, { QStringLiteral("Last Login"), T::DateTime } },
-        { { QStringLiteral("By Code"), { QStringLiteral("Code") }, true },
-            { QStringLiteral("By Password"), { QStringLiteral("Password") } } } };
+        { string("Code", 10), string("Password", 15), string("Status", 15), integer("Security Group"),
+            string("First Name", 20), string("Last Name", 25), blob("Fingerprint Template"), dateTime("Last Login") },
+        { index("By Code", { "Code" }, IndexOption::Unique), index("By Password", { "Password" }) } };
 }
 
 TableLayout groupsTable()
 {
-    return { QStringLiteral("Groups"),
-        { { QStringLiteral("Number"), T::AutoInc }, { QStringLiteral("Description"), T::String, 25 },
-            { QStringLiteral("Date Modified"), T::DateTime } },
+    return { QStringLiteral("Groups"), { autoInc("Number"), string("Description", 25), dateTime("Date Modified") },
         { numberKey() } };
 }
 
 TableLayout permissionsTable()
 {
     return { QStringLiteral("Permissions"),
-        { { QStringLiteral("Group Number"), T::Integer }, { QStringLiteral("Operation"), T::Integer },
-            { QStringLiteral("Date Modified"), T::DateTime } },
-        { { QStringLiteral("By Group"), { QStringLiteral("Group Number") } },
-            { QStringLiteral("By Operation"), { QStringLiteral("Operation") } } } };
+        { integer("Group Number"), integer("Operation"), dateTime("Date Modified") },
+        { index("By Group", { "Group Number" }), index("By Operation", { "Operation" }) } };
 }
 
 TableLayout auditTable()
 {
     return { QStringLiteral("Audit"),
-        { { QStringLiteral("Number"), T::AutoInc }, { QStringLiteral("Type"), T::String, 10 },
-            { QStringLiteral("Table"), T::String, 30 }, { QStringLiteral("Item ID"), T::String, 20 },
-            { QStringLiteral("Description"), T::Memo }, { QStringLiteral("Change Date"), T::DateTime },
-            { QStringLiteral("User Code"), T::String, 10 }, { QStringLiteral("Override By"), T::String, 10 },
-            { QStringLiteral("Deleted Amount"), T::Currency } },
+        { autoInc("Number"), string("Type", 10), string("Table", 30), string("Item ID", 20), memo("Description"),
+            dateTime("Change Date"), string("User Code", 10), string("Override By", 10), currency("Deleted Amount") },
         { numberKey() } };
 }
 
 TableLayout meReportTable()
 {
     return { QStringLiteral("MEReport"),
-        { { QStringLiteral("Number"), T::Integer }, { QStringLiteral("Name"), T::String, 50 },
-            { QStringLiteral("Category"), T::String, 30 }, { QStringLiteral("Menu Price"), T::Currency },
-            { QStringLiteral("Food Cost"), T::Currency }, { QStringLiteral("Menu Sales Mix"), T::Integer },
-            { QStringLiteral("Menu Mix Percent"), T::Float }, { QStringLiteral("Menu Revenues"), T::Currency },
-            { QStringLiteral("Contribution Margin"), T::Currency }, { QStringLiteral("Menu Costs"), T::Currency },
-            { QStringLiteral("Menu CM"), T::Currency }, { QStringLiteral("Item Class"), T::String, 10 },
-            { QStringLiteral("Class Position"), T::Integer } },
-        { { QStringLiteral("By Number"), { QStringLiteral("Number") } },
-            { QStringLiteral("By Class Position"), { QStringLiteral("Class Position"), QStringLiteral("Name") } } } };
+        { integer("Number"), string("Name", 50), string("Category", 30), currency("Menu Price"), currency("Food Cost"),
+            integer("Menu Sales Mix"), floating("Menu Mix Percent"), currency("Menu Revenues"),
+            currency("Contribution Margin"), currency("Menu Costs"), currency("Menu CM"), string("Item Class", 10),
+            integer("Class Position") },
+        { index("By Number", { "Number" }), index("By Class Position", { "Class Position", "Name" }) } };
 }
 
 TableLayout productTypeTable()
 {
-    return { QStringLiteral("ProductType"),
-        { { QStringLiteral("Code"), T::String, 1 }, { QStringLiteral("Description"), T::String, 30 },
-            { QStringLiteral("Inventory"), T::Boolean } },
-        { { QStringLiteral("By Code"), { QStringLiteral("Code") }, true } } };
+    return { QStringLiteral("ProductType"), { string("Code", 1), string("Description", 30), boolean("Inventory") },
+        { index("By Code", { "Code" }, IndexOption::Unique) } };
 }
 
 TableLayout productTable()
 {
-    QList<FieldDef> columns { { QStringLiteral("Code"), T::String, 10 },
-        { QStringLiteral("Description"), T::String, 30 }, { QStringLiteral("Receipt Description"), T::String, 20 },
-        { QStringLiteral("Type"), T::String, 1 }, { QStringLiteral("Category"), T::String, 20 },
-        { QStringLiteral("Shipping Weight"), T::Float }, { QStringLiteral("Standard Cost"), T::Currency },
-        { QStringLiteral("Retail Price"), T::Currency } };
+    QList<FieldDef> columns { string("Code", 10), string("Description", 30), string("Receipt Description", 20),
+        string("Type", 1), string("Category", 20), floating("Shipping Weight"), currency("Standard Cost"),
+        currency("Retail Price") };
     for (int level = 1; level <= 6; ++level)
-        columns.append({ QStringLiteral("Price Level %1").arg(level), T::Currency });
-    columns.append({ { QStringLiteral("Prep Location"), T::Integer }, { QStringLiteral("Inactive"), T::Boolean },
-        { QStringLiteral("GL Account"), T::String, 25 }, { QStringLiteral("Return Allowed"), T::Boolean },
-        { QStringLiteral("Refund Allowed"), T::Boolean }, { QStringLiteral("SN Prefix"), T::String, 3 },
-        { QStringLiteral("Ask for Price"), T::Boolean }, { QStringLiteral("Popup Message"), T::String, 50 },
-        { QStringLiteral("PLU Code"), T::String, 30 }, { QStringLiteral("Image"), T::Blob },
-        { QStringLiteral("Box Label"), T::Integer }, { QStringLiteral("Half Price"), T::Currency },
-        { QStringLiteral("Third Price"), T::Currency }, { QStringLiteral("Quarter Price"), T::Currency } });
+        columns.append(currency(QStringLiteral("Price Level %1").arg(level)));
+    columns.append({ integer("Prep Location"), boolean("Inactive"), string("GL Account", 25), boolean("Return Allowed"),
+        boolean("Refund Allowed"), string("SN Prefix", 3), boolean("Ask for Price"), string("Popup Message", 50),
+        string("PLU Code", 30), blob("Image"), integer("Box Label"), currency("Half Price"), currency("Third Price"),
+        currency("Quarter Price") });
     for (int time = 1; time <= 4; ++time)
-        columns.append({ QStringLiteral("Time %1 Price").arg(time), T::Currency });
-    columns.append({ { QStringLiteral("Delivery Adjustment Price"), T::Currency },
-        { QStringLiteral("Calculate Portion Prices"), T::Boolean }, { QStringLiteral("Date Modified"), T::DateTime },
-        { QStringLiteral("User Code"), T::String, 10 }, { QStringLiteral("Gift Card Indicator"), T::String, 1 } });
+        columns.append(currency(QStringLiteral("Time %1 Price").arg(time)));
+    columns.append({ currency("Delivery Adjustment Price"), boolean("Calculate Portion Prices"),
+        dateTime("Date Modified"), string("User Code", 10), string("Gift Card Indicator", 1) });
     return { QStringLiteral("Product"), columns,
-        { { QStringLiteral("By Code"), { QStringLiteral("Code") }, true },
-            { QStringLiteral("By Description"), { QStringLiteral("Description") } } } };
+        { index("By Code", { "Code" }, IndexOption::Unique), index("By Description", { "Description" }) } };
 }
 
 TableLayout orderTable()
 {
-    return { QStringLiteral("Order"),
-        { { QStringLiteral("Number"), T::AutoInc }, { QStringLiteral("Business Day"), T::Date },
-            { QStringLiteral("Payment Status"), T::String, 20 } },
-        { numberKey(),
-            { QStringLiteral("By Business Day"), { QStringLiteral("Business Day"), QStringLiteral("Number") } } } };
+    return { QStringLiteral("Order"), { autoInc("Number"), date("Business Day"), string("Payment Status", 20) },
+        { numberKey(), index("By Business Day", { "Business Day", "Number" }) } };
 }
 
 TableLayout orderItemsTable()
 {
     // "Number" keeps the lines of an order in the order they were rung up.
     return { QStringLiteral("OrderItems"),
-        { { QStringLiteral("Number"), T::AutoInc }, { QStringLiteral("Order Number"), T::Integer },
-            { QStringLiteral("Product"), T::String, 10 }, { QStringLiteral("Type"), T::String, 1 },
-            { QStringLiteral("Quantity"), T::Float }, { QStringLiteral("Amount"), T::Currency },
-            { QStringLiteral("Receipt Description"), T::String, 45 },
-            { QStringLiteral("Multiple Portion"), T::Integer }, { QStringLiteral("Portion Size"), T::Integer },
-            { QStringLiteral("Normally Included"), T::Boolean }, { QStringLiteral("Business Day"), T::Date },
-            { QStringLiteral("Posted To Inventory"), T::Boolean } },
-        { numberKey(),
-            { QStringLiteral("By Order Number"), { QStringLiteral("Order Number"), QStringLiteral("Number") } } } };
+        { autoInc("Number"), integer("Order Number"), string("Product", 10), string("Type", 1), floating("Quantity"),
+            currency("Amount"), string("Receipt Description", 45), integer("Multiple Portion"), integer("Portion Size"),
+            boolean("Normally Included"), date("Business Day"), boolean("Posted To Inventory") },
+        { numberKey(), index("By Order Number", { "Order Number", "Number" }) } };
 }
 
 } // namespace server

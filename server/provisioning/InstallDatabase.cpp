@@ -8,10 +8,10 @@ namespace server {
 void provisionInstallDatabase(const db::Database &db)
 {
     db::Transaction transaction(db);
+    using namespace db::layout;
     const db::TableLayout installables { QStringLiteral("Installables"),
-        { { QStringLiteral("Program Name"), db::FieldType::String, 60 },
-            { QStringLiteral("Build Number"), db::FieldType::Integer } },
-        { { QStringLiteral("By Program Name"), { QStringLiteral("Program Name") }, true, false, true } } };
+        { string("Program Name", 60), integer("Build Number") },
+        { index("By Program Name", { "Program Name" }, db::IndexOption::Unique | db::IndexOption::CaseInsensitive) } };
     if (ensureTable(db, installables))
         insertRow(db, installables.name, { QStringLiteral("Program Name"), QStringLiteral("Build Number") },
             { QStringLiteral("Inventory"), talvenmark::version::Build });

@@ -12,7 +12,7 @@ bool ensureTable(const db::Database &db, const db::TableLayout &layout)
 
 db::IndexDef numberKey()
 {
-    return { QStringLiteral("By Number"), { QStringLiteral("Number") }, true };
+    return db::layout::index(QStringLiteral("By Number"), { QStringLiteral("Number") }, db::IndexOption::Unique);
 }
 
 void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values)

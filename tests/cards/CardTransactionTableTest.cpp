@@ -13,35 +13,35 @@ const QString Table = QStringLiteral("Transaction");
 
 db::TableLayout transactionLayout()
 {
-    using db::FieldType;
+    using namespace db::layout;
     return { Table,
         {
-            { QStringLiteral("Number"), FieldType::AutoInc },
-            { QStringLiteral("Masked Card Number"), FieldType::String, 30 },
-            { QStringLiteral("Card Issuer"), FieldType::String, 20 },
-            { QStringLiteral("Customer Code"), FieldType::String, 20 },
-            { QStringLiteral("Action"), FieldType::String, 40 },
-            { QStringLiteral("Process Time"), FieldType::DateTime },
-            { QStringLiteral("History"), FieldType::Memo },
-            { QStringLiteral("Cashier"), FieldType::String, 20 },
-            { QStringLiteral("Lane ID"), FieldType::String, 10 },
-            { QStringLiteral("Invoice"), FieldType::String, 20 },
-            { QStringLiteral("Merchant ID"), FieldType::String, 30 },
-            { QStringLiteral("Purchase Amount"), FieldType::Currency },
-            { QStringLiteral("Gratuity Amount"), FieldType::Currency },
-            { QStringLiteral("Original Authorized"), FieldType::Currency },
-            { QStringLiteral("Reference Number"), FieldType::String, 40 },
-            { QStringLiteral("Authorization Code"), FieldType::String, 20 },
-            { QStringLiteral("Acq Reference Number"), FieldType::String, 60 },
-            { QStringLiteral("Token"), FieldType::String, 60 },
-            { QStringLiteral("Process Data"), FieldType::String, 100 },
-            { QStringLiteral("Response Message"), FieldType::Memo },
-            { QStringLiteral("Response Good"), FieldType::Boolean },
-            { QStringLiteral("AVS Response"), FieldType::String, 80 },
-            { QStringLiteral("CVV Response"), FieldType::String, 80 },
-            { QStringLiteral("Reference TRID"), FieldType::Integer },
+            autoInc("Number"),
+            string("Masked Card Number", 30),
+            string("Card Issuer", 20),
+            string("Customer Code", 20),
+            string("Action", 40),
+            dateTime("Process Time"),
+            memo("History"),
+            string("Cashier", 20),
+            string("Lane ID", 10),
+            string("Invoice", 20),
+            string("Merchant ID", 30),
+            currency("Purchase Amount"),
+            currency("Gratuity Amount"),
+            currency("Original Authorized"),
+            string("Reference Number", 40),
+            string("Authorization Code", 20),
+            string("Acq Reference Number", 60),
+            string("Token", 60),
+            string("Process Data", 100),
+            memo("Response Message"),
+            boolean("Response Good"),
+            string("AVS Response", 80),
+            string("CVV Response", 80),
+            integer("Reference TRID"),
         },
-        { { QStringLiteral("By Number"), { QStringLiteral("Number") }, true } } };
+        { index("By Number", { "Number" }, db::IndexOption::Unique) } };
 }
 
 class CardTransactionTableTest : public testsupport::EngineTest, public CardServicesHarness

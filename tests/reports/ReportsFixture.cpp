@@ -71,12 +71,9 @@ void ReportsTest::SetUp()
     QLocale::setDefault(QLocale::c());
     server::provisionSystemDatabase(db);
     server::provisionAppDatabase(db, false);
-    using T = db::FieldType;
-    db::createTable(db,
-        { QStringLiteral("Stock"),
-            { { QStringLiteral("Item"), T::String, 30 }, { QStringLiteral("Category"), T::String, 20 },
-                { QStringLiteral("Counted"), T::DateTime } },
-            {} });
+    using namespace db::layout;
+    db::createTable(
+        db, { QStringLiteral("Stock"), { string("Item", 30), string("Category", 20), dateTime("Counted") }, {} });
     const QDateTime today = serverNow();
     const QList<QVariantList> rows {
         { QStringLiteral("Butter"), QStringLiteral("Dairy"), db::dateTimeValue(today.addSecs(-3600)) },

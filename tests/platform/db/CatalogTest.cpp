@@ -7,17 +7,8 @@ using testsupport::EngineTest;
 
 namespace {
 
-db::IndexDef indexDef(const QString &name, const QStringList &fields, bool unique = false, bool descending = false,
-    bool caseInsensitive = false)
-{
-    db::IndexDef def;
-    def.name = name;
-    def.fields = fields;
-    def.unique = unique;
-    def.descending = descending;
-    def.caseInsensitive = caseInsensitive;
-    return def;
-}
+using db::IndexOption;
+using namespace db::layout;
 
 QString describe(const db::IndexColumn &column)
 {
@@ -43,13 +34,8 @@ TEST_P(CatalogTest, ReadsEveryFieldTypeInOrderWithoutTheRowIdentifier)
 {
     db::createTable(db,
         { QStringLiteral("Every"),
-            { { QStringLiteral("Number"), db::FieldType::AutoInc }, { QStringLiteral("Count"), db::FieldType::Integer },
-                { QStringLiteral("Weight"), db::FieldType::Float },
-                { QStringLiteral("Price"), db::FieldType::Currency },
-                { QStringLiteral("Done"), db::FieldType::Boolean }, { QStringLiteral("Day"), db::FieldType::Date },
-                { QStringLiteral("At"), db::FieldType::DateTime }, { QStringLiteral("Note"), db::FieldType::Memo },
-                { QStringLiteral("Name"), db::FieldType::String, 42 },
-                { QStringLiteral("Picture"), db::FieldType::Blob } },
+            { autoInc("Number"), integer("Count"), floating("Weight"), currency("Price"), boolean("Done"), date("Day"),
+                dateTime("At"), memo("Note"), string("Name", 42), blob("Picture") },
             {} });
     const db::TableInfo table = db::Catalog(db).table(QStringLiteral("Every"));
     EXPECT_TRUE(table.hasRecordId);
@@ -92,17 +78,13 @@ TEST_P(CatalogTest, ReadsIndexOptionsFieldsAndLogicalNames)
     const QString odd = QStringLiteral("Odd \"name\", (x)");
     db::createTable(db,
         { QStringLiteral("Lines"),
-            { { QStringLiteral("Number"), db::FieldType::AutoInc },
-                { QStringLiteral("Recipe Number"), db::FieldType::Integer },
-                { QStringLiteral("Portion"), db::FieldType::Float },
-                { QStringLiteral("RIX Product Code"), db::FieldType::String, 10 }, { odd, db::FieldType::String, 20 } },
-            { indexDef(QStringLiteral("BY NUMBER"), { QStringLiteral("Number") }, true),
-                indexDef(QStringLiteral("BY PORTION DESC"), { QStringLiteral("Portion") }, false, true),
-                indexDef(QStringLiteral("BY RECIPE AND PORTION"),
-                    { QStringLiteral("Recipe Number"), QStringLiteral("Portion") }),
-                indexDef(
-                    QStringLiteral("By Rix Product Code"), { QStringLiteral("Rix Product Code") }, false, false, true),
-                indexDef(QStringLiteral("By Odd"), { odd }, false, true, true) } });
+            { autoInc("Number"), integer("Recipe Number"), floating("Portion"), string("RIX Product Code", 10),
+                string(odd, 20) },
+            { index("BY NUMBER", { "Number" }, IndexOption::Unique),
+                index("BY PORTION DESC", { "Portion" }, IndexOption::Descending),
+                index("BY RECIPE AND PORTION", { "Recipe Number", "Portion" }),
+                index("By Rix Product Code", { "Rix Product Code" }, IndexOption::CaseInsensitive),
+                index("By Odd", { odd }, IndexOption::Descending | IndexOption::CaseInsensitive) } });
     // Hand-made: options per column, and a name without the table.
     db.exec(R"(CREATE INDEX "Mixed" ON "Lines" (UPPER("RIX Product Code") DESC, "Recipe Number"))");
 
@@ -142,10 +124,10 @@ TEST_P(CatalogTest, FindsIndexesRegardlessOfCaseWithinTheirOwnTable)
 {
     for (const char *name : { "InventoryCategory", "Inventory" }) {
         db::createTable(db,
-            { QString::fromUtf8(name), { { QStringLiteral("Description"), db::FieldType::String, 30 } },
-                { indexDef(name == std::string("Inventory") ? QStringLiteral("BY DESCRIPTION")
-                                                            : QStringLiteral("By Description"),
-                    { QStringLiteral("Description") }) } });
+            { QString::fromUtf8(name), { string("Description", 30) },
+                { index(name == std::string("Inventory") ? QStringLiteral("BY DESCRIPTION")
+                                                         : QStringLiteral("By Description"),
+                    { "Description" }) } });
     }
     const db::Catalog catalog(db);
     const auto category = catalog.findIndex(QStringLiteral("InventoryCategory"), QStringLiteral("by description"));
@@ -161,7 +143,7 @@ TEST_P(CatalogTest, FindsIndexesRegardlessOfCaseWithinTheirOwnTable)
 
 TEST_P(CatalogTest, ListsTablesAndRefusesOneThatIsMissing)
 {
-    db::createTable(db, { QStringLiteral("Zeta"), { { QStringLiteral("Number"), db::FieldType::AutoInc } }, {} });
+    db::createTable(db, { QStringLiteral("Zeta"), { autoInc("Number") }, {} });
     db.exec(R"(CREATE TABLE "Alpha" ("A" INTEGER))");
     const db::Catalog catalog(db);
     // SQLite's own bookkeeping of AUTOINCREMENT is no table of ours.
@@ -173,19 +155,14 @@ TEST_P(CatalogTest, ListsTablesAndRefusesOneThatIsMissing)
 
 TEST_P(CatalogTest, CreateIndexMatchesFieldsRegardlessOfCaseAndRefusesUnknownOnes)
 {
-    db::createTable(
-        db, { QStringLiteral("Recipe"), { { QStringLiteral("RIX Product Code"), db::FieldType::String, 10 } }, {} });
-    db::createIndex(db, QStringLiteral("Recipe"),
-        indexDef(QStringLiteral("By Rix Product Code"), { QStringLiteral("rix product code") }));
+    db::createTable(db, { QStringLiteral("Recipe"), { string("RIX Product Code", 10) }, {} });
+    db::createIndex(db, QStringLiteral("Recipe"), index("By Rix Product Code", { "rix product code" }));
     EXPECT_EQ(db::Catalog(db).findIndex(QStringLiteral("Recipe"), QStringLiteral("BY RIX PRODUCT CODE"))->fields(),
         QStringList { QStringLiteral("RIX Product Code") });
-    EXPECT_THROW(
-        db::createIndex(db, QStringLiteral("Recipe"), indexDef(QStringLiteral("By Name"), { QStringLiteral("Name") })),
-        db::DbError);
+    EXPECT_THROW(db::createIndex(db, QStringLiteral("Recipe"), index("By Name", { "Name" })), db::DbError);
     // PostgreSQL would cut a longer name without a word and mix up two indexes.
-    EXPECT_THROW(db::createIndex(
-                     db, QStringLiteral("Recipe"), indexDef(QString(60, u'X'), { QStringLiteral("RIX Product Code") })),
-        db::DbError);
+    EXPECT_THROW(
+        db::createIndex(db, QStringLiteral("Recipe"), index(QString(60, u'X'), { "RIX Product Code" })), db::DbError);
     EXPECT_EQ(db::Catalog(db).indexes(QStringLiteral("Recipe")).size(), 1);
 }
 

@@ -16,11 +16,10 @@ protected:
         EngineTest::SetUp();
         if (testsupport::setUpStopped())
             return;
+        using namespace db::layout;
         db::createTable(db,
-            { QStringLiteral("Folders"),
-                { { QStringLiteral("Number"), db::FieldType::AutoInc },
-                    { QStringLiteral("Name"), db::FieldType::String, 30 } },
-                { { QStringLiteral("By Number"), { QStringLiteral("Number") }, true } } });
+            { QStringLiteral("Folders"), { autoInc("Number"), string("Name", 30) },
+                { index("By Number", { "Number" }, db::IndexOption::Unique) } });
     }
 
     void seed(int number, const char *name)

@@ -46,13 +46,10 @@ protected:
         EngineTest::SetUp();
         if (testsupport::setUpStopped())
             return;
-        using T = db::FieldType;
+        using namespace db::layout;
         db::createTable(db,
             { QStringLiteral("Stock"),
-                { { QStringLiteral("Id"), T::Integer }, { QStringLiteral("Category"), T::String, 20 },
-                    { QStringLiteral("Item"), T::String, 30 }, { QStringLiteral("Qty"), T::Float },
-                    { QStringLiteral("Cost"), T::Currency } },
-                {} });
+                { integer("Id"), string("Category", 20), string("Item", 30), floating("Qty"), currency("Cost") }, {} });
         const struct
         {
             int id;
@@ -171,15 +168,9 @@ TEST_P(ReportGeneratorTest, ReadsPageCountInExpressionsWithASecondPass)
 
 TEST_P(ReportGeneratorTest, PrintsEachMastersDetailRowsOnly)
 {
-    using T = db::FieldType;
-    db::createTable(db,
-        { QStringLiteral("Orders"),
-            { { QStringLiteral("Number"), T::Integer }, { QStringLiteral("Vendor"), T::String, 10 } }, {} });
-    db::createTable(db,
-        { QStringLiteral("Lines"),
-            { { QStringLiteral("Order"), T::Integer }, { QStringLiteral("Item"), T::String, 10 },
-                { QStringLiteral("Position"), T::Integer } },
-            {} });
+    using namespace db::layout;
+    db::createTable(db, { QStringLiteral("Orders"), { integer("Number"), string("Vendor", 10) }, {} });
+    db::createTable(db, { QStringLiteral("Lines"), { integer("Order"), string("Item", 10), integer("Position") }, {} });
     for (const auto &[n, v] : QList<QPair<int, QString>> { { 1, "SYS" }, { 2, "ACME" }, { 3, "SYS" } })
         db.exec(QStringLiteral(R"(INSERT INTO "Orders" ("Number", "Vendor") VALUES (?, ?))"), { n, v });
     for (const auto &[o, i, p] : QList<std::tuple<int, QString, int>> {

@@ -21,12 +21,11 @@ protected:
         EngineTest::SetUp();
         if (testsupport::setUpStopped())
             return;
-        using T = db::FieldType;
+        using namespace db::layout;
         db::createTable(db,
             { QStringLiteral("Items"),
-                { { QStringLiteral("Id"), T::Integer }, { QStringLiteral("Name"), T::String, 20 },
-                    { QStringLiteral("Qty"), T::Integer }, { QStringLiteral("Price"), T::Currency },
-                    { QStringLiteral("Day"), T::Date }, { QStringLiteral("Stamp"), T::DateTime } },
+                { integer("Id"), string("Name", 20), integer("Qty"), currency("Price"), date("Day"),
+                    dateTime("Stamp") },
                 {} });
         const auto day = [](int d) { return db::dateValue(QDate(2025, 1, d)); };
         const auto stamp = [](int d, int h, int m, int s, int ms) {
