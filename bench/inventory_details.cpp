@@ -32,7 +32,7 @@ constexpr int OtherItems = 1000;
 // Item 1 carries the long history; items 2.. have ten layers and a hundred reductions each.
 void generate(const db::Database &db)
 {
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     server::provisionAppDatabase(db, false);
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     const bool pg = db.isPostgres();

@@ -55,7 +55,7 @@ public:
         : m_database(engine, QStringLiteral("list"))
     {
         const db::Database &db = m_database.db();
-        server::provisionSystemDatabase(db);
+        server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
         setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
         const bool pg = db.isPostgres();
         db::Transaction transaction(db);

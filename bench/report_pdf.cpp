@@ -17,6 +17,7 @@
 #include "reports/engine/DatabaseDataSource.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
+#include "setup/InventoryTables.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -32,7 +33,7 @@ constexpr int Copies = 10;
 
 void generate(const db::Database &db)
 {
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     server::provisionAppDatabase(db, true);
     sample::provisionSampleInventory(db, QDate(2025, 3, 2));
     db.exec(QStringLiteral(R"(CREATE TABLE "Copies" ("Copy" INTEGER))"));

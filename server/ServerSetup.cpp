@@ -246,7 +246,7 @@ QStringList initServerRoot(const InitOptions &options)
         db::Database db = createServerDatabase(config, folder, creator);
         switch (w.kind) {
         case 0:
-            provisionSystemDatabase(db);
+            provisionSystemDatabase(db, options.inventoryTables);
             if (options.factoryReports) {
                 reportOptions = options.factoryReports(db);
                 done << QStringLiteral("Factory reports are in \"%1\".").arg(name);

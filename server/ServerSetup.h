@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/db/ServerRoot.h"
 
 #include <QDate>
@@ -39,6 +40,10 @@ struct InitOptions
     db::Engine engine = db::Engine::Sqlite;
     db::PgAddress pgAdmin; // PostgreSQL: a superuser; its database names the control database
     bool sample = false;
+    // The inventory program's table layouts, whose fields the system database lists for the
+    // list windows and the report dictionary. The server knows nothing of inventory: the
+    // program that links the setup library hands them in.
+    QList<db::TableLayout> inventoryTables;
     // Run on "RIX Sample" after its register data, when `sample` is set; none leaves the
     // inventory tables to the setup utility.
     SampleInventoryProvisioner sampleInventory;

@@ -155,6 +155,14 @@ const QList<InventoryTable> &InventoryTables()
     return tables;
 }
 
+QList<db::TableLayout> inventoryTableLayouts()
+{
+    QList<db::TableLayout> layouts;
+    for (const InventoryTable &entry : InventoryTables())
+        layouts.append(entry.layout);
+    return layouts;
+}
+
 const db::TableLayout *InventoryTableLayout(const QString &table)
 {
     for (const InventoryTable &entry : InventoryTables())

@@ -22,6 +22,8 @@ struct InventoryTable
 
 // The inventory program's twelve tables, in the order in which they are created.
 const QList<InventoryTable> &InventoryTables();
+// Their layouts alone, in the same order.
+QList<db::TableLayout> inventoryTableLayouts();
 // The layout of one of them by name (regardless of letter case), or nullptr.
 const db::TableLayout *InventoryTableLayout(const QString &table);
 

@@ -6,6 +6,7 @@
 #include "reports/store/FactoryReports.h"
 #include "server/DiscoveryResponder.h"
 #include "server/ServerSetup.h"
+#include "setup/InventoryTables.h"
 #include "talvenmark/Version.h"
 
 #include <QCommandLineParser>
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
             server::InitOptions options;
             options.root = root;
             options.sample = parser.isSet(sampleOption);
+            options.inventoryTables = setup::inventoryTableLayouts();
             options.sampleInventory = sample::provisionSampleInventory;
             options.factoryReports = [](const db::Database &systemDb) {
                 QMap<QString, QString> values;

@@ -11,12 +11,6 @@ namespace server {
 
 namespace {
 
-// Seed rows carry a fixed date so that two provisioned databases are identical.
-QVariant seedTime()
-{
-    return db::dateTimeValue(QDateTime(QDate(2025, 1, 6), QTime(8, 0)));
-}
-
 void seedGroups(const db::Database &db)
 {
     const QStringList columns { QStringLiteral("Number"), QStringLiteral("Description"),

@@ -1,5 +1,9 @@
 #include "server/provisioning/TableSeeding.h"
 
+#include "platform/db/SqlValues.h"
+
+#include <QDateTime>
+
 namespace server {
 
 bool ensureTable(const db::Database &db, const db::TableLayout &layout)
@@ -13,6 +17,11 @@ bool ensureTable(const db::Database &db, const db::TableLayout &layout)
 db::IndexDef numberKey()
 {
     return db::layout::index(QStringLiteral("By Number"), { QStringLiteral("Number") }, db::IndexOption::Unique);
+}
+
+QVariant seedTime()
+{
+    return db::dateTimeValue(QDateTime(QDate(2025, 1, 6), QTime(8, 0)));
 }
 
 void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 // Creating the server's tables and their first rows, so that a second run changes nothing.
@@ -15,6 +16,10 @@ bool ensureTable(const db::Database &db, const db::TableLayout &layout);
 
 // The unique index on the AutoInc "Number" a table's rows are known by.
 db::IndexDef numberKey();
+
+// The date and time seed rows carry, the same in every provisioned database so that two of them
+// are identical.
+QVariant seedTime();
 
 // Inserts one row of values in the order of the field names.
 void insertRow(const db::Database &db, const QString &table, const QStringList &fields, const QVariantList &values);

@@ -8,6 +8,7 @@
 #include "reports/host/ReportDialogs.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
+#include "setup/InventoryTables.h"
 
 #include <QLocale>
 
@@ -69,7 +70,7 @@ void ReportsTest::SetUp()
     if (testsupport::setUpStopped())
         return;
     QLocale::setDefault(QLocale::c());
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     server::provisionAppDatabase(db, false);
     using namespace db::layout;
     db::createTable(

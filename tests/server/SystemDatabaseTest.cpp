@@ -1,5 +1,6 @@
 #include "server/provisioning/SystemDatabase.h"
 
+#include "setup/InventoryTables.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
 // The folders are seeded with fixed numbers; a folder made later must not take one of them.
 TEST_P(SystemDatabaseTest, AFolderAddedAfterTheSeedsGetsAFreshNumber)
 {
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     const int largest = db.scalar(R"(SELECT MAX("Number") FROM "ReportFolderInventory")").toInt();
     ASSERT_EQ(largest, count("ReportFolderInventory"));
     const qint64 folder = db.insert(R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number") VALUES (?, 0))",
@@ -29,13 +30,13 @@ TEST_P(SystemDatabaseTest, AFolderAddedAfterTheSeedsGetsAFreshNumber)
 
 TEST_P(SystemDatabaseTest, ASecondRunAddsNothing)
 {
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     const char *tables[]
         = { "MDFieldInventory", "MDTableInventory", "ReportJoinInventory", "ReportFolderInventory", "ReportLookup" };
     QList<int> before;
     for (const char *table : tables)
         before << count(table);
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     for (qsizetype i = 0; i < before.size(); ++i) {
         EXPECT_GT(before[i], 0) << tables[i];
         EXPECT_EQ(count(tables[i]), before[i]) << tables[i];

@@ -1,6 +1,7 @@
 #include "tests/support/ServerRootTest.h"
 
 #include "server/Procedures.h"
+#include "setup/InventoryTables.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ server::InitOptions ServerRootTest::initOptions(bool sample) const
     options.root = rootPath();
     options.engine = engine();
     options.sample = sample;
+    options.inventoryTables = setup::inventoryTableLayouts();
     if (engine() == db::Engine::Postgres) {
         options.pgAdmin = testsupport::pgCluster().admin;
         options.pgAdmin.database = m_pgControl;

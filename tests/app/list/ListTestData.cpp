@@ -8,7 +8,7 @@ namespace listtest {
 
 void createListDatabase(const db::Database &db)
 {
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
 }
 

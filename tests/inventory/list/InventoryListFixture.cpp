@@ -4,6 +4,7 @@
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
+#include "setup/InventoryTables.h"
 
 namespace listtest {
 
@@ -24,7 +25,7 @@ void InventoryListTest::SetUp()
     itemtest::InventoryEntryTest::SetUp();
     if (testsupport::setUpStopped())
         return;
-    server::provisionSystemDatabase(db);
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
     server::provisionAppDatabase(db, false);
     TdcApplicationServices &services = ApplicationServices();
     services.SetDataConnection(db);

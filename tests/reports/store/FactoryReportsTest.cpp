@@ -13,6 +13,7 @@
 #include "reports/host/ReportDesignSession.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
+#include "setup/InventoryTables.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -37,7 +38,7 @@ protected:
         if (testsupport::setUpStopped())
             return;
         QLocale::setDefault(QLocale::c());
-        server::provisionSystemDatabase(db);
+        server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
         server::provisionAppDatabase(db, true);
         ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
         numbers = installFactoryReports(db, serverNow());
