@@ -71,8 +71,10 @@ public:
                                  .arg(name)
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(counter.fetchAndAddRelaxed(1));
-        db::Database::openPostgres(m_admin).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                                                     .arg(db::quoteIdent(m_address.database)));
+        // The same collation as the server's databases and the tests': text sorts by code point.
+        db::Database::openPostgres(m_admin).exec(
+            QStringLiteral("CREATE DATABASE %1 %2")
+                .arg(db::quoteIdent(m_address.database), QLatin1String(db::PgDatabaseOptions)));
         m_db = db::Database::openPostgres(m_address);
     }
     ~BenchDatabase()

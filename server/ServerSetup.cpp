@@ -13,11 +13,6 @@ namespace server {
 
 namespace {
 
-// Text in every database of the server sorts by code point, whatever locale the PostgreSQL
-// cluster was made with: the same order as SQLite's and on every server. Upper and lower case
-// stay Unicode-aware.
-const char *const DatabaseLocale = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
-
 const QString &setupUser()
 {
     static const QString user = QString::fromLatin1(db::SetupUser);
@@ -153,7 +148,7 @@ db::Database createServerDatabase(const db::ServerConfig &config, const QString 
             creator.exec(QStringLiteral("CREATE DATABASE %1 %2 %3")
                              .arg(db::quoteIdent(name),
                                  superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString(),
-                                 QLatin1String(DatabaseLocale)));
+                                 QLatin1String(db::PgDatabaseOptions)));
         } catch (const db::DbError &) {
             if (!pgDatabaseExists(creator, name))
                 throw;
@@ -208,7 +203,7 @@ QStringList initServerRoot(const InitOptions &options)
             try {
                 creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 %3")
                                  .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser()),
-                                     QLatin1String(DatabaseLocale)));
+                                     QLatin1String(db::PgDatabaseOptions)));
             } catch (const db::DbError &) {
                 if (!pgDatabaseExists(creator, config.pgControlDatabase))
                     throw;

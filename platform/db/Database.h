@@ -17,6 +17,11 @@ enum class Engine { Sqlite, Postgres };
 
 QString engineName(Engine engine);
 
+// What follows CREATE DATABASE <name> for every PostgreSQL database of ours (the server's, the
+// tests', the benchmarks'): text sorts by code point whatever locale the cluster was made with,
+// the same order as SQLite's and on every server; upper and lower case stay Unicode-aware.
+inline constexpr const char *PgDatabaseOptions = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
+
 // Where a PostgreSQL database is reached.
 struct PgAddress
 {

@@ -85,8 +85,8 @@ ScratchDatabase::ScratchDatabase(db::Engine engine)
         = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1));
     db::Database admin = db::Database::openPostgres(pgCluster().admin);
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(m_address.database)));
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'")
-                   .arg(db::quoteIdent(m_address.database)));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 %2")
+                   .arg(db::quoteIdent(m_address.database), QLatin1String(db::PgDatabaseOptions)));
 }
 
 ScratchDatabase::~ScratchDatabase()
