@@ -1,8 +1,8 @@
 #pragma once
 
 #include "inventory/purchasing/PurchaseOrder.h"
-#include "inventory/stock/StatementCache.h"
 #include "platform/db/Database.h"
+#include "platform/db/StatementCache.h"
 
 #include <QHash>
 #include <QList>
@@ -43,7 +43,7 @@ public:
     PurchaseOrderData &operator=(const PurchaseOrderData &) = delete;
 
     const db::Database &database() const { return m_sql.database(); }
-    stock::StatementCache &statements() const { return m_sql; }
+    db::StatementCache &statements() const { return m_sql; }
 
     std::optional<PurchaseOrder> find(qint64 number) const;
     // What the launcher needs to route a request for the order; found false when it is not there.
@@ -91,7 +91,7 @@ public:
 private:
     QList<PurchaseOrderLine> readLines(qint64 order, const QString &orderBy) const;
 
-    mutable stock::StatementCache m_sql;
+    mutable db::StatementCache m_sql;
 };
 
 // The message of a save refused because another workstation closed the order meanwhile.

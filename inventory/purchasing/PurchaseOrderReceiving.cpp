@@ -218,7 +218,7 @@ ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QLis
     }
 
     const QDateTime now = m_clock();
-    stock::StatementCache &sql = m_data.statements();
+    db::StatementCache &sql = m_data.statements();
     for (int i : toReceive) {
         PurchaseOrderLine line = lines[i];
         const PurchaseItem &item = items[line.item];

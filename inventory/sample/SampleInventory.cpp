@@ -6,9 +6,9 @@
 #include "inventory/sample/SamplePurchasing.h"
 #include "inventory/sample/SampleReportData.h"
 #include "inventory/sample/SampleStockWindows.h"
-#include "inventory/stock/StatementCache.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
+#include "platform/db/StatementCache.h"
 // The table layouts live with the setup utility; the program that provisions the sample
 // (quaymind) links both libraries.
 #include "setup/InventoryTables.h"
@@ -887,7 +887,7 @@ private:
     }
 
     db::Database m_db;
-    stock::StatementCache m_sql;
+    db::StatementCache m_sql;
     QDate m_base, m_start;
     QRandomGenerator m_random;
     QDateTime m_now;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "inventory/stock/StatementCache.h"
 #include "platform/db/Database.h"
+#include "platform/db/StatementCache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -115,12 +115,12 @@ public:
 
     const db::Database &database() const { return m_statements.database(); }
     const Clock &clock() const { return m_clock; }
-    StatementCache &statements() { return m_statements; }
+    db::StatementCache &statements() { return m_statements; }
     // Rows of layers and reductions inserted or updated through this engine so far.
     qint64 rowsWritten() const;
 
 private:
-    StatementCache m_statements;
+    db::StatementCache m_statements;
     Clock m_clock;
     qint64 m_setBasedRows = 0;
 };

@@ -63,7 +63,7 @@ private:
     void setRemaining(qint64 layer, double remaining);
     void flush();
 
-    StatementCache &m_sql;
+    db::StatementCache &m_sql;
     Movement m_movement;
     QDateTime m_now;
     QDate m_businessDay;

@@ -190,12 +190,8 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
             ok = query.exec();
         }
     }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        throw DbError(QStringLiteral("%1 (in %2 on %3: %4)")
-                          .arg(errorText(error), engineName(engine()), databaseName(), sql.simplified().left(300)),
-            error.nativeErrorCode());
-    }
+    if (!ok)
+        throw statementError(query.lastError(), sql);
     return query;
 }
 
@@ -207,14 +203,29 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params) const
 
 qint64 Database::insert(const QString &sql, const QVariantList &params, const QString &identityColumn) const
 {
-    if (isPostgres()) {
-        QSqlQuery query = exec(sql + QStringLiteral(" RETURNING ") + quoteIdent(identityColumn), params);
-        if (!query.next())
-            throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
-        return query.value(0).toLongLong();
-    }
-    QSqlQuery query = exec(sql, params);
-    return query.lastInsertId().toLongLong();
+    QSqlQuery query = exec(insertStatement(sql, identityColumn), params);
+    return insertedNumber(query, identityColumn);
+}
+
+DbError Database::statementError(const QSqlError &error, const QString &sql) const
+{
+    return DbError(QStringLiteral("%1 (in %2 on %3: %4)")
+                       .arg(errorText(error), engineName(engine()), databaseName(), sql.simplified().left(300)),
+        error.nativeErrorCode());
+}
+
+QString Database::insertStatement(const QString &sql, const QString &identityColumn) const
+{
+    return isPostgres() ? sql + QStringLiteral(" RETURNING ") + quoteIdent(identityColumn) : sql;
+}
+
+qint64 Database::insertedNumber(QSqlQuery &query, const QString &identityColumn) const
+{
+    if (!isPostgres())
+        return query.lastInsertId().toLongLong();
+    if (!query.next())
+        throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
+    return query.value(0).toLongLong();
 }
 
 void *Database::pgConnection() const

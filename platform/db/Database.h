@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -61,6 +62,14 @@ public:
     // Runs an INSERT and answers the value the database gave the named identity column
     // (RETURNING on PostgreSQL, the row id on SQLite, where identity columns are the row id).
     qint64 insert(const QString &sql, const QVariantList &params, const QString &identityColumn) const;
+
+    // The parts of exec and insert that a caller running its own prepared queries shares
+    // (StatementCache): the error of a failed statement, naming the statement, the engine and
+    // the database; the INSERT statement that answers the identity column's new value, and
+    // that value read from the query that ran it.
+    DbError statementError(const QSqlError &error, const QString &sql) const;
+    QString insertStatement(const QString &sql, const QString &identityColumn) const;
+    qint64 insertedNumber(QSqlQuery &query, const QString &identityColumn) const;
 
     // " FOR UPDATE" on PostgreSQL; SQLite locks the whole file in BEGIN IMMEDIATE instead.
     QString forUpdate() const;
