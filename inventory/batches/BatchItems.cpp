@@ -1,6 +1,7 @@
 #include "inventory/batches/BatchItems.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Catalog.h"
 
 #include <QSqlQuery>
@@ -34,9 +35,8 @@ QList<BatchItem> listBatchItems(const db::Database &db, const BatchItemFilter &f
         R"("Inventory"."Package Description", "Inventory"."Unit Description", "Inventory"."Package Size", )"
         R"("Inventory"."Usable Quantity", "Inventory"."Count Unit", "Inventory"."Receive Unit", )"
         R"("Inventory"."Product Code", "Inventory"."Case Cost", "OnHand"."Total" FROM "Inventory" )"
-        R"(LEFT OUTER JOIN (SELECT "Inventory Number", SUM("Remaining") AS "Total" FROM "InventoryReceipts" )"
-        R"(WHERE "Remaining" <> 0 GROUP BY "Inventory Number") "OnHand" )"
-        R"(ON ("OnHand"."Inventory Number" = "Inventory"."Number") WHERE 1 = 1)");
+        R"(LEFT OUTER JOIN %1 "OnHand" ON ("OnHand"."Inventory Number" = "Inventory"."Number") WHERE 1 = 1)")
+                      .arg(stock::onHandTotals());
     QVariantList params;
     switch (filter.activity) {
     case BatchItemFilter::Activity::Active:

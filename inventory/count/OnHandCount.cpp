@@ -1,6 +1,7 @@
 #include "inventory/count/OnHandCount.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
@@ -56,9 +57,8 @@ QList<CountItem> OnHandCount::items(const CountFilter &filter) const
         R"(SELECT "Inventory"."Number", "Inventory"."Description", "Inventory"."Case Description", )"
         R"("Inventory"."Package Description", "Inventory"."Unit Description", "Inventory"."Package Size", )"
         R"("Inventory"."Usable Quantity", "Inventory"."Count Unit", "OnHand"."Total" FROM "Inventory" )"
-        R"(LEFT OUTER JOIN (SELECT "Inventory Number", SUM("Remaining") AS "Total" FROM "InventoryReceipts" )"
-        R"(WHERE "Remaining" <> 0 GROUP BY "Inventory Number") "OnHand" )"
-        R"(ON ("OnHand"."Inventory Number" = "Inventory"."Number") )");
+        R"(LEFT OUTER JOIN %1 "OnHand" ON ("OnHand"."Inventory Number" = "Inventory"."Number") )")
+                      .arg(stock::onHandTotals());
     QVariantList params;
     if (filter.inactive) {
         sql += QStringLiteral(R"(WHERE ("Inventory"."Inactive" = ?))");

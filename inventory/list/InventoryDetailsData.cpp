@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/items/InventoryItemData.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -116,12 +117,12 @@ std::optional<InventoryItem> InventoryDetailsData::item(qint64 number) const
 InventoryItemFigures InventoryDetailsData::figures(qint64 number, const QString &vendorCode) const
 {
     // Each total is an aggregate over the item's own rows only; none of them joins.
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" )"
-                                               R"(WHERE "Inventory Number" = ? AND "Remaining" <> 0), )"
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1, )"
                                                R"((SELECT SUM("Quantity Ordered") FROM "PurchaseOrderItems" )"
                                                R"(WHERE "Inventory Number" = ? AND "Status" = 'Open'), )"
                                                R"((SELECT MIN("Name") FROM "Vendor" WHERE "Code" = ?), )"
-                                               R"((SELECT COUNT(*) FROM "Vendor" WHERE "Code" = ?))"),
+                                               R"((SELECT COUNT(*) FROM "Vendor" WHERE "Code" = ?))")
+                                    .arg(stock::onHandOfItem()),
         { number, number, vendorCode, vendorCode });
     InventoryItemFigures figures;
     if (!query.next())

@@ -1,6 +1,7 @@
 #include "inventory/purchasing/PurchaseOrderData.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -194,9 +195,7 @@ QList<PurchaseOrderData::VendorChoice> PurchaseOrderData::vendors() const
 
 double PurchaseOrderData::stockOnHand(qint64 item) const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral(R"(SELECT SUM("Remaining") FROM "InventoryReceipts" )"
-                                             R"(WHERE "Inventory Number" = ? AND "Remaining" <> 0)"),
-        { item });
+    QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1").arg(stock::onHandOfItem()), { item });
     const double onHand = q.next() ? Round5(q.value(0).toDouble()) : 0;
     q.finish();
     return onHand;

@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValues.h"
 
@@ -141,9 +142,9 @@ QList<ShoppingItem> ShoppingListData::items() const
             R"(i."Minimum Order", i."Par Unit", i."Receive Unit", r."Total" FROM "Inventory" i )"
             R"(LEFT OUTER JOIN (SELECT "Code", MIN("Name") AS "Name" FROM "Vendor" GROUP BY "Code") v )"
             R"(ON v."Code" = i."Vendor" )"
-            R"(LEFT OUTER JOIN (SELECT "Inventory Number", SUM("Remaining") AS "Total" FROM "InventoryReceipts" )"
-            R"(GROUP BY "Inventory Number") r ON r."Inventory Number" = i."Number" )"
-            R"(WHERE i."Type" = 'Standard' AND (i."Inactive" IS NULL OR i."Inactive" = ?) ORDER BY i."Number")"),
+            R"(LEFT OUTER JOIN %1 r ON r."Inventory Number" = i."Number" )"
+            R"(WHERE i."Type" = 'Standard' AND (i."Inactive" IS NULL OR i."Inactive" = ?) ORDER BY i."Number")")
+            .arg(stock::onHandTotals()),
         { false });
     QList<ShoppingItem> items;
     while (q.next()) {

@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/recipes/RecipeNumbers.h"
+#include "inventory/stock/StockOnHand.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -76,8 +77,8 @@ QList<ProjectionLine> RecipeProjectionData::lines(qint64 recipe) const
 
 QHash<qint64, double> RecipeProjectionData::onHand() const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Remaining") FROM "InventoryReceipts" )"
-                                           R"(WHERE "Remaining" <> 0 GROUP BY "Inventory Number")"));
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT "Inventory Number", "Total" FROM %1 "OnHand")").arg(stock::onHandTotals()));
     QHash<qint64, double> result;
     while (q.next())
         result.insert(q.value(0).toLongLong(), Round5(q.value(1).toDouble()));

@@ -7,6 +7,7 @@
 #include "inventory/batches/StagingBatch.h"
 #include "inventory/receipts/ManualReceipt.h"
 #include "inventory/returns/ReturnReceipt.h"
+#include "inventory/stock/StockOnHand.h"
 
 #include <QSqlQuery>
 
@@ -34,12 +35,11 @@ QList<Stocked> stockedItems(const db::Database &db, const QString &category)
     QString sql = QStringLiteral(
         R"(SELECT "Inventory"."Number", "Case Description", "Package Description", "Unit Description", )"
         R"("Package Size", "Usable Quantity", "Count Unit", "Case Cost", "OnHand"."Total" )"
-        R"(FROM "Inventory" INNER JOIN (SELECT "Inventory Number", SUM("Remaining") AS "Total" )"
-        R"(FROM "InventoryReceipts" GROUP BY "Inventory Number") "OnHand" )"
-        R"(ON ("OnHand"."Inventory Number" = "Inventory"."Number") )"
+        R"(FROM "Inventory" INNER JOIN %1 "OnHand" ON ("OnHand"."Inventory Number" = "Inventory"."Number") )"
         R"(WHERE ("Inventory"."Inactive" IS NULL OR "Inventory"."Inactive" = ?) )"
         R"(AND ("Inventory"."Type" IS NULL OR "Inventory"."Type" <> 'Production') )"
-        R"(AND "OnHand"."Total" > 0)");
+        R"(AND "OnHand"."Total" > 0)")
+                      .arg(stock::onHandTotals());
     QVariantList params { false };
     if (!category.isEmpty()) {
         sql += QStringLiteral(R"( AND "Inventory"."Category" = ?)");

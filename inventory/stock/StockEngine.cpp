@@ -32,21 +32,6 @@ QStringList adjustmentTypes(bool batch)
     return types;
 }
 
-StockLevel stockOnHand(const db::Database &db, int item)
-{
-    QSqlQuery query = db.exec(
-        QStringLiteral(
-            R"(SELECT (SELECT SUM("Remaining") FROM "InventoryReceipts" WHERE "Inventory Number" = ?), )"
-            R"((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Receipt Number" = 0))"),
-        { item, item });
-    StockLevel level;
-    if (query.next()) {
-        level.onHand = Round5(query.value(0).toDouble());
-        level.pending = Round5(query.value(1).toDouble());
-    }
-    return level;
-}
-
 StockEngine::StockEngine(const db::Database &db, Clock clock)
     : m_statements(db)
     , m_clock(std::move(clock))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementCache.h"
 
@@ -47,15 +48,6 @@ struct Movement
     QString comment;
     QDate businessDay; // an invalid date means today
 };
-
-// An item's stock on hand (the sum of "Remaining" over its layers) and the quantity of its
-// pending reductions, which is not subtracted from the stock on hand.
-struct StockLevel
-{
-    double onHand = 0;
-    double pending = 0;
-};
-StockLevel stockOnHand(const db::Database &db, int item);
 
 class StockMovement;
 
