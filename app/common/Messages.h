@@ -36,6 +36,9 @@ public:
     // An OK/Cancel question: true for OK.
     static bool confirmOk(const QString &text, const QString &caption = {});
 
+    // The text of every window and data class whose record is not there (any more).
+    static QString recordNotFoundText() { return QStringLiteral("Cannot find record"); }
+
     // Installs a presenter and answers the one it replaces (tests restore it).
     static std::shared_ptr<Presenter> install(std::shared_ptr<Presenter> presenter);
     static std::shared_ptr<Presenter> presenter();

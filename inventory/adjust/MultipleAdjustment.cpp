@@ -8,13 +8,12 @@
 namespace adjust {
 
 namespace {
-const QString TransferOut = QStringLiteral("Transfer Out");
 } // namespace
 
 QStringList MultipleAdjustmentTypes()
 {
     return { QStringLiteral("Waste"), QStringLiteral("Spoilage"), QStringLiteral("Shrinkage"),
-        QStringLiteral("Miscount"), TransferOut };
+        QStringLiteral("Miscount"), stock::TransferOutType };
 }
 
 MultipleAdjustment::MultipleAdjustment(db::Database db, stock::Clock clock)
@@ -77,7 +76,7 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
 
 bool MultipleAdjustment::transferPrinted(const QString &type, int applied)
 {
-    return type == TransferOut && applied > 0;
+    return type == stock::TransferOutType && applied > 0;
 }
 
 int MultipleAdjustment::transferReportNumber() const

@@ -1,5 +1,6 @@
 #include "inventory/items/InventoryItemData.h"
 
+#include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "platform/db/SqlValues.h"
 #include "setup/InventoryTables.h"
@@ -155,7 +156,7 @@ qint64 InventoryItemData::save(const InventoryItem &item, bool rewriteRecipeUnit
             QStringLiteral(R"(UPDATE "Inventory" SET %1 WHERE "Number" = ?)").arg(sets.join(QStringLiteral(", "))),
             params);
         if (q.numRowsAffected() == 0)
-            throw db::DbError(QStringLiteral("Cannot find record"));
+            throw db::DbError(Messages::recordNotFoundText());
         if (rewriteRecipeUnits)
             m_db.exec(QStringLiteral(R"(UPDATE "RecipeItems" SET "Unit of Measure" = ? )"
                                      R"(WHERE "Inventory Number" = ? AND "Recipe Number" <> ?)"),

@@ -1,5 +1,6 @@
 #include "inventory/purchasing/PurchaseOrder.h"
 
+#include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 
 #include <QLocale>
@@ -125,7 +126,7 @@ PurchaseOrderRouting routePurchaseOrder(
 namespace pomessages {
 QString notFound()
 {
-    return QStringLiteral("Cannot find record");
+    return Messages::recordNotFoundText();
 }
 QString closedNotDeleted()
 {

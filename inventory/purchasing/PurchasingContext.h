@@ -12,8 +12,6 @@
 // local clock, the logged-in user's permissions and the program options they read.
 struct PurchasingContext
 {
-    static constexpr int ItemsOperation = 1001;
-    static constexpr int PurchaseOrdersOperation = 1003;
 
     db::Database database;
     std::function<QDateTime()> now;

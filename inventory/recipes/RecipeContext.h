@@ -12,9 +12,6 @@
 // a new recipe starts with.
 struct RecipeContext
 {
-    static constexpr int RecipesOperation = 1002;
-    static constexpr int AdjustmentsOperation = 1010;
-    static constexpr int ProductionOperation = 1011;
 
     db::Database database;
     std::function<QDateTime()> now;

@@ -1,5 +1,6 @@
 #include "inventory/recipes/RecipeData.h"
 
+#include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "platform/db/SqlValues.h"
 
@@ -426,7 +427,7 @@ RecipeWriteResult RecipeData::save(const Recipe &draft, const QList<RecipeLine> 
                 R"("Date Modified" = ? WHERE "Number" = ?)"),
             params);
         if (q.numRowsAffected() == 0)
-            throw db::DbError(QStringLiteral("Cannot find record"));
+            throw db::DbError(Messages::recordNotFoundText());
     }
 
     // The lines: kept ones updated, new ones inserted, the rest deleted; numbered 1, 2, ...

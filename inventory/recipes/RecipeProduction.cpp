@@ -132,8 +132,8 @@ void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QD
 
         Money cost;
         for (const Ingredient &ingredient : std::as_const(ingredients)) {
-            engine.AdjustStock(QString::number(ingredient.item), false, QStringLiteral("Transfer Out"),
-                ingredient.quantity, Money(), now.date(), comment);
+            engine.AdjustStock(QString::number(ingredient.item), false, stock::TransferOutType, ingredient.quantity,
+                Money(), now.date(), comment);
             if (ingredient.packageSize != 0 && ingredient.usableQuantity != 0)
                 cost += Money::fromDouble(ingredient.caseCost.toDouble() / ingredient.packageSize
                     / ingredient.usableQuantity * ingredient.quantity);

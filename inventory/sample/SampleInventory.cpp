@@ -631,8 +631,8 @@ private:
             const double batches = std::max(1.0, std::ceil((item.parUnits() - item.projected) / item.caseUnits()));
             m_now = QDateTime(day, QTime(8, 30));
             // The ingredients leave stock as transfers; their cost becomes the new layer's.
-            const double cost = m_engine.AdjustStock(QString::number(recipe.number), true,
-                QStringLiteral("Transfer Out"), batches, Money(), day, ProductionComment);
+            const double cost = m_engine.AdjustStock(
+                QString::number(recipe.number), true, stock::TransferOutType, batches, Money(), day, ProductionComment);
             m_now = QDateTime(day, QTime(11, 0));
             writeLayer(item, batches * recipe.def->yield, Money::fromDouble(cost), 0, QString(), day);
             allocate(item);
@@ -788,7 +788,7 @@ private:
                 { "Chicken Breast, Boneless", "Cheese, Mozzarella Shred", "Buns, Brioche Burger" }) {
                 Item &item = m_items[itemIndex(name)];
                 const double quantity = std::min(onHand(item) * 0.3, item.unitsPer(1) * 2);
-                takeAway(item, QStringLiteral("Transfer Out"), quantity, day, TransferComment, QTime(15, 0));
+                takeAway(item, stock::TransferOutType, quantity, day, TransferComment, QTime(15, 0));
             }
         }
     }

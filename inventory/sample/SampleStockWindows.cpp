@@ -7,6 +7,7 @@
 #include "inventory/batches/StagingBatch.h"
 #include "inventory/receipts/ManualReceipt.h"
 #include "inventory/returns/ReturnReceipt.h"
+#include "inventory/stock/StockEngine.h"
 #include "inventory/stock/StockOnHand.h"
 
 #include <QSqlQuery>
@@ -73,7 +74,7 @@ void transferToTheOtherKitchen(const db::Database &db, const QDate &day, const s
         if (++staged == TransferredItems)
             break;
     }
-    adjust::MultipleAdjustment(db, clock).adjust(batch, QStringLiteral("Transfer Out"), day);
+    adjust::MultipleAdjustment(db, clock).adjust(batch, stock::TransferOutType, day);
 }
 
 void buyAtTheMarket(const db::Database &db, const QDate &day, const stock::Clock &clock)

@@ -26,7 +26,7 @@ LayerOrder layerOrderFromName(const QString &indexName)
 QStringList adjustmentTypes(bool batch)
 {
     QStringList types { QStringLiteral("Trim"), QStringLiteral("Waste"), QStringLiteral("Spoilage"),
-        QStringLiteral("Shrinkage"), QStringLiteral("Miscount"), QStringLiteral("Transfer Out") };
+        QStringLiteral("Shrinkage"), QStringLiteral("Miscount"), TransferOutType };
     if (batch)
         types << QStringLiteral("Sale") << QStringLiteral("Transfer In");
     return types;

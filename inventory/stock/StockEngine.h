@@ -36,6 +36,10 @@ LayerOrder layerOrderFromName(const QString &indexName);
 // "Miscount", "Transfer Out", and in batch mode also "Sale" and "Transfer In".
 QStringList adjustmentTypes(bool batch);
 
+// The type of the reductions that send stock elsewhere (to production, to another kitchen);
+// they carry the cost of the layers they take.
+inline const QString TransferOutType = QStringLiteral("Transfer Out");
+
 // One movement, as the adjustment window or a batch caller states it.
 struct Movement
 {

@@ -10,7 +10,6 @@ namespace stock {
 
 namespace {
 
-const QString TransferOut = QStringLiteral("Transfer Out");
 const QString Overage = QStringLiteral("Overage");
 constexpr int CommentLength = 100; // what "InventoryReductions"."Comment" keeps
 constexpr int PutBackBatch = 16; // layers read at a time when walking back from the newest
@@ -143,7 +142,7 @@ void StockMovement::setRemaining(qint64 layer, double remaining)
 
 void StockMovement::takeAway(int item, double q)
 {
-    const bool transfer = m_movement.type == TransferOut;
+    const bool transfer = m_movement.type == TransferOutType;
     ReductionPtr current = newReduction(item);
     current->quantity = Round5(q);
 

@@ -4,6 +4,7 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/data/DataModuleMain.h"
+#include "app/data/PermissionCodes.h"
 #include "app/data/ui/OpenDatabase.h"
 #include "app/help/VersionInfo.h"
 #include "app/help/ui/HelpViewer.h"
@@ -323,8 +324,8 @@ void TformMain::TimerLoginTimer()
             return;
         }
         operation = QStringLiteral("checking the user's access to the program");
-        if (!data->permissions().CanUserDoOperation(ProgramAccessOperation)) {
-            Messages::warning(QStringLiteral("Access denied."));
+        if (!data->permissions().CanUserDoOperation(permission::ProgramAccess)) {
+            Messages::warning(permission::accessDeniedWarningText());
             close();
             return;
         }

@@ -52,7 +52,6 @@ class TformMain : public TformAppFrame
     Q_OBJECT
 public:
     static constexpr int HelpContext = 1624;
-    static constexpr int ProgramAccessOperation = 12;
 
     explicit TformMain(MainWindowEnvironment environment, QWidget *parent = nullptr);
     ~TformMain() override;

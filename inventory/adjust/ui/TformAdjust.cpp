@@ -158,7 +158,7 @@ bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, 
 {
     const std::optional<adjust::AdjustTarget> target = adjust::FindAdjustTarget(m_db, key, recipe);
     if (!target) {
-        Messages::information(QStringLiteral("Cannot find record"));
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     m_target = *target;
@@ -262,7 +262,7 @@ double AdjustStock(QWidget *AOwner, const QString &sKey, bool boRecipe, bool boB
     try {
         TformAdjust form(context.database, std::move(clock), AOwner);
         if (!numeric) {
-            Messages::information(QStringLiteral("Cannot find record"));
+            Messages::information(Messages::recordNotFoundText());
             return 0;
         }
         if (!form.prepare(key, boRecipe, sUnitDescription, sType, nQuantity, cost, businessDay, sComment))

@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString AccessDenied = QStringLiteral("Access Denied.");
 const QString NoRecipe = QStringLiteral("0");
 constexpr int CountStringWidth = 15;
 
@@ -236,7 +236,7 @@ void BatchWindow::showError(const QString &text) const
 
 void BatchWindow::prepare()
 {
-    m_model->setShowFigures(m_setup.onHandFigures && m_context.canUserDoOperation(FiguresOperation));
+    m_model->setShowFigures(m_setup.onHandFigures && m_context.canUserDoOperation(permission::CountFigures));
     try {
         loadCategories();
         openBatch();
@@ -408,10 +408,8 @@ bool BatchWindow::stageCost(int row, const QString &text)
 
 void BatchWindow::newItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     QString newKey;
     m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
     reloadItems();
@@ -421,10 +419,8 @@ void BatchWindow::newItem()
 
 void BatchWindow::editItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     const int item = currentItem();
     if (item == 0)
         return;

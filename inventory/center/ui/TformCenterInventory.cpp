@@ -1,6 +1,7 @@
 #include "inventory/center/ui/TformCenterInventory.h"
 
 #include "app/common/Messages.h"
+#include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -22,7 +23,6 @@
 #include <QTableView>
 
 namespace {
-const QString AccessDenied = QStringLiteral("Access Denied.");
 const QString NoRecipe = QStringLiteral("0");
 } // namespace
 
@@ -84,10 +84,7 @@ bool TformCenterInventory::allowed(int operation) const
 
 bool TformCenterInventory::checkPermission(int operation) const
 {
-    if (allowed(operation))
-        return true;
-    Messages::plain(AccessDenied);
-    return false;
+    return !permission::refuseUnless(allowed(operation));
 }
 
 QWidget *TformCenterInventory::owner() const
@@ -120,7 +117,7 @@ TChildForm *TformCenterInventory::CreateMainChild()
     list->SetFieldTableName(QStringLiteral("Inventory"));
     m_mainListForm = list;
 
-    if (allowed(EditItemsOperation)) {
+    if (allowed(permission::InventoryItems)) {
         list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
         list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
         list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
@@ -174,7 +171,7 @@ void TformCenterInventory::actFindRecordExecute()
 
 void TformCenterInventory::actNewRecordExecute()
 {
-    if (!checkPermission(EditItemsOperation))
+    if (!checkPermission(permission::InventoryItems))
         return;
     QString newKey;
     m_itemEntry(owner(), QString(), QString(), false, NoRecipe, newKey);
@@ -184,7 +181,7 @@ void TformCenterInventory::actNewRecordExecute()
 
 void TformCenterInventory::actEditRecordExecute()
 {
-    if (!checkPermission(EditItemsOperation))
+    if (!checkPermission(permission::InventoryItems))
         return;
     if (!m_mainListForm)
         return;
@@ -195,7 +192,7 @@ void TformCenterInventory::actEditRecordExecute()
 
 void TformCenterInventory::actCopyRecordExecute()
 {
-    if (!checkPermission(EditItemsOperation))
+    if (!checkPermission(permission::InventoryItems))
         return;
     if (!m_mainListForm)
         return;
@@ -207,7 +204,7 @@ void TformCenterInventory::actCopyRecordExecute()
 
 void TformCenterInventory::actDeleteRecordExecute()
 {
-    if (!checkPermission(EditItemsOperation))
+    if (!checkPermission(permission::InventoryItems))
         return;
     if (!m_mainListForm)
         return;
@@ -249,7 +246,7 @@ void TformCenterInventory::runStockWindow(int operation, const std::function<voi
 
 void TformCenterInventory::actAdjustInventoryExecute()
 {
-    runStockWindow(AdjustStockOperation, [this] {
+    runStockWindow(permission::AdjustmentsAndReceipts, [this] {
         const QString key = m_mainListForm ? m_mainListForm->KeyValue() : QString();
         if (!key.isEmpty())
             m_adjust(owner(), key, false, false, QString(), QString(), 0, 0, QDateTime(), QString());
@@ -258,12 +255,12 @@ void TformCenterInventory::actAdjustInventoryExecute()
 
 void TformCenterInventory::actMultipleAdjustExecute()
 {
-    runStockWindow(AdjustStockOperation, [this] { m_multipleAdjust(owner()); });
+    runStockWindow(permission::AdjustmentsAndReceipts, [this] { m_multipleAdjust(owner()); });
 }
 
 void TformCenterInventory::actManualReceiptExecute()
 {
-    runStockWindow(AdjustStockOperation, [this] {
+    runStockWindow(permission::AdjustmentsAndReceipts, [this] {
         const QString key = m_mainListForm ? m_mainListForm->KeyValue() : QString();
         QString newKey;
         if (!key.isEmpty())
@@ -273,7 +270,7 @@ void TformCenterInventory::actManualReceiptExecute()
 
 void TformCenterInventory::actMultipleReceiptExecute()
 {
-    runStockWindow(AdjustStockOperation, [this] { m_multipleReceipt(owner()); });
+    runStockWindow(permission::AdjustmentsAndReceipts, [this] { m_multipleReceipt(owner()); });
 }
 
 void TformCenterInventory::actReturnExecute()

@@ -17,9 +17,6 @@ class TformCenterInventory : public TCustomCenter
 {
     Q_OBJECT
 public:
-    static constexpr int EditItemsOperation = 1001;
-    static constexpr int AdjustStockOperation = 1010;
-
     // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
     // number, new key); the center uses EditInventoryItem unless told otherwise.
     using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString AccessDenied = QStringLiteral("Access Denied.");
 const QString NoRecipe = QStringLiteral("0");
 
 // The cost cell is typed into in place; Enter stores the cost and stays on it.
@@ -207,10 +207,8 @@ void TformChangePrice::done(int result)
 
 void TformChangePrice::newItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     QString newKey;
     m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
     if (!newKey.isEmpty())
@@ -219,10 +217,8 @@ void TformChangePrice::newItem()
 
 void TformChangePrice::editItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     const int item = currentItem();
     if (item == 0)
         return;

@@ -18,8 +18,6 @@ class TformChangePrice : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int EditItemsOperation = 1001;
-
     // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
     // number, new key).
     using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformProgress.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
@@ -27,7 +28,6 @@ namespace {
 const QString OpenBatchQuestion = QStringLiteral("Inventory has found an open count batch, would you like to load it?");
 const QString SaveQuestion = QStringLiteral(
     "Are you sure you want to adjust inventory with these values?  This will also close the current batch");
-const QString AccessDenied = QStringLiteral("Access Denied.");
 const QString NoRecipe = QStringLiteral("0");
 constexpr int CountStringWidth = 15;
 
@@ -238,7 +238,7 @@ void TformAdjustCount::showError(const QString &text)
 
 void TformAdjustCount::prepare()
 {
-    m_model->setShowFigures(m_context.canUserDoOperation(CountFiguresOperation));
+    m_model->setShowFigures(m_context.canUserDoOperation(permission::CountFigures));
     try {
         loadCategories();
         openBatch();
@@ -379,10 +379,8 @@ void TformAdjustCount::saveCount()
 
 void TformAdjustCount::newItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     QString newKey;
     m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
     if (newKey.isEmpty())
@@ -393,10 +391,8 @@ void TformAdjustCount::newItem()
 
 void TformAdjustCount::editItem()
 {
-    if (!m_context.canUserDoOperation(EditItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
         return;
-    }
     const int item = currentItem();
     if (item == 0)
         return;

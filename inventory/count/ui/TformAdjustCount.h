@@ -24,9 +24,6 @@ class TformAdjustCount : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int EditItemsOperation = 1001;
-    static constexpr int CountFiguresOperation = 1005;
-
     // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
     // number, new key).
     using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,

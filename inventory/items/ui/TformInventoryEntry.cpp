@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
@@ -29,9 +30,6 @@
 namespace {
 
 constexpr int HelpTopic = 1649;
-constexpr int CreateRecipeOperation = 1002;
-
-const QString NotFoundText = QStringLiteral("Cannot find record");
 
 // Field sizes of "Inventory" that the edit boxes keep to.
 constexpr int DescriptionSize = 50;
@@ -421,7 +419,7 @@ bool TformInventoryEntry::openEdit(qint64 number)
 {
     const std::optional<InventoryItem> item = m_data.find(number);
     if (!item) {
-        Messages::information(NotFoundText);
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     m_newRecord = false;
@@ -796,11 +794,11 @@ void TformInventoryEntry::createRecipe()
         return;
     }
     bool kept = false;
-    if (m_context.canUserDoOperation(CreateRecipeOperation)) {
+    if (m_context.canUserDoOperation(permission::Recipes)) {
         if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
             kept = launcher(this, recipe);
     } else {
-        Messages::plain(QStringLiteral("Access Denied."));
+        Messages::plain(permission::accessDeniedText());
     }
     if (kept)
         return;
@@ -823,7 +821,7 @@ void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, 
                 return;
             InventoryItemData data(context.database);
             if (!numeric || !data.find(number)) {
-                Messages::information(NotFoundText);
+                Messages::information(Messages::recordNotFoundText());
                 return;
             }
             if (!Messages::confirmOk(QStringLiteral("Are you sure you want to delete this inventory item?")))
@@ -831,7 +829,7 @@ void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, 
             if (data.remove(number))
                 newKey = QStringLiteral("x");
             else
-                Messages::information(NotFoundText);
+                Messages::information(Messages::recordNotFoundText());
             return;
         }
 
@@ -841,7 +839,7 @@ void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, 
         } else if (key.isEmpty()) {
             form.openNew();
         } else if (!numeric) {
-            Messages::information(NotFoundText);
+            Messages::information(Messages::recordNotFoundText());
             return;
         } else if (!form.openEdit(number)) {
             return;

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/UserRegistry.h"
+#include "app/data/PermissionCodes.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -552,10 +553,8 @@ void TformChildListInventory::OpenRecipe(int row)
 {
     if (row < 0 || row >= m_recipes.size())
         return;
-    if (!inventoryItemEntryContextOf().canUserDoOperation(OpenRecipeOperation)) {
-        Messages::plain(QStringLiteral("Access Denied."));
+    if (permission::refuseUnless(inventoryItemEntryContextOf().canUserDoOperation(permission::Recipes)))
         return;
-    }
     if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
         launcher(this, m_recipes[row].number);
 }

@@ -25,8 +25,6 @@ class TformChildListInventory : public TformChildList
 {
     Q_OBJECT
 public:
-    static constexpr int OpenRecipeOperation = 1002;
-
     explicit TformChildListInventory(QWidget *aOwner = nullptr);
     TformChildListInventory(QWidget *aOwner, QWidget *aParent);
     ~TformChildListInventory() override;

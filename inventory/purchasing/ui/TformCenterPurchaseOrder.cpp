@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
 
 #include "app/common/Messages.h"
+#include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -14,10 +15,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
-
-namespace {
-const QString AccessDenied = QStringLiteral("Access Denied.");
-} // namespace
 
 TformCenterPurchaseOrder::TformCenterPurchaseOrder(QObject *owner)
     : TCustomCenter(QStringLiteral("Purchase Orders"), owner)
@@ -63,10 +60,7 @@ bool TformCenterPurchaseOrder::allowed(int operation) const
 
 bool TformCenterPurchaseOrder::checkPermission(int operation) const
 {
-    if (allowed(operation))
-        return true;
-    Messages::plain(AccessDenied);
-    return false;
+    return !permission::refuseUnless(allowed(operation));
 }
 
 QWidget *TformCenterPurchaseOrder::owner() const
@@ -103,7 +97,7 @@ TChildForm *TformCenterPurchaseOrder::CreateMainChild()
     list->SetFieldTableName(QStringLiteral("PurchaseOrders"));
     m_mainListForm = list;
 
-    if (allowed(PurchasingContext::PurchaseOrdersOperation)) {
+    if (allowed(permission::PurchaseOrders)) {
         list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
         list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
         // A double click edits.
@@ -154,7 +148,7 @@ void TformCenterPurchaseOrder::actFindRecordExecute()
 void TformCenterPurchaseOrder::actNewRecordExecute()
 {
     QString newKey;
-    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+    if (checkPermission(permission::PurchaseOrders))
         m_entry(owner(), QString(), QString(), false, newKey);
     if (!newKey.isEmpty())
         refreshList(newKey);
@@ -163,7 +157,7 @@ void TformCenterPurchaseOrder::actNewRecordExecute()
 void TformCenterPurchaseOrder::actEditRecordExecute()
 {
     QString newKey;
-    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+    if (checkPermission(permission::PurchaseOrders))
         m_entry(owner(), currentKey(), QString(), false, newKey);
     refreshList(QString());
 }
@@ -171,7 +165,7 @@ void TformCenterPurchaseOrder::actEditRecordExecute()
 void TformCenterPurchaseOrder::actDeleteRecordExecute()
 {
     QString newKey;
-    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+    if (checkPermission(permission::PurchaseOrders))
         m_entry(owner(), currentKey(), QString(), true, newKey);
     if (newKey == QLatin1String("x"))
         refreshList(QString());
@@ -180,7 +174,7 @@ void TformCenterPurchaseOrder::actDeleteRecordExecute()
 void TformCenterPurchaseOrder::actCopyRecordExecute()
 {
     QString newKey;
-    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+    if (checkPermission(permission::PurchaseOrders))
         m_entry(owner(), currentKey(), QStringLiteral("cOpY"), false, newKey);
     if (!newKey.isEmpty())
         refreshList(newKey);
@@ -189,7 +183,7 @@ void TformCenterPurchaseOrder::actCopyRecordExecute()
 void TformCenterPurchaseOrder::actReceivePOExecute()
 {
     QString newKey;
-    if (checkPermission(PurchasingContext::PurchaseOrdersOperation))
+    if (checkPermission(permission::PurchaseOrders))
         m_entry(owner(), currentKey(), QStringLiteral("rEcEiVe"), false, newKey);
     refreshList(QString());
 }

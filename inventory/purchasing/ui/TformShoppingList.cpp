@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
 #include "inventory/purchasing/ui/CheckClickDelegate.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString AccessDenied = QStringLiteral("Access Denied.");
 
 // Light grey cells for what is only read, grey text everywhere but in the highlighted cell.
 class ShoppingListDelegate : public CheckClickDelegate
@@ -301,20 +300,16 @@ void TformShoppingList::chooseSort(const QString &entry)
 
 void TformShoppingList::addInventory()
 {
-    if (!allowed(PurchasingContext::ItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(allowed(permission::InventoryItems)))
         return;
-    }
     QString newKey;
     m_itemEntry(this, QString(), QString(), false, QStringLiteral("0"), newKey);
 }
 
 void TformShoppingList::editInventory()
 {
-    if (!allowed(PurchasingContext::ItemsOperation)) {
-        Messages::plain(AccessDenied);
+    if (permission::refuseUnless(allowed(permission::InventoryItems)))
         return;
-    }
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
@@ -327,8 +322,8 @@ bool TformShoppingList::createPurchaseOrders()
 {
     commitOpenEditor();
     // Orders are made here as in every other place: only by who may make them.
-    if (!allowed(PurchasingContext::PurchaseOrdersOperation)) {
-        Messages::plain(AccessDenied);
+    if (!allowed(permission::PurchaseOrders)) {
+        Messages::plain(permission::accessDeniedText());
         return false;
     }
     ShoppingListData::Options options;

@@ -101,7 +101,7 @@ bool TformManualReceive::prepare(int key)
 {
     const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(m_db, key);
     if (!item) {
-        Messages::information(QStringLiteral("Cannot find record"));
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     m_item = *item;
@@ -154,7 +154,7 @@ void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey)
     try {
         TformManualReceive form(context.database, context.now, AOwner);
         if (!numeric) {
-            Messages::information(QStringLiteral("Cannot find record"));
+            Messages::information(Messages::recordNotFoundText());
             return;
         }
         if (!form.prepare(key))

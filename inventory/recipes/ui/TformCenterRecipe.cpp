@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 
 #include "app/common/Messages.h"
+#include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformChildList.h"
@@ -17,10 +18,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
-
-namespace {
-const QString AccessDenied = QStringLiteral("Access Denied.");
-} // namespace
 
 TformCenterRecipe::TformCenterRecipe(QObject *owner)
     : TCustomCenter(QStringLiteral("Recipes"), owner)
@@ -64,10 +61,7 @@ bool TformCenterRecipe::allowed(int operation) const
 
 bool TformCenterRecipe::checkPermission(int operation) const
 {
-    if (allowed(operation))
-        return true;
-    Messages::plain(AccessDenied);
-    return false;
+    return !permission::refuseUnless(allowed(operation));
 }
 
 QWidget *TformCenterRecipe::owner() const
@@ -105,7 +99,7 @@ TChildForm *TformCenterRecipe::CreateMainChild()
     list->SetFieldTableName(QStringLiteral("Recipe"));
     m_mainListForm = list;
 
-    if (allowed(RecipeContext::RecipesOperation)) {
+    if (allowed(permission::Recipes)) {
         list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
         list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
         list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
@@ -155,7 +149,7 @@ void TformCenterRecipe::actFindRecordExecute()
 
 void TformCenterRecipe::actNewRecordExecute()
 {
-    if (!checkPermission(RecipeContext::RecipesOperation))
+    if (!checkPermission(permission::Recipes))
         return;
     QString newKey;
     m_recipeEntry(owner(), QString(), QString(), false, newKey);
@@ -165,7 +159,7 @@ void TformCenterRecipe::actNewRecordExecute()
 
 void TformCenterRecipe::actEditRecordExecute()
 {
-    if (checkPermission(RecipeContext::RecipesOperation) && m_mainListForm) {
+    if (checkPermission(permission::Recipes) && m_mainListForm) {
         QString newKey;
         m_recipeEntry(owner(), currentKey(), QString(), false, newKey);
     }
@@ -175,7 +169,7 @@ void TformCenterRecipe::actEditRecordExecute()
 void TformCenterRecipe::actCopyRecordExecute()
 {
     QString newKey;
-    if (checkPermission(RecipeContext::RecipesOperation) && m_mainListForm)
+    if (checkPermission(permission::Recipes) && m_mainListForm)
         m_recipeEntry(owner(), currentKey(), QStringLiteral("cOpY"), false, newKey);
     else
         newKey = currentKey();
@@ -208,7 +202,7 @@ void TformCenterRecipe::actDeleteRecordExecute()
         Messages::plain(text);
         return;
     }
-    if (!checkPermission(RecipeContext::RecipesOperation))
+    if (!checkPermission(permission::Recipes))
         return;
     QString newKey;
     m_recipeEntry(owner(), key, QString(), true, newKey);
@@ -218,7 +212,7 @@ void TformCenterRecipe::actDeleteRecordExecute()
 
 void TformCenterRecipe::actAdjustRecipeExecute()
 {
-    if (checkPermission(RecipeContext::AdjustmentsOperation)) {
+    if (checkPermission(permission::AdjustmentsAndReceipts)) {
         if (const RecipeAdjustmentLauncher launcher = registeredRecipeAdjustmentLauncher())
             launcher(owner(), currentKey());
     }
@@ -232,7 +226,7 @@ void TformCenterRecipe::actCalculatorExecute()
 
 void TformCenterRecipe::actProductionExecute()
 {
-    if (checkPermission(RecipeContext::ProductionOperation))
+    if (checkPermission(permission::ProductionRecipes))
         m_production(owner());
 }
 

@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int HelpTopic = 1635;
-const QString NotFoundText = QStringLiteral("Cannot find record");
 
 // Field sizes of "Recipe" that the boxes keep to.
 constexpr int NameSize = 50;
@@ -504,7 +503,7 @@ bool TformRecipeEntry::openEdit(qint64 number)
 {
     const std::optional<Recipe> recipe = m_data.find(number);
     if (!recipe) {
-        Messages::information(NotFoundText);
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     loadLookups();
@@ -516,7 +515,7 @@ bool TformRecipeEntry::openCopy(qint64 source)
 {
     const std::optional<Recipe> recipe = m_data.find(source);
     if (!recipe) {
-        Messages::information(NotFoundText);
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     loadLookups();
@@ -868,7 +867,7 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
         const bool copy = mode == QLatin1String("cOpY") && !key.isEmpty();
         if (!key.isEmpty() && !copy) {
             if (!numeric || !data.find(number)) {
-                Messages::information(NotFoundText);
+                Messages::information(Messages::recordNotFoundText());
                 return;
             }
             if (deleteRecipe) {
@@ -877,7 +876,7 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
                 if (data.remove(number))
                     newKey = QStringLiteral("x");
                 else
-                    Messages::information(NotFoundText);
+                    Messages::information(Messages::recordNotFoundText());
                 return;
             }
         }

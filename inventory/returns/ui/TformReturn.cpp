@@ -117,7 +117,7 @@ bool TformReturn::prepare(int key)
 {
     const std::optional<returns::ReturnItem> item = returns::FindReturnItem(m_db, key);
     if (!item) {
-        Messages::information(QStringLiteral("Cannot find record"));
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     m_item = *item;
@@ -179,7 +179,7 @@ void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey)
     try {
         TformReturn form(context.database, context.now, AOwner);
         if (!numeric) {
-            Messages::information(QStringLiteral("Cannot find record"));
+            Messages::information(Messages::recordNotFoundText());
             return;
         }
         if (!form.prepare(key))

@@ -1,6 +1,7 @@
 #include "inventory/search/ui/TformPopupSearch.h"
 
 #include "app/common/Messages.h"
+#include "app/data/PermissionCodes.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -16,8 +17,6 @@
 #include <exception>
 
 namespace {
-
-const QString AccessDenied = QStringLiteral("Access Denied.");
 
 // An entry window that fails is reported, not passed over: the user learns why nothing was
 // chosen, and the search goes on.
@@ -169,10 +168,8 @@ void TformPopupSearch::newRecord()
     bool ran = false;
     switch (m_mode.entry) {
     case PopupSearchMode::InventoryItems:
-        if (!allowed(EditItemsOperation)) {
-            Messages::plain(AccessDenied);
+        if (permission::refuseUnless(allowed(permission::InventoryItems)))
             return;
-        }
         ran = runEntry([&] {
             QString number;
             m_context.itemEntry(this, QString(), QString(), false, QStringLiteral("0"), number);
@@ -180,10 +177,8 @@ void TformPopupSearch::newRecord()
         });
         break;
     case PopupSearchMode::Vendors:
-        if (!allowed(EditVendorsOperation)) {
-            Messages::plain(AccessDenied);
+        if (permission::refuseUnless(allowed(permission::Vendors)))
             return;
-        }
         ran = runEntry([&] { m_context.vendorEntry(this, QString(), QString(), newKey); });
         break;
     default:
@@ -208,8 +203,8 @@ void TformPopupSearch::editRecord()
     }
     switch (m_mode.entry) {
     case PopupSearchMode::InventoryItems:
-        if (!allowed(EditItemsOperation)) {
-            Messages::plain(AccessDenied);
+        if (!allowed(permission::InventoryItems)) {
+            Messages::plain(permission::accessDeniedText());
             break;
         }
         // The item's own number as the recipe number: an item edited from a search never
@@ -221,8 +216,8 @@ void TformPopupSearch::editRecord()
         });
         break;
     case PopupSearchMode::Vendors:
-        if (!allowed(EditVendorsOperation)) {
-            Messages::plain(AccessDenied);
+        if (!allowed(permission::Vendors)) {
+            Messages::plain(permission::accessDeniedText());
             break;
         }
         ran = runEntry([&] { m_context.vendorEntry(this, listKey, QString(), m_passBackValue); });

@@ -37,9 +37,6 @@ class TformPopupSearch : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int EditItemsOperation = 1001;
-    static constexpr int EditVendorsOperation = 1004;
-
     // The mode must be valid.
     TformPopupSearch(PopupSearchContext context, PopupSearchMode mode, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "inventory/vendors/ui/TformCenterVendor.h"
 
 #include "app/common/Messages.h"
+#include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -11,10 +12,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
-
-namespace {
-const QString AccessDenied = QStringLiteral("Access Denied.");
-} // namespace
 
 TformCenterVendor::TformCenterVendor(QObject *owner)
     : TCustomCenter(QStringLiteral("Vendors"), owner)
@@ -50,10 +47,7 @@ bool TformCenterVendor::allowed(int operation) const
 
 bool TformCenterVendor::checkPermission(int operation) const
 {
-    if (allowed(operation))
-        return true;
-    Messages::plain(AccessDenied);
-    return false;
+    return !permission::refuseUnless(allowed(operation));
 }
 
 QWidget *TformCenterVendor::owner() const
@@ -85,7 +79,7 @@ TChildForm *TformCenterVendor::CreateMainChild()
     list->SetFieldTableName(QStringLiteral("Vendor"));
     m_mainListForm = list;
 
-    if (allowed(EditVendorsOperation)) {
+    if (allowed(permission::Vendors)) {
         list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
         list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
         list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
@@ -138,7 +132,7 @@ void TformCenterVendor::actFindRecordExecute()
 
 void TformCenterVendor::actNewRecordExecute()
 {
-    if (!checkPermission(EditVendorsOperation))
+    if (!checkPermission(permission::Vendors))
         return;
     QString newKey;
     m_vendorEntry(owner(), QString(), QString(), false, newKey);
@@ -148,7 +142,7 @@ void TformCenterVendor::actNewRecordExecute()
 
 void TformCenterVendor::actEditRecordExecute()
 {
-    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+    if (!checkPermission(permission::Vendors) || !m_mainListForm)
         return;
     QString newKey;
     m_vendorEntry(owner(), m_mainListForm->KeyValue(), QString(), false, newKey);
@@ -157,7 +151,7 @@ void TformCenterVendor::actEditRecordExecute()
 
 void TformCenterVendor::actDeleteRecordExecute()
 {
-    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+    if (!checkPermission(permission::Vendors) || !m_mainListForm)
         return;
     QString newKey;
     m_vendorEntry(owner(), m_mainListForm->KeyValue(), QString(), true, newKey);
@@ -167,7 +161,7 @@ void TformCenterVendor::actDeleteRecordExecute()
 
 void TformCenterVendor::actCopyRecordExecute()
 {
-    if (!checkPermission(EditVendorsOperation) || !m_mainListForm)
+    if (!checkPermission(permission::Vendors) || !m_mainListForm)
         return;
     QString newKey;
     m_vendorEntry(owner(), m_mainListForm->KeyValue(), QStringLiteral("cOpY"), false, newKey);

@@ -15,8 +15,6 @@ class TformCenterVendor : public TCustomCenter
 {
     Q_OBJECT
 public:
-    static constexpr int EditVendorsOperation = 1004;
-
     // Opens the vendor entry as EditVendor does (owner, key, mode, delete flag, new key).
     using VendorEntryLauncher = std::function<void(
         QWidget *owner, const QString &key, const QString &mode, bool deleteVendor, QString &newKey)>;

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString NotFoundText = QStringLiteral("Cannot find record");
-
 } // namespace
 
 TformVendorEntry::TformVendorEntry(InventoryItemEntryContext context, QWidget *parent)
@@ -216,7 +214,7 @@ bool TformVendorEntry::openEdit(const QString &code)
 {
     const std::optional<Vendor> vendor = m_data.find(code);
     if (!vendor) {
-        Messages::information(NotFoundText);
+        Messages::information(Messages::recordNotFoundText());
         return false;
     }
     m_newCode = false;
@@ -280,7 +278,7 @@ void EditVendor(QWidget *AOwner, const QString &sKey, const QString &sMode, bool
             VendorData data(context.database);
             const std::optional<Vendor> vendor = sKey.isEmpty() ? std::nullopt : data.find(sKey);
             if (!vendor) {
-                Messages::information(NotFoundText);
+                Messages::information(Messages::recordNotFoundText());
                 return;
             }
             if (!Messages::confirm(QStringLiteral("Are you sure \"%1\" should be deleted?").arg(vendor->name)))
@@ -288,7 +286,7 @@ void EditVendor(QWidget *AOwner, const QString &sKey, const QString &sMode, bool
             if (data.remove(*vendor))
                 sNewKey = QStringLiteral("x");
             else
-                Messages::information(NotFoundText);
+                Messages::information(Messages::recordNotFoundText());
             return;
         }
         TformVendorEntry form(context, AOwner);
