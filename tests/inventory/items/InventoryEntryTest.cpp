@@ -69,12 +69,6 @@ TEST_P(InventoryEntry, SaveShowsTheTextOfTheLastFailingRuleAndStoresNothing)
     };
     auto chooser
         = [](const char *name) { return [=](TformInventoryEntry &form) { combo(form, name)->setCurrentIndex(-1); }; };
-    auto both = [](Mutation a, Mutation b) {
-        return [=](TformInventoryEntry &form) {
-            a(form);
-            b(form);
-        };
-    };
     auto tick = [](const char *weight, int unit) {
         return [=](TformInventoryEntry &form) {
             form.findChild<QCheckBox *>(QStringLiteral("ckbConvert"))->setChecked(true);
@@ -82,7 +76,6 @@ TEST_P(InventoryEntry, SaveShowsTheTextOfTheLastFailingRuleAndStoresNothing)
             combo(form, "cbConversion")->setCurrentIndex(unit);
         };
     };
-    const Mutation onCase = [](TformInventoryEntry &form) { selectAll(form, 0); };
 
     struct Case
     {
@@ -90,31 +83,16 @@ TEST_P(InventoryEntry, SaveShowsTheTextOfTheLastFailingRuleAndStoresNothing)
         Mutation change;
         const char *text;
     };
+    // The rules themselves are a table of their own (InventoryItemRulesTest); here, the text of
+    // the failing rule as the window shows it, from what its boxes and choosers hold.
     const Case cases[] = {
         { "1 description empty", set("edDescription", ""), "The Inventory Description cannot be left blank" },
-        { "2 usable quantity zero", set("edUsableQuantity", "0"), "The Usable Quantity cannot be zero" },
-        { "3 package size zero", set("edPackageSize", "0"), "The Package Size cannot be zero" },
-        { "4 case name empty", set("edCaseDescription", ""), "The Case Description cannot be left blank" },
-        { "5 unit name empty", both(onCase, set("edUnitDescription", "")),
-            "The Unit Description cannot be left blank" },
-        { "6 package name empty", set("edPackageDescription", ""), "The Package Description cannot be left blank" },
         // An empty box is also zero: the later "left blank" rule wins.
         { "7 package size empty", set("edPackageSize", ""), "The Packages/Case cannot be left blank" },
         { "8 usable quantity empty", set("edUsableQuantity", ""), "The Units/Package cannot be left blank" },
         { "9 receive unit", chooser("cbReceive"), "The Receive unit can not be blank" },
-        { "10 reorder unit", chooser("cbReorder"), "The Reorder unit can not be blank" },
-        { "11 count unit", chooser("cbCount"), "The Count unit can not be blank" },
-        { "12 par unit", chooser("cbPar"), "The Par unit can not be blank" },
-        { "13 alert unit", chooser("cbAlert"), "The Alert unit can not be blank" },
         { "14 conversion without value", tick("0", 2), "The conversion unit and value can not be blank" },
         { "14 conversion without unit", tick("8", -1), "The conversion unit and value can not be blank" },
-        { "15 lookup code of 2", set("edLUCode", "AB"), "The PLU code must be at least 3 characters in length" },
-        { "15 lookup code of 1", set("edLUCode", "A"), "The PLU code must be at least 3 characters in length" },
-        { "description and usable quantity", both(set("edDescription", ""), set("edUsableQuantity", "0")),
-            "The Usable Quantity cannot be zero" },
-        { "usable quantity, receive unit and lookup code",
-            both(both(set("edUsableQuantity", "0"), chooser("cbReceive")), set("edLUCode", "x")),
-            "The PLU code must be at least 3 characters in length" },
         { "unit name emptied under the choosers", set("edUnitDescription", ""), "The Alert unit can not be blank" },
         { "nothing typed", [](TformInventoryEntry &form) { form.openNew(); }, "The Alert unit can not be blank" },
     };

@@ -157,85 +157,114 @@ protected:
     std::unique_ptr<StockFixture> m_fixture;
 };
 
-TEST_P(StockEngineCases, EveryRuleAndEdgeCase)
+// Each rule of the engine on a fresh database of each engine, named after the rule.
+class StockEngineRule : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
 {
-    for (const Case &c : cases()) {
-        SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral(R"(DELETE FROM "InventoryReductions")"));
-        db.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")"));
-        StockFixture &fixture = *m_fixture;
-        const int item = c.itemExists ? fixture.addItem() : MissingItem;
-        for (const LayerSpec &spec : c.layers)
-            fixture.addLayer(item, spec);
-        for (const PendingSpec &spec : c.pending)
-            fixture.addPending(item, spec);
-        auto sumOf = [&](bool overage) {
-            double sum = 0;
-            for (const ReductionRow &row : fixture.reductions(item, true))
-                if ((row.type == Overage) == overage)
-                    sum += row.quantity;
-            return Round5(sum);
-        };
-        const double consumedBefore = sumOf(false);
-        const std::size_t layersBefore = c.layers.size();
-        const std::size_t rowsBefore = fixture.reductions(item, true).size();
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::requireEngine(std::get<0>(GetParam())))
+            return;
+        m_scratch = std::make_unique<testsupport::ScratchDatabase>(std::get<0>(GetParam()));
+        db = m_scratch->open();
+        m_fixture = std::make_unique<StockFixture>(db);
+    }
+    void TearDown() override
+    {
+        m_fixture.reset();
+        db = db::Database();
+        m_scratch.reset();
+    }
 
-        stock::StockEngine engine(db, fixedClock());
-        double result = 0;
-        if (c.allocate)
-            engine.AllocatePendingReductions(item, *c.allocate);
-        else
-            result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
-                BusinessDay, QStringLiteral("note"));
+    db::Database db;
+    std::unique_ptr<StockFixture> m_fixture;
 
-        EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
-        EXPECT_DOUBLE_EQ(result, c.result);
+private:
+    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
+};
 
-        const std::vector<LayerRow> layers = fixture.layers(item);
-        ASSERT_EQ(layers.size(), c.remaining.size());
-        for (std::size_t i = 0; i < layers.size(); ++i)
-            EXPECT_DOUBLE_EQ(layers[i].remaining, c.remaining[i]) << "layer " << i;
-        if (c.newLayer) {
-            const LayerRow &added = layers.back();
-            EXPECT_EQ(layers.size(), layersBefore + 1);
-            EXPECT_DOUBLE_EQ(added.received, c.newLayer->received);
-            EXPECT_DOUBLE_EQ(added.remaining, c.newLayer->remaining);
-            EXPECT_EQ(added.dateReceived, c.newLayer->dateReceived);
-            EXPECT_EQ(added.receivedCost, Money::fromDouble(c.newLayer->cost));
-        } else {
-            EXPECT_EQ(layers.size(), layersBefore);
+TEST_P(StockEngineRule, LeavesTheLayersAndReductionsItPromises)
+{
+    const Case &c = cases()[std::get<1>(GetParam())];
+    StockFixture &fixture = *m_fixture;
+    const int item = c.itemExists ? fixture.addItem() : MissingItem;
+    for (const LayerSpec &spec : c.layers)
+        fixture.addLayer(item, spec);
+    for (const PendingSpec &spec : c.pending)
+        fixture.addPending(item, spec);
+    auto sumOf = [&](bool overage) {
+        double sum = 0;
+        for (const ReductionRow &row : fixture.reductions(item, true))
+            if ((row.type == Overage) == overage)
+                sum += row.quantity;
+        return Round5(sum);
+    };
+    const double consumedBefore = sumOf(false);
+    const std::size_t layersBefore = c.layers.size();
+    const std::size_t rowsBefore = fixture.reductions(item, true).size();
+
+    stock::StockEngine engine(db, fixedClock());
+    double result = 0;
+    if (c.allocate)
+        engine.AllocatePendingReductions(item, *c.allocate);
+    else
+        result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
+            BusinessDay, QStringLiteral("note"));
+
+    EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
+    EXPECT_DOUBLE_EQ(result, c.result);
+
+    const std::vector<LayerRow> layers = fixture.layers(item);
+    ASSERT_EQ(layers.size(), c.remaining.size());
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        EXPECT_DOUBLE_EQ(layers[i].remaining, c.remaining[i]) << "layer " << i;
+    if (c.newLayer) {
+        const LayerRow &added = layers.back();
+        EXPECT_EQ(layers.size(), layersBefore + 1);
+        EXPECT_DOUBLE_EQ(added.received, c.newLayer->received);
+        EXPECT_DOUBLE_EQ(added.remaining, c.newLayer->remaining);
+        EXPECT_EQ(added.dateReceived, c.newLayer->dateReceived);
+        EXPECT_EQ(added.receivedCost, Money::fromDouble(c.newLayer->cost));
+    } else {
+        EXPECT_EQ(layers.size(), layersBefore);
+    }
+
+    const std::vector<ReductionRow> rows = fixture.reductions(item);
+    ASSERT_EQ(rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].type, c.rows[i].type);
+        EXPECT_EQ(rows[i].receipt, c.rows[i].layer == Pending ? 0 : layers[std::size_t(c.rows[i].layer)].number);
+        EXPECT_DOUBLE_EQ(rows[i].quantity, c.rows[i].quantity);
+        EXPECT_EQ(rows[i].cost, Money::fromDouble(c.rows[i].cost));
+    }
+
+    // The movement's rows add up to its quantity; allocation only splits and attaches.
+    const double moved = Round5(c.quantity) == 0 || c.allocate ? 0 : Round5(c.quantity);
+    if (moved > 0) {
+        double taken = 0;
+        const std::vector<ReductionRow> all = fixture.reductions(item, true);
+        for (std::size_t i = rowsBefore; i < all.size(); ++i) {
+            taken += all[i].quantity;
+            EXPECT_EQ(all[i].businessDay, BusinessDay);
+            EXPECT_EQ(all[i].comment, QStringLiteral("note"));
         }
-
-        const std::vector<ReductionRow> rows = fixture.reductions(item);
-        ASSERT_EQ(rows.size(), c.rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(rows[i].type, c.rows[i].type);
-            EXPECT_EQ(rows[i].receipt, c.rows[i].layer == Pending ? 0 : layers[std::size_t(c.rows[i].layer)].number);
-            EXPECT_DOUBLE_EQ(rows[i].quantity, c.rows[i].quantity);
-            EXPECT_EQ(rows[i].cost, Money::fromDouble(c.rows[i].cost));
-        }
-
-        // The movement's rows add up to its quantity; allocation only splits and attaches.
-        const double moved = Round5(c.quantity) == 0 || c.allocate ? 0 : Round5(c.quantity);
-        if (moved > 0) {
-            double taken = 0;
-            const std::vector<ReductionRow> all = fixture.reductions(item, true);
-            for (std::size_t i = rowsBefore; i < all.size(); ++i) {
-                taken += all[i].quantity;
-                EXPECT_EQ(all[i].businessDay, BusinessDay);
-                EXPECT_EQ(all[i].comment, QStringLiteral("note"));
-            }
-            EXPECT_DOUBLE_EQ(Round5(taken), moved);
-        } else {
-            EXPECT_DOUBLE_EQ(sumOf(false), consumedBefore);
-            if (moved < 0 && c.itemExists) {
-                const double placed = -sumOf(true) + (c.newLayer ? c.newLayer->received : 0);
-                EXPECT_DOUBLE_EQ(Round5(placed), Round5(-moved));
-            }
+        EXPECT_DOUBLE_EQ(Round5(taken), moved);
+    } else {
+        EXPECT_DOUBLE_EQ(sumOf(false), consumedBefore);
+        if (moved < 0 && c.itemExists) {
+            const double placed = -sumOf(true) + (c.newLayer ? c.newLayer->received : 0);
+            EXPECT_DOUBLE_EQ(Round5(placed), Round5(-moved));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StockEngineRule,
+    ::testing::Combine(
+        ::testing::Values(db::Engine::Sqlite, db::Engine::Postgres), ::testing::Range<std::size_t>(0, cases().size())),
+    [](const ::testing::TestParamInfo<std::tuple<db::Engine, std::size_t>> &info) {
+        return db::engineName(std::get<0>(info.param)).toStdString() + "_" + cases()[std::get<1>(info.param)].name;
+    });
 
 TEST_P(StockEngineCases, StockOnHandSumsLayersAndPendingSeparately)
 {
