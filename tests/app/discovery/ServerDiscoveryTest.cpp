@@ -237,7 +237,7 @@ TEST(ServerDiscovery, ThreeDefaultMatchesStayAmbiguous)
     EXPECT_EQ(search.discovery->serverIndex(), -2);
 }
 
-TEST(TformFindDatabaseServer, RendersEachPage)
+TEST(TformFindDatabaseServer, SmokeRendersEachPage)
 {
     auto transport = std::make_unique<FakeTransport>();
     FakeTransport *fake = transport.get();

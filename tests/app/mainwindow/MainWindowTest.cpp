@@ -205,7 +205,7 @@ TEST_P(MainWindowTest, ADatabaseErrorInTheCreationIsShownAndEndsTheStart)
     EXPECT_EQ(readMarker(), QStringLiteral("7:00  00:000 - Inventory Startup <<\n"));
 }
 
-TEST_P(MainWindowTest, BuildersFillTheMenuInTheirOrderAndHomeIsShown)
+TEST_P(MainWindowTest, SmokeBuildersFillTheMenuInTheirOrderAndHomeIsShown)
 {
     QList<NamedCenter *> centers;
     for (const QString &title : { QStringLiteral("Home"), QStringLiteral("Inventory"), QStringLiteral("Recipes") })
