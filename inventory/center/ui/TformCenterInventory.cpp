@@ -4,6 +4,7 @@
 #include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
+#include "app/list/ui/CenterList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/adjust/ui/TformMultipleAdjustment.h"
@@ -94,41 +95,21 @@ QWidget *TformCenterInventory::owner() const
 
 QList<QAction *> TformCenterInventory::CenterActions() const
 {
-    QList<QAction *> actions;
-    for (QAction *a : { actFindRecord, ActionSpacer, actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord,
-             actSpacer4, actAdjustInventory, actMultipleAdjust, actManualReceipt, actMultipleReceipt, actReturn,
-             actSpacer2, actChangeCosts, actAdjustCount, actSpacer3, actCustomizeView })
-        if (a->isVisible())
-            actions.append(a);
-    return actions;
+    return visibleActions({ actFindRecord, ActionSpacer, actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord,
+        actSpacer4, actAdjustInventory, actMultipleAdjust, actManualReceipt, actMultipleReceipt, actReturn, actSpacer2,
+        actChangeCosts, actAdjustCount, actSpacer3, actCustomizeView });
 }
 
 TChildForm *TformCenterInventory::CreateMainChild()
 {
-    TdcApplicationServices &services = ApplicationServices();
     auto *list = new TformChildListInventory(nullptr, ParentFrame());
-    list->SetListCaption(QStringLiteral("Inventory List"));
-    list->SetDataConnection(services.DataConnection());
-    list->SetListRegistryPath(services.UserRegistryPath());
-    list->SetSystemDataConnection(services.SystemDataConnection());
-    list->SetPrimaryKeyField(QStringLiteral("Number"));
-    list->SetCenterKeyField(QStringLiteral("Number"));
-    list->SetCenterNameField(QStringLiteral("Description"));
-    list->SetFieldTableName(QStringLiteral("Inventory"));
+    setUpCenterList(*list, QStringLiteral("Inventory List"), QStringLiteral("Inventory"), QStringLiteral("Number"),
+        QStringLiteral("Description"));
     m_mainListForm = list;
 
-    if (allowed(permission::InventoryItems)) {
-        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
-        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
-        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
-        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
-    } else {
-        for (QAction *a : { actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord })
-            a->setVisible(false);
-    }
-    connect(
-        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
-    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    offerListRecordActions(
+        *list, allowed(permission::InventoryItems), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
+    followListCurrentRow(*list, this, [this] { updateActions(); });
 
     // A find handed over before this first show runs the first query itself.
     if (!HasPendingFind())
@@ -155,8 +136,7 @@ void TformCenterInventory::ShowCurrentChild(QObject *sender)
 
 void TformCenterInventory::updateActions()
 {
-    const bool highlighted
-        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
+    const bool highlighted = listStandsOnRow(m_mainListForm);
     for (QAction *a : itemActions())
         a->setEnabled(highlighted);
 }
@@ -165,8 +145,7 @@ void TformCenterInventory::updateActions()
 
 void TformCenterInventory::actFindRecordExecute()
 {
-    if (m_mainListForm)
-        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+    toggleListFind(m_mainListForm);
 }
 
 void TformCenterInventory::actNewRecordExecute()
@@ -295,11 +274,7 @@ void TformCenterInventory::actAdjustCountExecute()
 
 void TformCenterInventory::refreshList(const QString &key)
 {
-    try {
-        m_mainListForm->RefreshTheQuery(key);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    refreshListShowingErrors(m_mainListForm, key);
 }
 
 void TformCenterInventory::actCustomizeViewExecute()

@@ -4,6 +4,7 @@
 #include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
+#include "app/list/ui/CenterList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/TformChildListPO.h"
@@ -75,42 +76,23 @@ QString TformCenterPurchaseOrder::currentKey() const
 
 QList<QAction *> TformCenterPurchaseOrder::CenterActions() const
 {
-    QList<QAction *> actions;
-    for (QAction *a : { actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
-             Action1, actReceivePO, actPreviewRecord, actPrint, actGenerate, actSpacer2, actCustomizeView })
-        if (a->isVisible())
-            actions.append(a);
-    return actions;
+    return visibleActions({ actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
+        Action1, actReceivePO, actPreviewRecord, actPrint, actGenerate, actSpacer2, actCustomizeView });
 }
 
 TChildForm *TformCenterPurchaseOrder::CreateMainChild()
 {
-    TdcApplicationServices &services = ApplicationServices();
     auto *list = new TformChildListPO(nullptr, ParentFrame());
-    list->SetListCaption(QStringLiteral("Purchase Orders List"));
-    list->SetDataConnection(services.DataConnection());
-    list->SetListRegistryPath(services.UserRegistryPath());
-    list->SetSystemDataConnection(services.SystemDataConnection());
-    list->SetPrimaryKeyField(QStringLiteral("Number"));
-    list->SetCenterKeyField(QStringLiteral("Number"));
-    list->SetCenterNameField(QStringLiteral("Number"));
-    list->SetFieldTableName(QStringLiteral("PurchaseOrders"));
+    setUpCenterList(*list, QStringLiteral("Purchase Orders List"), QStringLiteral("PurchaseOrders"),
+        QStringLiteral("Number"), QStringLiteral("Number"));
     m_mainListForm = list;
 
-    if (allowed(permission::PurchaseOrders)) {
-        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
-        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
-        // A double click edits.
+    const bool mayEdit = allowed(permission::PurchaseOrders);
+    offerListRecordActions(*list, mayEdit, actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
+    // A double click edits.
+    if (mayEdit)
         list->SetPreviewAction([this](QObject *) { actEditRecord->trigger(); });
-        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
-        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
-    } else {
-        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord })
-            a->setVisible(false);
-    }
-    connect(
-        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
-    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    followListCurrentRow(*list, this, [this] { updateActions(); });
 
     // A find handed over before this first show runs the first query itself.
     if (!HasPendingFind())
@@ -129,8 +111,7 @@ void TformCenterPurchaseOrder::HandPendingFind(const QString &findValue, const Q
 
 void TformCenterPurchaseOrder::updateActions()
 {
-    const bool current
-        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !currentKey().isEmpty();
+    const bool current = listStandsOnRow(m_mainListForm);
     for (QAction *a : { actEditRecord, actDeleteRecord, actReceivePO, actCopyRecord, actPreviewRecord })
         a->setEnabled(current);
     // Orders print through the report host once the program has one.
@@ -141,8 +122,7 @@ void TformCenterPurchaseOrder::updateActions()
 
 void TformCenterPurchaseOrder::actFindRecordExecute()
 {
-    if (m_mainListForm)
-        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+    toggleListFind(m_mainListForm);
 }
 
 void TformCenterPurchaseOrder::actNewRecordExecute()
@@ -224,13 +204,7 @@ void TformCenterPurchaseOrder::actCustomizeViewExecute()
 
 void TformCenterPurchaseOrder::refreshList(const QString &key)
 {
-    if (!m_mainListForm)
-        return;
-    try {
-        m_mainListForm->RefreshTheQuery(key);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    refreshListShowingErrors(m_mainListForm, key);
     updateActions();
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
+#include "app/list/ui/CenterList.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
@@ -76,41 +77,21 @@ QString TformCenterRecipe::currentKey() const
 
 QList<QAction *> TformCenterRecipe::CenterActions() const
 {
-    QList<QAction *> actions;
-    for (QAction *a : { actFindRecord, actSpacer1, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
-             actSpacer2, actAdjustRecipe, actCalculator, actProduction, actSpacer3, actImportRecipes, actImportSales,
-             actSpacer4, actSpacer5, actCustomizeView })
-        if (a->isVisible())
-            actions.append(a);
-    return actions;
+    return visibleActions({ actFindRecord, actSpacer1, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
+        actSpacer2, actAdjustRecipe, actCalculator, actProduction, actSpacer3, actImportRecipes, actImportSales,
+        actSpacer4, actSpacer5, actCustomizeView });
 }
 
 TChildForm *TformCenterRecipe::CreateMainChild()
 {
-    TdcApplicationServices &services = ApplicationServices();
     auto *list = new TformChildList(nullptr, ParentFrame());
-    list->SetListCaption(QStringLiteral("Recipes List"));
-    list->SetDataConnection(services.DataConnection());
-    list->SetListRegistryPath(services.UserRegistryPath());
-    list->SetSystemDataConnection(services.SystemDataConnection());
-    list->SetPrimaryKeyField(QStringLiteral("Number"));
-    list->SetCenterKeyField(QStringLiteral("Number"));
-    list->SetCenterNameField(QStringLiteral("Name"));
-    list->SetFieldTableName(QStringLiteral("Recipe"));
+    setUpCenterList(*list, QStringLiteral("Recipes List"), QStringLiteral("Recipe"), QStringLiteral("Number"),
+        QStringLiteral("Name"));
     m_mainListForm = list;
 
-    if (allowed(permission::Recipes)) {
-        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
-        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
-        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
-        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
-    } else {
-        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord })
-            a->setVisible(false);
-    }
-    connect(
-        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
-    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    offerListRecordActions(
+        *list, allowed(permission::Recipes), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
+    followListCurrentRow(*list, this, [this] { updateActions(); });
 
     // A find handed over before this first show runs the first query itself.
     if (!HasPendingFind())
@@ -129,8 +110,7 @@ void TformCenterRecipe::HandPendingFind(const QString &findValue, const QString 
 
 void TformCenterRecipe::updateActions()
 {
-    const bool highlighted
-        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !currentKey().isEmpty();
+    const bool highlighted = listStandsOnRow(m_mainListForm);
     for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
         a->setEnabled(highlighted);
     // The windows of other parts of the program are offered once they are there.
@@ -143,8 +123,7 @@ void TformCenterRecipe::updateActions()
 
 void TformCenterRecipe::actFindRecordExecute()
 {
-    if (m_mainListForm)
-        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+    toggleListFind(m_mainListForm);
 }
 
 void TformCenterRecipe::actNewRecordExecute()
@@ -252,13 +231,7 @@ void TformCenterRecipe::actCustomizeViewExecute()
 
 void TformCenterRecipe::refreshList(const QString &key)
 {
-    if (!m_mainListForm)
-        return;
-    try {
-        m_mainListForm->RefreshTheQuery(key);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    refreshListShowingErrors(m_mainListForm, key);
 }
 
 void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager)

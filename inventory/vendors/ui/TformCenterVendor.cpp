@@ -4,6 +4,7 @@
 #include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
+#include "app/list/ui/CenterList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
@@ -57,40 +58,20 @@ QWidget *TformCenterVendor::owner() const
 
 QList<QAction *> TformCenterVendor::CenterActions() const
 {
-    QList<QAction *> actions;
-    for (QAction *a : { actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
-             Action1, actSpacer2, actCustomizeView })
-        if (a->isVisible())
-            actions.append(a);
-    return actions;
+    return visibleActions({ actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
+        Action1, actSpacer2, actCustomizeView });
 }
 
 TChildForm *TformCenterVendor::CreateMainChild()
 {
-    TdcApplicationServices &services = ApplicationServices();
     auto *list = new TformChildList(nullptr, ParentFrame());
-    list->SetListCaption(QStringLiteral("Vendors List"));
-    list->SetDataConnection(services.DataConnection());
-    list->SetListRegistryPath(services.UserRegistryPath());
-    list->SetSystemDataConnection(services.SystemDataConnection());
-    list->SetPrimaryKeyField(QStringLiteral("Code"));
-    list->SetCenterKeyField(QStringLiteral("Code"));
-    list->SetCenterNameField(QStringLiteral("Name"));
-    list->SetFieldTableName(QStringLiteral("Vendor"));
+    setUpCenterList(*list, QStringLiteral("Vendors List"), QStringLiteral("Vendor"), QStringLiteral("Code"),
+        QStringLiteral("Name"));
     m_mainListForm = list;
 
-    if (allowed(permission::Vendors)) {
-        list->SetNewAction([this](QObject *) { actNewRecord->trigger(); });
-        list->SetCopyAction([this](QObject *) { actCopyRecord->trigger(); });
-        list->SetEditAction([this](QObject *) { actEditRecord->trigger(); });
-        list->SetDeleteAction([this](QObject *) { actDeleteRecord->trigger(); });
-    } else {
-        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord })
-            a->setVisible(false);
-    }
-    connect(
-        list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
-    connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    offerListRecordActions(
+        *list, allowed(permission::Vendors), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
+    followListCurrentRow(*list, this, [this] { updateActions(); });
 
     // A find handed over before this first show runs the first query itself.
     if (!HasPendingFind())
@@ -107,27 +88,19 @@ void TformCenterVendor::HandPendingFind(const QString &findValue, const QString 
 
 void TformCenterVendor::updateActions()
 {
-    const bool current
-        = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
+    const bool current = listStandsOnRow(m_mainListForm);
     for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
         a->setEnabled(current);
 }
 
 void TformCenterVendor::refreshList(const QString &key)
 {
-    if (!m_mainListForm)
-        return;
-    try {
-        m_mainListForm->RefreshTheQuery(key);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    refreshListShowingErrors(m_mainListForm, key);
 }
 
 void TformCenterVendor::actFindRecordExecute()
 {
-    if (m_mainListForm)
-        m_mainListForm->SetFindActive(!m_mainListForm->FindActive());
+    toggleListFind(m_mainListForm);
 }
 
 void TformCenterVendor::actNewRecordExecute()
