@@ -4,6 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemStockWindowLauncher.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
@@ -148,21 +149,5 @@ bool TformManualReceive::save()
 
 void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey)
 {
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
-    bool numeric = false;
-    const int key = sKey.trimmed().toInt(&numeric);
-    try {
-        TformManualReceive form(context.database, context.now, AOwner);
-        if (!numeric) {
-            Messages::information(Messages::recordNotFoundText());
-            return;
-        }
-        if (!form.prepare(key))
-            return;
-        form.exec();
-        if (form.savePressed())
-            sNewKey = QString::number(form.itemNumber());
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    showItemStockWindow<TformManualReceive>(AOwner, sKey, sNewKey);
 }

@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemStockWindowLauncher.h"
 #include "platform/db/DbError.h"
 
 #include <QGridLayout>
@@ -173,21 +174,5 @@ bool TformReturn::returnStock()
 
 void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey)
 {
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
-    bool numeric = false;
-    const int key = sKey.trimmed().toInt(&numeric);
-    try {
-        TformReturn form(context.database, context.now, AOwner);
-        if (!numeric) {
-            Messages::information(Messages::recordNotFoundText());
-            return;
-        }
-        if (!form.prepare(key))
-            return;
-        form.exec();
-        if (form.savePressed())
-            sNewKey = QString::number(form.itemNumber());
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    showItemStockWindow<TformReturn>(AOwner, sKey, sNewKey);
 }
