@@ -81,7 +81,24 @@ void TformChildList::build()
     actCustomizeView = new QAction(QStringLiteral("Customize View..."), this);
     connect(actCustomizeView, &QAction::triggered, this, &TformChildList::actCustomizeViewExecute);
 
-    // The find panel.
+    buildFindPanel();
+    buildGrid();
+    buildNoDataPanel();
+
+    m_gridStack = new QStackedWidget;
+    m_gridStack->addWidget(gridList);
+    m_gridStack->addWidget(panelNoData);
+
+    m_bodyLayout = new QVBoxLayout(this);
+    m_bodyLayout->setContentsMargins(1, 1, 1, 1);
+    m_bodyLayout->setSpacing(0);
+    m_bodyLayout->addWidget(panelFind);
+    m_bodyLayout->addWidget(m_gridStack, 1);
+    setFindColour(false);
+}
+
+void TformChildList::buildFindPanel()
+{
     panelFind = new QFrame;
     panelFind->setAutoFillBackground(true);
     panelFind->setFixedHeight(33);
@@ -122,8 +139,10 @@ void TformChildList::build()
     connect(btnFindNow, &QPushButton::clicked, this, &TformChildList::FindNow);
     connect(btnCancelFind, &QPushButton::clicked, this, &TformChildList::CancelFind);
     connect(btnClose, &QPushButton::clicked, this, [this] { SetFindActive(false); });
+}
 
-    // The grid and the notice that stands in for it when there are no rows.
+void TformChildList::buildGrid()
+{
     queryList = new ListQueryModel(this);
     connect(
         queryList, &ListQueryModel::pageFailed, this,
@@ -158,7 +177,11 @@ void TformChildList::build()
     connect(gridList->horizontalHeader(), &QHeaderView::sectionResized, this,
         [this](int section, int, int newSize) { rememberWidth(section, newSize); });
     connect(gridList, &QTableView::doubleClicked, this, [this] { gridDoubleClicked(); });
+}
 
+// The notice that stands in for the grid when there are no rows.
+void TformChildList::buildNoDataPanel()
+{
     panelNoData = new QLabel;
     panelNoData->setText(
         QStringLiteral("There is no data found.  To add a record click the \"New\" button on the upper left "
@@ -169,17 +192,6 @@ void TformChildList::build()
     QPalette white = panelNoData->palette();
     white.setColor(QPalette::Window, Qt::white);
     panelNoData->setPalette(white);
-
-    m_gridStack = new QStackedWidget;
-    m_gridStack->addWidget(gridList);
-    m_gridStack->addWidget(panelNoData);
-
-    m_bodyLayout = new QVBoxLayout(this);
-    m_bodyLayout->setContentsMargins(1, 1, 1, 1);
-    m_bodyLayout->setSpacing(0);
-    m_bodyLayout->addWidget(panelFind);
-    m_bodyLayout->addWidget(m_gridStack, 1);
-    setFindColour(false);
 }
 
 // ---- properties ----

@@ -139,7 +139,11 @@ protected:
     bool NoDataPanelUsed() const { return m_noDataPanelUsed; }
 
 private:
+    // The window's builder, and one builder for each of its panels.
     void build();
+    void buildFindPanel();
+    void buildGrid();
+    void buildNoDataPanel();
     QAction *hookAction(const QString &caption, const QKeySequence &shortcut, TActionProcedure &hook);
     void setHook(TActionProcedure &hook, QAction *action, TActionProcedure anAction);
     void LoadFieldInfo();

@@ -76,6 +76,20 @@ void TformUserLogin::buildWindow()
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(12, 12, 0, 0);
+    content->addWidget(buildInstructions());
+    content->addLayout(buildFields());
+    content->addLayout(buildButtons());
+    content->addStretch();
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 12, 8);
+    outer->addWidget(buildLeftPanel());
+    outer->addLayout(content, 1);
+}
+
+QWidget *TformUserLogin::buildLeftPanel()
+{
     panelLeft = new QWidget(this);
     panelLeft->setObjectName(QStringLiteral("panelLeft"));
     panelLeft->setFixedWidth(28);
@@ -83,14 +97,23 @@ void TformUserLogin::buildWindow()
     QPalette strip = panelLeft->palette();
     strip.setColor(QPalette::Window, QColor(0xA1, 0x26, 0x22));
     panelLeft->setPalette(strip);
+    return panelLeft;
+}
 
+QLabel *TformUserLogin::buildInstructions()
+{
     labInstructions = new QLabel(QStringLiteral("Enter your login information to access this program."), this);
     labInstructions->setObjectName(QStringLiteral("labInstructions"));
     labInstructions->setWordWrap(true);
     QFont bold = labInstructions->font();
     bold.setBold(true);
     labInstructions->setFont(bold);
+    return labInstructions;
+}
 
+// The code and the password, and the fingerprint's notice below them.
+QLayout *TformUserLogin::buildFields()
+{
     labUser = new QLabel(QStringLiteral("User:"), this);
     labUser->setObjectName(QStringLiteral("labUser"));
     edUserCode = new QLineEdit(this);
@@ -106,38 +129,14 @@ void TformUserLogin::buildWindow()
     labFingerPrint = new QLabel(this);
     labFingerPrint->setObjectName(QStringLiteral("labFingerPrint"));
 
-    btnLogin = new QPushButton(QStringLiteral("&Login"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setDefault(true);
-    btnLogin->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnEmployeeCard = new QPushButton(QStringLiteral("Employee Card"), this);
-    btnEmployeeCard->setObjectName(QStringLiteral("btnEmployeeCard"));
-    btnEmployeeCard->setMinimumHeight(48);
-    btnEmployeeCard->hide();
-
     auto *fields = new QGridLayout;
     fields->addWidget(labUser, 0, 0);
     fields->addWidget(edUserCode, 0, 1);
     fields->addWidget(labPassword, 1, 0);
     fields->addWidget(edPassword, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnLogin);
-    buttons->addWidget(btnCancel);
-    auto *content = new QVBoxLayout;
-    content->setContentsMargins(12, 12, 0, 0);
-    content->addWidget(labInstructions);
-    content->addLayout(fields);
-    content->addWidget(labFingerPrint);
-    content->addLayout(buttons);
-    content->addWidget(btnEmployeeCard);
-    content->addStretch();
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 12, 8);
-    outer->addWidget(panelLeft);
-    outer->addLayout(content, 1);
+    auto *fieldsAndNotice = new QVBoxLayout;
+    fieldsAndNotice->addLayout(fields);
+    fieldsAndNotice->addWidget(labFingerPrint);
 
     // Upper-case input for the code; ";" and "?" (a card track's start and end marks) never
     // reach the password.
@@ -164,9 +163,34 @@ void TformUserLogin::buildWindow()
     });
     connect(edUserCode, &QLineEdit::textChanged, this, &TformUserLogin::updateLoginButton);
     connect(edPassword, &QLineEdit::textChanged, this, &TformUserLogin::updateLoginButton);
+    return fieldsAndNotice;
+}
+
+// Login and Cancel, and below them the Employee Card button, shown only with a card reader.
+QLayout *TformUserLogin::buildButtons()
+{
+    btnLogin = new QPushButton(QStringLiteral("&Login"), this);
+    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnLogin->setDefault(true);
+    btnLogin->setEnabled(false);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnEmployeeCard = new QPushButton(QStringLiteral("Employee Card"), this);
+    btnEmployeeCard->setObjectName(QStringLiteral("btnEmployeeCard"));
+    btnEmployeeCard->setMinimumHeight(48);
+    btnEmployeeCard->hide();
+
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(btnLogin);
+    row->addWidget(btnCancel);
+    auto *buttons = new QVBoxLayout;
+    buttons->addLayout(row);
+    buttons->addWidget(btnEmployeeCard);
     connect(btnLogin, &QPushButton::clicked, this, &TformUserLogin::btnLoginClick);
     connect(btnCancel, &QPushButton::clicked, this, &TformUserLogin::btnCancelClick);
     connect(btnEmployeeCard, &QPushButton::clicked, this, &TformUserLogin::btnEmployeeCardClick);
+    return buttons;
 }
 
 void TformUserLogin::updateLoginButton()

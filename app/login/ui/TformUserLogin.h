@@ -7,6 +7,7 @@
 class AppDataServices;
 class CardReaderAccess;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -45,7 +46,12 @@ public:
     static QString loginPassword(const QString &typed);
 
 private:
+    // The window's builder, and one builder for each of its parts.
     void buildWindow();
+    QWidget *buildLeftPanel();
+    QLabel *buildInstructions();
+    QLayout *buildFields();
+    QLayout *buildButtons();
     void updateLoginButton();
     void startFingerprintCapture();
     void sampleComplete(const QByteArray &sample);

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "platform/db/DbError.h"
@@ -60,6 +61,26 @@ TformAdjust::TformAdjust(db::Database database, stock::Clock clock, QWidget *par
 
 void TformAdjust::buildControls()
 {
+    QLayout *fields = buildFields();
+    QLayout *buttons = buildButtons();
+    auto *top = new QHBoxLayout;
+    top->addLayout(fields, 1);
+    top->addLayout(buttons);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(buildItemHelp(), 1);
+
+    setTabOrder(m_edQuantity, m_cbDescription);
+    setTabOrder(m_cbDescription, m_edCost);
+    setTabOrder(m_edCost, m_cbType);
+    setTabOrder(m_cbType, m_dtcDateReceived);
+    setTabOrder(m_dtcDateReceived, m_btnAdjust);
+    setTabOrder(m_btnAdjust, m_btnCancel);
+    setTabOrder(m_btnCancel, m_btnComment);
+}
+
+QLayout *TformAdjust::buildFields()
+{
     m_lbName = new QLabel(this);
     m_lbName->setObjectName(QStringLiteral("lbName"));
     QFont bold = m_lbName->font();
@@ -82,6 +103,27 @@ void TformAdjust::buildControls()
     m_dtcDateReceived = new QDateEdit(this);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
+
+    m_lblMeasurement = new QLabel(this);
+    m_lblCost = buddyLabel(QStringLiteral("Price:"), m_edCost, this);
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
+    fields->addWidget(m_lbName, 0, 1, 1, 2);
+    fields->addWidget(buddyLabel(QStringLiteral("Quantity:"), m_edQuantity, this), 1, 0);
+    fields->addWidget(m_edQuantity, 1, 1);
+    fields->addWidget(m_cbDescription, 1, 2);
+    fields->addWidget(m_lblCost, 2, 0);
+    fields->addWidget(m_edCost, 2, 1);
+    fields->addWidget(buddyLabel(QStringLiteral("Type:"), m_cbType, this), 3, 0);
+    fields->addWidget(m_cbType, 3, 1, 1, 2);
+    fields->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcDateReceived, this), 4, 0);
+    fields->addWidget(m_dtcDateReceived, 4, 1);
+    fields->setColumnStretch(2, 1);
+    return fields;
+}
+
+QLayout *TformAdjust::buildButtons()
+{
     m_btnAdjust = new QPushButton(QStringLiteral("&Adjust"), this);
     m_btnAdjust->setObjectName(QStringLiteral("btnAdjust"));
     m_btnAdjust->setDefault(true);
@@ -91,6 +133,25 @@ void TformAdjust::buildControls()
     m_btnComment = new QPushButton(QStringLiteral("Comment"), this);
     m_btnComment->setObjectName(QStringLiteral("btnComment"));
     m_btnComment->setAutoDefault(false);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_btnAdjust);
+    buttons->addWidget(m_btnCancel);
+    buttons->addWidget(m_btnComment);
+    buttons->addStretch(1);
+
+    connect(m_btnAdjust, &QPushButton::clicked, this, &TformAdjust::adjust);
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        m_savePressed = false;
+        reject();
+    });
+    connect(m_btnComment, &QPushButton::clicked, this, &TformAdjust::askComment);
+    return buttons;
+}
+
+// How the quantity is entered, below the fields.
+QPlainTextEdit *TformAdjust::buildItemHelp()
+{
     m_memo1 = new QPlainTextEdit(this);
     m_memo1->setObjectName(QStringLiteral("Memo1"));
     m_memo1->setReadOnly(true);
@@ -102,55 +163,7 @@ void TformAdjust::buildControls()
     m_memo1->setPalette(memoPalette);
     m_memo1->setMinimumWidth(m_memo1->fontMetrics().averageCharWidth() * 78);
     m_memo1->setMaximumHeight(m_memo1->fontMetrics().lineSpacing() * 7);
-
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
-    m_lblMeasurement = new QLabel(this);
-    m_lblCost = label(QStringLiteral("Price:"), m_edCost);
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
-    fields->addWidget(m_lbName, 0, 1, 1, 2);
-    fields->addWidget(label(QStringLiteral("Quantity:"), m_edQuantity), 1, 0);
-    fields->addWidget(m_edQuantity, 1, 1);
-    fields->addWidget(m_cbDescription, 1, 2);
-    fields->addWidget(m_lblCost, 2, 0);
-    fields->addWidget(m_edCost, 2, 1);
-    fields->addWidget(label(QStringLiteral("Type:"), m_cbType), 3, 0);
-    fields->addWidget(m_cbType, 3, 1, 1, 2);
-    fields->addWidget(label(QStringLiteral("Date:"), m_dtcDateReceived), 4, 0);
-    fields->addWidget(m_dtcDateReceived, 4, 1);
-    fields->setColumnStretch(2, 1);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(m_btnAdjust);
-    buttons->addWidget(m_btnCancel);
-    buttons->addWidget(m_btnComment);
-    buttons->addStretch(1);
-
-    auto *top = new QHBoxLayout;
-    top->addLayout(fields, 1);
-    top->addLayout(buttons);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(m_memo1, 1);
-
-    setTabOrder(m_edQuantity, m_cbDescription);
-    setTabOrder(m_cbDescription, m_edCost);
-    setTabOrder(m_edCost, m_cbType);
-    setTabOrder(m_cbType, m_dtcDateReceived);
-    setTabOrder(m_dtcDateReceived, m_btnAdjust);
-    setTabOrder(m_btnAdjust, m_btnCancel);
-    setTabOrder(m_btnCancel, m_btnComment);
-
-    connect(m_btnAdjust, &QPushButton::clicked, this, &TformAdjust::adjust);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
-        m_savePressed = false;
-        reject();
-    });
-    connect(m_btnComment, &QPushButton::clicked, this, &TformAdjust::askComment);
+    return m_memo1;
 }
 
 bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, const QString &type, double quantity,

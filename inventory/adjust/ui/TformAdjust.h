@@ -12,6 +12,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -63,7 +64,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The window's builder, and one builder for each of its parts.
     void buildControls();
+    QLayout *buildFields();
+    QLayout *buildButtons();
+    QPlainTextEdit *buildItemHelp();
 
     db::Database m_db;
     stock::Clock m_clock;

@@ -3,6 +3,8 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/EnterCommitDelegate.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
@@ -30,11 +32,11 @@ constexpr int CountStringWidth = 15;
 
 // Entry and cost cells are typed into in place; Enter stores what was typed and moves on to
 // the next editable cell. A coloured cell keeps its colour when selected, with black text.
-class BatchCellDelegate : public QStyledItemDelegate
+class BatchCellDelegate : public EnterCommitDelegate
 {
 public:
     explicit BatchCellDelegate(BatchWindow *form)
-        : QStyledItemDelegate(form)
+        : EnterCommitDelegate(form, [form] { form->editNext(); })
         , m_form(form)
     {
     }
@@ -68,21 +70,6 @@ protected:
             option->palette.setColor(QPalette::Highlight, background.value<QBrush>().color());
             option->palette.setColor(QPalette::HighlightedText, Qt::black);
         }
-    }
-
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto *editor = qobject_cast<QWidget *>(object);
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_form->editNext();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -124,19 +111,14 @@ BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup set
 
 void BatchWindow::buildFilters()
 {
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
     m_cbInventoryCategory = new QComboBox(this);
     m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
     m_cbInventoryCategory->setMinimumContentsLength(20);
     m_findBox = new QLineEdit(this);
     m_findBox->setObjectName(m_setup.findName);
-    m_filters->addWidget(label(m_setup.categoryCaption, m_cbInventoryCategory), 0, 0);
+    m_filters->addWidget(buddyLabel(m_setup.categoryCaption, m_cbInventoryCategory, this), 0, 0);
     m_filters->addWidget(m_cbInventoryCategory, 0, 1);
-    m_filters->addWidget(label(m_setup.findCaption, m_findBox), 0, 2);
+    m_filters->addWidget(buddyLabel(m_setup.findCaption, m_findBox, this), 0, 2);
     m_filters->addWidget(m_findBox, 0, 3);
 
     auto *second = new QHBoxLayout;
@@ -145,7 +127,7 @@ void BatchWindow::buildFilters()
         m_cbSort->setObjectName(QStringLiteral("cbSort"));
         m_cbSort->addItems(m_setup.sortNames);
         m_cbSort->setCurrentIndex(-1);
-        m_filters->addWidget(label(QStringLiteral("Sort:"), m_cbSort), 1, 0);
+        m_filters->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, this), 1, 0);
         m_filters->addWidget(m_cbSort, 1, 1);
         connect(m_cbSort, &QComboBox::activated, this, [this] {
             reloadItems();
@@ -157,7 +139,7 @@ void BatchWindow::buildFilters()
         m_dtcReceived = new QDateEdit(this);
         m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
         m_dtcReceived->setCalendarPopup(true);
-        m_filters->addWidget(label(QStringLiteral("Date:"), m_dtcReceived), 1, 2);
+        m_filters->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcReceived, this), 1, 2);
         second->addWidget(m_dtcReceived);
     }
     second->addStretch(1);

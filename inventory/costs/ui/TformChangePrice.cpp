@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
@@ -86,15 +87,10 @@ void TformChangePrice::buildControls()
     for (QPushButton *button : { m_btnClose, m_btnNew, m_btnEdit })
         button->setAutoDefault(false);
 
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
     auto *filters = new QGridLayout;
-    filters->addWidget(label(QStringLiteral("Find Inventory Item:"), m_findBox), 0, 0);
+    filters->addWidget(buddyLabel(QStringLiteral("Find Inventory Item:"), m_findBox, this), 0, 0);
     filters->addWidget(m_findBox, 0, 1);
-    filters->addWidget(label(QStringLiteral("Vendor:"), m_cbVendor), 1, 0);
+    filters->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_cbVendor, this), 1, 0);
     filters->addWidget(m_cbVendor, 1, 1);
     filters->setColumnStretch(2, 1);
     auto *buttons = new QHBoxLayout;

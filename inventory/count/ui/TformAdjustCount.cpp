@@ -2,6 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/EnterCommitDelegate.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformProgress.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
@@ -33,11 +35,11 @@ constexpr int CountStringWidth = 15;
 
 // The entry column is typed into in place; Enter stores the entry and moves to the next
 // item's entry. The description column keeps the button-face colour when selected.
-class CountEntryDelegate : public QStyledItemDelegate
+class CountEntryDelegate : public EnterCommitDelegate
 {
 public:
     CountEntryDelegate(TformAdjustCount *form)
-        : QStyledItemDelegate(form)
+        : EnterCommitDelegate(form, [form] { form->editNextEntry(); })
         , m_form(form)
     {
     }
@@ -67,21 +69,6 @@ protected:
         }
     }
 
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto *editor = qobject_cast<QWidget *>(object);
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_form->editNextEntry();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
 private:
     TformAdjustCount *m_form;
 };
@@ -103,6 +90,19 @@ TformAdjustCount::TformAdjustCount(InventoryItemEntryContext context, QWidget *p
 
 void TformAdjustCount::buildControls()
 {
+    QLayout *filters = buildFilters();
+    QTableView *grid = buildGrid();
+    QLayout *buttons = buildButtons();
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(filters);
+    main->addWidget(grid, 1);
+    main->addWidget(buildNotes());
+    main->addLayout(buttons);
+    resize(860, 620);
+}
+
+QLayout *TformAdjustCount::buildFilters()
+{
     m_cbInventoryCategory = new QComboBox(this);
     m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
     m_cbInventoryCategory->setMinimumContentsLength(20);
@@ -118,6 +118,34 @@ void TformAdjustCount::buildControls()
     m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
     m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
 
+    auto *filters = new QGridLayout;
+    filters->addWidget(buddyLabel(QStringLiteral("Cat&egory:"), m_cbInventoryCategory, this), 0, 0);
+    filters->addWidget(m_cbInventoryCategory, 0, 1);
+    filters->addWidget(buddyLabel(QStringLiteral("&Find Inventory Item:"), m_wwIncrementalSearch1, this), 0, 2);
+    filters->addWidget(m_wwIncrementalSearch1, 0, 3);
+    filters->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, this), 1, 0);
+    filters->addWidget(m_cbSort, 1, 1);
+    filters->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcReceived, this), 1, 2);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_dtcReceived);
+    dateRow->addStretch(1);
+    dateRow->addWidget(m_ckbInactive);
+    filters->addLayout(dateRow, 1, 3);
+    filters->setColumnStretch(3, 1);
+
+    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
+    connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
+    connect(m_cbSort, &QComboBox::activated, this, [this] {
+        reloadItems();
+        if (m_model->rowCount() > 0)
+            m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
+    });
+    connect(m_wwIncrementalSearch1, &QLineEdit::textEdited, this, &TformAdjustCount::findItem);
+    return filters;
+}
+
+QTableView *TformAdjustCount::buildGrid()
+{
     m_gridInventory = new QTableView(this);
     m_gridInventory->setObjectName(QStringLiteral("gridInventory"));
     m_gridInventory->setModel(m_model);
@@ -132,7 +160,11 @@ void TformAdjustCount::buildControls()
     for (int column = 0; column < count::CountItemsModel::ColumnCount; ++column)
         m_gridInventory->setColumnWidth(column, widths[column] * character + 8);
     m_gridInventory->horizontalHeader()->setStretchLastSection(true);
+    return m_gridInventory;
+}
 
+QLayout *TformAdjustCount::buildButtons()
+{
     m_btnAdjustInventory = new QPushButton(QStringLiteral("&Save Count"), this);
     m_btnAdjustInventory->setObjectName(QStringLiteral("btnAdjustInventory"));
     m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -144,6 +176,23 @@ void TformAdjustCount::buildControls()
     for (QPushButton *button : { m_btnAdjustInventory, m_btnClose, m_btnNew, m_btnEdit })
         button->setAutoDefault(false);
 
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnNew);
+    buttons->addWidget(m_btnEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnAdjustInventory);
+    buttons->addWidget(m_btnClose);
+
+    connect(m_btnAdjustInventory, &QPushButton::clicked, this, &TformAdjustCount::saveCount);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btnNew, &QPushButton::clicked, this, &TformAdjustCount::newItem);
+    connect(m_btnEdit, &QPushButton::clicked, this, &TformAdjustCount::editItem);
+    return buttons;
+}
+
+// How the count is entered, below the grid.
+QPlainTextEdit *TformAdjustCount::buildNotes()
+{
     m_memo1 = new QPlainTextEdit(this);
     m_memo1->setObjectName(QStringLiteral("Memo1"));
     m_memo1->setReadOnly(true);
@@ -162,53 +211,7 @@ void TformAdjustCount::buildControls()
     QPalette memoPalette = m_memo1->palette();
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
     m_memo1->setPalette(memoPalette);
-
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
-    auto *filters = new QGridLayout;
-    filters->addWidget(label(QStringLiteral("Cat&egory:"), m_cbInventoryCategory), 0, 0);
-    filters->addWidget(m_cbInventoryCategory, 0, 1);
-    filters->addWidget(label(QStringLiteral("&Find Inventory Item:"), m_wwIncrementalSearch1), 0, 2);
-    filters->addWidget(m_wwIncrementalSearch1, 0, 3);
-    filters->addWidget(label(QStringLiteral("Sort:"), m_cbSort), 1, 0);
-    filters->addWidget(m_cbSort, 1, 1);
-    filters->addWidget(label(QStringLiteral("Date:"), m_dtcReceived), 1, 2);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(m_dtcReceived);
-    dateRow->addStretch(1);
-    dateRow->addWidget(m_ckbInactive);
-    filters->addLayout(dateRow, 1, 3);
-    filters->setColumnStretch(3, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_btnNew);
-    buttons->addWidget(m_btnEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnAdjustInventory);
-    buttons->addWidget(m_btnClose);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(filters);
-    main->addWidget(m_gridInventory, 1);
-    main->addWidget(m_memo1);
-    main->addLayout(buttons);
-    resize(860, 620);
-
-    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
-    connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
-    connect(m_cbSort, &QComboBox::activated, this, [this] {
-        reloadItems();
-        if (m_model->rowCount() > 0)
-            m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
-    });
-    connect(m_wwIncrementalSearch1, &QLineEdit::textEdited, this, &TformAdjustCount::findItem);
-    connect(m_btnAdjustInventory, &QPushButton::clicked, this, &TformAdjustCount::saveCount);
-    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnNew, &QPushButton::clicked, this, &TformAdjustCount::newItem);
-    connect(m_btnEdit, &QPushButton::clicked, this, &TformAdjustCount::editItem);
+    return m_memo1;
 }
 
 void TformAdjustCount::editNextEntry()

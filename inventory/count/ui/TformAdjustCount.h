@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -69,7 +70,12 @@ public:
     void done(int result) override;
 
 private:
+    // The window's builder, and one builder for each of its parts.
     void buildControls();
+    QLayout *buildFilters();
+    QTableView *buildGrid();
+    QLayout *buildButtons();
+    QPlainTextEdit *buildNotes();
     void loadCategories();
     void openBatch();
     void loadEntries();

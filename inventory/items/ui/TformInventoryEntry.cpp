@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/TwoColumnDropDown.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/help/ui/HelpViewer.h"
@@ -137,7 +138,45 @@ QLabel *TformInventoryEntry::label(const QString &caption, QWidget *buddy)
     return result;
 }
 
+QComboBox *TformInventoryEntry::unitChooser(const char *name)
+{
+    auto *combo = new QComboBox(this);
+    combo->setObjectName(QString::fromUtf8(name));
+    combo->addItems({ blankUnitName(), blankUnitName(), blankUnitName() });
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(UnitNameSize);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
 void TformInventoryEntry::buildControls()
+{
+    auto *columns = new QGridLayout;
+    columns->addWidget(buildItemBox(), 0, 0);
+    columns->addWidget(buildPurchasingBox(), 1, 0);
+    columns->addWidget(buildUnitsBox(), 0, 1);
+    columns->addWidget(buildLevelsBox(), 1, 1);
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(columns);
+    main->addLayout(buildConversionRow());
+    main->addLayout(buildStateRow());
+    main->addLayout(buildButtonRow());
+
+    const QList<QWidget *> tabOrder { m_edDescription, m_lucCategory, m_sbEditProduct, m_edLocation, m_edBin,
+        m_edLUCode, m_lucVendor, m_btnEditVendor, m_edVendorDescription, m_edVendorCode, m_edMinimum, m_edCaseCost,
+        m_cbReceive, m_levelEdits[CaseLevel], m_levelEdits[PackageLevel], m_edPackageSize, m_levelEdits[UnitLevel],
+        m_edUsableQuantity, m_cbCount, m_edPar, m_cbPar, m_edReorder, m_cbReorder, m_edAlert, m_cbAlert, m_ckbConvert,
+        m_edWeight, m_cbConversion, m_cbInactive, m_btnHelp, m_btnCreateRecipe, m_ckExitOnSave, m_btnSave,
+        m_btnCancel };
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connectControls();
+    setConversionTicked(false);
+}
+
+QGroupBox *TformInventoryEntry::buildItemBox()
 {
     m_edDescription = textEdit("edDescription", DescriptionSize);
     m_lucCategory = new QComboBox(this);
@@ -149,115 +188,13 @@ void TformInventoryEntry::buildControls()
     m_sbEditProduct->setObjectName(QStringLiteral("sbEditProduct"));
     m_sbEditProduct->setText(QStringLiteral("..."));
     m_sbEditProduct->setToolTip(QStringLiteral("Edit the categories"));
-
-    m_lucVendor = new QComboBox(this);
-    m_lucVendor->setObjectName(QStringLiteral("lucVendor"));
-    // A code typed that no vendor has is offered to be added as a new vendor.
-    m_lucVendor->setEditable(true);
-    m_lucVendor->setInsertPolicy(QComboBox::NoInsert);
-    {
-        // Code and name side by side in the drop-down, the code in the box.
-        auto *view = new QTableView(m_lucVendor);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        m_lucVendor->setModel(new QStandardItemModel(0, 2, m_lucVendor));
-        m_lucVendor->setView(view);
-        const int digit = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-        view->setColumnWidth(0, digit * 12);
-        view->setColumnWidth(1, digit * 30);
-        view->setMinimumWidth(digit * 42 + 20);
-    }
-    m_btnEditVendor = new QToolButton(this);
-    m_btnEditVendor->setObjectName(QStringLiteral("btnEditVendor"));
-    m_btnEditVendor->setText(QStringLiteral("..."));
-    m_btnEditVendor->setEnabled(bool(registeredVendorSearchLauncher()));
-    m_edVendorCode = textEdit("edVendorCode", ProductCodeSize);
-    m_edVendorDescription = textEdit("edVendorDescription", VendorDescriptionSize);
-    m_edMinimum = numberEdit("edMinimum");
-    m_edCaseCost = numberEdit("edCaseCost");
-
-    m_levelEdits[CaseLevel] = textEdit("edCaseDescription", UnitNameSize);
-    m_levelEdits[PackageLevel] = textEdit("edPackageDescription", UnitNameSize);
-    m_levelEdits[UnitLevel] = textEdit("edUnitDescription", UnitNameSize);
-    m_edPackageSize = numberEdit("edPackageSize");
-    m_edUsableQuantity = numberEdit("edUsableQuantity");
     m_edLocation = textEdit("edLocation", LocationSize);
     m_edBin = new QLineEdit(this);
     m_edBin->setObjectName(QStringLiteral("edBin"));
     m_edBin->setValidator(new QIntValidator(m_edBin));
     m_edBin->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8);
     m_edLUCode = textEdit("edLUCode", LuCodeSize);
-    m_edPar = numberEdit("edPar");
-    m_edReorder = numberEdit("edReorder");
-    m_edAlert = numberEdit("edAlert");
 
-    auto chooser = [this](const char *name) {
-        auto *combo = new QComboBox(this);
-        combo->setObjectName(QString::fromUtf8(name));
-        combo->addItems({ blankUnitName(), blankUnitName(), blankUnitName() });
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(UnitNameSize);
-        combo->setCurrentIndex(-1);
-        return combo;
-    };
-    m_cbReceive = chooser("cbReceive");
-    m_cbCount = chooser("cbCount");
-    m_cbPar = chooser("cbPar");
-    m_cbReorder = chooser("cbReorder");
-    m_cbAlert = chooser("cbAlert");
-
-    m_ckbConvert = new QCheckBox(QStringLiteral("Weight to volume conversion:"), this);
-    m_ckbConvert->setObjectName(QStringLiteral("ckbConvert"));
-    m_edWeight = numberEdit("edWeight");
-    m_cbConversion = new QComboBox(this);
-    m_cbConversion->setObjectName(QStringLiteral("cbConversion"));
-    m_cbConversion->addItems(inventoryConversionUnits());
-    m_cbConversion->setCurrentIndex(-1);
-
-    m_rgType = new QGroupBox(QStringLiteral("Type"), this);
-    m_rgType->setObjectName(QStringLiteral("rgType"));
-    m_rbStandard = new QRadioButton(QStringLiteral("Standard"), m_rgType);
-    m_rbProduction = new QRadioButton(QStringLiteral("Production"), m_rgType);
-    {
-        auto *typeLayout = new QHBoxLayout(m_rgType);
-        typeLayout->addWidget(m_rbStandard);
-        typeLayout->addWidget(m_rbProduction);
-        // The type comes from how the item is made; it is shown, never chosen here.
-        m_rgType->setEnabled(false);
-    }
-    m_cbInactive = new QCheckBox(QStringLiteral("Inactive"), this);
-    m_cbInactive->setObjectName(QStringLiteral("cbInactive"));
-
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_ckExitOnSave = new QCheckBox(QStringLiteral("E&xit on save"), this);
-    m_ckExitOnSave->setObjectName(QStringLiteral("ckExitOnSave"));
-    m_ckExitOnSave->setChecked(true);
-    m_btnCreateRecipe = new QPushButton(QStringLiteral("Create Recipe"), this);
-    m_btnCreateRecipe->setObjectName(QStringLiteral("btnCreateRecipe"));
-    m_btnCreateRecipe->setEnabled(false);
-    m_btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
-
-    m_lblSubPackage = label(QStringLiteral("A sub-package for the case is a"), m_levelEdits[PackageLevel]);
-    m_lblCaseEquals = label(QStringLiteral("1 case = "), m_edPackageSize);
-    m_lblPackageEquals = label(QStringLiteral("1 package = "), m_edUsableQuantity);
-    m_lblPackages = label(QStringLiteral("package(s)"));
-    m_lblPackageName = label(QStringLiteral("package"));
-    m_lblUnits = label(QStringLiteral("unit(s)"));
-    m_lblUnitName = label(QStringLiteral("unit"));
-    m_lblUnitEquals = label(QStringLiteral("unit = "));
-    m_lblPackageCost = label(inventoryCostText(0));
-    m_lblUnitCost = label(inventoryCostText(0));
-    m_lblPackageCost->setObjectName(QStringLiteral("lblPackageCost"));
-    m_lblUnitCost->setObjectName(QStringLiteral("lblUnitCost"));
-
-    // Item
     auto *itemBox = new QGroupBox(QStringLiteral("Item"), this);
     auto *itemGrid = new QGridLayout(itemBox);
     itemGrid->addWidget(label(QStringLiteral("Description:"), m_edDescription), 0, 0);
@@ -272,8 +209,28 @@ void TformInventoryEntry::buildControls()
     itemGrid->addWidget(label(QStringLiteral("Lookup Code:"), m_edLUCode), 3, 0);
     itemGrid->addWidget(m_edLUCode, 3, 1);
     itemGrid->setColumnStretch(1, 1);
+    return itemBox;
+}
 
-    // Vendor
+QGroupBox *TformInventoryEntry::buildPurchasingBox()
+{
+    m_lucVendor = new QComboBox(this);
+    m_lucVendor->setObjectName(QStringLiteral("lucVendor"));
+    // A code typed that no vendor has is offered to be added as a new vendor.
+    m_lucVendor->setEditable(true);
+    m_lucVendor->setInsertPolicy(QComboBox::NoInsert);
+    // Code and name side by side in the drop-down, the code in the box.
+    setTwoColumnDropDown(m_lucVendor, 12, 30);
+    m_btnEditVendor = new QToolButton(this);
+    m_btnEditVendor->setObjectName(QStringLiteral("btnEditVendor"));
+    m_btnEditVendor->setText(QStringLiteral("..."));
+    m_btnEditVendor->setEnabled(bool(registeredVendorSearchLauncher()));
+    m_edVendorCode = textEdit("edVendorCode", ProductCodeSize);
+    m_edVendorDescription = textEdit("edVendorDescription", VendorDescriptionSize);
+    m_edMinimum = numberEdit("edMinimum");
+    m_edCaseCost = numberEdit("edCaseCost");
+    m_cbReceive = unitChooser("cbReceive");
+
     auto *vendorBox = new QGroupBox(QStringLiteral("Purchasing"), this);
     auto *vendorGrid = new QGridLayout(vendorBox);
     QLabel *lblVendor = label(QStringLiteral("Vendor:"), m_lucVendor);
@@ -298,8 +255,29 @@ void TformInventoryEntry::buildControls()
     vendorGrid->setColumnStretch(1, 1);
     m_vendorControls = { lblVendorDescription, lblVendor, lblVendorCode, lblMinimum, lblReceive, lblCaseCost,
         m_edVendorDescription, m_lucVendor, m_edVendorCode, m_edMinimum, m_cbReceive, m_edCaseCost };
+    return vendorBox;
+}
 
-    // Units
+QGroupBox *TformInventoryEntry::buildUnitsBox()
+{
+    m_levelEdits[CaseLevel] = textEdit("edCaseDescription", UnitNameSize);
+    m_levelEdits[PackageLevel] = textEdit("edPackageDescription", UnitNameSize);
+    m_levelEdits[UnitLevel] = textEdit("edUnitDescription", UnitNameSize);
+    m_edPackageSize = numberEdit("edPackageSize");
+    m_edUsableQuantity = numberEdit("edUsableQuantity");
+    m_cbCount = unitChooser("cbCount");
+    m_lblSubPackage = label(QStringLiteral("A sub-package for the case is a"), m_levelEdits[PackageLevel]);
+    m_lblCaseEquals = label(QStringLiteral("1 case = "), m_edPackageSize);
+    m_lblPackageEquals = label(QStringLiteral("1 package = "), m_edUsableQuantity);
+    m_lblPackages = label(QStringLiteral("package(s)"));
+    m_lblPackageName = label(QStringLiteral("package"));
+    m_lblUnits = label(QStringLiteral("unit(s)"));
+    m_lblUnitName = label(QStringLiteral("unit"));
+    m_lblPackageCost = label(inventoryCostText(0));
+    m_lblUnitCost = label(inventoryCostText(0));
+    m_lblPackageCost->setObjectName(QStringLiteral("lblPackageCost"));
+    m_lblUnitCost->setObjectName(QStringLiteral("lblUnitCost"));
+
     auto *unitBox = new QGroupBox(QStringLiteral("Units"), this);
     auto *unitGrid = new QGridLayout(unitBox);
     unitGrid->addWidget(label(QStringLiteral("Item is ordered by the"), m_levelEdits[CaseLevel]), 0, 0);
@@ -323,8 +301,18 @@ void TformInventoryEntry::buildControls()
     unitGrid->addWidget(label(QStringLiteral("Item is counted by the"), m_cbCount), 5, 0);
     unitGrid->addWidget(m_cbCount, 5, 1, 1, 2);
     unitGrid->setColumnStretch(6, 1);
+    return unitBox;
+}
 
-    // Stocking levels
+QGroupBox *TformInventoryEntry::buildLevelsBox()
+{
+    m_edPar = numberEdit("edPar");
+    m_edReorder = numberEdit("edReorder");
+    m_edAlert = numberEdit("edAlert");
+    m_cbPar = unitChooser("cbPar");
+    m_cbReorder = unitChooser("cbReorder");
+    m_cbAlert = unitChooser("cbAlert");
+
     auto *levelsBox = new QGroupBox(QStringLiteral("Stocking Levels"), this);
     auto *levelsGrid = new QGridLayout(levelsBox);
     levelsGrid->addWidget(label(QStringLiteral("Par:"), m_edPar), 0, 0);
@@ -337,8 +325,20 @@ void TformInventoryEntry::buildControls()
     levelsGrid->addWidget(m_edAlert, 2, 1);
     levelsGrid->addWidget(m_cbAlert, 2, 2);
     levelsGrid->setColumnStretch(3, 1);
+    return levelsBox;
+}
 
-    // Conversion, type and state
+QLayout *TformInventoryEntry::buildConversionRow()
+{
+    m_ckbConvert = new QCheckBox(QStringLiteral("Weight to volume conversion:"), this);
+    m_ckbConvert->setObjectName(QStringLiteral("ckbConvert"));
+    m_edWeight = numberEdit("edWeight");
+    m_lblUnitEquals = label(QStringLiteral("unit = "));
+    m_cbConversion = new QComboBox(this);
+    m_cbConversion->setObjectName(QStringLiteral("cbConversion"));
+    m_cbConversion->addItems(inventoryConversionUnits());
+    m_cbConversion->setCurrentIndex(-1);
+
     auto *conversionRow = new QHBoxLayout;
     conversionRow->addWidget(m_ckbConvert);
     conversionRow->addWidget(m_edWeight);
@@ -346,11 +346,45 @@ void TformInventoryEntry::buildControls()
     conversionRow->addWidget(label(QStringLiteral("1")));
     conversionRow->addWidget(m_cbConversion);
     conversionRow->addStretch(1);
+    return conversionRow;
+}
+
+QLayout *TformInventoryEntry::buildStateRow()
+{
+    m_rgType = new QGroupBox(QStringLiteral("Type"), this);
+    m_rgType->setObjectName(QStringLiteral("rgType"));
+    m_rbStandard = new QRadioButton(QStringLiteral("Standard"), m_rgType);
+    m_rbProduction = new QRadioButton(QStringLiteral("Production"), m_rgType);
+    auto *typeLayout = new QHBoxLayout(m_rgType);
+    typeLayout->addWidget(m_rbStandard);
+    typeLayout->addWidget(m_rbProduction);
+    // The type comes from how the item is made; it is shown, never chosen here.
+    m_rgType->setEnabled(false);
+    m_cbInactive = new QCheckBox(QStringLiteral("Inactive"), this);
+    m_cbInactive->setObjectName(QStringLiteral("cbInactive"));
 
     auto *stateRow = new QHBoxLayout;
     stateRow->addWidget(m_rgType);
     stateRow->addStretch(1);
     stateRow->addWidget(m_cbInactive);
+    return stateRow;
+}
+
+QLayout *TformInventoryEntry::buildButtonRow()
+{
+    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_ckExitOnSave = new QCheckBox(QStringLiteral("E&xit on save"), this);
+    m_ckExitOnSave->setObjectName(QStringLiteral("ckExitOnSave"));
+    m_ckExitOnSave->setChecked(true);
+    m_btnCreateRecipe = new QPushButton(QStringLiteral("Create Recipe"), this);
+    m_btnCreateRecipe->setObjectName(QStringLiteral("btnCreateRecipe"));
+    m_btnCreateRecipe->setEnabled(false);
+    m_btnHelp = new QPushButton(QStringLiteral("Help"), this);
+    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnHelp);
@@ -359,28 +393,11 @@ void TformInventoryEntry::buildControls()
     buttons->addWidget(m_ckExitOnSave);
     buttons->addWidget(m_btnSave);
     buttons->addWidget(m_btnCancel);
+    return buttons;
+}
 
-    auto *columns = new QGridLayout;
-    columns->addWidget(itemBox, 0, 0);
-    columns->addWidget(vendorBox, 1, 0);
-    columns->addWidget(unitBox, 0, 1);
-    columns->addWidget(levelsBox, 1, 1);
-
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(columns);
-    main->addLayout(conversionRow);
-    main->addLayout(stateRow);
-    main->addLayout(buttons);
-
-    const QList<QWidget *> tabOrder { m_edDescription, m_lucCategory, m_sbEditProduct, m_edLocation, m_edBin,
-        m_edLUCode, m_lucVendor, m_btnEditVendor, m_edVendorDescription, m_edVendorCode, m_edMinimum, m_edCaseCost,
-        m_cbReceive, m_levelEdits[CaseLevel], m_levelEdits[PackageLevel], m_edPackageSize, m_levelEdits[UnitLevel],
-        m_edUsableQuantity, m_cbCount, m_edPar, m_cbPar, m_edReorder, m_cbReorder, m_edAlert, m_cbAlert, m_ckbConvert,
-        m_edWeight, m_cbConversion, m_cbInactive, m_btnHelp, m_btnCreateRecipe, m_ckExitOnSave, m_btnSave,
-        m_btnCancel };
-    for (int i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
+void TformInventoryEntry::connectControls()
+{
     for (int level = CaseLevel; level <= UnitLevel; ++level) {
         m_levelEdits[level]->installEventFilter(this);
         connect(m_levelEdits[level], &QLineEdit::textEdited, this,
@@ -400,7 +417,6 @@ void TformInventoryEntry::buildControls()
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_btnCreateRecipe, &QPushButton::clicked, this, &TformInventoryEntry::createRecipe);
     connect(m_btnHelp, &QPushButton::clicked, this, [] { HelpViewer::instance().DisplayHelpByContext(HelpTopic); });
-    setConversionTicked(false);
 }
 
 QList<QComboBox *> TformInventoryEntry::unitChoosers() const

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -62,9 +63,19 @@ protected:
 private:
     enum Level { CaseLevel = 0, PackageLevel = 1, UnitLevel = 2 };
 
+    // One builder per group box and row of the window, each making its own controls.
     void buildControls();
+    QGroupBox *buildItemBox();
+    QGroupBox *buildPurchasingBox();
+    QGroupBox *buildUnitsBox();
+    QGroupBox *buildLevelsBox();
+    QLayout *buildConversionRow();
+    QLayout *buildStateRow();
+    QLayout *buildButtonRow();
+    void connectControls();
     QLineEdit *textEdit(const char *name, int maxLength);
     QLineEdit *numberEdit(const char *name);
+    QComboBox *unitChooser(const char *name);
     QLabel *label(const QString &caption, QWidget *buddy = nullptr);
 
     void showItem(const InventoryItem &item);

@@ -224,7 +224,21 @@ QWidget *TformChildListInventory::buildHistory()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
+    layout->addLayout(buildHistoryDateBar());
 
+    m_historySplitter = new QSplitter(Qt::Vertical);
+    m_historySplitter->addWidget(buildHistoryGrid());
+    m_historySplitter->addWidget(buildHistoryGraph());
+    m_historySplitter->setCollapsible(0, false);
+    m_historySplitter->setCollapsible(1, true);
+    m_historySplitter->setStretchFactor(0, 1);
+    m_historySplitter->setStretchFactor(1, 0);
+    layout->addWidget(m_historySplitter, 1);
+    return panel;
+}
+
+QLayout *TformChildListInventory::buildHistoryDateBar()
+{
     auto *dateBar = new QHBoxLayout;
     dtcStart = new OptionalDateEdit;
     dtcEnd = new OptionalDateEdit;
@@ -241,7 +255,6 @@ QWidget *TformChildListInventory::buildHistory()
     dateBar->addSpacing(8);
     dateBar->addWidget(cbAll);
     dateBar->addStretch(1);
-    layout->addLayout(dateBar);
     connect(dtcStart, &OptionalDateEdit::valueEdited, this, [this] {
         BuildHistoryDateFilter();
         RefreshItemDetails();
@@ -251,7 +264,12 @@ QWidget *TformChildListInventory::buildHistory()
         RefreshItemDetails();
     });
     connect(cbAll, &QCheckBox::clicked, this, &TformChildListInventory::ShowAllClicked);
+    return dateBar;
+}
 
+// The kind of history shown, above its grid.
+QWidget *TformChildListInventory::buildHistoryGrid()
+{
     auto *toolBar = new QToolBar;
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar->setIconSize(QSize(16, 16));
@@ -280,7 +298,11 @@ QWidget *TformChildListInventory::buildHistory()
     gridHistory->verticalHeader()->setDefaultSectionSize(gridHistory->fontMetrics().height() + 6);
     gridHistory->horizontalHeader()->setResizeContentsPrecision(200);
     gridLayout->addWidget(gridHistory, 1);
+    return gridArea;
+}
 
+QWidget *TformChildListInventory::buildHistoryGraph()
+{
     panelGraph = new QWidget;
     panelGraph->setObjectName(QStringLiteral("panelGraph"));
     auto *graphLayout = new QVBoxLayout(panelGraph);
@@ -317,16 +339,7 @@ QWidget *TformChildListInventory::buildHistory()
     HistoryChartView->setAttribute(Qt::WA_TransparentForMouseEvents);
     HistoryChartView->setMinimumHeight(120);
     graphLayout->addWidget(HistoryChartView);
-
-    m_historySplitter = new QSplitter(Qt::Vertical);
-    m_historySplitter->addWidget(gridArea);
-    m_historySplitter->addWidget(panelGraph);
-    m_historySplitter->setCollapsible(0, false);
-    m_historySplitter->setCollapsible(1, true);
-    m_historySplitter->setStretchFactor(0, 1);
-    m_historySplitter->setStretchFactor(1, 0);
-    layout->addWidget(m_historySplitter, 1);
-    return panel;
+    return panelGraph;
 }
 
 // ---- properties and runs ----

@@ -8,6 +8,7 @@ class QCheckBox;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
+class QLayout;
 class QLineSeries;
 class QSplitter;
 class QStandardItemModel;
@@ -105,6 +106,9 @@ private:
     void buildDetails();
     QWidget *buildItemDetail();
     QWidget *buildHistory();
+    QLayout *buildHistoryDateBar();
+    QWidget *buildHistoryGrid();
+    QWidget *buildHistoryGraph();
     void applyPanelSizes();
     void rememberPanelSizes();
     void clearItemLabels();

@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/TwoColumnDropDown.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
@@ -92,20 +93,8 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_lucVendor->setEditable(true);
     m_lucVendor->setInsertPolicy(QComboBox::NoInsert);
     m_lucVendor->setMaxVisibleItems(15);
-    {
-        // Name and code side by side in the drop-down, the name in the box.
-        auto *view = new QTableView(m_lucVendor);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        m_lucVendor->setModel(new QStandardItemModel(0, 2, m_lucVendor));
-        m_lucVendor->setView(view);
-        const int wide = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-        view->setColumnWidth(0, wide * 25);
-        view->setColumnWidth(1, wide * 10);
-        view->setMinimumWidth(wide * 35 + 20);
-    }
+    // Name and code side by side in the drop-down, the name in the box.
+    setTwoColumnDropDown(m_lucVendor, 25, 10);
     m_lucVendor->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 22);
     m_speedButton1 = new QToolButton(panel);
     m_speedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
@@ -56,20 +57,15 @@ void TformManualReceive::buildControls()
     m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
     m_btnHelp->setAutoDefault(false);
 
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
     fields->addWidget(m_lbName, 0, 1, 1, 2);
-    fields->addWidget(label(QStringLiteral("Purchased:"), m_edQuantity), 1, 0);
+    fields->addWidget(buddyLabel(QStringLiteral("Purchased:"), m_edQuantity, this), 1, 0);
     fields->addWidget(m_edQuantity, 1, 1);
     fields->addWidget(m_cbDescription, 1, 2);
-    fields->addWidget(label(QStringLiteral("Total Cost:"), m_edCost), 2, 0);
+    fields->addWidget(buddyLabel(QStringLiteral("Total Cost:"), m_edCost, this), 2, 0);
     fields->addWidget(m_edCost, 2, 1);
-    fields->addWidget(label(QStringLiteral("Date:"), m_dtcDateReceived), 3, 0);
+    fields->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcDateReceived, this), 3, 0);
     fields->addWidget(m_dtcDateReceived, 3, 1);
     fields->setColumnStretch(2, 1);
 

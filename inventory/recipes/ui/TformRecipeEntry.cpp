@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/TwoColumnDropDown.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "app/help/ui/HelpViewer.h"
@@ -169,20 +170,8 @@ QWidget *TformRecipeEntry::buildRecipePanel()
     m_lucProductCode->setInsertPolicy(QComboBox::NoInsert);
     m_lucProductCode->lineEdit()->setMaxLength(ProductCodeSize);
     m_lucProductCode->setMaxVisibleItems(15);
-    {
-        // Code and description side by side in the drop-down, the code in the box.
-        auto *view = new QTableView(m_lucProductCode);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        m_lucProductCode->setModel(new QStandardItemModel(0, 2, m_lucProductCode));
-        m_lucProductCode->setView(view);
-        const int wide = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-        view->setColumnWidth(0, wide * 8);
-        view->setColumnWidth(1, wide * 24);
-        view->setMinimumWidth(wide * 32 + 20);
-    }
+    // Code and description side by side in the drop-down, the code in the box.
+    setTwoColumnDropDown(m_lucProductCode, 8, 24);
 
     m_lucRecipeCategory = new QComboBox(panel);
     m_lucRecipeCategory->setObjectName(QStringLiteral("lucRecipeCategory"));
@@ -210,19 +199,7 @@ QWidget *TformRecipeEntry::buildRecipePanel()
 
     m_lucInventoryItem = new QComboBox(panel);
     m_lucInventoryItem->setObjectName(QStringLiteral("lucInventoryItem"));
-    {
-        auto *view = new QTableView(m_lucInventoryItem);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        m_lucInventoryItem->setModel(new QStandardItemModel(0, 2, m_lucInventoryItem));
-        m_lucInventoryItem->setView(view);
-        const int wide = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-        view->setColumnWidth(0, wide * 26);
-        view->setColumnWidth(1, wide * 5);
-        view->setMinimumWidth(wide * 31 + 20);
-    }
+    setTwoColumnDropDown(m_lucInventoryItem, 26, 5);
     m_labYieldHint = new QLabel(
         QStringLiteral("Enter Yield in the unit of measure used in recipes that include the produced item."), panel);
     m_labYieldHint->setObjectName(QStringLiteral("labYieldHint"));

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
 #include "platform/db/DbError.h"
@@ -30,6 +31,25 @@ TformReturn::TformReturn(db::Database database, stock::Clock clock, QWidget *par
 
 void TformReturn::buildControls()
 {
+    QLayout *header = buildHeader();
+    QTableView *grid = buildGrid();
+    QLayout *fields = buildFields();
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(header);
+    main->addWidget(grid, 1);
+    main->addLayout(fields);
+    main->addLayout(buildButtons());
+    resize(520, 400);
+
+    setTabOrder(m_gridPurchases, m_edQuantity);
+    setTabOrder(m_edQuantity, m_edFees);
+    setTabOrder(m_edFees, m_btnOk);
+    setTabOrder(m_btnOk, m_btnCancel);
+}
+
+// What to do, and the item's name.
+QLayout *TformReturn::buildHeader()
+{
     auto *panel = new QLabel(QStringLiteral("Select a receipt to return, enter a quantity, unit and cost below"), this);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setMargin(6);
@@ -39,6 +59,17 @@ void TformReturn::buildControls()
     bold.setBold(true);
     m_lbName->setFont(bold);
 
+    auto *name = new QHBoxLayout;
+    name->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    name->addWidget(m_lbName, 1);
+    auto *header = new QVBoxLayout;
+    header->addWidget(panel);
+    header->addLayout(name);
+    return header;
+}
+
+QTableView *TformReturn::buildGrid()
+{
     m_gridPurchases = new QTableView(this);
     m_gridPurchases->setObjectName(QStringLiteral("gridPurchases"));
     m_gridPurchases->setModel(m_model);
@@ -51,7 +82,13 @@ void TformReturn::buildControls()
     for (int column = 0; column < returns::ReturnableReceiptsModel::ColumnCount; ++column)
         m_gridPurchases->setColumnWidth(column, widths[column] * character + 8);
     m_gridPurchases->horizontalHeader()->setStretchLastSection(true);
+    connect(
+        m_gridPurchases->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TformReturn::showReturnCost);
+    return m_gridPurchases;
+}
 
+QLayout *TformReturn::buildFields()
+{
     m_edQuantity = new QLineEdit(this);
     m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
     m_edQuantity->setAlignment(Qt::AlignRight);
@@ -62,6 +99,22 @@ void TformReturn::buildControls()
     m_edFees = new QLineEdit(QStringLiteral("0"), this);
     m_edFees->setObjectName(QStringLiteral("edFees"));
     m_edFees->setAlignment(Qt::AlignRight);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(buddyLabel(QStringLiteral("Return Size:"), m_edQuantity, this), 0, 0);
+    fields->addWidget(m_edQuantity, 0, 1);
+    fields->addWidget(m_lbUnit, 0, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Return Cost:"), this), 1, 0);
+    fields->addWidget(m_lbCost, 1, 1);
+    fields->addWidget(buddyLabel(QStringLiteral("Additional Fees:"), m_edFees, this), 2, 0);
+    fields->addWidget(m_edFees, 2, 1);
+    fields->setColumnStretch(2, 1);
+    connect(m_edQuantity, &QLineEdit::textChanged, this, &TformReturn::showReturnCost);
+    return fields;
+}
+
+QLayout *TformReturn::buildButtons()
+{
     m_btnOk = new QPushButton(QStringLiteral("Return"), this);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setDefault(true);
@@ -69,49 +122,16 @@ void TformReturn::buildControls()
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setAutoDefault(false);
 
-    auto label = [this](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption, this);
-        result->setBuddy(buddy);
-        return result;
-    };
-    auto *name = new QHBoxLayout;
-    name->addWidget(new QLabel(QStringLiteral("Name:"), this));
-    name->addWidget(m_lbName, 1);
-    auto *fields = new QGridLayout;
-    fields->addWidget(label(QStringLiteral("Return Size:"), m_edQuantity), 0, 0);
-    fields->addWidget(m_edQuantity, 0, 1);
-    fields->addWidget(m_lbUnit, 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Return Cost:"), this), 1, 0);
-    fields->addWidget(m_lbCost, 1, 1);
-    fields->addWidget(label(QStringLiteral("Additional Fees:"), m_edFees), 2, 0);
-    fields->addWidget(m_edFees, 2, 1);
-    fields->setColumnStretch(2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
-
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(panel);
-    main->addLayout(name);
-    main->addWidget(m_gridPurchases, 1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(520, 400);
-
-    setTabOrder(m_gridPurchases, m_edQuantity);
-    setTabOrder(m_edQuantity, m_edFees);
-    setTabOrder(m_edFees, m_btnOk);
-    setTabOrder(m_btnOk, m_btnCancel);
-
-    connect(m_edQuantity, &QLineEdit::textChanged, this, &TformReturn::showReturnCost);
-    connect(
-        m_gridPurchases->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TformReturn::showReturnCost);
     connect(m_btnOk, &QPushButton::clicked, this, &TformReturn::returnStock);
     connect(m_btnCancel, &QPushButton::clicked, this, [this] {
         m_savePressed = false;
         reject();
     });
+    return buttons;
 }
 
 bool TformReturn::prepare(int key)

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -44,7 +45,12 @@ public:
     QPushButton *cancelButton() const { return m_btnCancel; }
 
 private:
+    // The window's builder, and one builder for each of its parts.
     void buildControls();
+    QLayout *buildHeader();
+    QTableView *buildGrid();
+    QLayout *buildFields();
+    QLayout *buildButtons();
     // The cost of the quantity typed, from the chosen receipt: "$0.00".
     void showReturnCost();
 

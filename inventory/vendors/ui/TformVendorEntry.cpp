@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "platform/db/DbError.h"
 
@@ -41,6 +42,28 @@ QLineEdit *TformVendorEntry::textEdit(const char *name, int maxLength)
 
 void TformVendorEntry::buildControls()
 {
+    // The general page's controls come first in the window's focus order, before the pages' tabs.
+    QWidget *general = buildGeneralPage();
+    m_pages = new QTabWidget(this);
+    m_pages->addTab(general, QStringLiteral("&General"));
+    m_pages->addTab(buildNotePage(), QStringLiteral("&Note"));
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(m_pages, 1);
+    main->addLayout(buildButtons());
+
+    // The window's context menu offers Save, also on F3.
+    auto *saveAction = new QAction(QStringLiteral("Save"), this);
+    saveAction->setShortcut(Qt::Key_F3);
+    saveAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(saveAction, &QAction::triggered, this, &TformVendorEntry::save);
+    resize(520, 380);
+}
+
+QWidget *TformVendorEntry::buildGeneralPage()
+{
     m_edName = textEdit("edName", 30);
     m_edStreet1 = textEdit("edStreet1", 30);
     m_edStreet2 = textEdit("edStreet2", 30);
@@ -60,73 +83,31 @@ void TformVendorEntry::buildControls()
 
     auto *general = new QWidget;
     auto *grid = new QGridLayout(general);
-    auto label = [](const QString &caption, QWidget *buddy) {
-        auto *result = new QLabel(caption);
-        result->setBuddy(buddy);
-        return result;
-    };
-    grid->addWidget(label(QStringLiteral("&Name:"), m_edName), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Name:"), m_edName), 0, 0);
     grid->addWidget(m_edName, 0, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("S&treet:"), m_edStreet1), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("S&treet:"), m_edStreet1), 1, 0);
     grid->addWidget(m_edStreet1, 1, 1, 1, 3);
     grid->addWidget(m_edStreet2, 2, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("C&ity:"), m_edCity), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("C&ity:"), m_edCity), 3, 0);
     grid->addWidget(m_edCity, 3, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("St&ate:"), m_edState), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("St&ate:"), m_edState), 4, 0);
     grid->addWidget(m_edState, 4, 1);
-    grid->addWidget(label(QStringLiteral("&Zip Code:"), m_edZipCode), 4, 2);
+    grid->addWidget(buddyLabel(QStringLiteral("&Zip Code:"), m_edZipCode), 4, 2);
     grid->addWidget(m_edZipCode, 4, 3);
-    grid->addWidget(label(QStringLiteral("&Phone:"), m_edPhone), 5, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Phone:"), m_edPhone), 5, 0);
     grid->addWidget(m_edPhone, 5, 1);
-    grid->addWidget(label(QStringLiteral("&Fax:"), m_edFax), 5, 2);
+    grid->addWidget(buddyLabel(QStringLiteral("&Fax:"), m_edFax), 5, 2);
     grid->addWidget(m_edFax, 5, 3);
-    grid->addWidget(label(QStringLiteral("C&ontact:"), m_edContact), 6, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("C&ontact:"), m_edContact), 6, 0);
     grid->addWidget(m_edContact, 6, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("&Code:"), m_edCode), 7, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Code:"), m_edCode), 7, 0);
     grid->addWidget(m_edCode, 7, 1);
-    grid->addWidget(label(QStringLiteral("Acco&unt Number:"), m_edAccount), 7, 2);
+    grid->addWidget(buddyLabel(QStringLiteral("Acco&unt Number:"), m_edAccount), 7, 2);
     grid->addWidget(m_edAccount, 7, 3);
     grid->addWidget(m_labNewCode, 8, 1, 1, 3);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-
-    auto *notePage = new QWidget;
-    m_memoNote = new QPlainTextEdit;
-    m_memoNote->setObjectName(QStringLiteral("Note"));
-    m_frameDTNotes = new TframeInsertDateTime;
-    m_frameDTNotes->setObjectName(QStringLiteral("frameDTNotes"));
-    m_frameDTNotes->setMemoControl(m_memoNote);
-    m_frameDTNotes->setClock(m_context.now);
-    auto *noteLayout = new QVBoxLayout(notePage);
-    noteLayout->addWidget(m_frameDTNotes);
-    noteLayout->addWidget(m_memoNote, 1);
-
-    m_pages = new QTabWidget(this);
-    m_pages->addTab(general, QStringLiteral("&General"));
-    m_pages->addTab(notePage, QStringLiteral("&Note"));
-
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnSave);
-    buttons->addWidget(m_btnCancel);
-
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(m_pages, 1);
-    main->addLayout(buttons);
-
-    // The window's context menu offers Save, also on F3.
-    auto *saveAction = new QAction(QStringLiteral("Save"), this);
-    saveAction->setShortcut(Qt::Key_F3);
-    saveAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(saveAction);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     setTabOrder(m_edName, m_edStreet1);
     setTabOrder(m_edStreet1, m_edStreet2);
@@ -148,10 +129,39 @@ void TformVendorEntry::buildControls()
     });
     connect(m_edPhone, &QLineEdit::editingFinished, this, [this] { formatPhone(m_edPhone); });
     connect(m_edFax, &QLineEdit::editingFinished, this, [this] { formatPhone(m_edFax); });
+    return general;
+}
+
+QWidget *TformVendorEntry::buildNotePage()
+{
+    auto *notePage = new QWidget;
+    m_memoNote = new QPlainTextEdit;
+    m_memoNote->setObjectName(QStringLiteral("Note"));
+    m_frameDTNotes = new TframeInsertDateTime;
+    m_frameDTNotes->setObjectName(QStringLiteral("frameDTNotes"));
+    m_frameDTNotes->setMemoControl(m_memoNote);
+    m_frameDTNotes->setClock(m_context.now);
+    auto *noteLayout = new QVBoxLayout(notePage);
+    noteLayout->addWidget(m_frameDTNotes);
+    noteLayout->addWidget(m_memoNote, 1);
+    return notePage;
+}
+
+QLayout *TformVendorEntry::buildButtons()
+{
+    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnCancel);
     connect(m_btnSave, &QPushButton::clicked, this, &TformVendorEntry::save);
-    connect(saveAction, &QAction::triggered, this, &TformVendorEntry::save);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(520, 380);
+    return buttons;
 }
 
 void TformVendorEntry::formatPhone(QLineEdit *edit)

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,7 +54,11 @@ public:
     QPushButton *saveButton() const { return m_btnSave; }
 
 private:
+    // The window's builder, and one builder for each of its pages and its buttons.
     void buildControls();
+    QWidget *buildGeneralPage();
+    QWidget *buildNotePage();
+    QLayout *buildButtons();
     QLineEdit *textEdit(const char *name, int maxLength);
     void showVendor(const Vendor &vendor);
     void setCodeEditable(bool editable);
