@@ -72,6 +72,19 @@ void grantApplicationUser(const db::Database &db)
     db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON SEQUENCES TO %1").arg(user));
 }
 
+// Program options the application database does not have yet (a row of that property,
+// compared ignoring case); an option set before stays as it is.
+void addMissingProgramOptions(const db::Database &db, const QMap<QString, QString> &values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QVariant found = db.scalar(
+            QStringLiteral(R"(SELECT 1 FROM "ProgramOptions" WHERE UPPER("Property") = UPPER(?))"), { it.key() });
+        if (!found.isValid())
+            db.exec(QStringLiteral(R"(INSERT INTO "ProgramOptions" ("Property", "Value") VALUES (?, ?))"),
+                { it.key(), it.value() });
+    }
+}
+
 } // namespace
 
 db::PgAddress parseConnInfo(const QString &conninfo)
@@ -216,6 +229,8 @@ QStringList initServerRoot(const InitOptions &options)
         { DataDatabaseName, "Data", ApplicationCode, "Talvenmark Data", 2 } };
     if (options.sample)
         wanted.append({ SampleDatabaseName, "Sample Data", ApplicationCode, "Talvenmark Sample Data", 3 });
+    // The report numbers that the system database's factory reports give the program options.
+    QMap<QString, QString> reportOptions;
     for (const Wanted &w : wanted) {
         const QString name = QString::fromLatin1(w.name);
         // A mapping made earlier (by the data set-up procedure) stays where it points.
@@ -225,12 +240,17 @@ QStringList initServerRoot(const InitOptions &options)
         switch (w.kind) {
         case 0:
             provisionSystemDatabase(db);
+            if (options.factoryReports) {
+                reportOptions = options.factoryReports(db);
+                done << QStringLiteral("Factory reports are in \"%1\".").arg(name);
+            }
             break;
         case 1:
             provisionInstallDatabase(db);
             break;
         default:
             provisionAppDatabase(db, w.kind == 3);
+            addMissingProgramOptions(db, reportOptions);
             break;
         }
         if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, sampleBaseDate()))

@@ -4,6 +4,7 @@
 #include "platform/db/ServerRoot.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,12 @@ QStringList serverOwnFolders();
 // the inventory library hands this in.
 using SampleInventoryProvisioner = std::function<bool(const db::Database &db, const QDate &baseDate)>;
 
+// Puts the reports supplied with the programs into the system database's report store and
+// answers the program options that name some of them ("Purchase Order" and the report's
+// number as text). The server knows nothing of reports: the program that links them hands
+// this in.
+using FactoryReportProvisioner = std::function<QMap<QString, QString>(const db::Database &systemDb)>;
+
 struct InitOptions
 {
     QString root;
@@ -35,6 +42,9 @@ struct InitOptions
     // Run on "RIX Sample" after its register data, when `sample` is set; none leaves the
     // inventory tables to the setup utility.
     SampleInventoryProvisioner sampleInventory;
+    // Run on the system database after its tables; the options it answers are set in every
+    // application database that does not have them yet. None leaves the store empty.
+    FactoryReportProvisioner factoryReports;
 };
 
 // Creates a server root, or completes one: configuration, registry, the session users (roles

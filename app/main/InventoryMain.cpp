@@ -11,6 +11,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
+    // Module start-up: the report engine's script functions, criteria dialog and printer.
+    initializeReportsModule();
+    struct ReportsModuleEnd
+    {
+        ~ReportsModuleEnd() { finalizeReportsModule(); }
+    } reportsModuleEnd;
 
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;

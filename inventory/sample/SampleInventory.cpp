@@ -3,6 +3,7 @@
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sample/SampleCatalog.h"
+#include "inventory/sample/SampleReportData.h"
 #include "inventory/stock/StatementCache.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
@@ -931,6 +932,7 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     else
         setup::createStockIndexes(db);
     Generator(db, baseDate).run();
+    writeSampleReportData(db);
     transaction.commit();
     return true;
 }

@@ -1,24 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <optional>
-
-class QWidget;
-
-// What a lookup combo hands to the searchable list it opens instead of its drop-down: the
-// looked-up table ("Inventory", "Vendor", "Product"), the field the combo is bound to (an
-// inventory combo bound to "Product Code" is keyed by product code) and the combo's value.
-struct PopupSearchRequest
-{
-    QString lookupTable;
-    QString comboField;
-    QString startValue;
-};
-
-// Opens the search; answers the chosen key, or nothing when the user cancelled or the table
-// has no search. Registered once at start-up by the program; windows that offer a search
-// button enable it only while one is registered.
-using PopupSearchLauncher = std::function<std::optional<QString>(QWidget *owner, const PopupSearchRequest &request)>;
-void setPopupSearchLauncher(PopupSearchLauncher launcher);
-PopupSearchLauncher registeredPopupSearchLauncher();
+// The pop-up search's seam lives with the application services, so that the report criteria
+// panels (which cannot link the inventory library) open the same search.
+#include "app/search/PopupSearchLauncher.h"

@@ -3,6 +3,7 @@
 #include "inventory/sample/SampleInventory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerRoot.h"
+#include "reports/store/FactoryReports.h"
 #include "server/DiscoveryResponder.h"
 #include "server/ServerSetup.h"
 #include "talvenmark/Version.h"
@@ -91,6 +92,13 @@ int main(int argc, char **argv)
             options.root = root;
             options.sample = parser.isSet(sampleOption);
             options.sampleInventory = sample::provisionSampleInventory;
+            options.factoryReports = [](const db::Database &systemDb) {
+                QMap<QString, QString> values;
+                const QMap<QString, int> numbers = installFactoryReports(systemDb, QDateTime::currentDateTime());
+                for (auto it = numbers.constBegin(); it != numbers.constEnd(); ++it)
+                    values.insert(it.key(), QString::number(it.value()));
+                return values;
+            };
             const QString engine = parser.value(engineOption).toLower();
             if (engine == QLatin1String("postgresql")) {
                 options.engine = db::Engine::Postgres;

@@ -1,4 +1,4 @@
-#include "inventory/search/PopupSearchLauncher.h"
+#include "app/search/PopupSearchLauncher.h"
 
 namespace {
 PopupSearchLauncher &launcherSlot()

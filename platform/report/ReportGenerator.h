@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/report/DataSource.h"
+#include "platform/report/DisplayList.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace report {
+
+struct GenerateOptions
+{
+    // The criteria that apply: the template's own (with the values the user gave) and any
+    // the caller added. A criterion without a view applies to the main view.
+    QList<SearchCriterion> criteria;
+    // Without rows in the main view: one empty page (true) or none (false).
+    bool blankPageWhenNoData = true;
+    // The date and time the report shows as its run date; now when invalid.
+    QDateTime runDate;
+    // Called as rows are laid out (rows done, rows in all); answering false cancels the run.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
+// Lays a template's rows out on pages. The run reads each data view once (a detail view in one
+// statement for all master rows), then places bands top to bottom: on the first page the
+// title, then on every page the page header; for each main row the group footers and headers
+// whose field changed, the main view's detail bands, and for each detail view the detail
+// bands of its rows that belong to the main row; at the end the open group footers and the
+// summary. A band that does not fit above the page footer starts a new page. Page footers sit
+// at the bottom of every page.
+//
+// "Page N of M": the page count is known only when the last page is made. System variables
+// showing it are completed once the run ends; when an expression or the script reads
+// PageCount, the run lays everything out a second time with the count known.
+//
+// Throws MissingFieldError when an element, group, criterion, sort or link names a field that
+// its view does not deliver, ReportError for other faults of the template or its data.
+class ReportGenerator
+{
+public:
+    ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source);
+    ~ReportGenerator();
+
+    Document generate(const GenerateOptions &options = {});
+    // The number of passes the last run made (1 or 2).
+    int passes() const { return m_passes; }
+
+private:
+    class Run;
+    const ReportTemplate &m_template;
+    DataSource &m_source;
+    int m_passes = 0;
+};
+
+} // namespace report

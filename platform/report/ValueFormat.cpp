@@ -1,0 +1,227 @@
+#include "platform/report/ValueFormat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+struct NumberPattern
+{
+    QString prefix;
+    QString suffix;
+    bool grouping = false;
+    int fixedDecimals = 0;
+    int optionalDecimals = 0;
+    bool percent = false;
+    bool valid = false;
+};
+
+NumberPattern parseNumberPattern(const QString &format)
+{
+    NumberPattern p;
+    const QString digits = QStringLiteral("#0,.");
+    int start = -1;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('#') || format[i] == QLatin1Char('0')) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0)
+        return p;
+    int end = start;
+    while (end < format.size() && digits.contains(format[end]))
+        ++end;
+    const QString body = format.mid(start, end - start);
+    p.prefix = format.left(start);
+    p.suffix = format.mid(end);
+    p.grouping = body.contains(QLatin1Char(','));
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    if (point >= 0) {
+        const QString decimals = body.mid(point + 1);
+        p.fixedDecimals = int(decimals.count(QLatin1Char('0')));
+        p.optionalDecimals = int(decimals.count(QLatin1Char('#')));
+    }
+    p.percent = p.suffix.contains(QLatin1Char('%'));
+    p.valid = true;
+    return p;
+}
+
+QString formatNumber(double value, const NumberPattern &p)
+{
+    const QLocale locale;
+    if (p.percent)
+        value *= 100.0;
+    const int decimals = p.fixedDecimals + p.optionalDecimals;
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(std::fabs(value) * scale) / scale;
+    const bool negative = value < 0 && rounded != 0;
+    QLocale numberLocale = locale;
+    numberLocale.setNumberOptions(p.grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    QString text = numberLocale.toString(rounded, 'f', decimals);
+    if (p.optionalDecimals > 0) {
+        // Trailing zeros of the optional decimals go, and the point with them when no decimal stays.
+        const QString point = locale.decimalPoint();
+        const int pointAt = int(text.lastIndexOf(point));
+        if (pointAt >= 0) {
+            int keep = int(text.size());
+            const int minimum = pointAt + 1 + p.fixedDecimals;
+            while (keep > minimum && text[keep - 1] == QLatin1Char('0'))
+                --keep;
+            if (keep == pointAt + 1)
+                keep = pointAt;
+            text.truncate(keep);
+        }
+    }
+    return (negative ? QStringLiteral("-") : QString()) + p.prefix + text + p.suffix;
+}
+
+QString defaultNumber(double value, FieldType type)
+{
+    if (type == FieldType::Currency)
+        return formatNumber(value, parseNumberPattern(QStringLiteral("#,##0.00")));
+    return formatNumber(value, parseNumberPattern(QStringLiteral("0.####")));
+}
+
+QDateTime parseDateTimeText(const QString &text)
+{
+    static const QString forms[] = { QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss") };
+    for (const QString &form : forms) {
+        const QDateTime dt = QDateTime::fromString(text, form);
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+} // namespace
+
+QVariant normalizeValue(const QVariant &value, FieldType type)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    const int id = value.metaType().id();
+    switch (type) {
+    case FieldType::Date:
+        if (id == QMetaType::QDate)
+            return value;
+        if (id == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (id == QMetaType::QString) {
+            const QDate d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? QVariant(d) : value;
+        }
+        return value;
+    case FieldType::DateTime:
+        if (id == QMetaType::QDateTime)
+            return value;
+        if (id == QMetaType::QDate)
+            return value.toDate().startOfDay();
+        if (id == QMetaType::QString) {
+            const QString text = value.toString();
+            const QDateTime dt = parseDateTimeText(text);
+            if (dt.isValid())
+                return dt;
+            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? QVariant(d.startOfDay()) : value;
+        }
+        return value;
+    case FieldType::Boolean:
+        if (id == QMetaType::Bool)
+            return value;
+        if (id == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            return t == QLatin1String("t") || t == QLatin1String("true") || t == QLatin1String("1");
+        }
+        return value.toLongLong() != 0;
+    case FieldType::Integer:
+        if (id == QMetaType::QString || id == QMetaType::Double) {
+            bool ok = false;
+            const qlonglong v = value.toLongLong(&ok);
+            return ok ? QVariant(v) : value;
+        }
+        return value;
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (id == QMetaType::QString || id == QMetaType::LongLong || id == QMetaType::Int) {
+            bool ok = false;
+            double v = value.toDouble(&ok);
+            if (!ok)
+                return value;
+            if (type == FieldType::Currency)
+                v = std::round(v * 10000.0) / 10000.0;
+            return v;
+        }
+        return value;
+    default:
+        return value;
+    }
+}
+
+QString formatValue(const QVariant &value, const QString &format, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int id = value.metaType().id();
+    switch (id) {
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return format.isEmpty() ? QLocale().toString(d, QLocale::ShortFormat) : QLocale().toString(d, format);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (format.isEmpty())
+            return type == FieldType::Date ? QLocale().toString(dt.date(), QLocale::ShortFormat)
+                                           : QLocale().toString(dt, QLocale::ShortFormat);
+        return QLocale().toString(dt, format);
+    }
+    case QMetaType::Bool: {
+        const QStringList words = format.split(QLatin1Char(';'));
+        if (words.size() == 2)
+            return value.toBool() ? words[0] : words[1];
+        return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        if (!format.isEmpty()) {
+            const NumberPattern p = parseNumberPattern(format);
+            if (p.valid)
+                return formatNumber(v, p);
+        }
+        if (id != QMetaType::Double && id != QMetaType::Float && type != FieldType::Currency)
+            return QString::number(value.toLongLong()); // numbers, codes: no group separators
+        return defaultNumber(v, type);
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (format.isEmpty())
+            return text;
+        // A text holding a number or a date is shown through the format as that value.
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (ok && parseNumberPattern(format).valid)
+            return formatNumber(number, parseNumberPattern(format));
+        const QDateTime dt = parseDateTimeText(text);
+        if (dt.isValid())
+            return QLocale().toString(dt, format);
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            return QLocale().toString(d, format);
+        return text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace report

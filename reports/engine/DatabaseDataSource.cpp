@@ -1,0 +1,54 @@
+#include "reports/engine/DatabaseDataSource.h"
+
+#include "platform/db/SqlValues.h"
+#include "platform/report/ReportErrors.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class QueryCursor : public report::RowCursor
+{
+public:
+    explicit QueryCursor(QSqlQuery query)
+        : m_query(std::move(query))
+    {
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_columns.append(record.fieldName(i));
+    }
+    QStringList columns() const override { return m_columns; }
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+
+private:
+    QSqlQuery m_query;
+    QStringList m_columns;
+};
+
+} // namespace
+
+std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql, const QVariantList &params)
+{
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant &p : params) {
+        switch (p.metaType().id()) {
+        case QMetaType::QDate:
+            bound.append(db::dateValue(p.toDate()));
+            break;
+        case QMetaType::QDateTime:
+            bound.append(db::dateTimeValue(p.toDateTime()));
+            break;
+        default:
+            bound.append(p);
+            break;
+        }
+    }
+    try {
+        return std::make_unique<QueryCursor>(m_db.exec(sql, bound));
+    } catch (const db::DbError &e) {
+        throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/report/DataSource.h"
+
+// The report engine's rows from a database of either engine. Dates and date-times are bound in
+// the form both engines compare (db::dateValue, db::dateTimeValue); a failing statement
+// becomes a ReportError carrying the database's own words.
+class DatabaseDataSource : public report::DataSource
+{
+public:
+    explicit DatabaseDataSource(db::Database database)
+        : m_db(std::move(database))
+    {
+    }
+
+    std::unique_ptr<report::RowCursor> query(const QString &sql, const QVariantList &params) override;
+    const db::Database &database() const { return m_db; }
+
+private:
+    db::Database m_db;
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/data/ServerClock.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportErrors.h"
+#include "reports/host/ReportProperties.h"
+#include "reports/store/DataDictionary.h"
+#include "reports/store/ReportStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class TReportParam;
+class DatabaseDataSource;
+class ReportDesignSession;
+namespace report {
+class PreviewTarget;
+}
+
+// Where a report host finds its data: the application database the reports read, the system
+// database that keeps the store and the dictionary, the server's clock for save times and the
+// window that owns the host's dialogs.
+struct ReportCoreContext
+{
+    db::Database appDatabase;
+    db::Database systemDatabase;
+    ServerClock serverTime;
+    QWidget *dialogOwner = nullptr;
+};
+
+// The context every new host gets: by default the data module's databases and clock; tests set their own.
+void setReportCoreContext(std::function<ReportCoreContext()> provider);
+ReportCoreContext reportCoreContext();
+
+// The report engine host: prints, previews and designs the reports of the store by their
+// number, and recycles, deletes, renames, moves, marks and protects them. It shows no window
+// of its own; the designer, the preview and the report dialogs are handed to it.
+//
+// While a host lives its error handler is the one report failures reach: a field the report
+// needs and its data lacks shows "This report cannot be generated. ..." once. Freeing a host
+// brings back the handler before it.
+class TformReportCore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TformReportCore(ReportCoreContext context, QObject *owner = nullptr);
+    ~TformReportCore() override;
+
+    static constexpr const char *MissingFieldText
+        = "This report cannot be generated.  This report definition requires a data field that is not present in the "
+          "current set of data.\n\n";
+
+    // --- operations by report number
+    bool PrintReport(int nReportID, const TReportParam *slPrimKeys);
+    bool PreviewReport(int nReportID, report::PreviewTarget *aPreviewer, const TReportParam *slPrimKeys);
+    void DesignReport(int nReportID);
+    void DesignNewReport(int nFolderId);
+    void DeleteReports(int nReportNumber, const QStringList &aSelectedList);
+    void RenameReport(int nReportID, const QString &sNewName);
+    void MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList);
+    void MarkAsFavoriteReport(int nReportID);
+    void ChangeReportPassword(int nReportID);
+
+    QString MakeUniqueReportName(const QString &name, int folder) const;
+    QString MakeNewReportName(int folder) const;
+    QString GetFolderName(int folder) const;
+    // Factory reports are edited themselves (not copied) when the user's setting
+    // "\Software\Talvenmark\Setup" "Edit Factory" is exactly "Y".
+    static bool factoryEditingAllowed();
+
+    // Print without the no-data message: a report without data then prints nothing, says
+    // nothing and answers false.
+    bool FNoDataNoDialog = false;
+
+    // --- the report in the engine
+    int currentItemNumber() const { return m_currentNumber; }
+    int currentFolderId() const { return m_currentFolder; }
+    int currentItemType() const { return m_currentType; }
+    QString CurrentReportName() const { return m_currentName; }
+    report::ReportEngine &engine() { return m_engine; }
+    ReportProperties &properties() { return m_properties; }
+    const DataDictionary &dictionary() const { return *m_dictionary; }
+    ReportStore &store() { return m_store; }
+    const ReportCoreContext &context() const { return m_context; }
+
+    // --- saving, as the designer's session uses it
+    bool saveReport();
+    bool SaveReportAs(const QString &name, int folder, bool askBeforeReplacing = true);
+    // Lays the engine's report out, asking its criteria; the failure is shown and null answered.
+    std::shared_ptr<report::Document> generateForPreview(QWidget *owner);
+
+    // Shows a report failure the way a host does: the missing-field message, or the error's text.
+    static void showReportError(const std::exception &error);
+
+private:
+    bool InitializeReportCore();
+    std::optional<ReportRecord> findReport(int number, bool sayWhenMissing);
+    bool askPassword(const ReportRecord &record);
+    bool loadReport(const ReportRecord &record);
+    void TemplateNew();
+    void ApplySearchCriteria(const TReportParam *slPrimKeys);
+    QList<int> selectedReports(int nReportNumber, const QStringList &aSelectedList) const;
+    void DeleteReport(int number);
+    // Runs a report step, handing a failure to the newest error handler.
+    bool guarded(const std::function<bool()> &step);
+    void runDesigner();
+
+    ReportCoreContext m_context;
+    ReportStore m_store;
+    std::unique_ptr<DataDictionary> m_dictionary;
+    std::unique_ptr<DatabaseDataSource> m_source;
+    report::ReportEngine m_engine;
+    report::ScopedErrorHandler m_errorHandler;
+    ReportProperties m_properties;
+    bool m_initialized = false;
+    int m_currentNumber = -1;
+    int m_currentFolder = -1;
+    int m_currentType = -1;
+    QString m_currentName;
+};
+
+// A new host; its owner frees it (none: the caller does).
+TformReportCore *CreateReportCore(QObject *owner);
+
+// Prints report `nReportID` through a host of its own, with the caller's criteria and without
+// the no-data message. Nothing happens (false) for the printer name "None" or an empty one or
+// a number below 1. The report prints with the printer setup of its own template.
+bool PrintReportByID(int nReportID, const QString &sPrinterName, const TReportParam *criteria);

@@ -1,0 +1,35 @@
+#include "reports/module/ui/ReportsModule.h"
+
+#include "app/data/DataModuleMain.h"
+#include "app/dialogs/ui/TformProgress.h"
+#include "platform/report/ui/ReportPrinting.h"
+#include "reports/criteria/ui/TmyAutoSearchDialog.h"
+#include "reports/dialogs/ui/TformAskReportPassword.h"
+#include "reports/host/ReportDialogs.h"
+#include "reports/script/ReportScriptFunctions.h"
+
+void initializeReportsModule()
+{
+    ReportScriptContext script;
+    script.passValue = [](const QString &name) {
+        AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
+        return data ? data->reportPassValues().GetReportPassValue(name) : QString();
+    };
+    script.productionTemplateAdded = [] { return DataModuleMain && DataModuleMain->ProductionTemplateAdded(); };
+    registerReportScriptFunctions(script);
+    registerMyAutoSearchDialog();
+    report::installPrinterOutput();
+
+    ReportDialogs dialogs;
+    dialogs.askReportPassword = &AskReportPassword;
+    dialogs.showProgress = &ShowProgress;
+    dialogs.setProgress = &SetProgress;
+    dialogs.closeProgress = &CloseProgress;
+    setReportDialogs(dialogs);
+}
+
+void finalizeReportsModule()
+{
+    unregisterReportScriptFunctions();
+    unregisterMyAutoSearchDialog();
+}

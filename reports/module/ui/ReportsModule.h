@@ -1,0 +1,8 @@
+#pragma once
+
+// What the reports module puts in place when the program starts: the system's script
+// functions in the report engine, the system's search-criteria dialog, the printer as the
+// engine's print output, and the password question and progress window of the report host.
+// Finalizing takes the script functions and the dialog away again.
+void initializeReportsModule();
+void finalizeReportsModule();

@@ -1,0 +1,180 @@
+#include "reports/store/ReportStore.h"
+
+#include "platform/db/SqlValues.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString Columns = QStringLiteral(
+    R"("Number", "Folder Number", "Name", "Size", "Item Type", "Template", "Favorite", "Author", "Version", )"
+    R"("Category", "Description", "Factory Report", "Password", "Date Modified", "Date Created")");
+
+ReportRecord readRecord(const QSqlQuery &q)
+{
+    ReportRecord r;
+    r.Number = q.value(0).toInt();
+    r.FolderNumber = q.value(1).toInt();
+    r.Name = q.value(2).toString();
+    r.Size = q.value(3).toInt();
+    r.ItemType = q.value(4).isNull() ? ReportRecord::Report : q.value(4).toInt();
+    r.Template = q.value(5).toByteArray();
+    r.Favorite = db::readBool(q.value(6));
+    r.Author = q.value(7).toString();
+    r.Version = q.value(8).toString();
+    r.Category = q.value(9).toString();
+    r.Description = q.value(10).toString();
+    r.FactoryReport = q.value(11).toInt();
+    r.Password = q.value(12).toString();
+    r.DateModified = db::readDateTime(q.value(13));
+    r.DateCreated = db::readDateTime(q.value(14));
+    return r;
+}
+
+QVariantList values(const ReportRecord &r)
+{
+    return { r.FolderNumber, r.Name, r.Size, r.ItemType, r.Template, r.Favorite, r.Author, r.Version, r.Category,
+        r.Description, r.FactoryReport, r.Password, db::dateTimeValue(r.DateModified),
+        db::dateTimeValue(r.DateCreated) };
+}
+
+} // namespace
+
+bool ReportStore::isReadable() const
+{
+    try {
+        m_db.exec(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE 1 = 0)"));
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+std::optional<ReportRecord> ReportStore::find(int number) const
+{
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT %1 FROM "ReportItemInventory" WHERE "Number" = ?)").arg(Columns), { number });
+    if (!q.next())
+        return std::nullopt;
+    return readRecord(q);
+}
+
+int ReportStore::insert(const ReportRecord &r) const
+{
+    return int(m_db.insert(
+        QStringLiteral(
+            R"(INSERT INTO "ReportItemInventory" ("Folder Number", "Name", "Size", "Item Type", "Template", )"
+            R"("Favorite", "Author", "Version", "Category", "Description", "Factory Report", "Password", )"
+            R"("Date Modified", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+        values(r), QStringLiteral("Number")));
+}
+
+bool ReportStore::update(const ReportRecord &r) const
+{
+    QVariantList params = values(r);
+    params.append(r.Number);
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(
+            R"(UPDATE "ReportItemInventory" SET "Folder Number" = ?, "Name" = ?, "Size" = ?, "Item Type" = ?, )"
+            R"("Template" = ?, "Favorite" = ?, "Author" = ?, "Version" = ?, "Category" = ?, "Description" = ?, )"
+            R"("Factory Report" = ?, "Password" = ?, "Date Modified" = ?, "Date Created" = ? WHERE "Number" = ?)"),
+        params);
+    return q.numRowsAffected() > 0;
+}
+
+bool ReportStore::remove(int number) const
+{
+    return m_db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory" WHERE "Number" = ?)"), { number })
+               .numRowsAffected()
+        > 0;
+}
+
+bool ReportStore::setName(int number, const QString &name) const
+{
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Name" = ? WHERE "Number" = ?)"),
+                   { name, number })
+               .numRowsAffected()
+        > 0;
+}
+
+bool ReportStore::setFolder(int number, int folder) const
+{
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Folder Number" = ? WHERE "Number" = ?)"),
+                   { folder, number })
+               .numRowsAffected()
+        > 0;
+}
+
+bool ReportStore::setPassword(int number, const QString &encoded) const
+{
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Password" = ? WHERE "Number" = ?)"),
+                   { encoded, number })
+               .numRowsAffected()
+        > 0;
+}
+
+bool ReportStore::toggleFavorite(int number) const
+{
+    const std::optional<ReportRecord> r = find(number);
+    if (!r)
+        return false;
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Favorite" = ? WHERE "Number" = ?)"),
+                   { !r->Favorite, number })
+               .numRowsAffected()
+        > 0;
+}
+
+bool ReportStore::recycle(int number) const
+{
+    return m_db.exec(QStringLiteral(
+                         R"(UPDATE "ReportItemInventory" SET "Folder Number" = ?, "Favorite" = ? WHERE "Number" = ?)"),
+                   { ReportRecord::RecycleBin, false, number })
+               .numRowsAffected()
+        > 0;
+}
+
+std::optional<int> ReportStore::findByName(const QString &name, int folder, int exceptNumber) const
+{
+    const QVariant found = m_db.scalar(
+        QStringLiteral(
+            R"(SELECT "Number" FROM "ReportItemInventory" WHERE UPPER("Name") = UPPER(?) AND "Folder Number" = ? )"
+            R"(AND "Number" <> ? ORDER BY "Number" LIMIT 1)"),
+        { name, folder, exceptNumber });
+    if (!found.isValid())
+        return std::nullopt;
+    return found.toInt();
+}
+
+QString ReportStore::makeUniqueName(const QString &name, int folder) const
+{
+    QString candidate = name;
+    for (int i = 1; findByName(candidate, folder); ++i)
+        candidate = QStringLiteral("%1 (%2)").arg(name).arg(i);
+    return candidate;
+}
+
+QList<ReportFolder> ReportStore::folders() const
+{
+    QList<ReportFolder> list;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT "Number", "Name", "Parent Number" FROM "ReportFolderInventory" ORDER BY "Number")"));
+    while (q.next())
+        list.append({ q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() });
+    return list;
+}
+
+std::optional<ReportFolder> ReportStore::folder(int number) const
+{
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT "Number", "Name", "Parent Number" FROM "ReportFolderInventory" WHERE "Number" = ?)"),
+        { number });
+    if (!q.next())
+        return std::nullopt;
+    return ReportFolder { q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt() };
+}
+
+QString ReportStore::folderName(int number) const
+{
+    const std::optional<ReportFolder> f = folder(number);
+    return f ? f->Name : QStringLiteral("My Reports");
+}

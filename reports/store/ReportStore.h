@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "reports/store/ReportRecord.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+// The report store of the system database: the reports of "ReportItemInventory" and the
+// folders of "ReportFolderInventory". Reports are found by their number, whatever folder they
+// are in. Every change of several columns is one statement; throws db::DbError.
+class ReportStore
+{
+public:
+    explicit ReportStore(db::Database systemDatabase)
+        : m_db(std::move(systemDatabase))
+    {
+    }
+
+    const db::Database &database() const { return m_db; }
+    // The store's tables can be read: the first thing a host checks.
+    bool isReadable() const;
+
+    std::optional<ReportRecord> find(int number) const;
+    // A new report: answers the number the database gave it.
+    int insert(const ReportRecord &record) const;
+    // Writes every column of the report with the record's number; false when it is gone.
+    bool update(const ReportRecord &record) const;
+    bool remove(int number) const;
+
+    bool setName(int number, const QString &name) const;
+    bool setFolder(int number, int folder) const;
+    bool setPassword(int number, const QString &encoded) const;
+    // Flips the favourite mark; false when the report is gone.
+    bool toggleFavorite(int number) const;
+    // Into the recycle bin: folder -2, favourite mark off.
+    bool recycle(int number) const;
+
+    // The number of the report of that name (ignoring case) in the folder, except `exceptNumber`.
+    std::optional<int> findByName(const QString &name, int folder, int exceptNumber = -1) const;
+    // name, "name (1)", "name (2)", ...: the first that no report of the folder carries,
+    // counting from the name as given (a number already in it is not read).
+    QString makeUniqueName(const QString &name, int folder) const;
+
+    QList<ReportFolder> folders() const;
+    std::optional<ReportFolder> folder(int number) const;
+    // The folder's name; "My Reports" for a number without a folder row.
+    QString folderName(int number) const;
+
+private:
+    db::Database m_db;
+};

@@ -1,0 +1,142 @@
+#include "tests/reports/ReportsFixture.h"
+
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValues.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/TemplateFormat.h"
+#include "reports/host/ReportDesignSession.h"
+#include "reports/host/ReportDialogs.h"
+#include "server/provisioning/AppDatabase.h"
+#include "server/provisioning/SystemDatabase.h"
+
+#include <QLocale>
+
+namespace reporttest {
+
+QDateTime serverNow()
+{
+    return QDateTime(QDate(2025, 3, 14), QTime(16, 45, 10));
+}
+
+report::ReportTemplate stockReport(const QString &extraField)
+{
+    using namespace report;
+    ReportTemplate t;
+    t.name = QStringLiteral("Stock");
+    DataView v;
+    v.name = QStringLiteral("Stock");
+    v.sql = QStringLiteral(R"(SELECT "Item", "Category", "Counted" FROM "Stock")");
+    v.orderBy = { QStringLiteral("Item") };
+    v.fields = { { QStringLiteral("Counted"), FieldType::DateTime } };
+    t.dataViews = { v };
+    t.mainView = v.name;
+    const int detail = t.addBand(BandKind::Detail);
+    Element item;
+    item.kind = ElementKind::Field;
+    item.field = QStringLiteral("Item");
+    item.rect = QRectF(0, 0, 40, 5);
+    t.addElement(detail, item);
+    if (!extraField.isEmpty()) {
+        Element extra = item;
+        extra.field = extraField;
+        extra.rect.moveLeft(50);
+        t.addElement(detail, extra);
+    }
+    return t;
+}
+
+PrintCapture::PrintCapture()
+{
+    report::setPrintOutput([this](QWidget *, const report::Document &document) {
+        printed.append(document);
+        return true;
+    });
+}
+
+PrintCapture::~PrintCapture()
+{
+    report::setPrintOutput({});
+}
+
+bool FakePreview::runBusy(const std::function<bool(const Progress &progress)> &step)
+{
+    return step([](qint64, qint64) { return true; });
+}
+
+void ReportsTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (IsSkipped())
+        return;
+    QLocale::setDefault(QLocale::c());
+    server::provisionSystemDatabase(db);
+    server::provisionAppDatabase(db, false);
+    using T = db::FieldType;
+    db::createTable(db,
+        { QStringLiteral("Stock"),
+            { { QStringLiteral("Item"), T::String, 30 }, { QStringLiteral("Category"), T::String, 20 },
+                { QStringLiteral("Counted"), T::DateTime } },
+            {} });
+    const QDateTime today = serverNow();
+    const QList<QVariantList> rows {
+        { QStringLiteral("Butter"), QStringLiteral("Dairy"), db::dateTimeValue(today.addSecs(-3600)) },
+        { QStringLiteral("Milk"), QStringLiteral("Dairy"), db::dateTimeValue(today.addDays(-1)) },
+        { QStringLiteral("Onion"), QStringLiteral("Produce"), db::dateTimeValue(QDateTime(today.date(), QTime(0, 0))) },
+    };
+    for (const QVariantList &r : rows)
+        db.exec(QStringLiteral(R"(INSERT INTO "Stock" ("Item", "Category", "Counted") VALUES (?, ?, ?))"), r);
+
+    const db::Database database = db;
+    setReportCoreContext([database] {
+        ReportCoreContext c;
+        c.appDatabase = database;
+        c.systemDatabase = database;
+        c.serverTime = &serverNow;
+        return c;
+    });
+}
+
+void ReportsTest::TearDown()
+{
+    setReportCoreContext([] { return ReportCoreContext(); });
+    setReportDialogs({});
+    setReportDesignerLauncher({});
+    EngineTest::TearDown();
+}
+
+int ReportsTest::addReport(
+    const QString &name, int folder, const report::ReportTemplate &reportTemplate, int factory, const QString &password)
+{
+    ReportStore store(db);
+    ReportRecord r;
+    r.Name = name;
+    r.FolderNumber = folder;
+    r.Template = report::writeTemplate(reportTemplate);
+    r.Size = int(r.Template.size());
+    r.FactoryReport = factory;
+    r.Password = password;
+    r.Author = QStringLiteral("Talvenmark");
+    r.Version = QStringLiteral("3");
+    r.Category = QStringLiteral("Inventory");
+    r.Description = QStringLiteral("What is in stock");
+    r.Favorite = true;
+    r.DateCreated = r.DateModified = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    return store.insert(r);
+}
+
+ReportRecord ReportsTest::record(int number) const
+{
+    return ReportStore(db).find(number).value_or(ReportRecord());
+}
+
+int ReportsTest::reportCount() const
+{
+    return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory")")).toInt();
+}
+
+std::unique_ptr<TformReportCore> ReportsTest::makeHost() const
+{
+    return std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+}
+
+} // namespace reporttest

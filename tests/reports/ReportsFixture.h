@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/report/DisplayList.h"
+#include "platform/report/PreviewTarget.h"
+#include "platform/report/ReportTemplate.h"
+#include "reports/host/TformReportCore.h"
+#include "reports/store/ReportRecord.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QList>
+#include <memory>
+
+namespace reporttest {
+
+// The clock of the report tests' server.
+QDateTime serverNow();
+
+// A small report on the "Stock" table: a detail band printing Item, optionally a field the
+// table lacks; criteria on Category may be added by callers.
+report::ReportTemplate stockReport(const QString &extraField = {});
+
+// Keeps every document sent to the printer while it lives.
+class PrintCapture
+{
+public:
+    PrintCapture();
+    ~PrintCapture();
+    QList<report::Document> printed;
+};
+
+// A preview window without a window: keeps the document it is given.
+class FakePreview : public report::PreviewTarget
+{
+public:
+    QWidget *previewWidget() override { return nullptr; }
+    bool runBusy(const std::function<bool(const Progress &progress)> &step) override;
+    void setDocument(std::shared_ptr<const report::Document> document) override { shown = std::move(document); }
+    std::shared_ptr<const report::Document> shown;
+};
+
+// A database with the system tables (store, folders, dictionary, lookups), the application's
+// tables and a small "Stock" table; every report host made in the test works on it.
+class ReportsTest : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stores a report and answers its number.
+    int addReport(const QString &name, int folder, const report::ReportTemplate &reportTemplate, int factory = 0,
+        const QString &password = {});
+    ReportRecord record(int number) const;
+    int reportCount() const;
+    std::unique_ptr<TformReportCore> makeHost() const;
+};
+
+} // namespace reporttest

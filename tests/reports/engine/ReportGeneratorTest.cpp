@@ -1,0 +1,318 @@
+// The generator on a small stock table and a few orders, on both engines: group breaks and
+// their totals, page breaks with "Page N of M", master and detail rows, and the missing-field
+// error for every way a template can name a field its data lacks.
+#include "platform/report/ReportGenerator.h"
+
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValues.h"
+#include "platform/report/ReportErrors.h"
+#include "reports/engine/DatabaseDataSource.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLocale>
+
+using namespace report;
+
+namespace {
+
+Element text(ElementKind kind, const QString &value, double x, double width = 30)
+{
+    Element e;
+    e.kind = kind;
+    switch (kind) {
+    case ElementKind::Label:
+        e.text = value;
+        break;
+    case ElementKind::Field:
+        e.field = value;
+        break;
+    case ElementKind::Expression:
+        e.expression = value;
+        break;
+    default:
+        break;
+    }
+    e.rect = QRectF(x, 0, width, 5);
+    e.font.family = QStringLiteral("DejaVu Sans");
+    e.font.pointSize = 9;
+    return e;
+}
+
+class ReportGeneratorTest : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        using T = db::FieldType;
+        db::createTable(db,
+            { QStringLiteral("Stock"),
+                { { QStringLiteral("Id"), T::Integer }, { QStringLiteral("Category"), T::String, 20 },
+                    { QStringLiteral("Item"), T::String, 30 }, { QStringLiteral("Qty"), T::Float },
+                    { QStringLiteral("Cost"), T::Currency } },
+                {} });
+        const struct
+        {
+            int id;
+            const char *category, *item;
+            double qty, cost;
+        } rows[] = { { 1, "Dairy", "Butter", 2, 3.5 }, { 2, "Dairy", "Cream", 1, 4.25 }, { 3, "Dairy", "Milk", 6, 1 },
+            { 4, "Produce", "Basil", 1, 2 }, { 5, "Produce", "Onion", 10, 0.5 }, { 6, "Spices", "Salt", 3, 0.75 },
+            { 7, "Spices", "Pepper", 1, 6.1 } };
+        for (const auto &r : rows)
+            db.exec(QStringLiteral(
+                        R"(INSERT INTO "Stock" ("Id", "Category", "Item", "Qty", "Cost") VALUES (?, ?, ?, ?, ?))"),
+                { r.id, QString::fromLatin1(r.category), QString::fromLatin1(r.item), r.qty, r.cost });
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Stock by category: a group per category with its total, the grand total in the summary
+    // and "Page N of M" in the page footer. The page is short so that the rows need pages.
+    static ReportTemplate stockByCategory(double pageHeight)
+    {
+        ReportTemplate t;
+        t.name = QStringLiteral("Stock by Category");
+        t.page.paperSize = QSizeF(100, pageHeight);
+        t.page.margins = QMarginsF(5, 5, 5, 5);
+        DataView v;
+        v.name = QStringLiteral("Stock");
+        v.sql = QStringLiteral(R"(SELECT "Id", "Category", "Item", "Qty", "Cost" FROM "Stock")");
+        v.orderBy = { QStringLiteral("Category"), QStringLiteral("Item") };
+        v.fields = { { QStringLiteral("Cost"), FieldType::Currency } };
+        t.dataViews = { v };
+        t.mainView = v.name;
+        t.addBand(BandKind::PageHeader);
+        t.addBand(BandKind::Detail);
+        t.addBand(BandKind::Summary);
+        t.addBand(BandKind::PageFooter);
+        t.addGroup({ QStringLiteral("Category"), QStringLiteral("Category") });
+        for (Band &b : t.bands)
+            b.height = 6;
+
+        t.addElement(t.findBand(BandKind::PageHeader), text(ElementKind::Label, QStringLiteral("Stock"), 0));
+        t.addElement(t.findBand(BandKind::GroupHeader, 0), text(ElementKind::Field, QStringLiteral("Category"), 0));
+        t.addElement(t.findBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("Item"), 5));
+        Element value = text(ElementKind::Expression, QStringLiteral("F('Qty') * F('Cost')"), 50);
+        value.format = QStringLiteral("#,##0.00");
+        t.addElement(t.findBand(BandKind::Detail), value);
+        Element groupTotal = value;
+        groupTotal.aggregate = Aggregate::Sum;
+        t.addElement(t.findBand(BandKind::GroupFooter, 0), groupTotal);
+        Element grandTotal = value;
+        grandTotal.aggregate = Aggregate::Sum;
+        t.addElement(t.findBand(BandKind::Summary), grandTotal);
+        Element page;
+        page.kind = ElementKind::SystemVariable;
+        page.variable = SystemVariableKind::PageNOfM;
+        page.rect = QRectF(50, 0, 40, 5);
+        t.addElement(t.findBand(BandKind::PageFooter), page);
+        return t;
+    }
+
+    Document generate(const ReportTemplate &t, const QList<SearchCriterion> &criteria = {}, int *passes = nullptr)
+    {
+        DatabaseDataSource source(db);
+        ReportGenerator generator(t, source);
+        GenerateOptions options;
+        options.criteria = criteria;
+        Document doc = generator.generate(options);
+        if (passes)
+            *passes = generator.passes();
+        return doc;
+    }
+};
+
+TEST_P(ReportGeneratorTest, GroupsTotalAndNumberTheirPages)
+{
+    // One tall page: everything in order.
+    const Document one = generate(stockByCategory(200));
+    ASSERT_EQ(one.pageCount(), 1);
+    EXPECT_EQ(one.pageTexts(0),
+        (QStringList { "Stock", "Dairy", "Butter", "7.00", "Cream", "4.25", "Milk", "6.00", "17.25", "Produce", "Basil",
+            "2.00", "Onion", "5.00", "7.00", "Spices", "Pepper", "6.10", "Salt", "2.25", "8.35", "32.60",
+            "Page 1 of 1" }));
+
+    // A short page holds six bands between header and footer: the same lines over pages, the
+    // header and the footer on each, every footer knowing the page count.
+    const Document paged = generate(stockByCategory(5 + 6 + 6 * 6 + 6 + 5));
+    ASSERT_EQ(paged.pageCount(), 3);
+    QStringList all;
+    for (int p = 0; p < paged.pageCount(); ++p) {
+        const QStringList texts = paged.pageTexts(p);
+        EXPECT_EQ(texts.first(), QStringLiteral("Stock"));
+        EXPECT_EQ(texts.last(), QStringLiteral("Page %1 of 3").arg(p + 1));
+        all += texts.mid(1, texts.size() - 2);
+    }
+    QStringList expected = one.pageTexts(0);
+    expected = expected.mid(1, expected.size() - 2);
+    EXPECT_EQ(all, expected);
+
+    // The page footer stands at the foot of the page.
+    const DisplayItem &footer = paged.pages[0].items.last();
+    EXPECT_NEAR(footer.rect.bottom(), paged.page.pageSize().height() - 5 - 1, 1e-6);
+}
+
+TEST_P(ReportGeneratorTest, ReadsPageCountInExpressionsWithASecondPass)
+{
+    ReportTemplate t = stockByCategory(5 + 6 + 6 * 6 + 6 + 5);
+    Element counter = text(ElementKind::Expression, QStringLiteral("'p' + Page + '/' + PageCount"), 0);
+    t.addElement(t.findBand(BandKind::PageFooter), counter);
+    t.groups[0].newPage = true;
+    int passes = 0;
+    const Document doc = generate(t, {}, &passes);
+    EXPECT_EQ(passes, 2);
+    ASSERT_EQ(doc.pageCount(), 3) << "one page per category";
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(doc.pageTexts(p).contains(QStringLiteral("p%1/3").arg(p + 1)));
+    EXPECT_EQ(doc.pageTexts(1)[1], QStringLiteral("Produce"));
+}
+
+TEST_P(ReportGeneratorTest, PrintsEachMastersDetailRowsOnly)
+{
+    using T = db::FieldType;
+    db::createTable(db,
+        { QStringLiteral("Orders"),
+            { { QStringLiteral("Number"), T::Integer }, { QStringLiteral("Vendor"), T::String, 10 } }, {} });
+    db::createTable(db,
+        { QStringLiteral("Lines"),
+            { { QStringLiteral("Order"), T::Integer }, { QStringLiteral("Item"), T::String, 10 },
+                { QStringLiteral("Position"), T::Integer } },
+            {} });
+    for (const auto &[n, v] : QList<QPair<int, QString>> { { 1, "SYS" }, { 2, "ACME" }, { 3, "SYS" } })
+        db.exec(QStringLiteral(R"(INSERT INTO "Orders" ("Number", "Vendor") VALUES (?, ?))"), { n, v });
+    for (const auto &[o, i, p] : QList<std::tuple<int, QString, int>> {
+             { 1, "Milk", 2 }, { 1, "Eggs", 1 }, { 2, "Salt", 1 }, { 3, "Flour", 1 } })
+        db.exec(QStringLiteral(R"(INSERT INTO "Lines" ("Order", "Item", "Position") VALUES (?, ?, ?))"), { o, i, p });
+
+    ReportTemplate t;
+    t.dataViews = { { QStringLiteral("Orders"), QStringLiteral(R"(SELECT * FROM "Orders")"),
+                        { QStringLiteral("Number") }, {}, {}, {}, {} },
+        { QStringLiteral("Lines"), QStringLiteral(R"(SELECT * FROM "Lines")"), { QStringLiteral("Position") },
+            QStringLiteral("Orders"), { QStringLiteral("Number") }, { QStringLiteral("Order") }, {} } };
+    t.mainView = QStringLiteral("Orders");
+    const int orderBand = t.addBand(BandKind::Detail);
+    const int lineBand = t.addBand(BandKind::Detail, QStringLiteral("Lines"));
+    t.addElement(
+        orderBand, text(ElementKind::Expression, QStringLiteral("'PO ' + F('Number') + ' ' + F('Vendor')"), 0, 60));
+    t.addElement(lineBand, text(ElementKind::Field, QStringLiteral("Item"), 10));
+    Element count = text(ElementKind::Field, QStringLiteral("Item"), 50);
+    count.dataView = QStringLiteral("Lines");
+    count.aggregate = Aggregate::Count;
+    t.addElement(t.addBand(BandKind::Summary), count);
+
+    EXPECT_EQ(generate(t).pageTexts(0),
+        (QStringList { "PO 1 SYS", "Eggs", "Milk", "PO 2 ACME", "Salt", "PO 3 SYS", "Flour", "4" }));
+
+    // A criterion on the master keeps its details to the orders left.
+    SearchCriterion vendor;
+    vendor.field = QStringLiteral("Vendor");
+    vendor.values = QStringLiteral("SYS");
+    EXPECT_EQ(
+        generate(t, { vendor }).pageTexts(0), (QStringList { "PO 1 SYS", "Eggs", "Milk", "PO 3 SYS", "Flour", "3" }));
+}
+
+TEST_P(ReportGeneratorTest, NamesTheFieldItsDataLacks)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ReportTemplate &)> change;
+        std::function<QList<SearchCriterion>()> criteria;
+    };
+    const QList<Case> cases {
+        { "a field element",
+            [](ReportTemplate &t) {
+                t.addElement(t.findBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("Colour"), 80));
+            },
+            [] { return QList<SearchCriterion>(); } },
+        { "an expression",
+            [](ReportTemplate &t) {
+                t.addElement(
+                    t.findBand(BandKind::Detail), text(ElementKind::Expression, QStringLiteral("F('Colour')"), 80));
+            },
+            [] { return QList<SearchCriterion>(); } },
+        { "a group", [](ReportTemplate &t) { t.groups[0].field = QStringLiteral("Colour"); },
+            [] { return QList<SearchCriterion>(); } },
+        { "a sort field", [](ReportTemplate &t) { t.dataViews[0].orderBy = { QStringLiteral("Colour") }; },
+            [] { return QList<SearchCriterion>(); } },
+        { "a criterion", [](ReportTemplate &) {},
+            [] {
+                SearchCriterion c;
+                c.field = QStringLiteral("Colour");
+                c.values = QStringLiteral("red");
+                return QList<SearchCriterion> { c };
+            } },
+    };
+    for (const Case &c : cases) {
+        ReportTemplate t = stockByCategory(200);
+        c.change(t);
+        try {
+            generate(t, c.criteria());
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const MissingFieldError &e) {
+            EXPECT_EQ(e.field(), QStringLiteral("Colour")) << c.what;
+            EXPECT_EQ(e.message(), QStringLiteral("Column not found: Colour")) << c.what;
+        }
+    }
+}
+
+TEST_P(ReportGeneratorTest, StretchingTextPushesWhatFollowsDown)
+{
+    ReportTemplate t = stockByCategory(200);
+    const int detail = t.findBand(BandKind::Detail);
+    Element note = text(ElementKind::Expression,
+        QStringLiteral("F('Item') == 'Milk' ? 'whole milk, two percent milk, '"
+                       " + 'skim milk and buttermilk from the creamery' : ''"),
+        100, 20);
+    note.stretch = true;
+    t.addElement(detail, note);
+    const Document doc = generate(t);
+    const QList<DisplayItem> &items = doc.pages[0].items;
+    const auto top = [&items](const QString &text) {
+        for (const DisplayItem &i : items)
+            if (i.text == text)
+                return i.rect.top();
+        return -1.0;
+    };
+    // A one-line row is 6 mm; Milk's wrapped note makes its row taller and moves the next row down.
+    EXPECT_NEAR(top(QStringLiteral("Cream")) - top(QStringLiteral("Butter")), 6, 1e-6);
+    EXPECT_GT(top(QStringLiteral("17.25")) - top(QStringLiteral("Milk")), 6 + 3);
+    for (const DisplayItem &i : items)
+        if (i.text.startsWith(QLatin1String("whole milk"))) {
+            EXPECT_TRUE(i.wordWrap);
+            EXPECT_GT(i.rect.height(), 5);
+        }
+}
+
+TEST_P(ReportGeneratorTest, AFaultyExpressionNamesItsElement)
+{
+    ReportTemplate t = stockByCategory(200);
+    Element broken = text(ElementKind::Expression, QStringLiteral("F('Qty') *"), 80);
+    broken.name = QStringLiteral("Extended");
+    t.addElement(t.findBand(BandKind::Detail), broken);
+    try {
+        generate(t);
+        ADD_FAILURE() << "no error";
+    } catch (const MissingFieldError &) {
+        ADD_FAILURE() << "not a missing field";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("\"Extended\""))) << e.message().toStdString();
+    }
+}
+
+TEST_P(ReportGeneratorTest, AnEmptyResultIsMarkedNoData)
+{
+    SearchCriterion none;
+    none.field = QStringLiteral("Category");
+    none.values = QStringLiteral("Bakery");
+    const Document doc = generate(stockByCategory(200), { none });
+    EXPECT_TRUE(doc.noData);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(doc.pages[0].items.isEmpty());
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
+
+} // namespace

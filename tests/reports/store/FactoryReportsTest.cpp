@@ -1,0 +1,251 @@
+// The factory reports on the sample data of both engines: each previews, prints to a PDF
+// that reads back with its pages and texts, and opens for design (as a copy); the purchase
+// order and the transfer form print for the keys the windows hand them; "quaymind init" puts
+// them into the store and names them in the program options.
+#include "reports/store/FactoryReports.h"
+
+#include "inventory/sample/SampleInventory.h"
+#include "platform/report/Renderer.h"
+#include "platform/report/TemplateFormat.h"
+#include "platform/report/ui/ReportPreview.h"
+#include "reports/criteria/TReportParam.h"
+#include "reports/host/ReportDesignSession.h"
+#include "server/provisioning/AppDatabase.h"
+#include "server/provisioning/SystemDatabase.h"
+#include "tests/reports/ReportsFixture.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ServerRootTest.h"
+
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace reporttest;
+
+namespace {
+
+class FactoryReportsTest : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        QLocale::setDefault(QLocale::c());
+        server::provisionSystemDatabase(db);
+        server::provisionAppDatabase(db, true);
+        ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
+        numbers = installFactoryReports(db, serverNow());
+        const db::Database database = db;
+        setReportCoreContext([database] {
+            ReportCoreContext c;
+            c.appDatabase = database;
+            c.systemDatabase = database;
+            c.serverTime = &serverNow;
+            return c;
+        });
+    }
+    void TearDown() override
+    {
+        setReportCoreContext([] { return ReportCoreContext(); });
+        setReportDesignerLauncher({});
+        EngineTest::TearDown();
+    }
+
+    int reportNumber(const QString &name) const
+    {
+        return db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Name" = ?)"), { name })
+            .toInt();
+    }
+
+    QMap<QString, int> numbers;
+};
+
+QString pdfText(const QString &file, int *pages)
+{
+    QPdfDocument pdf;
+    if (pdf.load(file) != QPdfDocument::Error::None)
+        return {};
+    *pages = pdf.pageCount();
+    QString text;
+    for (int p = 0; p < pdf.pageCount(); ++p)
+        text += pdf.getAllText(p).text() + QLatin1Char('\n');
+    return text;
+}
+
+TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList texts; // on the first page
+        int minimumPages;
+    };
+    const QList<Case> cases {
+        { "Purchase Order", { "PURCHASE ORDER", "PO Number:", "Order Total:", "Harbor Produce Co." }, 190 },
+        { "Inventory Transfer", { "INVENTORY TRANSFER", "Sent to the Eastside kitchen", "items, total cost" }, 1 },
+        { "Stock on Hand and Value", { "Stock on Hand and Value", "Walk-in Cooler" }, 3 },
+        { "Usage by Item", { "Usage by Item", "Sold", "Waste" }, 3 },
+        { "Count Sheet", { "Count Sheet", "Counted by:" }, 6 },
+        { "Purchases by Vendor", { "Purchases by Vendor", "orders" }, 2 },
+        { "Recipe Costs", { "Recipe Costs", "From sub-recipe", "Food cost" }, 3 },
+        { "Menu Engineering", { "Menu Engineering", "Stars", "Classic Burger" }, 1 },
+    };
+    QMap<QString, report::ReportTemplate> shipped;
+    for (const FactoryReport &r : factoryReports())
+        shipped.insert(r.reportTemplate.name, r.reportTemplate);
+    ASSERT_EQ(shipped.size(), cases.size());
+    QTemporaryDir dir;
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const int number = reportNumber(name);
+        ASSERT_GT(number, 0) << c.name;
+
+        FakePreview preview;
+        ASSERT_TRUE(host->PreviewReport(number, &preview, nullptr)) << c.name;
+        ASSERT_NE(preview.shown, nullptr);
+        const report::Document &doc = *preview.shown;
+        EXPECT_FALSE(doc.noData) << c.name;
+        EXPECT_GE(doc.pageCount(), c.minimumPages) << c.name;
+        const QString firstPage = doc.pageTexts(0).join(QLatin1Char('\n'));
+        for (const QString &text : c.texts)
+            EXPECT_TRUE(firstPage.contains(text)) << c.name << ": " << text.toStdString();
+        EXPECT_EQ(doc.pageTexts(doc.pageCount() - 1).last(), QStringLiteral("Page %1 of %1").arg(doc.pageCount()))
+            << c.name;
+
+        const QString file = dir.filePath(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(report::writePdf(doc, file)) << c.name;
+        int pages = 0;
+        const QString text = pdfText(file, &pages);
+        EXPECT_EQ(pages, doc.pageCount()) << c.name;
+        for (const QString &t : c.texts)
+            EXPECT_TRUE(text.contains(t)) << c.name << " PDF: " << t.toStdString();
+
+        // Design: a protected copy opens in the designer, its template the factory report's.
+        int designed = 0;
+        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+            designed = session.reportNumber();
+            EXPECT_EQ(session.reportTemplate().dataViews, shipped.value(name).dataViews);
+            EXPECT_EQ(session.reportName(), name + QStringLiteral(" (1)"));
+        });
+        testsupport::MessageScript script;
+        script.expectInformation(QStringLiteral(
+            "This report is a \"factory report\". A copy will automatically \r\nbe made to protect the original."));
+        host->DesignReport(number);
+        EXPECT_GT(designed, number) << c.name;
+    }
+}
+
+TEST_P(FactoryReportsTest, SmokeShowsEachInThePreview)
+{
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    for (const FactoryReport &r : factoryReports()) {
+        report::ReportPreview preview;
+        preview.resize(1000, 760);
+        ASSERT_TRUE(host->PreviewReport(reportNumber(r.reportTemplate.name), &preview, nullptr))
+            << r.file.toStdString();
+        preview.show();
+        EXPECT_GE(preview.pageCount(), 1);
+        EXPECT_EQ(preview.currentPage(), 1);
+        EXPECT_EQ(preview.document()->title, r.reportTemplate.name);
+        testsupport::saveScreen(&preview, QStringLiteral("ReportPreview_") + r.file.section(QLatin1Char('.'), 0, 0));
+    }
+}
+
+TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
+{
+    PrintCapture output;
+    const int order
+        = db.scalar(QStringLiteral(R"(SELECT MAX("Number") FROM "PurchaseOrders" WHERE "Status" = 'Open')")).toInt();
+    const QString vendor
+        = db.scalar(QStringLiteral(R"(SELECT "Vendor Name" FROM "PurchaseOrders" WHERE "Number" = ?)"), { order })
+              .toString();
+    const int lines
+        = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ?)"),
+                { order })
+              .toInt();
+    ASSERT_GT(lines, 0);
+
+    TReportParam po;
+    po.AddCriteria(QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"), ctEqual,
+        QString::number(order), false);
+    ASSERT_TRUE(PrintReportByID(numbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), &po));
+    ASSERT_EQ(output.printed.size(), 1);
+    const report::Document &printed = output.printed[0];
+    EXPECT_EQ(printed.pageCount(), 1);
+    const QStringList texts = printed.pageTexts(0);
+    EXPECT_TRUE(texts.contains(QString::number(order)));
+    EXPECT_TRUE(texts.contains(vendor));
+    EXPECT_EQ(texts.count(QStringLiteral("PURCHASE ORDER")), 1);
+
+    TReportParam batch;
+    batch.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
+        QStringLiteral("Batch Number"), ctEqual, QStringLiteral("1"), false);
+    ASSERT_TRUE(
+        PrintReportByID(numbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &batch));
+    ASSERT_EQ(output.printed.size(), 2);
+    const int items
+        = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryTransactions" WHERE "Batch Number" = 1)")).toInt();
+    EXPECT_TRUE(output.printed[1].pageTexts(0).contains(QString::number(items)));
+
+    // A batch that is not there prints nothing and says nothing.
+    TReportParam none;
+    none.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
+        QStringLiteral("Batch Number"), ctEqual, QStringLiteral("999"), false);
+    EXPECT_FALSE(
+        PrintReportByID(numbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
+    EXPECT_EQ(output.printed.size(), 2);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(FactoryReportsTest);
+
+class FactoryReportsServerTest : public testsupport::ServerRootTest
+{
+};
+
+TEST_P(FactoryReportsServerTest, ServerInitLoadsThemOnceAndNamesThemInTheOptions)
+{
+    server::InitOptions options = initOptions(false);
+    options.factoryReports = [](const db::Database &systemDb) {
+        QMap<QString, QString> values;
+        const QMap<QString, int> numbers = installFactoryReports(systemDb, serverNow());
+        for (auto it = numbers.constBegin(); it != numbers.constEnd(); ++it)
+            values.insert(it.key(), QString::number(it.value()));
+        return values;
+    };
+    server::initServerRoot(options);
+    server::initServerRoot(options); // a second run changes nothing
+
+    auto session = openSession();
+    const db::Database system = session->openDatabase(QStringLiteral("RIX System Data"));
+    const db::Database data = session->openDatabase(QStringLiteral("RIX Data"));
+    EXPECT_EQ(system.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory" WHERE "Factory Report" > 0)"))
+                  .toInt(),
+        factoryReports().size());
+    const auto option = [&data](const char *property) {
+        return data
+            .scalar(QStringLiteral(R"(SELECT "Value" FROM "ProgramOptions" WHERE "Property" = ?)"),
+                { QString::fromLatin1(property) })
+            .toInt();
+    };
+    const auto nameOf = [&system](int number) {
+        return system
+            .scalar(QStringLiteral(R"(SELECT "Name" FROM "ReportItemInventory" WHERE "Number" = ?)"), { number })
+            .toString();
+    };
+    EXPECT_EQ(nameOf(option("Purchase Order")), QStringLiteral("Purchase Order"));
+    EXPECT_EQ(nameOf(option("Inventory Transfer")), QStringLiteral("Inventory Transfer"));
+    EXPECT_EQ(
+        data.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ProgramOptions" WHERE "Property" = 'Purchase Order')"))
+            .toInt(),
+        1);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(FactoryReportsServerTest);
+
+} // namespace
