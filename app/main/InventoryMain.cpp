@@ -8,9 +8,11 @@
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
@@ -57,6 +59,9 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+    // Menu engineering previews the factory report over the table it refilled.
+    setMenuEngineeringPreviewer(
+        [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.

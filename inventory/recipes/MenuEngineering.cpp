@@ -225,13 +225,15 @@ MenuEngineeringResult MenuEngineering::build(const MenuPeriod &period) const
     const QString insert = QStringLiteral(
         R"(INSERT INTO "MEReport" ("Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", )"
         R"("Menu Mix Percent", "Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", )"
-        R"("Class Position", "Period Start", "Period End") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+        R"("Class Position", "Period Start", "Period End", "Average Margin", "Popularity Threshold") )"
+        R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
     for (const MenuEngineeringRow &row : std::as_const(result.rating.rows))
         m_db.exec(insert,
             { row.number, row.name, row.category, row.menuPrice.toVariant(), row.foodCost.toVariant(), row.menuSalesMix,
                 row.menuMixPercent, row.menuRevenues.toVariant(), row.contributionMargin.toVariant(),
                 row.menuCosts.toVariant(), row.menuCM.toVariant(), row.itemClassName(), row.classPosition(),
-                db::dateValue(period.first), db::dateValue(period.last) });
+                db::dateValue(period.first), db::dateValue(period.last), result.rating.averageMargin.toVariant(),
+                result.rating.popularityThreshold });
     transaction.commit();
     return result;
 }

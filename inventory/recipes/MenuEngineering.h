@@ -9,7 +9,9 @@
 
 // Menu engineering: the menu's recipes rated by popularity (their share of the items sold in a
 // period) and profitability (their contribution margin against the menu's average), stored one
-// row per recipe in "MEReport", where the menu-engineering report reads them.
+// row per recipe in "MEReport", where the menu-engineering report reads them. Every row also
+// carries what the run decided the classes by (the period, the average margin and the
+// popularity threshold), so that the report can show them with any of its rows.
 //
 // The menu is every recipe that is sold as a menu item: sub-recipes and production batches are
 // ingredients, not dishes, and would only lower the popularity threshold and show up as dogs.

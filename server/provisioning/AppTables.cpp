@@ -66,7 +66,8 @@ TableLayout meReportTable()
             { QStringLiteral("Contribution Margin"), T::Currency }, { QStringLiteral("Menu Costs"), T::Currency },
             { QStringLiteral("Menu CM"), T::Currency }, { QStringLiteral("Item Class"), T::String, 10 },
             { QStringLiteral("Class Position"), T::Integer }, { QStringLiteral("Period Start"), T::Date },
-            { QStringLiteral("Period End"), T::Date } },
+            { QStringLiteral("Period End"), T::Date }, { QStringLiteral("Average Margin"), T::Currency },
+            { QStringLiteral("Popularity Threshold"), T::Float } },
         { { QStringLiteral("By Number"), { QStringLiteral("Number") } },
             { QStringLiteral("By Class Position"), { QStringLiteral("Class Position"), QStringLiteral("Name") } } } };
 }

@@ -17,6 +17,12 @@ namespace {
 
 const QString NoFigure = QStringLiteral("---");
 
+MenuEngineeringPreviewer &previewer()
+{
+    static MenuEngineeringPreviewer registered;
+    return registered;
+}
+
 QString dateText(const QDate &date)
 {
     return QLocale().toString(date, QLocale::ShortFormat);
@@ -147,12 +153,20 @@ QWidget *TformMEReport::buildButtonPanel()
     m_btnBuild = new QPushButton(QStringLiteral("&Build"), panel);
     m_btnBuild->setObjectName(QStringLiteral("btnBuild"));
     m_btnBuild->setDefault(true);
+    m_btnPreview = new QPushButton(QStringLiteral("&Preview"), panel);
+    m_btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    m_btnPreview->setEnabled(bool(previewer()));
     m_btnClose = new QPushButton(QStringLiteral("&Close"), panel);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     row->addStretch(1);
     row->addWidget(m_btnBuild);
+    row->addWidget(m_btnPreview);
     row->addWidget(m_btnClose);
     connect(m_btnBuild, &QPushButton::clicked, this, &TformMEReport::BuildMenuEngineering);
+    connect(m_btnPreview, &QPushButton::clicked, this, [this] {
+        if (const MenuEngineeringPreviewer show = previewer())
+            show(this);
+    });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
     return panel;
 }
@@ -225,6 +239,16 @@ QStringList TformMEReport::uncostedLines() const
     for (int row = 0; row < m_lstUncosted->count(); ++row)
         lines << m_lstUncosted->item(row)->text();
     return lines;
+}
+
+void setMenuEngineeringPreviewer(MenuEngineeringPreviewer show)
+{
+    previewer() = std::move(show);
+}
+
+MenuEngineeringPreviewer registeredMenuEngineeringPreviewer()
+{
+    return previewer();
 }
 
 void showMenuEngineering(QWidget *owner, const db::Database &database, const QDate &today)

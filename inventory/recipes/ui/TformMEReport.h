@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -16,6 +17,7 @@ class QPushButton;
 // default the last 30 with posted sales) and refills "MEReport" with the result, which the
 // window then sums up: the four classes with their counts, the average contribution margin,
 // the popularity threshold and the recipe lines that counted nothing in the food cost.
+// "&Preview" shows the menu-engineering report over the table as it stands.
 class TformMEReport : public QDialog
 {
     Q_OBJECT
@@ -58,8 +60,15 @@ private:
     QLabel *m_labUncosted = nullptr;
     QListWidget *m_lstUncosted = nullptr;
     QPushButton *m_btnBuild = nullptr;
+    QPushButton *m_btnPreview = nullptr;
     QPushButton *m_btnClose = nullptr;
 };
+
+// Shows the menu-engineering report. The reports module lies beside the recipes, so the program
+// registers it at start-up; while none is registered "&Preview" stays disabled.
+using MenuEngineeringPreviewer = std::function<void(QWidget *owner)>;
+void setMenuEngineeringPreviewer(MenuEngineeringPreviewer previewer);
+MenuEngineeringPreviewer registeredMenuEngineeringPreviewer();
 
 // Opens "Menu Engineering" over the application database.
 void showMenuEngineering(QWidget *owner, const db::Database &database, const QDate &today);

@@ -10,6 +10,7 @@
 #include "tests/support/MessageScript.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -126,17 +127,18 @@ protected:
         QSqlQuery q = db.exec(QStringLiteral(
             R"(SELECT "Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", "Menu Mix Percent", )"
             R"("Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", "Class Position", )"
-            R"("Period Start", "Period End" FROM "MEReport" ORDER BY "Name", "Number")"));
+            R"("Period Start", "Period End", "Average Margin", "Popularity Threshold" FROM "MEReport" )"
+            R"(ORDER BY "Name", "Number")"));
         QStringList rows;
         while (q.next()) {
             QStringList fields;
-            for (int column = 0; column < 15; ++column) {
+            for (int column = 0; column < 17; ++column) {
                 const QVariant value = q.value(column);
-                if (column == 3 || column == 4 || (column >= 7 && column <= 10))
+                if (column == 3 || column == 4 || (column >= 7 && column <= 10) || column == 15)
                     fields << Money::fromVariant(value).toString();
-                else if (column == 6)
+                else if (column == 6 || column == 16)
                     fields << QString::number(value.toDouble(), 'f', 6);
-                else if (column >= 13)
+                else if (column == 13 || column == 14)
                     fields << db::readDate(value).toString(Qt::ISODate);
                 else
                     fields << value.toString();
@@ -194,7 +196,8 @@ TEST_P(MenuEngineeringTest, RatesTheMenuAsWorkedByHand)
             QString::number(e.mixPercent, 'f', 6), Money::fromCents(e.revenues).toString(),
             Money::fromCents(e.contributionMargin).toString(), Money::fromCents(e.menuCosts).toString(),
             Money::fromCents(e.menuCM).toString(), QString::fromLatin1(e.itemClass), QString::number(e.position),
-            QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28") }
+            QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28"), QStringLiteral("4.5000"),
+            QStringLiteral("7.000000") }
                                 .join(QLatin1Char('|'));
         EXPECT_EQ(rows[i], row);
         // One recipe, one cost: the food cost is the recipe cost the entry shows.
@@ -294,17 +297,26 @@ TEST_P(MenuEngineeringTest, ADoubleClickOnTheRecipeEntrysPictureOpensMenuEnginee
     ASSERT_NE(picture, nullptr);
     ASSERT_FALSE(picture->pixmap().isNull());
     entry.show();
-    bool shown = false;
+    QWidget *previewedFrom = nullptr;
+    setMenuEngineeringPreviewer([&](QWidget *owner) { previewedFrom = owner; });
+    TformMEReport *shown = nullptr;
     testsupport::whenModal<TformMEReport>([&](TformMEReport &form) {
-        shown = true;
+        shown = &form;
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Menu Engineering"));
         form.setPeriod(period());
         EXPECT_TRUE(form.BuildMenuEngineering());
+        auto *preview = form.findChild<QPushButton *>(QStringLiteral("btnPreview"));
+        EXPECT_TRUE(preview->isEnabled());
+        QTest::mouseClick(preview, Qt::LeftButton);
         form.reject();
     });
     QTest::mouseDClick(picture, Qt::LeftButton);
-    EXPECT_TRUE(shown);
+    setMenuEngineeringPreviewer({});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(previewedFrom, shown);
     EXPECT_EQ(reportRows().size(), 10);
+    // Without a report module the report cannot be offered.
+    EXPECT_FALSE(TformMEReport(db, PeriodLast).findChild<QPushButton *>(QStringLiteral("btnPreview"))->isEnabled());
 }
 
 TALVENMARK_ON_BOTH_ENGINES(MenuEngineeringTest);
