@@ -13,6 +13,11 @@ namespace server {
 
 namespace {
 
+// Text in every database of the server sorts by code point, whatever locale the PostgreSQL
+// cluster was made with: the same order as SQLite's and on every server. Upper and lower case
+// stay Unicode-aware.
+const char *const DatabaseLocale = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
+
 const QString &setupUser()
 {
     static const QString user = QString::fromLatin1(db::SetupUser);
@@ -145,9 +150,10 @@ db::Database createServerDatabase(const db::ServerConfig &config, const QString 
         const bool superuser
             = creator.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
         try {
-            creator.exec(QStringLiteral("CREATE DATABASE %1 %2 TEMPLATE template0 ENCODING 'UTF8'")
+            creator.exec(QStringLiteral("CREATE DATABASE %1 %2 %3")
                              .arg(db::quoteIdent(name),
-                                 superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString()));
+                                 superuser ? QStringLiteral("OWNER ") + db::quoteIdent(setupUser()) : QString(),
+                                 QLatin1String(DatabaseLocale)));
         } catch (const db::DbError &) {
             if (!pgDatabaseExists(creator, name))
                 throw;
@@ -200,8 +206,9 @@ QStringList initServerRoot(const InitOptions &options)
         ensureRole(creator, setupUser(), true);
         if (!pgDatabaseExists(creator, config.pgControlDatabase)) {
             try {
-                creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
-                                 .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser())));
+                creator.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 %3")
+                                 .arg(db::quoteIdent(config.pgControlDatabase), db::quoteIdent(setupUser()),
+                                     QLatin1String(DatabaseLocale)));
             } catch (const db::DbError &) {
                 if (!pgDatabaseExists(creator, config.pgControlDatabase))
                     throw;

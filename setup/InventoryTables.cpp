@@ -1,6 +1,10 @@
 #include "setup/InventoryTables.h"
 
+#include "platform/db/Catalog.h"
 #include "setup/InventoryUpgrades.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace setup {
 
@@ -207,6 +211,52 @@ const db::TableLayout *InventoryTableLayout(const QString &table)
     return nullptr;
 }
 
+namespace {
+
+// The stock engine's partial indexes of one table, each made only when the table has every
+// column it names: a table left in an older layout keeps the setup going.
+void createStockIndexesOf(const db::Database &database, const QString &table)
+{
+    struct StockIndex
+    {
+        const char *table;
+        const char *name;
+        QStringList columns;
+        const char *condition;
+    };
+    // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
+    const char *const nullsFirst = database.isPostgres() ? " NULLS FIRST" : "";
+    const StockIndex indexes[] = {
+        { "InventoryReceipts", "InventoryReceipts.Stock Open",
+            { "Inventory Number", "Date Received", "Number", "Remaining" }, R"("Remaining" > 0)" },
+        { "InventoryReceipts", "InventoryReceipts.Stock Room",
+            { "Inventory Number", "Date Received", "Number", "Remaining", "Received" }, R"("Remaining" < "Received")" },
+        { "InventoryReductions", "InventoryReductions.Stock Pending",
+            { "Inventory Number", "Business Day", "Number", "Receipt Number" }, R"("Receipt Number" = 0)" },
+    };
+    std::optional<QStringList> fields;
+    for (const StockIndex &index : indexes) {
+        if (table.compare(QLatin1String(index.table), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!fields) {
+            fields = QStringList();
+            for (const db::FieldInfo &field : db::Catalog(database).fields(table))
+                fields->append(field.name);
+        }
+        const bool complete = std::all_of(index.columns.begin(), index.columns.end(),
+            [&](const QString &column) { return fields->contains(column, Qt::CaseInsensitive); });
+        if (!complete)
+            continue;
+        database.exec(
+            QStringLiteral(R"(CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, %4%5, %6) WHERE %7)")
+                .arg(db::quoteIdent(QString::fromLatin1(index.name)), db::quoteIdent(table),
+                    db::quoteIdent(index.columns[0]), db::quoteIdent(index.columns[1]), QLatin1String(nullsFirst),
+                    db::quoteIdent(index.columns[2]), QLatin1String(index.condition)));
+    }
+}
+
+} // namespace
+
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
 {
     conversionDataName() = dataName;
@@ -215,33 +265,20 @@ void CreateInventoryTables(const SetupProgress &progress, const QString &dataNam
         const InventoryTable &table = tables.at(i);
         if (progress)
             progress(table.layout.name, int(i), int(tables.size()));
-        if (database.tableExists(table.layout.name)) {
-            if (table.upgrade)
-                table.upgrade(progress, database);
-            continue;
-        }
-        db::createTable(database, table.layout);
+        if (!database.tableExists(table.layout.name))
+            db::createTable(database, table.layout);
+        else if (table.upgrade)
+            table.upgrade(progress, database);
+        // Only now is the table known to have its columns (or to have stayed as it was).
+        createStockIndexesOf(database, table.layout.name);
     }
-    createStockIndexes(database);
 }
 
 void createStockIndexes(const db::Database &database)
 {
-    // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
-    const QString dateReceived = database.isPostgres() ? QStringLiteral(R"("Date Received" NULLS FIRST)")
-                                                       : QStringLiteral(R"("Date Received")");
-    const QString businessDay
-        = database.isPostgres() ? QStringLiteral(R"("Business Day" NULLS FIRST)") : QStringLiteral(R"("Business Day")");
-    database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Open" ON "InventoryReceipts" )"
-                                 R"(("Inventory Number", %1, "Number") WHERE "Remaining" > 0)")
-                      .arg(dateReceived));
-    database.exec(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
-                                 R"(("Inventory Number", %1, "Number") WHERE "Remaining" < "Received")")
-                      .arg(dateReceived));
-    database.exec(
-        QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "InventoryReductions.Stock Pending" ON "InventoryReductions" )"
-                       R"(("Inventory Number", %1, "Number") WHERE "Receipt Number" = 0)")
-            .arg(businessDay));
+    for (const char *table : { "InventoryReceipts", "InventoryReductions" })
+        if (database.tableExists(QString::fromLatin1(table)))
+            createStockIndexesOf(database, QString::fromLatin1(table));
 }
 
 QString ConversionDataName()

@@ -27,14 +27,15 @@ const db::TableLayout *InventoryTableLayout(const QString &table);
 
 // Creates every missing inventory table, each with all of its fields and indexes, and
 // upgrades every existing one, in the fixed order of InventoryTables(), reporting each table
-// to progress before it is made or upgraded. Records the data name first for the conversion
-// backup. A database error propagates and ends the run at that table; the tables made before
-// it remain.
+// to progress before it is made or upgraded; then gives each its stock indexes
+// (createStockIndexes). Records the data name first for the conversion backup. A database
+// error propagates and ends the run at that table; the tables made before it remain.
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database);
 
 // Partial indexes over the rows the stock engine looks for: layers with stock left, layers with
 // room to take stock back, and pending reductions. They keep the cost of a movement independent
-// of an item's used-up history. Created with the tables and on every later run when missing.
+// of an item's used-up history. Created with the tables and on every later run when missing;
+// an index whose table lacks one of its columns (an older layout) is left out.
 void createStockIndexes(const db::Database &database);
 
 // The data name of the current setup run (names the conversion backup file); empty before

@@ -49,6 +49,11 @@ Messages::Answer Messages::ask(const QString &text, const QString &caption)
     return present(Kind::Confirmation, text, caption, true);
 }
 
+bool Messages::confirmOk(const QString &text, const QString &caption)
+{
+    return present(Kind::OkCancel, text, caption) == Answer::Ok;
+}
+
 std::shared_ptr<Messages::Presenter> Messages::install(std::shared_ptr<Presenter> presenter)
 {
     auto previous = currentPresenter();
@@ -74,6 +79,8 @@ QString Messages::kindName(Kind kind)
         return QStringLiteral("confirmation");
     case Kind::Plain:
         return QStringLiteral("plain");
+    case Kind::OkCancel:
+        return QStringLiteral("OK/Cancel question");
     }
     return {};
 }

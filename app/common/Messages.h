@@ -10,7 +10,8 @@
 class Messages
 {
 public:
-    enum class Kind { Error, Warning, Information, Confirmation, Plain };
+    // Confirmation asks Yes/No (or Yes/No/Cancel), OkCancel asks OK/Cancel.
+    enum class Kind { Error, Warning, Information, Confirmation, Plain, OkCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     // What shows the boxes: the program's uses QMessageBox, tests a script. While none is
@@ -19,7 +20,8 @@ public:
     {
     public:
         virtual ~Presenter() = default;
-        // Answers Yes or No for a confirmation (Cancel only where cancel is offered), Ok otherwise.
+        // Answers Yes or No for a confirmation (Cancel only where cancel is offered), Ok or
+        // Cancel for an OK/Cancel question, Ok otherwise.
         virtual Answer show(Kind kind, const QString &text, const QString &caption, bool withCancel) = 0;
     };
 
@@ -31,6 +33,8 @@ public:
     static bool confirm(const QString &text, const QString &caption = {});
     // A Yes/No/Cancel question.
     static Answer ask(const QString &text, const QString &caption = {});
+    // An OK/Cancel question: true for OK.
+    static bool confirmOk(const QString &text, const QString &caption = {});
 
     // Installs a presenter and answers the one it replaces (tests restore it).
     static std::shared_ptr<Presenter> install(std::shared_ptr<Presenter> presenter);

@@ -159,6 +159,7 @@ bool TDataModuleMain::IsNewerVersionAvailable()
     db::Session sessionInstall(QStringLiteral("AppInstall"));
     sessionInstall.address = m_sesAppSession.address;
     sessionInstall.port = m_sesAppSession.port;
+    sessionInstall.thisComputer = m_sesAppSession.thisComputer;
     sessionInstall.encrypted = false;
     sessionInstall.encryptionPassword = QStringLiteral("wahtukel37");
     sessionInstall.user = QStringLiteral("SUser");

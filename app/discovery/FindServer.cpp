@@ -29,21 +29,32 @@ QString GetLocalComputerName()
     return name;
 }
 
-void ListNetworkAdapters(QStringList &lines)
+QStringList networkAdapterLines(const QList<NetworkAdapter> &adapters)
 {
-    lines.clear();
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &adapter : interfaces) {
-        // The loopback interface reaches no other computer.
-        if (adapter.flags().testFlag(QNetworkInterface::IsLoopBack))
+    QStringList lines;
+    for (const NetworkAdapter &adapter : adapters) {
+        if (adapter.loopback || adapter.ipv4.isEmpty())
             continue;
         QString addresses;
-        for (const QNetworkAddressEntry &entry : adapter.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            addresses += entry.ip().toString() + QLatin1Char('/') + entry.netmask().toString();
-        }
-        lines.append(adapter.humanReadableName() + QLatin1Char('\t') + addresses + QLatin1Char('\t')
-            + adapter.hardwareAddress());
+        for (const auto &[ip, mask] : adapter.ipv4)
+            addresses += ip + QLatin1Char('/') + mask;
+        lines.append(adapter.description + QLatin1Char('\t') + addresses + QLatin1Char('\t') + adapter.hardwareAddress);
     }
+    return lines;
+}
+
+void ListNetworkAdapters(QStringList &lines)
+{
+    QList<NetworkAdapter> adapters;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        NetworkAdapter adapter;
+        adapter.description = interface.humanReadableName();
+        adapter.loopback = interface.flags().testFlag(QNetworkInterface::IsLoopBack);
+        adapter.hardwareAddress = interface.hardwareAddress();
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                adapter.ipv4.append({ entry.ip().toString(), entry.netmask().toString() });
+        adapters.append(adapter);
+    }
+    lines = networkAdapterLines(adapters);
 }

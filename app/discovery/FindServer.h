@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,19 @@ QString GetLocalComputerName();
 // One line per network adapter: description, tab, each IPv4 address with "/" and its mask
 // run together, tab, hardware address.
 void ListNetworkAdapters(QStringList &lines);
+
+// A network adapter as the operating system describes it.
+struct NetworkAdapter
+{
+    QString description;
+    bool loopback = false;
+    QList<QPair<QString, QString>> ipv4; // address and mask
+    QString hardwareAddress;
+};
+// The lines of ListNetworkAdapters for these adapters. Only an adapter with an IPv4 address can
+// broadcast the search: loopback and adapters without one (virtual interfaces that are up but
+// unconfigured) are left out, so that they never make the user choose an adapter.
+QStringList networkAdapterLines(const QList<NetworkAdapter> &adapters);
 
 // The ini file of the search: application folder + "/" + application code + "DS.ini".
 QString DiscoverySettingsFile(const QString &appFolder, const QString &appCode);

@@ -93,10 +93,10 @@ void ListQueryModel::fetchMore(const QModelIndex &parent)
         } else {
             readPage(m_statement.pageAt(PageSize, int(m_rows.size())), false);
         }
-    } catch (const db::DbError &) {
-        // The grid asks from its paint and scroll events, where nothing can be reported:
-        // the list ends at the rows it has.
+    } catch (const db::DbError &error) {
+        // The rows read so far stay; no further page is asked for, so the error comes once.
         m_atEnd = true;
+        emit pageFailed(error.message());
     }
 }
 

@@ -64,6 +64,11 @@ public:
     // Boolean true as "Yes" and false as nothing.
     static QString displayText(const QVariant &value, ListFieldType type);
 
+signals:
+    // A further page could not be read: the list ends at the rows it has. The grid asks for
+    // pages from its paint and scroll events, so whoever shows the error does it later.
+    void pageFailed(const QString &message);
+
 private:
     void readPage(const SqlText &page, bool first);
     // The first row read so far, from the given one on, whose key field matches the key.

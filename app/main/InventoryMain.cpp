@@ -1,6 +1,7 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
+#include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
@@ -10,6 +11,8 @@
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
+#include "inventory/sales/ui/TformImportProductSales.h"
+#include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
 #include "reports/module/ui/FactoryReportWindow.h"
@@ -21,7 +24,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    InventoryApplication app(argc, argv);
     Messages::install(std::make_shared<WidgetMessagePresenter>());
     ApplyInternationalFormats(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
@@ -37,10 +40,11 @@ int main(int argc, char **argv)
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
-    // Vendors, Reports, Tools. An empty one is a center still to come; the register sales
-    // import joins as options.mainWindow.showImportProductSales.
+    // Vendors, Reports, Tools. An empty one is a center still to come.
     options.mainWindow.centerBuilders
         = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter, CenterBuilder(), &RegisterVendorCenter };
+    // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
+    options.mainWindow.showImportProductSales = &ShowImportProductSales;
 
     // The item entry works on the application services' database with the server's clock; its
     // permission check asks the logged-in user's group. Its "Create Recipe" and the item
@@ -59,6 +63,9 @@ int main(int argc, char **argv)
     setRecipeAdjustmentLauncher([](QWidget *owner, const QString &recipeKey) {
         AdjustStock(owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     });
+    // "Import recipes..." and "Import sales..." take the register's products and sales over.
+    setProductImportLauncher(&ShowImportProducts);
+    setSalesImportLauncher(&ShowImportProductSales);
     // Menu engineering previews the factory report over the table it refilled.
     setMenuEngineeringPreviewer(
         [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
@@ -69,6 +76,6 @@ int main(int argc, char **argv)
 
     InventoryStartup startup(options);
     if (!startup.Start())
-        return 0;
+        return startup.exitCode();
     return QApplication::exec();
 }

@@ -34,6 +34,12 @@ QVariant nullableDouble(const std::optional<double> &value)
     return value ? QVariant(Round5(*value)) : QVariant(QMetaType::fromType<double>());
 }
 
+// The sizes of the unit levels are the item's definition, stored as the user typed them.
+QVariant nullableExact(const std::optional<double> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
 QVariant nullableInt(const std::optional<int> &value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
@@ -51,11 +57,11 @@ QVariantList itemValues(const InventoryItem &item)
 {
     return { item.number, item.description, item.category, item.location, nullableInt(item.bin), item.vendor,
         item.productCode, item.vendorDescription, nullableDouble(item.minimumOrder), item.caseCost.toVariant(),
-        item.caseDescription, nullableDouble(item.packageSize), item.packageDescription, item.unitDescription,
-        nullableDouble(item.usableQuantity), Round5(item.reorderPoint), item.reorderUnit, Round5(item.parValue),
-        item.parUnit, Round5(item.alertValue), item.alertUnit, item.receiveUnit, item.countUnit,
-        Round5(item.weightConversion), item.conversionUnit, item.type, item.lastPrice.toVariant(),
-        db::dateValue(item.lastCountDate), item.luCode, item.inactive, db::dateTimeValue(item.dateModified) };
+        item.caseDescription, nullableExact(item.packageSize), item.packageDescription, item.unitDescription,
+        nullableExact(item.usableQuantity), Round5(item.reorderPoint), item.reorderUnit, Round5(item.parValue),
+        item.parUnit, Round5(item.alertValue), item.alertUnit, item.receiveUnit, item.countUnit, item.weightConversion,
+        item.conversionUnit, item.type, item.lastPrice.toVariant(), db::dateValue(item.lastCountDate), item.luCode,
+        item.inactive, db::dateTimeValue(item.dateModified) };
 }
 
 InventoryItem readItem(const QSqlQuery &q)

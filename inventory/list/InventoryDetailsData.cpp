@@ -5,7 +5,9 @@
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -17,10 +19,50 @@ QString fixedTwo(Money amount)
     return QString::number(double(cents) / 100.0, 'f', 2);
 }
 
-// The shortest text of an amount that has at most two decimals: "2.5", "3", "0.33".
-QString generalText(Money amount)
+// A quantity rounded to whole cents once, from the shortest decimal that reads back as the
+// stored value: 7.12495 gives 7.12 (rounding it to four decimals first would give 7.13).
+// Halves go away from zero, or to the even neighbour.
+std::int64_t roundedCents(double value, bool halvesToEven)
 {
-    return InventoryNumberText(amount.toDouble());
+    if (!std::isfinite(value) || std::fabs(value) > 1e15)
+        return std::llround(value * 100.0);
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, written.ptr);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    const std::size_t point = text.find('.');
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if (fraction.size() < 2)
+        fraction.resize(2, '0');
+    std::int64_t cents = std::stoll(text.substr(0, point)) * 100 + (fraction[0] - '0') * 10 + (fraction[1] - '0');
+    const std::string rest = fraction.substr(2);
+    int beyondHalf = -1; // below, at or above half a cent
+    if (!rest.empty() && rest[0] > '5')
+        beyondHalf = 1;
+    else if (!rest.empty() && rest[0] == '5')
+        beyondHalf = rest.find_first_not_of('0', 1) == std::string::npos ? 0 : 1;
+    if (beyondHalf > 0 || (beyondHalf == 0 && (!halvesToEven || cents % 2 != 0)))
+        ++cents;
+    return negative ? -cents : cents;
+}
+
+// The shortest text of a figure that has at most two decimals: "2.5", "3", "0.33".
+QString generalText(std::int64_t cents)
+{
+    return InventoryNumberText(double(cents) / 100.0);
+}
+
+// Always two decimals: "7.13", "7.00".
+QString fixedTwo(std::int64_t cents)
+{
+    const std::int64_t whole = std::llabs(cents) / 100;
+    const std::int64_t part = std::llabs(cents) % 100;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole)
+        .arg(part, 2, 10, QLatin1Char('0'));
 }
 
 double roundTwo(double value)
@@ -194,14 +236,14 @@ QString InventoryOnHandText(const InventoryItem &item, std::optional<double> onH
     if (total > 0 && packageSize > 0 && usable > 0) {
         // The names are compared in this order, exactly: a case and a package of the same
         // name count as cases.
+        // Cases and packages to the cent with halves to the even neighbour, units in "0.00".
         if (item.countUnit == item.caseDescription)
-            text = generalText(RoundToCents(Money::fromDouble(total / packageSize / usable))) + QLatin1Char(' ')
+            text = generalText(roundedCents(total / packageSize / usable, true)) + QLatin1Char(' ')
                 + item.caseDescription;
         else if (item.countUnit == item.packageDescription)
-            text = generalText(RoundToCents(Money::fromDouble(total / usable))) + QLatin1Char(' ')
-                + item.packageDescription;
+            text = generalText(roundedCents(total / usable, true)) + QLatin1Char(' ') + item.packageDescription;
         else if (item.countUnit == item.unitDescription)
-            text = fixedTwo(Money::fromDouble(total)) + QLatin1Char(' ') + item.unitDescription;
+            text = fixedTwo(roundedCents(total, false)) + QLatin1Char(' ') + item.unitDescription;
     } else {
         text = QStringLiteral("0 ") + item.countUnit;
     }

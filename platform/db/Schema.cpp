@@ -74,14 +74,53 @@ QString columnDefinition(Engine engine, const FieldDef &field)
 
 void createAutoIncTrigger(const Database &database, const QString &table, const QString &field)
 {
-    if (!database.isSqlite())
-        return;
     const QString rowId = quoteIdent(QLatin1String(RecordIdColumn));
+    const QString explicitName = quoteIdent(table + QLatin1Char('.') + field + QStringLiteral(".Explicit"));
+    if (database.isPostgres()) {
+        // An explicit number at or past the next one the identity would hand out moves the
+        // identity past it as the row goes in. Only such a row takes the lock, so that two of
+        // them cannot move the counter back.
+        const QString sequence
+            = database.scalar(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"), { quoteIdent(table), field })
+                  .toString();
+        if (sequence.isEmpty())
+            throw DbError(QStringLiteral("The AutoInc field \"%1\" of \"%2\" has no counter.").arg(field, table));
+        QString literal = sequence;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        database.exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                           "DECLARE next bigint;\n"
+                           "BEGIN\n"
+                           "  PERFORM pg_advisory_xact_lock('%3'::regclass::oid::bigint);\n"
+                           "  SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END INTO next FROM %4;\n"
+                           "  IF NEW.%2 >= next THEN PERFORM setval('%3', NEW.%2, true); END IF;\n"
+                           "  RETURN NULL;\n"
+                           "END\n"
+                           "$body$")
+                .arg(explicitName, quoteIdent(field), literal, sequence));
+        // A number the identity handed out is never past its last value: only an explicit one
+        // reaches the function.
+        database.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW "
+                                     "WHEN (NEW.%3 > COALESCE(pg_sequence_last_value('%4'::regclass), 0)) "
+                                     "EXECUTE FUNCTION %1()")
+                          .arg(explicitName, quoteIdent(table), quoteIdent(field), literal));
+        return;
+    }
     // Number = RecordID: the insert's lastInsertId is then the new number too.
     database.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
                                  "BEGIN UPDATE %2 SET %3 = NEW.%4 WHERE %4 = NEW.%4; END")
                       .arg(quoteIdent(table + QLatin1Char('.') + field + QStringLiteral(".AutoInc")), quoteIdent(table),
                           quoteIdent(field), rowId));
+    // An explicit number past the row identifier just handed out: a row with that identifier,
+    // inserted and removed again in the same statement, raises the table's identifier counter
+    // past it, so the numbers still to come cannot meet it (also after that row is deleted).
+    // That passing row carries the number negated: the numbering trigger leaves it alone, and
+    // it cannot meet a real number in a unique index.
+    database.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 > NEW.%4 "
+                                 "AND NOT EXISTS (SELECT 1 FROM %2 WHERE %4 = NEW.%3) "
+                                 "BEGIN INSERT INTO %2 (%4, %3) VALUES (NEW.%3, -NEW.%3); "
+                                 "DELETE FROM %2 WHERE %4 = NEW.%3; END")
+                      .arg(explicitName, quoteIdent(table), quoteIdent(field), rowId));
 }
 
 void syncAutoInc(const Database &database, const QString &table, const QString &field)

@@ -12,7 +12,9 @@
 //   AUTOINCREMENT, PostgreSQL BIGINT identity), never one of the declared fields;
 // - an AutoInc field is an INTEGER identity on PostgreSQL and, on SQLite, an INTEGER that
 //   the trigger "<Table>.<Field>.AutoInc" fills with the row identifier when it was
-//   inserted NULL, so Database::insert(..., field) answers it on both;
+//   inserted NULL, so Database::insert(..., field) answers it on both; an explicit number
+//   (a copy, an import) moves the counter past it in the same statement (the trigger
+//   "<Table>.<Field>.Explicit"), so a later number never meets it;
 // - index names carry the table (physicalIndexName); a case-insensitive index is on
 //   UPPER(field), a descending one on field DESC.
 namespace db {
@@ -52,7 +54,8 @@ void createTable(const Database &database, const TableLayout &layout);
 // Creates one index on an existing table; its fields are matched to the table's fields
 // regardless of letter case.
 void createIndex(const Database &database, const QString &table, const IndexDef &index);
-// SQLite only: the trigger that numbers an AutoInc field.
+// The triggers of an AutoInc field: on SQLite the one that numbers it; on both engines the
+// one that moves the counter past an explicit number.
 void createAutoIncTrigger(const Database &database, const QString &table, const QString &field);
 // After rows were inserted with explicit numbers in an AutoInc field: makes the numbers the
 // database hands out next lie past the largest one there, so they cannot collide. On

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -152,6 +153,36 @@ QString localComputerName()
     return QHostInfo::localHostName();
 }
 
+namespace {
+
+std::function<QList<QHostAddress>()> &localAddressSource()
+{
+    static std::function<QList<QHostAddress>()> source;
+    return source;
+}
+
+// An IPv4 address written as IPv6 ("::ffff:192.0.2.1") is the IPv4 address.
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : address;
+}
+
+} // namespace
+
+QList<QHostAddress> localAddresses()
+{
+    if (const auto &source = localAddressSource())
+        return source();
+    return QNetworkInterface::allAddresses();
+}
+
+void setLocalAddressSource(std::function<QList<QHostAddress>()> source)
+{
+    localAddressSource() = std::move(source);
+}
+
 bool isLocalAddress(const QString &address)
 {
     const QString text = address.trimmed();
@@ -160,8 +191,15 @@ bool isLocalAddress(const QString &address)
     if (text.startsWith(QLatin1String("127.")))
         return true;
     const QHostAddress host(text);
-    if (!host.isNull() && host.isLoopback())
-        return true;
+    if (!host.isNull()) {
+        if (host.isLoopback())
+            return true;
+        const QHostAddress wanted = plainAddress(host);
+        for (const QHostAddress &own : localAddresses())
+            if (plainAddress(own).isEqual(wanted))
+                return true;
+        return false;
+    }
     const QString name = localComputerName();
     return !name.isEmpty() && text.compare(name, Qt::CaseInsensitive) == 0;
 }

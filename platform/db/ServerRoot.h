@@ -2,7 +2,10 @@
 
 #include "platform/db/Database.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -50,9 +53,15 @@ QString serverFolderBelow(const QString &root, const QString &folder);
 // (the programs name Windows folders).
 bool serverFoldersOverlap(const QString &a, const QString &b);
 
-// 127.x, "localhost" (any case) or this computer's name.
+// 127.x, "localhost" (any case), this computer's name, or any address of this computer's own
+// network interfaces (a server on this computer answers a broadcast from those).
 bool isLocalAddress(const QString &address);
 QString localComputerName();
+// The addresses of this computer's network interfaces.
+QList<QHostAddress> localAddresses();
+// Replaces where localAddresses() reads them (tests hand in a list of their own); an empty
+// function goes back to the interfaces.
+void setLocalAddressSource(std::function<QList<QHostAddress>()> source);
 
 // The fixed password and users of the server's sessions.
 inline constexpr const char *ServerPassword = "quobrax";

@@ -83,7 +83,7 @@ void Session::open()
     if (address.trimmed().isEmpty())
         throw DbError(QStringLiteral("Session \"%1\" has no server address.").arg(m_sessionName));
     Impl fresh;
-    fresh.local = isLocalAddress(address);
+    fresh.local = thisComputer || isLocalAddress(address);
     if (fresh.local) {
         fresh.config = ServerConfig::load(ServerConfig::defaultRoot());
     } else {

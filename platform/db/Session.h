@@ -48,9 +48,10 @@ private:
 };
 
 // A session with the database server: where it is, who connects, and the server databases
-// opened through it by name ("RIX Data", "RIX System Data", "Install"). A local address
-// (127.x, "localhost", this computer's name) reads the server root's configuration to
-// choose the engine; any other address is a PostgreSQL server at that address and port.
+// opened through it by name ("RIX Data", "RIX System Data", "Install"). A server on this
+// computer (a local address, see isLocalAddress, or thisComputer set) reads the server root's
+// configuration to choose the engine; any other address is a PostgreSQL server at that
+// address and port.
 class Session
 {
 public:
@@ -69,6 +70,10 @@ public:
     bool encrypted = false;
     // Seconds between keep-alive pings while active; 0 for none.
     int pingInterval = 0;
+    // Whoever found the server knows it is this computer (the discovery, by the server's
+    // name): the session then opens this computer's server root, whatever address the
+    // server's answer came from.
+    bool thisComputer = false;
 
     // Connects to the server; throws DbError saying what failed and where
     // (server not reachable, wrong user or password).

@@ -5,8 +5,25 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <stdexcept>
 
 namespace os {
+
+// The lock that lets one copy run cannot be made at all (no permission, a full disk, a folder
+// in its place): not a sign of another copy, and no copy can tell whether it is the first.
+class SingleInstanceError : public std::runtime_error
+{
+public:
+    explicit SingleInstanceError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // Lets one copy of a program run per program file and desktop session. The first copy holds
 // a lock file and listens on a local socket; a later copy finds the lock taken, asks the first
@@ -25,9 +42,13 @@ public:
     static QString keyFor(const QString &programFilePath);
 
     // True when another copy already runs: it was asked to come to the front, and this copy
-    // must end. False when this copy is the first and now holds the lock.
+    // must end. False when this copy is the first and now holds the lock. Throws
+    // SingleInstanceError with the operating system's reason when the lock cannot be made.
     bool anotherIsRunning();
 
+    // The folder of the lock file and the socket: the user's runtime folder by default.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
     QString lockFilePath() const;
     // The local socket sits beside the lock file, so it belongs to the same session.
     QString serverName() const;
@@ -38,8 +59,11 @@ signals:
 
 private:
     void notifyFirst();
+    bool takeLock();
+    [[noreturn]] void failLock();
 
     QString m_key;
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
 };

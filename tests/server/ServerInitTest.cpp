@@ -73,6 +73,39 @@ TEST_P(ServerInitTest, SecondInitChangesNothingAndKeepsData)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Text sorts by code point in every database of a new root, on both engines and whatever the
+// PostgreSQL cluster's own locale: mixed-case descriptions come in the order of the tests and of
+// SQLite. Case-insensitive comparison stays Unicode-aware.
+TEST_P(ServerInitTest, TextSortsTheSameWayInEveryDatabaseOfTheRoot)
+{
+    init(true);
+    auto session = openSession(QStringLiteral("SUser"));
+    const db::Database data = session->openDatabase(QStringLiteral("RIX Data"));
+    data.exec(R"(CREATE TABLE "Descriptions" ("Description" VARCHAR(30)))");
+    for (const char *description : { "cherry", "\u00e9clair", "Zucchini", "apple", "\u00c9clair", "Banana" })
+        data.exec(R"(INSERT INTO "Descriptions" ("Description") VALUES (?))", { QString::fromUtf8(description) });
+    QStringList ordered;
+    QSqlQuery query = data.exec(R"(SELECT "Description" FROM "Descriptions" ORDER BY "Description")");
+    while (query.next())
+        ordered << query.value(0).toString();
+    EXPECT_EQ(ordered,
+        (QStringList { "Banana", "Zucchini", "apple", "cherry", QString::fromUtf8("\u00c9clair"),
+            QString::fromUtf8("\u00e9clair") }));
+    EXPECT_EQ(count(data, R"(SELECT COUNT(*) FROM "Descriptions" WHERE UPPER("Description") = UPPER(?))",
+                  { QString::fromUtf8("\u00c9CLAIR") }),
+        2);
+
+    if (engine() != db::Engine::Postgres)
+        return;
+    const QString locale
+        = QStringLiteral("SELECT datcollate || ' ' || datctype FROM pg_database WHERE datname = current_database()");
+    EXPECT_EQ(session->controlDatabase().scalar(locale).toString(), QStringLiteral("C C.UTF-8"));
+    for (const char *name : { "RIX System Data", "Install", "RIX Data", "RIX Sample" })
+        EXPECT_EQ(
+            session->openDatabase(QString::fromLatin1(name)).scalar(locale).toString(), QStringLiteral("C C.UTF-8"))
+            << name;
+}
+
 TEST_P(ServerInitTest, AnotherEngineOnTheSameRootIsRefused)
 {
     init();

@@ -21,16 +21,32 @@ protected:
     }
 };
 
-TEST_P(SessionTest, LocalAddressTakesTheEngineFromTheServerRoot)
+TEST_P(SessionTest, AServerOnThisComputerTakesTheEngineFromTheServerRoot)
 {
     init();
-    for (const QString &address :
-        { QStringLiteral("127.0.0.1"), QStringLiteral("LocalHost"), db::localComputerName() }) {
-        SCOPED_TRACE(address.toStdString());
+    // This computer's own network address, as the test hands it in: a server here answers a
+    // broadcast from it. Nothing is sent to it: a session to this computer reads the root.
+    db::setLocalAddressSource([] { return QList<QHostAddress> { QHostAddress(QStringLiteral("192.0.2.20")) }; });
+    const struct
+    {
+        QString address;
+        bool thisComputer; // what the discovery found out by the server's name
+    } cases[] = {
+        { QStringLiteral("127.0.0.1"), false },
+        { QStringLiteral("LocalHost"), false },
+        { db::localComputerName(), false },
+        { QStringLiteral("192.0.2.20"), false },
+        { QStringLiteral("198.51.100.7"), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
         db::Session session;
-        session.address = address;
+        session.address = c.address;
+        session.thisComputer = c.thisComputer;
         session.user = QStringLiteral("RIX User");
         session.password = QStringLiteral("quobrax");
+        // Should this ever fail, the session would connect to the address: stop before.
+        ASSERT_TRUE(c.thisComputer || db::isLocalAddress(c.address));
         session.open();
         EXPECT_TRUE(session.isActive());
         EXPECT_EQ(session.engine(), engine());
@@ -38,6 +54,7 @@ TEST_P(SessionTest, LocalAddressTakesTheEngineFromTheServerRoot)
         session.close();
         EXPECT_FALSE(session.isActive());
     }
+    db::setLocalAddressSource({});
 }
 
 TEST_P(SessionTest, DatabaseNamesAreFoundRegardlessOfCase)

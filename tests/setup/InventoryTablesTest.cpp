@@ -360,6 +360,32 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnes
     EXPECT_EQ(catalog.table(QStringLiteral("PurchaseOrderItems")).indexes.size(), 8);
 }
 
+// The stock indexes come after each table is known to have its columns: a layer table left in
+// an older layout keeps the setup going (without them), and gets them once it has the columns.
+TEST_P(InventoryTablesTest, StockIndexesWaitForTheColumnsTheyName)
+{
+    auto stockIndexes = [this] {
+        const QString sql = engine() == db::Engine::Sqlite
+            ? QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%.Stock %' ORDER BY name")
+            : QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE '%.Stock %' ORDER BY indexname");
+        return rows(db, sql);
+    };
+    db.exec(R"(CREATE TABLE "InventoryReceipts" ("Number" INTEGER, "Inventory Number" INTEGER, "Received" REAL))");
+
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    EXPECT_EQ(db::Catalog(db).tables().size(), 12);
+    EXPECT_EQ(stockIndexes(), QStringList { QStringLiteral("InventoryReductions.Stock Pending") });
+
+    // Once the layers have the columns (as an upgrade gives them), the next run adds their indexes.
+    db.exec(R"(ALTER TABLE "InventoryReceipts" ADD COLUMN "Remaining" REAL)");
+    db.exec(R"(ALTER TABLE "InventoryReceipts" ADD COLUMN "Date Received" DATE)");
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    EXPECT_EQ(stockIndexes(),
+        (QStringList { QStringLiteral("InventoryReceipts.Stock Open"), QStringLiteral("InventoryReceipts.Stock Room"),
+            QStringLiteral("InventoryReductions.Stock Pending") }));
+}
+
 TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)
 {
     // Index names are kept per database: this one blocks the creation of "Inventory".
@@ -409,6 +435,26 @@ TEST_P(InventoryTablesTest, ExplicitNumbersAreKept)
     db.exec(R"(INSERT INTO "Inventory" ("Number", "Description") VALUES (?, ?))", { 500, QStringLiteral("Flour") });
     EXPECT_EQ(rows(db, R"(SELECT "Number" FROM "Inventory" WHERE "Description" = ?)", { QStringLiteral("Flour") }),
         QStringList { QStringLiteral("500") });
+}
+
+// An explicit number does not lie in wait for the numbers handed out later: the inserts after
+// it go on working (where "Number" is unique) and hand out no number twice (where it is not).
+TEST_P(InventoryTablesTest, NumbersHandedOutAfterAnExplicitOneNeverMeetIt)
+{
+    setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
+    for (const char *table : { "Inventory", "Recipe", "RecipeItems" }) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        const db::TableLayout *layout = setup::InventoryTableLayout(name);
+        const QString other = db::quoteIdent(layout->fields.at(1).name);
+        db.exec(QStringLiteral("INSERT INTO %1 (\"Number\", %2) VALUES (3, NULL)").arg(db::quoteIdent(name), other));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_GT(db.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (NULL)").arg(db::quoteIdent(name), other),
+                          {}, QStringLiteral("Number")),
+                3);
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT COUNT(DISTINCT \"Number\") FROM %1").arg(db::quoteIdent(name))),
+            QStringList { QStringLiteral("6") });
+    }
 }
 
 TEST_P(InventoryTablesTest, ValuesKeepTheirTypesThroughTheColumns)

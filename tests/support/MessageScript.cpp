@@ -20,7 +20,9 @@ public:
         if (expected.isEmpty()) {
             ADD_FAILURE() << "Unexpected " << Messages::kindName(kind).toStdString() << " box: \"" << text.toStdString()
                           << "\"";
-            return kind == Messages::Kind::Confirmation ? Messages::Answer::No : Messages::Answer::Ok;
+            if (kind == Messages::Kind::Confirmation)
+                return Messages::Answer::No;
+            return kind == Messages::Kind::OkCancel ? Messages::Answer::Cancel : Messages::Answer::Ok;
         }
         const Expected next = expected.takeFirst();
         EXPECT_EQ(Messages::kindName(next.kind).toStdString(), Messages::kindName(kind).toStdString())

@@ -29,6 +29,10 @@ public:
     {
         return expect(Messages::Kind::Confirmation, text, yes ? Messages::Answer::Yes : Messages::Answer::No);
     }
+    MessageScript &expectOkCancel(const QString &text, bool ok)
+    {
+        return expect(Messages::Kind::OkCancel, text, ok ? Messages::Answer::Ok : Messages::Answer::Cancel);
+    }
 
     // Texts of every box shown while this script was installed.
     QStringList shown() const;

@@ -34,6 +34,10 @@ Messages::Answer WidgetMessagePresenter::show(
             return Messages::Answer::Cancel;
         return Messages::Answer::No;
     }
+    case Messages::Kind::OkCancel: {
+        const auto answer = QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+        return answer == QMessageBox::Ok ? Messages::Answer::Ok : Messages::Answer::Cancel;
+    }
     }
     return Messages::Answer::Ok;
 }

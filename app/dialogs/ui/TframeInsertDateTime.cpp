@@ -1,5 +1,6 @@
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 
+#include "app/common/InternationalFormats.h"
 #include "app/common/Messages.h"
 
 #include <QAction>
@@ -46,8 +47,6 @@ TframeInsertDateTime::TframeInsertDateTime(QWidget *parent)
     , m_btnDateTime(new QToolButton(this))
     , m_popup(new QMenu(this))
     , m_clock([] { return QDateTime::currentDateTime(); })
-    , m_dateFormat(QLocale().dateFormat(QLocale::ShortFormat))
-    , m_timeFormat(QLocale().timeFormat(QLocale::ShortFormat))
 {
     const struct
     {
@@ -105,21 +104,30 @@ void TframeInsertDateTime::setMemoControl(QPlainTextEdit *memo)
         [this](const QPoint &pos) { m_popup->popup(m_memo->viewport()->mapToGlobal(pos)); });
 }
 
+QString TframeInsertDateTime::dateText(const QDateTime &now) const
+{
+    return FormatDateTimeText(m_dateFormat.isEmpty() ? ShortDateFormat : m_dateFormat, now);
+}
+
+QString TframeInsertDateTime::timeText(const QDateTime &now) const
+{
+    return FormatDateTimeText(m_timeFormat.isEmpty() ? ShortTimeFormat : m_timeFormat, now);
+}
+
 void TframeInsertDateTime::insertDate()
 {
-    insertText(QLocale().toString(m_clock().date(), m_dateFormat) + QLatin1Char(' '));
+    insertText(dateText(m_clock()) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertTime()
 {
-    insertText(QLocale().toString(m_clock().time(), m_timeFormat) + QLatin1Char(' '));
+    insertText(timeText(m_clock()) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertDateAndTime()
 {
     const QDateTime now = m_clock();
-    insertText(QLocale().toString(now.date(), m_dateFormat) + QStringLiteral("  ")
-        + QLocale().toString(now.time(), m_timeFormat) + QLatin1Char(' '));
+    insertText(dateText(now) + QStringLiteral("  ") + timeText(now) + QLatin1Char(' '));
 }
 
 void TframeInsertDateTime::insertText(const QString &text)

@@ -22,7 +22,9 @@ public:
     void setMemoControl(QPlainTextEdit *memo);
     QPlainTextEdit *memoControl() const { return m_memo; }
 
-    // The local clock and the display formats; replaceable for tests.
+    // The local clock and the formats, in the program's own format letters; replaceable for
+    // tests. Without a format of its own the frame writes the program's short date and short
+    // time formats (ShortDateFormat, ShortTimeFormat).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setDateFormat(const QString &format) { m_dateFormat = format; }
     void setTimeFormat(const QString &format) { m_timeFormat = format; }
@@ -38,6 +40,8 @@ public:
 
 private:
     void insertText(const QString &text);
+    QString dateText(const QDateTime &now) const;
+    QString timeText(const QDateTime &now) const;
 
     QToolButton *m_btnDate;
     QToolButton *m_btnTime;

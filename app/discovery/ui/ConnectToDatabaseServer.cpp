@@ -76,6 +76,8 @@ bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &se
         session.password = Password;
         session.pingInterval = KeepAliveSeconds;
         session.port = found.mainPort;
+        // The answer of a server on this computer may come from any of its addresses.
+        session.thisComputer = isLocal;
         session.open();
         message = QStringLiteral("Connected to ") + serverName;
         return true;

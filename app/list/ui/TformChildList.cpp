@@ -1,5 +1,6 @@
 #include "app/list/ui/TformChildList.h"
 
+#include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
@@ -124,6 +125,13 @@ void TformChildList::build()
 
     // The grid and the notice that stands in for it when there are no rows.
     queryList = new ListQueryModel(this);
+    connect(
+        queryList, &ListQueryModel::pageFailed, this,
+        [this](const QString &message) {
+            Messages::error(DatabaseErrorReport::text(
+                QStringLiteral("reading more rows of the list \"%1\"").arg(m_caption), message));
+        },
+        Qt::QueuedConnection);
     gridList = new QTableView;
     gridList->setModel(queryList);
     gridList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -356,11 +364,15 @@ FindClause TformChildList::AddFindClause()
 
 void TformChildList::openAndLocate(const ListStatement &statement, const QString &key, bool report)
 {
+    m_queryFailed = false;
     try {
         queryList->open(m_dataConnection, statement);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &error) {
+        m_queryFailed = true;
         if (report)
             throw;
+        // A list that cannot be read is not an empty one: the user sees why, not the notice.
+        DatabaseErrorReport::show(QStringLiteral("reading the list \"%1\"").arg(m_caption), error);
     }
     SetFieldList();
     try {
@@ -487,7 +499,7 @@ void TformChildList::rememberWidth(int section, int newSize)
 
 void TformChildList::showNoData()
 {
-    const bool noData = m_noDataPanelUsed && queryList->rowCount() == 0;
+    const bool noData = m_noDataPanelUsed && !m_queryFailed && queryList->rowCount() == 0;
     m_gridStack->setCurrentWidget(noData ? static_cast<QWidget *>(panelNoData) : gridList);
 }
 

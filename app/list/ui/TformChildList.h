@@ -182,6 +182,8 @@ private:
     QHBoxLayout *m_findLayout;
     QVBoxLayout *m_bodyLayout;
     bool m_noDataPanelUsed = true;
+    // The last run of the query failed: the grid shows no rows, but not the no-data notice.
+    bool m_queryFailed = false;
 
     TActionProcedure FNewActionProcedure, FCopyActionProcedure, FEditActionProcedure, FDeleteActionProcedure,
         FViewActionProcedure, FPrintActionProcedure, FPreviewActionProcedure, FMarkFavoriteProcedure,

@@ -1,5 +1,6 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 
+#include "app/common/Messages.h"
 #include "app/data/DataModuleMain.h"
 #include "app/dialogs/ui/TformBigMessage.h"
 #include "app/help/ui/TformAbout.h"
@@ -33,7 +34,13 @@ bool InventoryStartup::AnotherInstanceRunning()
                 m_main->BringToFront();
         });
     }
-    return m_instance->anotherIsRunning();
+    try {
+        return m_instance->anotherIsRunning();
+    } catch (const os::SingleInstanceError &error) {
+        Messages::error(error.message());
+        m_exitCode = 1;
+        return true;
+    }
 }
 
 bool InventoryStartup::CreateWindows()
@@ -42,8 +49,11 @@ bool InventoryStartup::CreateWindows()
     if (m_options.installProcedures)
         m_options.installProcedures();
     m_main = std::make_unique<TformMain>(m_options.mainWindow);
-    if (m_main->Terminated())
+    if (m_main->Terminated()) {
+        if (m_main->creationFailed())
+            m_exitCode = 1;
         return false;
+    }
     if (m_options.quitWithMainWindow)
         connect(m_main.get(), &TformMain::mainWindowClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     m_bigMessage = std::make_unique<TformBigMessage>();

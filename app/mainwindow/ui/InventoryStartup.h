@@ -41,14 +41,18 @@ public:
     // the main window.
     ~InventoryStartup() override;
 
-    // Step 1: true when another copy of this program file runs in this session; it was asked
-    // to come to the front, and this copy must end.
+    // Step 1: true when another copy of this program file runs in this session (it was asked
+    // to come to the front), or when the check itself failed (the error was shown and
+    // exitCode() tells the failure): this copy must end.
     bool AnotherInstanceRunning();
     // Steps 2 and 3: the application title, the server procedures, the main window (which
     // connects), the large message window and the about window. False: the program must end.
     bool CreateWindows();
     // Steps 1 to 3; false: the program must end. The caller then runs the event loop.
     bool Start();
+    // The process's exit status when Start() answered false: 0 for an end the program means
+    // (another copy runs, no server chosen), otherwise a failure that was shown to the user.
+    int exitCode() const { return m_exitCode; }
 
     TformMain *MainWindow() const { return m_main.get(); }
     TformBigMessage *BigMessage() const { return m_bigMessage.get(); }
@@ -61,4 +65,5 @@ private:
     std::unique_ptr<TformMain> m_main;
     std::unique_ptr<TformBigMessage> m_bigMessage;
     std::unique_ptr<TformAbout> m_about;
+    int m_exitCode = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/mainwindow/ui/TformMain.h"
 
+#include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/data/DataModuleMain.h"
@@ -137,7 +138,23 @@ void TformMain::step(const QString &name)
         m_environment.stepDone(name);
 }
 
+// A database error in a creation step ends the start: it is shown with the step it stopped,
+// and the program ends as it does without a connection (no start-up marker is left).
 void TformMain::FormCreate()
+{
+    try {
+        runCreationSteps();
+    } catch (const db::DbError &error) {
+        DatabaseErrorReport::show(QStringLiteral("starting the program (%1)").arg(m_operation), error);
+        if (!m_appPath.isEmpty())
+            QFile::remove(StartUpFileName());
+        m_terminated = true;
+        m_creationFailed = true;
+        step(QStringLiteral("terminated"));
+    }
+}
+
+void TformMain::runCreationSteps()
 {
     // 1. The frame built itself in its constructor.
     step(QStringLiteral("frame"));
@@ -165,6 +182,7 @@ void TformMain::FormCreate()
     step(QStringLiteral("services"));
 
     // 5. The data module has told the user why when it could not connect.
+    m_operation = QStringLiteral("connecting to the database server");
     if (!m_environment.openDatabase() || !DataModuleMain) {
         m_terminated = true;
         step(QStringLiteral("terminated"));
@@ -187,10 +205,12 @@ void TformMain::FormCreate()
     step(QStringLiteral("buttonTextColor"));
 
     // 8.
+    m_operation = QStringLiteral("reading the program options");
     SetDefaultAreaCode(services.GetProgramOptionString(QStringLiteral("Default Area Code")));
     step(QStringLiteral("areaCode"));
 
     // 9. Each builder fills the menu item at Tag and raises it, so the order is the menu's.
+    m_operation = QStringLiteral("building the centers");
     CenterActionManager manager(MainMenuBar);
     manager.Tag = 1;
     for (const CenterBuilder &build : m_environment.centerBuilders) {
@@ -206,14 +226,17 @@ void TformMain::FormCreate()
     step(QStringLiteral("help"));
 
     // 11.
+    m_operation = QStringLiteral("showing the Home center");
     services.GoToCenter(QStringLiteral("Home"), QString(), QString());
     step(QStringLiteral("home"));
 
     // 12.
+    m_operation = QStringLiteral("starting the card devices");
     showCardDeviceState();
     step(QStringLiteral("cardDevices"));
 
     // 13.
+    m_operation = QStringLiteral("reading the program options");
     m_showShutDownMsg = services.GetProgramOptionBoolean(QStringLiteral("Show Improper Shutdown Message"), false);
     m_appPath = GetAppPath();
     step(QStringLiteral("shutDownOption"));
@@ -278,31 +301,47 @@ void TformMain::writeStartUpFile()
         out << line << '\n';
 }
 
+// A database error before the user is in ends the program as a refused login does (the
+// start-up marker goes with the window); one after it is shown and the program goes on.
 void TformMain::TimerLoginTimer()
 {
     TimerLogin->stop();
     TdcApplicationServices &services = ApplicationServices();
-    if (!services.GetProgramOptionBoolean(QStringLiteral("Not First Time Running"), false)) {
-        services.SetProgramOptionBoolean(QStringLiteral("Change Inventory Price"), true);
-        services.SetProgramOptionBoolean(QStringLiteral("Received Default"), true);
-        services.SetProgramOptionBoolean(QStringLiteral("Not First Time Running"), true);
-    }
+    AppDataServices *data = nullptr;
+    QString operation = QStringLiteral("setting the options of the first run");
+    try {
+        if (!services.GetProgramOptionBoolean(QStringLiteral("Not First Time Running"), false)) {
+            services.SetProgramOptionBoolean(QStringLiteral("Change Inventory Price"), true);
+            services.SetProgramOptionBoolean(QStringLiteral("Received Default"), true);
+            services.SetProgramOptionBoolean(QStringLiteral("Not First Time Running"), true);
+        }
 
-    AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-    if (!data || !m_environment.showLogin(this, true, *data)) {
-        close();
-        return;
-    }
-    if (!data->permissions().CanUserDoOperation(ProgramAccessOperation)) {
-        Messages::warning(QStringLiteral("Access denied."));
+        operation = QStringLiteral("logging in");
+        data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
+        if (!data || !m_environment.showLogin(this, true, *data)) {
+            close();
+            return;
+        }
+        operation = QStringLiteral("checking the user's access to the program");
+        if (!data->permissions().CanUserDoOperation(ProgramAccessOperation)) {
+            Messages::warning(QStringLiteral("Access denied."));
+            close();
+            return;
+        }
+    } catch (const db::DbError &error) {
+        DatabaseErrorReport::show(operation, error);
         close();
         return;
     }
     if (QLabel *userPanel = StatusBarPanels::panel(MainStatusBar, 2))
         userPanel->setText(QStringLiteral(" User: ") + DataModuleMain->UserName());
-    if (services.GetProgramOptionBoolean(QStringLiteral("Inventory Sales Auto-Import"), false)
-        && m_environment.showImportProductSales)
-        m_environment.showImportProductSales(this);
+    try {
+        if (services.GetProgramOptionBoolean(QStringLiteral("Inventory Sales Auto-Import"), false)
+            && m_environment.showImportProductSales)
+            m_environment.showImportProductSales(this);
+    } catch (const db::DbError &error) {
+        DatabaseErrorReport::show(QStringLiteral("opening the import of the register's sales"), error);
+    }
 }
 
 void TformMain::MainStatusBarDblClick()

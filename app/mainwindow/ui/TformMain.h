@@ -57,8 +57,12 @@ public:
     explicit TformMain(MainWindowEnvironment environment, QWidget *parent = nullptr);
     ~TformMain() override;
 
-    // True when the creation stopped because there is no connection: the program must end.
+    // True when the creation stopped because there is no connection, or a creation step
+    // failed: the program must end.
     bool Terminated() const { return m_terminated; }
+    // True when a creation step failed with an error that was shown (not a refused connection,
+    // which the data module reported itself).
+    bool creationFailed() const { return m_creationFailed; }
     // The creation steps that ran, in order.
     QStringList CreationSteps() const { return m_creationSteps; }
     QString StartUpFileName() const;
@@ -101,6 +105,7 @@ private:
     void buildWindow();
     QAction *addMenuAction(const QString &caption, int tag, const QString &name);
     void FormCreate();
+    void runCreationSteps();
     void step(const QString &name);
     void showCardDeviceState();
     void writeStartUpFile();
@@ -108,6 +113,9 @@ private:
     MainWindowEnvironment m_environment;
     QStringList m_creationSteps;
     bool m_terminated = false;
+    bool m_creationFailed = false;
+    // What the creation step under way does, for the error box when it fails.
+    QString m_operation;
     // The marker's line (FStartUpFile), the application folder and the option read at start.
     QStringList m_startUpFile;
     QString m_appPath;

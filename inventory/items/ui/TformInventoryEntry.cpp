@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,6 +51,19 @@ QString numberText(const std::optional<double> &value)
     return value ? numberText(*value) : QString();
 }
 
+// A figure kept as typed (not a quantity of stock): every digit it has.
+QString exactNumberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString exactNumberText(const std::optional<double> &value)
+{
+    return value ? exactNumberText(*value) : QString();
+}
+
 std::optional<double> numberValue(const QString &text)
 {
     return typed::parseNumber(text);
@@ -60,9 +74,15 @@ QString moneyText(Money amount)
     return typed::formatMoney(amount);
 }
 
-Money moneyValue(const QString &text)
+// The amount of a money box: zero when empty, nothing when the text is not an amount (a lone
+// "-" or "." that the box let through while the user was typing).
+std::optional<Money> moneyValue(const QString &text)
 {
-    return typed::parseMoney(text).value_or(Money());
+    typed::Problem problem = typed::Problem::None;
+    const std::optional<Money> amount = typed::parseMoney(text, &problem);
+    if (!amount && problem == typed::Problem::Empty)
+        return Money();
+    return amount;
 }
 
 } // namespace
@@ -363,9 +383,13 @@ void TformInventoryEntry::buildControls()
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    for (int level = CaseLevel; level <= UnitLevel; ++level)
+    for (int level = CaseLevel; level <= UnitLevel; ++level) {
+        m_levelEdits[level]->installEventFilter(this);
         connect(m_levelEdits[level], &QLineEdit::textEdited, this,
-            [this, level](const QString &name) { renameLevel(Level(level), name); });
+            [this, level](const QString &name) { renameLevel(Level(level), name, m_levelNamesOnEntry[level]); });
+        connect(m_levelEdits[level], &QLineEdit::editingFinished, this,
+            [this, level] { m_levelNamesOnEntry[level] = m_levelEdits[level]->text(); });
+    }
     for (QLineEdit *edit : { m_edCaseCost, m_edPackageSize, m_edUsableQuantity })
         connect(edit, &QLineEdit::textChanged, this, &TformInventoryEntry::updateCostLabels);
     connect(m_ckbConvert, &QCheckBox::toggled, this, &TformInventoryEntry::setConversionTicked);
@@ -414,7 +438,8 @@ void TformInventoryEntry::openCopy(qint64 source)
     m_btnCreateRecipe->setEnabled(false);
     const std::optional<InventoryItem> item = m_data.find(source);
     if (!item) {
-        showItem(InventoryItem::newItem());
+        // Nothing to copy: the new row stays empty, without the defaults of a new item.
+        showItem(InventoryItem());
         return;
     }
     fillUnitNames(*item);
@@ -449,8 +474,9 @@ void TformInventoryEntry::showItem(const InventoryItem &item)
     m_levelEdits[CaseLevel]->setText(item.caseDescription);
     m_levelEdits[PackageLevel]->setText(item.packageDescription);
     m_levelEdits[UnitLevel]->setText(item.unitDescription);
-    m_edPackageSize->setText(numberText(item.packageSize));
-    m_edUsableQuantity->setText(numberText(item.usableQuantity));
+    m_levelNamesOnEntry = { item.caseDescription, item.packageDescription, item.unitDescription };
+    m_edPackageSize->setText(exactNumberText(item.packageSize));
+    m_edUsableQuantity->setText(exactNumberText(item.usableQuantity));
     m_edLocation->setText(item.location);
     m_edBin->setText(item.bin ? QString::number(*item.bin) : QString());
     m_edLUCode->setText(item.luCode);
@@ -462,7 +488,7 @@ void TformInventoryEntry::showItem(const InventoryItem &item)
     selectUnit(m_cbPar, item.parUnit);
     selectUnit(m_cbReorder, item.reorderUnit);
     selectUnit(m_cbAlert, item.alertUnit);
-    m_edWeight->setText(numberText(item.weightConversion));
+    m_edWeight->setText(exactNumberText(item.weightConversion));
     m_cbConversion->setCurrentIndex(m_cbConversion->findText(item.conversionUnit, Qt::MatchExactly));
     m_ckbConvert->setChecked(item.weightConversion != 0 && !item.conversionUnit.isEmpty());
     setConversionTicked(m_ckbConvert->isChecked());
@@ -483,7 +509,7 @@ InventoryItem TformInventoryEntry::currentItem() const
     item.productCode = m_edVendorCode->text();
     item.vendorDescription = m_edVendorDescription->text();
     item.minimumOrder = numberValue(m_edMinimum->text());
-    item.caseCost = moneyValue(m_edCaseCost->text());
+    item.caseCost = moneyValue(m_edCaseCost->text()).value_or(Money());
     item.caseDescription = m_levelEdits[CaseLevel]->text();
     item.packageDescription = m_levelEdits[PackageLevel]->text();
     item.unitDescription = m_levelEdits[UnitLevel]->text();
@@ -514,9 +540,10 @@ bool TformInventoryEntry::conversionTicked() const
     return m_ckbConvert->isChecked();
 }
 
-// Typing a level's name renames that entry of every unit chooser at once: a chooser that
-// pointed at the level follows the new name, and one that pointed at nothing takes the level.
-void TformInventoryEntry::renameLevel(Level level, const QString &name)
+// Typing a level's name renames that entry of every unit chooser at once. A chooser that showed
+// the level's old name (whichever entry it stood on: two levels may share a name) takes the
+// renamed level, and one that showed nothing takes the level.
+void TformInventoryEntry::renameLevel(Level level, const QString &name, const QString &oldName)
 {
     if (!name.isEmpty()) {
         switch (level) {
@@ -537,15 +564,28 @@ void TformInventoryEntry::renameLevel(Level level, const QString &name)
         }
     }
     for (QComboBox *chooser : unitChoosers()) {
+        const bool showedOldName
+            = !oldName.isEmpty() && chooser->currentIndex() >= 0 && chooser->currentText() == oldName;
         chooser->setItemText(level, name.isEmpty() ? blankUnitName() : name);
+        if (showedOldName)
+            chooser->setCurrentIndex(level);
         if (chooser->currentIndex() < 0 && !name.isEmpty())
             chooser->setCurrentIndex(level);
     }
 }
 
+bool TformInventoryEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        for (int level = CaseLevel; level <= UnitLevel; ++level)
+            if (watched == m_levelEdits[level])
+                m_levelNamesOnEntry[level] = m_levelEdits[level]->text();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TformInventoryEntry::updateCostLabels()
 {
-    const Money caseCost = moneyValue(m_edCaseCost->text());
+    const Money caseCost = moneyValue(m_edCaseCost->text()).value_or(Money());
     const double packageSize = numberValue(m_edPackageSize->text()).value_or(0);
     const double usable = numberValue(m_edUsableQuantity->text()).value_or(0);
     double packageCost = 0;
@@ -562,7 +602,16 @@ void TformInventoryEntry::updateCostLabels()
 void TformInventoryEntry::showType(const QString &type)
 {
     const bool production = type == InventoryItem::productionType();
-    (production ? m_rbProduction : m_rbStandard)->setChecked(true);
+    if (production || type == InventoryItem::standardType()) {
+        (production ? m_rbProduction : m_rbStandard)->setChecked(true);
+    } else {
+        // A row without a type (an empty copy) shows neither.
+        for (QRadioButton *button : { m_rbStandard, m_rbProduction }) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    }
     for (QWidget *control : m_vendorControls)
         control->setEnabled(!production);
     for (QComboBox *combo : { m_lucVendor, m_cbReceive }) {
@@ -680,11 +729,14 @@ void TformInventoryEntry::searchVendor()
 
 bool TformInventoryEntry::save()
 {
+    // What a money box holds must be an amount before any rule can judge it.
     typed::Problem costProblem = typed::Problem::None;
     typed::parseMoney(m_edCaseCost->text(), &costProblem);
-    if (costProblem == typed::Problem::OutOfRange) {
-        Messages::error(
-            QStringLiteral("%1 is too large an amount for the case cost.").arg(m_edCaseCost->text().trimmed()));
+    if (costProblem == typed::Problem::NotANumber || costProblem == typed::Problem::OutOfRange) {
+        const QString typedCost = m_edCaseCost->text().trimmed();
+        Messages::error(costProblem == typed::Problem::OutOfRange
+                ? QStringLiteral("%1 is too large an amount for the case cost.").arg(typedCost)
+                : QStringLiteral("'%1' is not a valid floating point value").arg(typedCost));
         m_edCaseCost->setFocus();
         return false;
     }
@@ -774,7 +826,7 @@ void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, 
                 Messages::information(NotFoundText);
                 return;
             }
-            if (!Messages::confirm(QStringLiteral("Are you sure you want to delete this inventory item?")))
+            if (!Messages::confirmOk(QStringLiteral("Are you sure you want to delete this inventory item?")))
                 return;
             if (data.remove(number))
                 newKey = QStringLiteral("x");

@@ -56,6 +56,9 @@ public:
     QPushButton *createRecipeButton() const { return m_btnCreateRecipe; }
     QCheckBox *exitOnSaveBox() const { return m_ckExitOnSave; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum Level { CaseLevel = 0, PackageLevel = 1, UnitLevel = 2 };
 
@@ -67,7 +70,8 @@ private:
     void showItem(const InventoryItem &item);
     void fillUnitNames(const InventoryItem &item);
     void selectUnit(QComboBox *chooser, const QString &unit);
-    void renameLevel(Level level, const QString &name);
+    // oldName: the level's name as it was on entering its edit box.
+    void renameLevel(Level level, const QString &name, const QString &oldName = QString());
     void updateCostLabels();
     void showType(const QString &type);
     void setConversionTicked(bool ticked);
@@ -89,6 +93,8 @@ private:
     bool m_savePressed = false;
     qint64 m_savedNumber = 0;
     QString m_categoryChecked;
+    // Each level's name as it was on entering its edit box (FCaseDescription and the others).
+    std::array<QString, 3> m_levelNamesOnEntry {};
     QString m_vendorChecked; // the vendor code the combo held when last left
 
     QLineEdit *m_edDescription = nullptr;

@@ -316,6 +316,64 @@ TEST_P(DataModuleServerTest, AnotherComputersServerSetsTheClock)
     EXPECT_LE(clockSetTo[0], QDateTime::currentDateTime().addSecs(6));
 }
 
+// A server on this computer answers the broadcast from the computer's own network address, not
+// from loopback. The answer comes through a transport that sends nothing: the address is never
+// reached, the session must find the server root.
+TEST_P(DataModuleServerTest, AServerOnThisComputerIsReachedWhateverAddressItAnswersFrom)
+{
+    const db::ServerConfig config = db::ServerConfig::load(root());
+    const struct
+    {
+        const char *name;
+        QString server; // the server's name in its answer
+        QString sender;
+        QList<QHostAddress> ownAddresses;
+    } cases[] = {
+        // Discovery knows the server by this computer's name.
+        { "by name", db::localComputerName(), QStringLiteral("198.51.100.7"), {} },
+        // The answer comes from an address of this computer's own interfaces.
+        { "by address", QStringLiteral("BACKOFFICE"), QStringLiteral("192.0.2.44"),
+            { QHostAddress(QStringLiteral("192.0.2.44")) } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QHostAddress> own = c.ownAddresses;
+        db::setLocalAddressSource([own] { return own; });
+        DiscoveryEnvironment found = discovery(responderPort());
+        // A first start of a workstation each time: no server remembered.
+        found.appFolder = folder(QStringLiteral("app %1").arg(QString::fromLatin1(c.name)));
+        FakeTransport *transport = nullptr;
+        found.makeTransport = [&transport] {
+            auto fake = std::make_unique<FakeTransport>();
+            transport = fake.get();
+            return fake;
+        };
+        const QString answer = QString::fromLatin1(answerText(c.server, config.mainPort, config.adminPort));
+        const QString sender = c.sender;
+        found.dialogCreated = [&transport, answer, sender](TformFindDatabaseServer &dialog) {
+            QTimer::singleShot(0, [&transport, &dialog, answer, sender] {
+                transport->deliver(answer, sender);
+                if (!dialog.discovery().finished())
+                    dialog.discovery().closeTimerElapsed();
+                if (!dialog.discovery().finished())
+                    dialog.discovery().abortConnection();
+            });
+        };
+        DataModuleEnvironment env = environment();
+        env.connect = [found](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                          bool &isLocal, QString &message) {
+            return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, found);
+        };
+        TDataModuleMain module(env);
+        ASSERT_TRUE(module.OpenDatabase()) << module.ServerName.toStdString();
+        EXPECT_EQ(module.ServerName, c.server);
+        EXPECT_EQ(module.session().address, c.sender);
+        EXPECT_EQ(module.session().engine(), GetParam());
+        EXPECT_TRUE(module.GetAppDatabase().tableExists("ProgramOptions"));
+        db::setLocalAddressSource({});
+    }
+}
+
 TEST_P(DataModuleServerTest, TheSetupUtilityConnectsAsTheSetupUser)
 {
     // In setup mode the server on this computer is the default one.

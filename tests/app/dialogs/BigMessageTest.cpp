@@ -107,5 +107,6 @@ TEST(BigMessage, SmokeBigMessage)
     form.setMessage(QStringLiteral("Do you want to close the register for the night?"));
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("BigMessage"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(form.messageLabel()->text(), QStringLiteral("Do you want to close the register for the night?"));
 }

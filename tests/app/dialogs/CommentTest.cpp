@@ -53,5 +53,5 @@ TEST(Comment, SmokeComment)
     form.memo()->setPlainText(QStringLiteral("Case of romaine dropped on the loading dock.\nCounted 3 heads usable."));
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("Comment"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Comment"));
 }

@@ -1,3 +1,4 @@
+#include "app/common/InternationalFormats.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -23,14 +24,17 @@ struct Fixture
 
     Fixture()
     {
+        // Every locale's designators are "am" and "pm".
+        ApplyInternationalFormats(QLocale::c());
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(frame);
         layout->addWidget(memo);
         frame->setClock([] { return Now; });
-        frame->setDateFormat(QStringLiteral("M/d/yyyy"));
-        frame->setTimeFormat(QStringLiteral("h:mm ap"));
+        frame->setDateFormat(QStringLiteral("m/d/yyyy"));
+        frame->setTimeFormat(QStringLiteral("h:nn am/pm"));
         frame->setMemoControl(memo);
     }
+    ~Fixture() { ResetInternationalFormats(); }
 };
 
 } // namespace
@@ -61,6 +65,22 @@ TEST(InsertDateTime, InsertsAtTheCaretWithoutTouchingTheClipboard)
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's own clipboard")) << c.name;
         EXPECT_EQ(f.memo->textCursor().position(), 10 + int(qstrlen(c.expected)) - 17 + 3) << c.name;
     }
+}
+
+// Without formats of its own the frame writes the program's display formats, which the user's
+// locale chose at start: under en_GB the time reads "3:05 pm", not the locale's "15:05".
+TEST(InsertDateTime, WritesTheProgramsDisplayFormats)
+{
+    ApplyInternationalFormats(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QPlainTextEdit memo;
+    TframeInsertDateTime frame;
+    frame.setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(15, 5, 0)); });
+    frame.setMemoControl(&memo);
+    frame.insertTime();
+    frame.insertDate();
+    frame.insertDateAndTime();
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("3:05 pm 04/07/2026 04/07/2026  3:05 pm "));
+    ResetInternationalFormats();
 }
 
 TEST(InsertDateTime, ButtonsAndShortcutsInTheMemo)

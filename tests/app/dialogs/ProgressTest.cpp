@@ -109,6 +109,7 @@ TEST(Progress, SmokeProgress)
     ShowProgress(nullptr, QStringLiteral("Importing Recipe Sales..."), 180000);
     SetProgressStage(QStringLiteral("Sales"));
     SetProgress(117000);
+    ASSERT_NE(formProgress(), nullptr);
     testsupport::saveScreen(formProgress(), QStringLiteral("Progress"));
-    EXPECT_NE(formProgress(), nullptr);
+    EXPECT_EQ(formProgress()->windowTitle(), QStringLiteral("Importing Recipe Sales..."));
 }

@@ -282,7 +282,7 @@ TEST_P(TypeEntryTest, SmokeTypeList)
     form.show();
     if (engine() == db::Engine::Sqlite)
         testsupport::saveScreen(&form, QStringLiteral("TypeList"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Inventory Categories"));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(TypeEntryTest);

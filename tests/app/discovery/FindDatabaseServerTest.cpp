@@ -495,6 +495,21 @@ TEST(NetworkAdapters, ListsDescriptionAddressesAndHardwareAddress)
     ListNetworkAdapters(lines);
     for (const QString &line : lines) {
         EXPECT_EQ(line.count('\t'), 2) << line.toStdString();
+        EXPECT_FALSE(line.section('\t', 1, 1).isEmpty()) << line.toStdString();
         EXPECT_FALSE(line.section('\t', 1, 1).startsWith("127.")) << line.toStdString();
     }
+}
+
+TEST(NetworkAdapters, OnlyAdaptersWithAnIpv4AddressCanBroadcast)
+{
+    const QList<NetworkAdapter> adapters = {
+        { "lo", true, { { "127.0.0.1", "255.0.0.0" } }, "00:00:00:00:00:00" },
+        { "eth0", false, { { "192.0.2.10", "255.255.255.0" }, { "192.0.2.11", "255.255.255.0" } },
+            "52:54:00:12:34:56" },
+        // An interface that is up without any address, as a traffic-shaping one often is.
+        { "ifb0", false, {}, "6e:3a:11:22:33:44" },
+        { "wg0", false, {}, "" },
+    };
+    EXPECT_EQ(networkAdapterLines(adapters),
+        QStringList { "eth0\t192.0.2.10/255.255.255.0192.0.2.11/255.255.255.0\t52:54:00:12:34:56" });
 }

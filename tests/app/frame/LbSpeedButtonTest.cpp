@@ -245,5 +245,7 @@ TEST(LbSpeedButton, SmokeLbSpeedButtonStyles)
     }
     panel.show();
     testsupport::saveScreen(&panel, QStringLiteral("LbSpeedButtonStyles"));
-    EXPECT_TRUE(panel.isVisible());
+    const QList<TLbSpeedButton *> buttons = panel.findChildren<TLbSpeedButton *>();
+    ASSERT_EQ(buttons.size(), 33);
+    EXPECT_EQ(buttons.front()->caption(), QStringLiteral("&Normal"));
 }

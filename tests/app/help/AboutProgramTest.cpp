@@ -62,5 +62,6 @@ TEST(AboutProgram, SmokeAbout)
     TformAbout form;
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("About"));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("About Talvenmark Inventory"));
+    EXPECT_EQ(form.productNameLabel()->text(), QStringLiteral("Talvenmark Inventory"));
 }

@@ -123,5 +123,5 @@ TEST_F(HelpViewerTest, SmokeHelpWindow)
     HelpViewer::instance().DisplayHelpByContext(1635);
     ASSERT_NE(window(), nullptr);
     testsupport::saveScreen(window(), QStringLiteral("HelpWindow"));
-    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Talvenmark Inventory Help"));
 }

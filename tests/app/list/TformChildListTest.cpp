@@ -247,6 +247,61 @@ TEST_P(TformChildListTest, HiddenPanelStillFiltersAndEmptyListShowsTheNotice)
     EXPECT_FALSE(list->panelNoData->isVisibleTo(list.get()));
 }
 
+// A list whose table cannot be read says so instead of looking empty; once the table is back
+// the list reads as before.
+TEST_P(TformChildListTest, AQueryThatFailsIsShownNotTakenForAnEmptyList)
+{
+    seed();
+    auto list = makeList(caption("Failing"), false);
+    list->show();
+    db.exec(R"(ALTER TABLE "Inventory" RENAME TO "InventoryAway")");
+    {
+        testsupport::MessageRecorder boxes;
+        list->RunQuery(QString());
+        boxes.stop();
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+        EXPECT_TRUE(boxes.boxes()[0].second.startsWith(
+            QStringLiteral("A database error occurred while reading the list \"%1\":\n\n").arg(caption("Failing"))))
+            << boxes.boxes()[0].second.toStdString();
+    }
+    EXPECT_EQ(list->queryList->rowCount(), 0);
+    EXPECT_FALSE(list->panelNoData->isVisible());
+    EXPECT_TRUE(list->gridList->isVisible());
+
+    db.exec(R"(ALTER TABLE "InventoryAway" RENAME TO "Inventory")");
+    list->RunQuery(QString());
+    EXPECT_EQ(shown(*list), (QStringList { "Flour, bread", "Flour, cake", "Milk" }));
+}
+
+// A later page that cannot be read is reported once; the rows read before stay.
+TEST_P(TformChildListTest, APageThatFailsIsReportedOnceAndTheRowsReadStay)
+{
+    listtest::fillInventory(db, 3 * ListQueryModel::PageSize);
+    auto list = makeList(caption("Paging"));
+    list->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->queryList->fetchedRowCount(), ListQueryModel::PageSize);
+    db.exec(R"(ALTER TABLE "Inventory" RENAME TO "InventoryAway")");
+    testsupport::MessageRecorder boxes;
+    for (int scroll = 0; scroll < 3; ++scroll) {
+        list->gridList->scrollToBottom();
+        list->queryList->fetchMore();
+        QCoreApplication::processEvents();
+    }
+    boxes.stop();
+    db.exec(R"(ALTER TABLE "InventoryAway" RENAME TO "Inventory")");
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+    EXPECT_TRUE(boxes.boxes()[0].second.startsWith(
+        QStringLiteral("A database error occurred while reading more rows of the list \"%1\":\n\n")
+            .arg(caption("Paging"))))
+        << boxes.boxes()[0].second.toStdString();
+    EXPECT_EQ(list->queryList->rowCount(), ListQueryModel::PageSize);
+    EXPECT_EQ(list->queryList->text(0, QStringLiteral("Description")), QStringLiteral("Item 00001"));
+    EXPECT_FALSE(list->panelNoData->isVisible());
+}
+
 TEST_P(TformChildListTest, SelectedKeysAndRelocation)
 {
     seed();

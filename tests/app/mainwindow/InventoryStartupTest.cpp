@@ -9,10 +9,12 @@
 #include "app/services/ui/StatusBarPanels.h"
 #include "platform/os/SingleInstance.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
+#include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +86,50 @@ TEST_P(InventoryStartupTest, ASecondStartEndsAndBringsTheFirstWindowToTheFront)
     first.reset();
     EXPECT_EQ(DataModuleMain, nullptr);
     EXPECT_EQ(secondStart(scratchPath(QStringLiteral("shop/Inventory"))), 0);
+}
+
+TEST_P(InventoryStartupTest, ALockThatCannotBeMadeIsShownAndEndsWithAFailure)
+{
+    const InventoryStartupOptions startupOptions = options();
+    const QString lock = os::SingleInstance(os::SingleInstance::keyFor(startupOptions.programFile)).lockFilePath();
+    ASSERT_TRUE(QDir().mkpath(lock));
+    InventoryStartup startup(startupOptions);
+    {
+        testsupport::MessageRecorder boxes;
+        EXPECT_FALSE(startup.Start());
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+        EXPECT_TRUE(boxes.boxes()[0].second.contains(QDir::toNativeSeparators(lock)))
+            << boxes.boxes()[0].second.toStdString();
+    }
+    EXPECT_NE(startup.exitCode(), 0);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    QDir().rmdir(lock);
+
+    // Another copy that runs is no failure: the second start ends quietly.
+    InventoryStartup first(startupOptions);
+    ASSERT_TRUE(first.Start());
+    first.MainWindow()->TimerLogin->stop();
+    InventoryStartup second(startupOptions);
+    EXPECT_TRUE(second.AnotherInstanceRunning());
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+// A database error that a window's timer lets through reaches the application object, in a
+// process of its own: the error box names the window, and the program goes on.
+TEST(InventoryApplication, ADatabaseErrorOfAnEventIsShownAndTheProgramGoesOn)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(DATABASE_ERROR_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const QString output = QString::fromUtf8(probe.readAll());
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "error: A database error occurred while working in \"Inventory Entry\":\n\nThe connection was lost.\n")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("still running"))) << output.toStdString();
 }
 
 TEST_P(InventoryStartupTest, NoConnectionEndsTheStartWithoutShowingAWindow)

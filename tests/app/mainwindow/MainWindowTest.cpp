@@ -9,6 +9,7 @@
 #include "app/services/ui/TChildForm.h"
 #include "app/services/ui/TCustomCenter.h"
 #include "app/services/ui/TdcApplicationServices.h"
+#include "platform/db/DbError.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -174,6 +175,33 @@ TEST_P(MainWindowTest, NoConnectionStopsTheCreationAndLeavesAnEarlierMarker)
     EXPECT_TRUE(main.Terminated());
     EXPECT_EQ(main.CreationSteps(), QStringList({ "frame", "caption", "dates", "services", "terminated" }));
     EXPECT_FALSE(main.TimerLogin->isActive());
+    EXPECT_EQ(readMarker(), QStringLiteral("7:00  00:000 - Inventory Startup <<\n"));
+}
+
+// A database that fails after the connection: the error box names the step, and the program
+// ends without a marker, as a start without a connection does.
+TEST_P(MainWindowTest, ADatabaseErrorInTheCreationIsShownAndEndsTheStart)
+{
+    writeMarker(QStringLiteral("7:00  00:000 - Inventory Startup <<\n"));
+    MainWindowEnvironment env = environment();
+    const auto connect = env.openDatabase;
+    env.openDatabase = [this, connect] {
+        const bool connected = connect();
+        sampleData().exec(R"(DROP TABLE "ProgramOptions")");
+        return connected;
+    };
+    testsupport::MessageRecorder boxes;
+    window = std::make_unique<TformMain>(env);
+    boxes.stop();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+    EXPECT_TRUE(boxes.boxes()[0].second.startsWith(
+        "A database error occurred while starting the program (reading the program options):\n\n"))
+        << boxes.boxes()[0].second.toStdString();
+    EXPECT_TRUE(window->Terminated());
+    EXPECT_TRUE(window->creationFailed());
+    EXPECT_EQ(window->CreationSteps().constLast(), QStringLiteral("terminated"));
+    EXPECT_FALSE(window->TimerLogin->isActive());
     EXPECT_EQ(readMarker(), QStringLiteral("7:00  00:000 - Inventory Startup <<\n"));
 }
 
@@ -357,6 +385,53 @@ TEST_P(MainWindowTest, LoginShowsTheUserAndTheAutoImportFollowsOnlyASuccessfulLo
         if (c.running) {
             EXPECT_EQ(DataModuleMain->UserID(), QStringLiteral("JM"));
         }
+    }
+}
+
+// Until the user is in, a database error ends the program as a refused login does: the error
+// box names what failed, the window closes and takes the start-up marker with it.
+TEST_P(MainWindowTest, ADatabaseErrorBeforeTheUserIsInIsShownAndEndsTheProgram)
+{
+    // A table out of the way for one case.
+    auto away = [this](const char *table, bool gone) {
+        const QString name = QString::fromLatin1(table);
+        sampleData().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                              .arg(db::quoteIdent(gone ? name : name + QStringLiteral("Away")),
+                                  db::quoteIdent(gone ? name + QStringLiteral("Away") : name)));
+    };
+    const struct
+    {
+        const char *operation;
+        const char *missingTable;
+        bool loginFails;
+    } cases[] = {
+        { "setting the options of the first run", "ProgramOptions", false },
+        { "logging in", nullptr, true },
+        { "checking the user's access to the program", "Permissions", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.operation);
+        login = LoginScript();
+        if (c.loginFails)
+            login.whenShown = [] { throw db::DbError(QStringLiteral("The connection was lost.")); };
+        TformMain &main = createMainWindow();
+        main.show();
+        ASSERT_TRUE(QFile::exists(markerFile()));
+        if (c.missingTable)
+            away(c.missingTable, true);
+        testsupport::MessageRecorder boxes;
+        main.TimerLoginTimer();
+        boxes.stop();
+        if (c.missingTable)
+            away(c.missingTable, false);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes()[0].first, Messages::Kind::Error);
+        EXPECT_TRUE(boxes.boxes()[0].second.startsWith(
+            QStringLiteral("A database error occurred while %1:\n\n").arg(QString::fromLatin1(c.operation))))
+            << boxes.boxes()[0].second.toStdString();
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_FALSE(QFile::exists(markerFile()));
+        EXPECT_EQ(panelText(main, 2), QString());
     }
 }
 

@@ -201,7 +201,7 @@ TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
     ASSERT_EQ(list().KeyValue(), QString::number(sugar));
     {
         MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to delete this inventory item?"), true);
+        script.expectOkCancel(QStringLiteral("Are you sure you want to delete this inventory item?"), true);
         center->actDeleteRecord->trigger();
     }
     EXPECT_EQ(count(QStringLiteral("Inventory")), 1);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
@@ -196,7 +197,9 @@ TEST_P(InventoryEntry, NumbersShowAndReadInTheLocalesFormAndHugeAmountsAreRefuse
     EXPECT_EQ(data().find(number)->bin, 1234);
 }
 
-TEST_P(InventoryEntry, QuantitiesAreStoredAtFiveDecimals)
+// Quantities of stock are kept at five decimals; the sizes of the unit levels and the weight
+// conversion define the item and are kept as typed, through the window too.
+TEST_P(InventoryEntry, QuantitiesAreStoredAtFiveDecimalsAndTheUnitSizesAsTyped)
 {
     InventoryItem item = tomatoes();
     item.minimumOrder = 1.0000049;
@@ -206,15 +209,52 @@ TEST_P(InventoryEntry, QuantitiesAreStoredAtFiveDecimals)
     item.reorderPoint = 0.000004;
     item.alertValue = 2.5;
     item.weightConversion = 0.1234567;
-    const std::optional<InventoryItem> stored = data().find(data().save(item));
+    item.conversionUnit = QStringLiteral("c");
+    const qint64 number = data().save(item);
+    const std::optional<InventoryItem> stored = data().find(number);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->minimumOrder, 1.0);
-    EXPECT_EQ(stored->packageSize, 6.12346);
-    EXPECT_EQ(stored->usableQuantity, 28.00001);
+    EXPECT_EQ(stored->packageSize, 6.123456);
+    EXPECT_EQ(stored->usableQuantity, 28.0000051);
     EXPECT_EQ(stored->parValue, 12.33333);
     EXPECT_EQ(stored->reorderPoint, 0.0);
     EXPECT_EQ(stored->alertValue, 2.5);
-    EXPECT_EQ(stored->weightConversion, 0.12346);
+    EXPECT_EQ(stored->weightConversion, 0.1234567);
+
+    // The window shows every digit, so saving it again keeps them.
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(number));
+    EXPECT_EQ(edit(*form, "edPackageSize")->text(), QLocale().toString(6.123456, 'f', QLocale::FloatingPointShortest));
+    typeInto(edit(*form, "edUsableQuantity"), QLocale().toString(28.000012345, 'f', QLocale::FloatingPointShortest));
+    ASSERT_TRUE(form->save());
+    const std::optional<InventoryItem> again = data().find(number);
+    EXPECT_EQ(again->packageSize, 6.123456);
+    EXPECT_EQ(again->usableQuantity, 28.000012345);
+    EXPECT_EQ(again->weightConversion, 0.1234567);
+    EXPECT_EQ(again->parValue, 12.33333);
+}
+
+// A money box that holds only "-" or "." has no amount: Save says so and stores nothing,
+// where it used to store a zero cost.
+TEST_P(InventoryEntry, AMoneyBoxWithoutAnAmountIsRefused)
+{
+    for (const char *typed : { "-", "." }) {
+        SCOPED_TRACE(typed);
+        auto form = newForm();
+        form->openNew();
+        typeValidItem(*form);
+        typeInto(edit(*form, "edCaseCost"), QString::fromLatin1(typed));
+        ASSERT_EQ(edit(*form, "edCaseCost")->text(), QString::fromLatin1(typed));
+        {
+            MessageScript script;
+            script.expectError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(typed)));
+            EXPECT_FALSE(form->save());
+        }
+        EXPECT_FALSE(form->savePressed());
+        EXPECT_EQ(edit(*form, "edCaseCost")->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(count(QStringLiteral("Inventory")), 0);
+    }
 }
 
 TEST_P(InventoryEntry, TypingUnitNamesRenamesTheFiveChoosersAndTheLabels)
@@ -259,6 +299,34 @@ TEST_P(InventoryEntry, TypingUnitNamesRenamesTheFiveChoosersAndTheLabels)
     MessageScript script;
     script.expectError(QStringLiteral("The Alert unit can not be blank"));
     EXPECT_FALSE(form->save());
+}
+
+// Renaming a level re-selects by the old name: where two levels share a name, a chooser that
+// showed it follows the level that was renamed.
+TEST_P(InventoryEntry, RenamingALevelReselectsTheChoosersThatShowedItsOldName)
+{
+    InventoryItem each = tomatoes();
+    each.caseDescription = QStringLiteral("Each");
+    each.packageDescription = QStringLiteral("Each");
+    each.unitDescription = QStringLiteral("Oz");
+    each.receiveUnit = QStringLiteral("Each");
+    each.countUnit = QStringLiteral("Each");
+    each.parUnit = QStringLiteral("Oz");
+    each.reorderUnit = QStringLiteral("Each");
+    each.alertUnit = QStringLiteral("Oz");
+    const qint64 number = addItem(each);
+
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(number));
+    EXPECT_EQ(chooserTexts(*form), (QStringList { "Each", "Each", "Oz", "Each", "Oz" }));
+    typeInto(edit(*form, "edPackageDescription"), QStringLiteral("Bag"));
+    EXPECT_EQ(chooserTexts(*form), (QStringList { "Bag", "Bag", "Oz", "Bag", "Oz" }));
+    for (QComboBox *chooser : form->unitChoosers())
+        EXPECT_EQ(chooserEntries(chooser), (QStringList { "Each", "Bag", "Oz" }));
+    ASSERT_TRUE(form->save());
+    const std::optional<InventoryItem> stored = data().find(number);
+    EXPECT_EQ(stored->receiveUnit, QStringLiteral("Bag"));
+    EXPECT_EQ(stored->parUnit, QStringLiteral("Oz"));
 }
 
 TEST_P(InventoryEntry, ARenamedUnitReachesTheItemsRecipeLinesBound)
@@ -355,8 +423,12 @@ TEST_P(InventoryEntry, ACopyOfAMissingItemStartsEmpty)
     auto form = newForm();
     form->openCopy(4242);
     EXPECT_TRUE(form->isNewRecord());
-    EXPECT_EQ(form->currentItem().description, QString());
-    EXPECT_EQ(form->currentItem().type, QStringLiteral("Standard"));
+    // Empty, not the defaults of a new item: no sizes, no cost, no type.
+    EXPECT_EQ(form->currentItem(), InventoryItem());
+    EXPECT_EQ(edit(*form, "edPackageSize")->text(), QString());
+    EXPECT_EQ(edit(*form, "edUsableQuantity")->text(), QString());
+    for (const QRadioButton *type : form->findChildren<QRadioButton *>())
+        EXPECT_FALSE(type->isChecked()) << type->text().toStdString();
 }
 
 TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
@@ -368,7 +440,7 @@ TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
     QString newKey = QStringLiteral("kept");
     {
         MessageScript script;
-        script.expectConfirm(question, false);
+        script.expectOkCancel(question, false);
         EditInventoryItem(nullptr, key, QString(), true, QStringLiteral("0"), newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("kept"));
@@ -376,7 +448,7 @@ TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
 
     {
         MessageScript script;
-        script.expectConfirm(question, true);
+        script.expectOkCancel(question, true);
         EditInventoryItem(nullptr, key, QString(), true, QStringLiteral("0"), newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));

@@ -18,6 +18,12 @@ TEST(InventoryOnHandText, ShowsTheStockInTheCountUnit)
         { countedBy(QStringLiteral("Bag"), 6, 3), 10, "3.33 Bag(s)" },
         { countedBy(QStringLiteral("Lb")), 7.125, "7.13 Lb(s)" },
         { countedBy(QStringLiteral("Lb")), 7, "7.00 Lb(s)" },
+        // Rounded once from the stored figure, not first to four decimals.
+        { countedBy(QStringLiteral("Lb")), 7.12495, "7.12 Lb(s)" },
+        { countedBy(QStringLiteral("Bag"), 6, 2), 2.2699, "1.13 Bag(s)" },
+        // Cases and packages round halves to the even cent.
+        { countedBy(QStringLiteral("Case"), 1, 1), 0.125, "0.12 Case(s)" },
+        { countedBy(QStringLiteral("Case"), 1, 1), 0.135, "0.14 Case(s)" },
         { countedBy(QStringLiteral("Case")), 0, "0 Case(s)" },
         { countedBy(QStringLiteral("Case")), -4, "0 Case(s)" },
         { countedBy(QStringLiteral("Case")), std::nullopt, "0 Case(s)" },

@@ -1,3 +1,4 @@
+#include "app/common/InternationalFormats.h"
 #include "app/common/RixCommon.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "inventory/sample/SampleInventory.h"
@@ -229,8 +230,9 @@ TEST_P(VendorEntry, PhonesAreFormattedOnLeavingAndTheNoteTakesTheDate)
     form->noteMemo()->setPlainText(QStringLiteral("Called: "));
     form->noteMemo()->moveCursor(QTextCursor::End);
     form->dateTimeFrame()->insertDate();
+    // The program's own short date format, as the rest of the program shows dates.
     EXPECT_EQ(form->noteMemo()->toPlainText().trimmed(),
-        QStringLiteral("Called: ") + QLocale().toString(QDate(2026, 3, 10), QLocale::ShortFormat));
+        QStringLiteral("Called: ") + FormatDateTimeText(ShortDateFormat, QDateTime(QDate(2026, 3, 10), QTime(0, 0))));
     ASSERT_TRUE(form->save());
     const Vendor stored = *vendors().find(QStringLiteral("VALLEY0000"));
     EXPECT_EQ(stored.phone, QStringLiteral("(503) 555-0127"));

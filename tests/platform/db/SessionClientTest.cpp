@@ -40,6 +40,12 @@ TEST(RemoteParams, InputsAreThoseGivenSinceThePreviousCall)
 
 TEST(ServerAddress, LocalAddressesReadTheServerRoot)
 {
+    // This computer's interfaces as the test hands them in: one IPv4 and one IPv6 address that
+    // are not loopback.
+    db::setLocalAddressSource([] {
+        return QList<QHostAddress> { QHostAddress(QStringLiteral("192.0.2.20")),
+            QHostAddress(QStringLiteral("2001:db8::5")) };
+    });
     const struct
     {
         QString address;
@@ -52,13 +58,18 @@ TEST(ServerAddress, LocalAddressesReadTheServerRoot)
         { db::localComputerName(), true },
         { db::localComputerName().toUpper(), true },
         { QStringLiteral("::1"), true },
-        { QStringLiteral("192.0.2.20"), false },
+        { QStringLiteral("192.0.2.20"), true },
+        { QStringLiteral(" 192.0.2.20 "), true },
+        { QStringLiteral("::ffff:192.0.2.20"), true },
+        { QStringLiteral("2001:db8::5"), true },
+        { QStringLiteral("192.0.2.21"), false },
         { QStringLiteral("203.0.113.127"), false },
         { QStringLiteral("dbhost-elsewhere"), false },
         { QString(), false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::isLocalAddress(c.address), c.local) << c.address.toStdString();
+    db::setLocalAddressSource({});
 }
 
 TEST(ServerAddress, FoldersStayBelowTheRoot)

@@ -1,0 +1,34 @@
+#include "app/mainwindow/ui/InventoryApplication.h"
+
+#include "app/common/DatabaseErrorReport.h"
+#include "platform/db/DbError.h"
+
+#include <QWidget>
+
+InventoryApplication::InventoryApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool InventoryApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::DbError &error) {
+        DatabaseErrorReport::show(operationOf(receiver), error);
+        return false;
+    }
+}
+
+QString InventoryApplication::operationOf(QObject *receiver)
+{
+    for (QObject *object = receiver; object; object = object->parent()) {
+        if (const auto *widget = qobject_cast<QWidget *>(object)) {
+            const QString title = widget->window()->windowTitle();
+            if (!title.isEmpty())
+                return QStringLiteral("working in \"%1\"").arg(title);
+            break;
+        }
+    }
+    return QStringLiteral("working in the program");
+}

@@ -1,0 +1,161 @@
+#include "inventory/sales/SalesImport.h"
+
+#include "app/common/Money.h"
+#include "app/common/RixCommon.h"
+#include "inventory/sales/MarkRows.h"
+#include "platform/db/SqlValues.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <cstdlib>
+
+namespace sales {
+
+namespace {
+
+const QString Paid = QStringLiteral("Paid");
+const QString Refund = QStringLiteral("Refund");
+
+// Quantity and amount sold of one product on one business day.
+struct DaySale
+{
+    double quantity = 0;
+    Money amount;
+};
+
+} // namespace
+
+int portionMultiplier(const QString &receiptDescription, int multiplePortion, bool normallyIncluded)
+{
+    const bool removed = receiptDescription.size() >= 3 && receiptDescription.at(2) == QLatin1Char('-');
+    if (removed || normallyIncluded)
+        return std::abs(multiplePortion) - 1;
+    return multiplePortion;
+}
+
+double portionDivisor(int portionSize)
+{
+    switch (portionSize) {
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+double soldQuantity(double quantity, int multiplier, double divisor)
+{
+    return Round5(quantity * multiplier / divisor);
+}
+
+SalesImport::SalesImport(db::Database db, std::function<QDateTime()> now)
+    : m_db(std::move(db))
+    , m_now(std::move(now))
+{
+}
+
+bool SalesImport::hasPendingOrders(const QDate &start, const QDate &end) const
+{
+    return m_db
+        .scalar(QStringLiteral(R"(SELECT 1 FROM "Order" WHERE "Business Day" BETWEEN ? AND ? )"
+                               R"(AND "Payment Status" = 'Pending' LIMIT 1)"),
+            { db::dateValue(start), db::dateValue(end) })
+        .isValid();
+}
+
+int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress) const
+{
+    // The business days of the range with their number of orders, for the progress.
+    QList<QPair<QDate, qint64>> days;
+    qint64 totalOrders = 0;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Business Day", COUNT(*) FROM "Order" )"
+                                               R"(WHERE "Business Day" BETWEEN ? AND ? )"
+                                               R"(GROUP BY "Business Day" ORDER BY "Business Day")"),
+            { db::dateValue(start), db::dateValue(end) });
+        while (q.next()) {
+            days.append({ db::readDate(q.value(0)), q.value(1).toLongLong() });
+            totalOrders += days.last().second;
+        }
+    }
+    // Which product types keep stock, and which products are sold as a recipe. A line whose
+    // type the register does not know keeps no stock.
+    QHash<QString, bool> stockTypes;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Code", "Inventory" FROM "ProductType")"));
+        while (q.next())
+            stockTypes.insert(q.value(0).toString(), db::readBool(q.value(1)));
+    }
+    QSet<QString> recipeCodes;
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT DISTINCT "RIX Product Code" FROM "Recipe" )"
+                                               R"(WHERE "RIX Product Code" <> '')"));
+        while (q.next())
+            recipeCodes.insert(q.value(0).toString());
+    }
+
+    const QString claimLines = QStringLiteral(
+        R"(SELECT oi."Number", oi."Order Number", oi."Product", oi."Type", oi."Quantity", oi."Amount", )"
+        R"(oi."Receipt Description", oi."Multiple Portion", oi."Portion Size", oi."Normally Included", )"
+        R"(oi."Business Day" FROM "OrderItems" oi INNER JOIN "Order" o ON (o."Number" = oi."Order Number") )"
+        R"(WHERE o."Business Day" = ? AND (o."Payment Status" = ? OR o."Payment Status" = ?) )"
+        R"(AND oi."Product" <> '' AND %1 ORDER BY o."Number", oi."Number"%2)")
+                                   .arg(flagNotSet(QStringLiteral(R"(oi."Posted To Inventory")")),
+                                       m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF oi") : QString());
+
+    int count = 0;
+    qint64 ordersBefore = 0;
+    for (const auto &[day, orders] : std::as_const(days)) {
+        db::Transaction transaction(m_db);
+        QSqlQuery lines = m_db.exec(claimLines, { db::dateValue(day), Paid, Refund, false });
+        QList<qint64> takenOver;
+        QMap<QPair<QDate, QString>, DaySale> sold;
+        qint64 ordersSeen = 0;
+        qint64 lastOrder = -1;
+        while (lines.next()) {
+            const qint64 order = lines.value(1).toLongLong();
+            if (order != lastOrder) {
+                lastOrder = order;
+                if (progress)
+                    progress(ordersBefore + ordersSeen, totalOrders);
+                ++ordersSeen;
+            }
+            const QString product = lines.value(2).toString();
+            if (!recipeCodes.contains(product) || !stockTypes.value(lines.value(3).toString(), false))
+                continue;
+            const int multiplier
+                = portionMultiplier(lines.value(6).toString(), lines.value(7).toInt(), db::readBool(lines.value(9)));
+            if (multiplier != 0) {
+                DaySale &sale = sold[{ db::readDate(lines.value(10)), product }];
+                sale.quantity
+                    += soldQuantity(lines.value(4).toDouble(), multiplier, portionDivisor(lines.value(8).toInt()));
+                sale.amount += Money::fromVariant(lines.value(5));
+            }
+            takenOver.append(lines.value(0).toLongLong());
+        }
+        lines.finish();
+
+        markRows(m_db, QStringLiteral("OrderItems"), QStringLiteral("Posted To Inventory"), takenOver);
+        const QVariant created = db::dateTimeValue(m_now());
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it)
+            m_db.exec(QStringLiteral(
+                          R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
+                          R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
+                { db::dateValue(it.key().first), it.key().second, Round5(it->quantity), it->amount.toVariant(), false,
+                    created });
+        transaction.commit();
+        count += int(takenOver.size());
+        ordersBefore += orders;
+        if (progress)
+            progress(ordersBefore, totalOrders);
+    }
+    return count;
+}
+
+} // namespace sales

@@ -1,0 +1,83 @@
+// The package check that ./run-tests runs after configuring: a package the build or the scripts
+// need and that the installer's list does not bring must fail the run, by name.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Script = QStringLiteral(TALVENMARK_SOURCE_DIR "/scripts/check-packages");
+const QString Installer = QStringLiteral(TALVENMARK_SOURCE_DIR "/scripts/install-packages");
+
+struct ScriptRun
+{
+    int exitCode = -1;
+    QString output;
+};
+
+ScriptRun run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ScriptRun result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(process.readAll());
+    return result;
+}
+
+} // namespace
+
+TEST(PackageCheck, FailsNamingEachPackageTheListNoLongerBrings)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+        GTEST_SKIP() << "not a Debian system";
+    const ScriptRun listed = run(Installer, { QStringLiteral("--list") });
+    ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
+    const QStringList packages = listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(packages.contains(QStringLiteral("libqt6opengl6-dev")));
+
+    const struct
+    {
+        const char *removed; // packages taken off the list, separated by blanks; none: the list as it is
+        const char *named;
+    } cases[] = {
+        { "", "" },
+        // Qt Charts' configuration needs Qt OpenGL's, which qt6-charts-dev does not depend on
+        // (qt6-declarative-dev does, so it goes too).
+        { "libqt6opengl6-dev qt6-declarative-dev", "libqt6opengl6-dev" },
+        // The private test cluster runs the versioned server's programs.
+        { "postgresql", "postgresql-15" },
+        // ./run-inventory starts the program on a virtual screen when there is no display.
+        { "xvfb", "xvfb" },
+        { "libqt6sql6-psql", "libqt6sql6-psql" },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.removed);
+        QStringList kept = packages;
+        for (const QString &removed : QString::fromLatin1(c.removed).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            kept.removeAll(removed);
+        QFile list(dir.filePath(QStringLiteral("packages")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n');
+        list.close();
+
+        const ScriptRun checked
+            = run(Script, { QStringLiteral("--packages"), list.fileName(), QStringLiteral(TALVENMARK_BINARY_DIR) });
+        if (QString::fromLatin1(c.named).isEmpty()) {
+            EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+            EXPECT_EQ(checked.output, QString());
+        } else {
+            EXPECT_EQ(checked.exitCode, 1) << checked.output.toStdString();
+            EXPECT_TRUE(
+                checked.output.contains(QStringLiteral("package %1 is needed").arg(QString::fromLatin1(c.named))))
+                << checked.output.toStdString();
+        }
+    }
+}
