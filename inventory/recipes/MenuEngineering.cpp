@@ -100,9 +100,8 @@ MenuPeriod MenuEngineering::defaultPeriod(const QDate &today) const
 {
     QSqlQuery days = m_db.exec(QStringLiteral(R"(SELECT DISTINCT "Business Day" FROM "Sales" )"
                                               R"(WHERE "Posted to Reductions" = ? AND "Business Day" IS NOT NULL )"
-                                              R"(ORDER BY "Business Day" DESC LIMIT %1)")
-                                   .arg(DefaultBusinessDays),
-        { true });
+                                              R"(ORDER BY "Business Day" DESC LIMIT ?)"),
+        { true, DefaultBusinessDays });
     MenuPeriod period;
     while (days.next()) {
         const QDate day = db::readDate(days.value(0));
