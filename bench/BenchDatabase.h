@@ -86,6 +86,10 @@ public:
     BenchDatabase &operator=(const BenchDatabase &) = delete;
 
     const db::Database &db() const { return m_db; }
+    // Where the database is, for a client library of the engine's own (SQLite file, or the
+    // PostgreSQL database's address).
+    QString sqliteFile() const { return m_dir.filePath(QStringLiteral("bench.db")); }
+    const db::PgAddress &pgAddress() const { return m_address; }
 
 private:
     db::Engine m_engine;

@@ -4,6 +4,7 @@
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
+#include "inventory/adjust/TransferPrint.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
@@ -15,6 +16,8 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/criteria/TReportParam.h"
+#include "reports/host/TformReportCore.h"
 #include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
@@ -69,6 +72,16 @@ int main(int argc, char **argv)
     // Menu engineering previews the factory report over the table it refilled.
     setMenuEngineeringPreviewer(
         [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
+
+    // The multiple adjustment prints its transfer form through the report host.
+    adjust::setReportPrinter(
+        [](int nReportID, const QString &sPrinterName, const QList<adjust::ReportCriterion> &criteria) {
+            TReportParam params;
+            for (const adjust::ReportCriterion &c : criteria)
+                params.AddCriteria(c.pipeline, c.fieldName, c.fieldAlias, TCriteriaOperatorType(c.operatorOrdinal),
+                    c.values, c.mandatory);
+            return PrintReportByID(nReportID, sPrinterName, &params);
+        });
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.

@@ -108,27 +108,66 @@ void StagingBatch::stage(int item, double count, const QString &countString, Mon
     db::Transaction transaction(m_db);
     const int batch = m_number != 0 ? m_number : BatchNumbers(m_db).next();
     lockBatch(batch);
-    const QVariant existing = m_db.scalar(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" )"
-                                                         R"(WHERE "Batch Number" = ? AND "Inventory Number" = ? )"
-                                                         R"(AND "Type" = ? AND "Status" = ? ORDER BY %1 LIMIT 1)")
-                                              .arg(recordId()),
-        { batch, item, batchTypeName(m_type), Open });
+    const QVariant existing = openRowId(batch, item);
     const double stored = Round5(count);
     if (existing.isValid()) {
-        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ?, "Cost" = ?, )"
-                                 R"("Comment" = ? WHERE %1 = ?)")
+        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ? WHERE %1 = ?)")
                       .arg(recordId()),
-            { stored, countString.left(CountStringWidth), cost.toVariant(), comment.left(CommentWidth),
-                existing.toLongLong() });
+            { stored, countString.left(CountStringWidth), existing.toLongLong() });
     } else {
-        m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryTransactions" ("Batch Number", "Inventory Number", "Count", )"
-                                 R"("Count String", "Cost", "Type", "Status", "Comment", "Transfer Date") )"
-                                 R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-            { batch, item, stored, countString.left(CountStringWidth), cost.toVariant(), batchTypeName(m_type), Open,
-                comment.left(CommentWidth), db::dateValue(m_clock().date()) });
+        insertRow(batch, item, stored, countString, cost, comment);
     }
     transaction.commit();
     m_number = batch;
+}
+
+void StagingBatch::stageCost(int item, Money cost)
+{
+    db::Transaction transaction(m_db);
+    const int batch = m_number != 0 ? m_number : BatchNumbers(m_db).next();
+    lockBatch(batch);
+    const QVariant existing = openRowId(batch, item);
+    if (existing.isValid())
+        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Cost" = ? WHERE %1 = ?)").arg(recordId()),
+            { cost.toVariant(), existing.toLongLong() });
+    else
+        insertRow(batch, item, 0, QString(), cost, QString());
+    transaction.commit();
+    m_number = batch;
+}
+
+bool StagingBatch::setComment(int item, const QString &comment) const
+{
+    if (m_number == 0)
+        return false;
+    db::Transaction transaction(m_db);
+    lockBatch(m_number);
+    const QVariant existing = openRowId(m_number, item);
+    if (!existing.isValid())
+        return false;
+    m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Comment" = ? WHERE %1 = ?)").arg(recordId()),
+        { comment.left(CommentWidth), existing.toLongLong() });
+    transaction.commit();
+    return true;
+}
+
+QVariant StagingBatch::openRowId(int batch, int item) const
+{
+    return m_db.scalar(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" )"
+                                      R"(WHERE "Batch Number" = ? AND "Inventory Number" = ? )"
+                                      R"(AND "Type" = ? AND "Status" = ? ORDER BY %1 LIMIT 1)")
+                           .arg(recordId()),
+        { batch, item, batchTypeName(m_type), Open });
+}
+
+void StagingBatch::insertRow(
+    int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const
+{
+    m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryTransactions" ("Batch Number", "Inventory Number", "Count", )"
+                             R"("Count String", "Cost", "Type", "Status", "Comment", "Transfer Date") )"
+                             R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+        { batch, item, count, countString.left(CountStringWidth), cost.toVariant(), batchTypeName(m_type), Open,
+            comment.left(CommentWidth), db::dateValue(m_clock().date()) });
 }
 
 void StagingBatch::withdraw(int item) const
@@ -139,6 +178,29 @@ void StagingBatch::withdraw(int item) const
         QStringLiteral(R"(DELETE FROM "InventoryTransactions" WHERE "Batch Number" = ? AND "Inventory Number" = ? )"
                        R"(AND "Type" = ? AND "Status" = ?)"),
         { m_number, item, batchTypeName(m_type), Open });
+}
+
+int StagingBatch::moveOpenRowsToNewBatch()
+{
+    if (m_number == 0)
+        return 0;
+    db::Transaction transaction(m_db);
+    lockBatch(m_number);
+    const bool anyOpen = m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
+                                                    R"(AND "Type" = ? AND "Status" = ? LIMIT 1)"),
+                                 { m_number, batchTypeName(m_type), Open })
+                             .isValid();
+    if (!anyOpen) {
+        m_number = 0;
+        return 0;
+    }
+    const int fresh = BatchNumbers(m_db).next();
+    m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Batch Number" = ? WHERE "Batch Number" = ? )"
+                             R"(AND "Type" = ? AND "Status" = ?)"),
+        { fresh, m_number, batchTypeName(m_type), Open });
+    transaction.commit();
+    m_number = fresh;
+    return fresh;
 }
 
 std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const

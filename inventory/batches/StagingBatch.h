@@ -66,11 +66,21 @@ public:
     // This batch's open rows, by item.
     QMap<int, StagedRow> openRows() const;
 
-    // Stages an item's entry in one transaction: edits the item's open row of this batch or
-    // appends one (the first entry of a fresh batch takes the batch's number).
+    // Stages an item's entry in one transaction: edits the count of the item's open row of this
+    // batch, keeping its cost and comment, or appends a row with the cost and comment given (the
+    // first entry of a fresh batch takes the batch's number).
     void stage(int item, double count, const QString &countString, Money cost = {}, const QString &comment = {});
+    // Stages an item's cost: edits the cost of its open row of this batch, or appends a row
+    // without a quantity that carries the cost (a cost may be typed before the quantity).
+    void stageCost(int item, Money cost);
+    // Sets the comment of the item's open row of this batch; false, changing nothing, when the
+    // item has no entry in the batch.
+    bool setComment(int item, const QString &comment) const;
     // Deletes the item's open row of this batch, if it has one.
     void withdraw(int item) const;
+    // Moves the rows of this batch that are still open into a fresh batch and continues with
+    // that one; answers its number, or 0 (and starts a fresh batch) when no row was open.
+    int moveOpenRowsToNewBatch();
 
     // For a save, inside the caller's transaction: locks the item's open row of this batch and
     // answers it, or nothing when the row is not open any more (saved meanwhile, withdrawn).
@@ -84,6 +94,9 @@ public:
 
 private:
     void lockBatch(int batch) const;
+    QVariant openRowId(int batch, int item) const;
+    void insertRow(
+        int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const;
 
     db::Database m_db;
     BatchType m_type;

@@ -4,6 +4,7 @@
 #include "app/common/RixCommon.h"
 #include "inventory/sample/SampleCatalog.h"
 #include "inventory/sample/SampleReportData.h"
+#include "inventory/sample/SampleStockWindows.h"
 #include "inventory/stock/StatementCache.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
@@ -149,6 +150,7 @@ public:
             simulateDay(day);
         writeOpenOrders();
         writeCountDates();
+        addStockWindowSamples(m_db, m_base);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "inventory/stock/StockEngine.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/SetBasedStock.h"
 #include "inventory/stock/StockMovement.h"
 
 #include <QSqlQuery>
@@ -54,7 +55,7 @@ StockEngine::StockEngine(const db::Database &db, Clock clock)
 
 StockEngine::~StockEngine() = default;
 
-double StockEngine::AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
+Movement batchMovement(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
     const QDate &businessDay, const QString &comment)
 {
     bool ok = false;
@@ -69,11 +70,47 @@ double StockEngine::AdjustStock(const QString &key, bool isRecipe, const QString
     movement.cost = cost;
     movement.comment = comment;
     movement.businessDay = businessDay;
-    return move(movement).toDouble();
+    return movement;
+}
+
+double StockEngine::AdjustStock(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
+    const QDate &businessDay, const QString &comment)
+{
+    return move(batchMovement(key, isRecipe, type, quantity, cost, businessDay, comment)).toDouble();
+}
+
+qint64 StockEngine::rowsWritten() const
+{
+    return m_statements.rowsWritten() + m_setBasedRows;
+}
+
+std::vector<Money> StockEngine::moveBatch(const std::vector<Movement> &movements)
+{
+    if (database().isPostgres()) {
+        SetBasedStock setBased(*this);
+        std::vector<Money> costs = setBased.move(movements);
+        m_setBasedRows += setBased.rowsWritten();
+        return costs;
+    }
+    std::vector<Money> costs;
+    costs.reserve(movements.size());
+    db::Transaction transaction(database());
+    for (const Movement &movement : movements) {
+        StockMovement state(*this, movement);
+        if (movement.recipe)
+            state.ExplodeRecipeAdjustment();
+        else if (movement.quantity != 0)
+            state.MoveStock(movement.key, movement.quantity);
+        costs.push_back(state.transferCost());
+    }
+    transaction.commit();
+    return costs;
 }
 
 Money StockEngine::move(const Movement &movement)
 {
+    if (database().isPostgres())
+        return moveBatch({ movement }).front();
     db::Transaction transaction(database());
     StockMovement state(*this, movement);
     if (movement.recipe)
@@ -86,6 +123,12 @@ Money StockEngine::move(const Movement &movement)
 
 void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
 {
+    if (database().isPostgres()) {
+        SetBasedStock setBased(*this);
+        setBased.allocate(item, order);
+        m_setBasedRows += setBased.rowsWritten();
+        return;
+    }
     db::Transaction transaction(database());
     StockMovement state(*this, Movement {});
     state.AllocatePendingReductions(item, order);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The first-in, first-out stock engine. Stock exists only as receipt layers (rows of
 // "InventoryReceipts"); every consumption is a reduction (a row of "InventoryReductions")
@@ -62,6 +63,10 @@ class StockMovement;
 // statements prepared. Every movement is one transaction (a savepoint inside a caller's
 // transaction) that first locks the moving items, so it is written whole or not at all and two
 // workstations moving the same item queue instead of losing an update.
+//
+// On SQLite the engine applies the rules row by row (StockMovement); on PostgreSQL the server
+// applies the same rules in set-based statements sent together (SetBasedStock), so that a
+// movement, a whole batch or an allocation costs one round trip. Both write the same rows.
 class StockEngine
 {
 public:
@@ -80,6 +85,21 @@ public:
     // Answers the "Transfer Out" cost taken from layers.
     Money move(const Movement &movement);
 
+    // The batch entry point, for every caller that moves many items at once (the count, the
+    // multiple adjustment, the sales posting, the production run): the movements are carried
+    // out in the order given, exactly as one move() each would carry them out, but as one unit
+    // of work: all of them or none (a savepoint inside a caller's transaction). The items of
+    // all movements (recipe ingredients included) are locked once, in ascending order, before
+    // any is moved. On PostgreSQL the whole batch is one round trip (two when a movement names
+    // a recipe) and the first-in, first-out walk is computed set-based by the server; on
+    // SQLite it is one transaction. Answers each movement's "Transfer Out" cost, in order.
+    //
+    // Build each movement with batchMovement() to get AdjustStock's batch rules (the key as a
+    // number, a type outside the batch list written empty). Rows of one item are numbered in
+    // the order one call per movement would number them; rows of different items may
+    // interleave differently.
+    std::vector<Money> moveBatch(const std::vector<Movement> &movements);
+
     // Attaches the item's pending reductions to its layers walked in `order`. The receiving
     // windows call it after writing or changing a layer, inside their own transaction.
     void AllocatePendingReductions(int item, LayerOrder order);
@@ -96,11 +116,20 @@ public:
     const db::Database &database() const { return m_statements.database(); }
     const Clock &clock() const { return m_clock; }
     StatementCache &statements() { return m_statements; }
+    // Rows of layers and reductions inserted or updated through this engine so far.
+    qint64 rowsWritten() const;
 
 private:
     StatementCache m_statements;
     Clock m_clock;
+    qint64 m_setBasedRows = 0;
 };
+
+// A movement as AdjustStock states it in batch mode: `key` is the item's or recipe's number
+// (std::invalid_argument when it is not a number) and a type the batch list does not hold
+// becomes an empty type.
+Movement batchMovement(const QString &key, bool isRecipe, const QString &type, double quantity, Money cost,
+    const QDate &businessDay, const QString &comment);
 
 // AdjustStock in batch mode on a connection, with an engine of its own.
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -72,6 +73,8 @@ struct Database::Connection
     Engine engine = Engine::Sqlite;
     QSqlDatabase db;
     int transactionDepth = 0;
+    // Statements prepared on this connection by a Pipeline: text -> statement name.
+    QHash<QString, QByteArray> prepared;
 
     ~Connection()
     {
@@ -103,6 +106,10 @@ Database Database::openSqlite(const QString &file)
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Years of layers and reductions make indexes of tens of megabytes that every stock movement
+    // walks; SQLite's default page cache (2 MB) would read most of their pages from the file
+    // again on each movement. The cache grows only as pages are used.
+    db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     return db;
 }
@@ -144,6 +151,8 @@ Database Database::openPostgres(const PgAddress &address)
             conn->db.lastError().nativeErrorCode());
     Database db(conn);
     db.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    // Doubles travel as their shortest exact text, also where SQL turns one into text.
+    db.exec(QStringLiteral("SET extra_float_digits = 1"));
     return db;
 }
 
@@ -206,6 +215,32 @@ qint64 Database::insert(const QString &sql, const QVariantList &params, const QS
     }
     QSqlQuery query = exec(sql, params);
     return query.lastInsertId().toLongLong();
+}
+
+void *Database::pgConnection() const
+{
+    if (!isPostgres())
+        throw DbError(QStringLiteral("%1 is not a PostgreSQL database.").arg(databaseName()));
+    const QVariant driverHandle = handle().driver()->handle();
+    if (!driverHandle.isValid()
+        || (qstrcmp(driverHandle.typeName(), "PGconn*") != 0 && qstrcmp(driverHandle.typeName(), "pg_conn*") != 0))
+        throw DbError(QStringLiteral("The PostgreSQL driver gave no connection handle."));
+    void *conn = *static_cast<void *const *>(driverHandle.data());
+    if (!conn)
+        throw DbError(QStringLiteral("The connection to %1 is closed.").arg(databaseName()));
+    return conn;
+}
+
+int Database::transactionDepth() const
+{
+    return m_conn ? m_conn->transactionDepth : 0;
+}
+
+QHash<QString, QByteArray> &Database::preparedStatements() const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("The database is not open."));
+    return m_conn->prepared;
 }
 
 QString Database::forUpdate() const

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -62,11 +64,17 @@ public:
 
 private:
     friend class Transaction;
+    friend class Pipeline;
     struct Connection;
     explicit Database(std::shared_ptr<Connection> conn)
         : m_conn(std::move(conn))
     {
     }
+    // For Pipeline: the driver's PostgreSQL connection, the transaction guards open on it and
+    // the statements a pipeline prepared on it (text -> name).
+    void *pgConnection() const;
+    int transactionDepth() const;
+    QHash<QString, QByteArray> &preparedStatements() const;
     std::shared_ptr<Connection> m_conn;
 };
 

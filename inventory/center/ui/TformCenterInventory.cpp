@@ -5,11 +5,16 @@
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/adjust/ui/TformAdjust.h"
+#include "inventory/adjust/ui/TformMultipleAdjustment.h"
+#include "inventory/costs/ui/TformChangePrice.h"
 #include "inventory/count/ui/TformAdjustCount.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/list/InventoryDetailsData.h"
 #include "inventory/list/ui/TformChildListInventory.h"
+#include "inventory/receipts/ui/TformManualReceive.h"
+#include "inventory/receipts/ui/TformMultipleReceipts.h"
+#include "inventory/returns/ui/TformReturn.h"
 #include "platform/db/DbError.h"
 
 #include <QAction>
@@ -26,6 +31,11 @@ TformCenterInventory::TformCenterInventory(QObject *owner)
     , m_itemEntry(&EditInventoryItem)
     , m_adjust(&AdjustStock)
     , m_count(&ShowAdjustCount)
+    , m_multipleAdjust(&ShowMultipleAdjustment)
+    , m_manualReceipt(&ShowManualReceive)
+    , m_multipleReceipt(&ShowMultipleReceipts)
+    , m_return(&ShowReturn)
+    , m_changeCosts(&ShowChangePrice)
 {
     auto action = [this](const QString &caption, void (TformCenterInventory::*run)()) {
         auto *a = new QAction(caption, this);
@@ -44,12 +54,25 @@ TformCenterInventory::TformCenterInventory(QObject *owner)
     actSpacer4 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actAdjustInventory
         = action(QStringLiteral("Single adjustment..."), &TformCenterInventory::actAdjustInventoryExecute);
+    actMultipleAdjust
+        = action(QStringLiteral("Multiple adjustments..."), &TformCenterInventory::actMultipleAdjustExecute);
+    actManualReceipt = action(QStringLiteral("Single receipt..."), &TformCenterInventory::actManualReceiptExecute);
+    actMultipleReceipt
+        = action(QStringLiteral("Multiple receipts..."), &TformCenterInventory::actMultipleReceiptExecute);
+    actReturn = action(QStringLiteral("Return item..."), &TformCenterInventory::actReturnExecute);
     actSpacer2 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
+    actChangeCosts = action(QStringLiteral("Change costs..."), &TformCenterInventory::actChangeCostsExecute);
     actAdjustCount = action(QStringLiteral("Inventory count..."), &TformCenterInventory::actAdjustCountExecute);
     actSpacer3 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterInventory::actCustomizeViewExecute);
-    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord, actAdjustInventory })
+    for (QAction *a : itemActions())
         a->setEnabled(false);
+}
+
+QList<QAction *> TformCenterInventory::itemActions() const
+{
+    return { actEditRecord, actCopyRecord, actDeleteRecord, actAdjustInventory, actMultipleAdjust, actManualReceipt,
+        actMultipleReceipt, actReturn };
 }
 
 bool TformCenterInventory::allowed(int operation) const
@@ -76,7 +99,8 @@ QList<QAction *> TformCenterInventory::CenterActions() const
 {
     QList<QAction *> actions;
     for (QAction *a : { actFindRecord, ActionSpacer, actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord,
-             actSpacer4, actAdjustInventory, actSpacer2, actAdjustCount, actSpacer3, actCustomizeView })
+             actSpacer4, actAdjustInventory, actMultipleAdjust, actManualReceipt, actMultipleReceipt, actReturn,
+             actSpacer2, actChangeCosts, actAdjustCount, actSpacer3, actCustomizeView })
         if (a->isVisible())
             actions.append(a);
     return actions;
@@ -136,7 +160,7 @@ void TformCenterInventory::updateActions()
 {
     const bool highlighted
         = m_mainListForm && m_mainListForm->gridList->currentIndex().isValid() && !m_mainListForm->KeyValue().isEmpty();
-    for (QAction *a : { actEditRecord, actCopyRecord, actDeleteRecord, actAdjustInventory })
+    for (QAction *a : itemActions())
         a->setEnabled(highlighted);
 }
 
@@ -215,22 +239,61 @@ void TformCenterInventory::actDeleteRecordExecute()
 
 // The stock windows refresh the list afterwards whether or not they opened: the item's details
 // show its stock as it is now.
-void TformCenterInventory::actAdjustInventoryExecute()
+void TformCenterInventory::runStockWindow(int operation, const std::function<void()> &open)
 {
-    if (checkPermission(AdjustStockOperation) && m_mainListForm) {
-        const QString key = m_mainListForm->KeyValue();
-        if (!key.isEmpty())
-            m_adjust(owner(), key, false, false, QString(), QString(), 0, 0, QDateTime(), QString());
-    }
+    if (operation == 0 || checkPermission(operation))
+        open();
     if (m_mainListForm)
         refreshList(QString());
 }
 
+void TformCenterInventory::actAdjustInventoryExecute()
+{
+    runStockWindow(AdjustStockOperation, [this] {
+        const QString key = m_mainListForm ? m_mainListForm->KeyValue() : QString();
+        if (!key.isEmpty())
+            m_adjust(owner(), key, false, false, QString(), QString(), 0, 0, QDateTime(), QString());
+    });
+}
+
+void TformCenterInventory::actMultipleAdjustExecute()
+{
+    runStockWindow(AdjustStockOperation, [this] { m_multipleAdjust(owner()); });
+}
+
+void TformCenterInventory::actManualReceiptExecute()
+{
+    runStockWindow(AdjustStockOperation, [this] {
+        const QString key = m_mainListForm ? m_mainListForm->KeyValue() : QString();
+        QString newKey;
+        if (!key.isEmpty())
+            m_manualReceipt(owner(), key, newKey);
+    });
+}
+
+void TformCenterInventory::actMultipleReceiptExecute()
+{
+    runStockWindow(AdjustStockOperation, [this] { m_multipleReceipt(owner()); });
+}
+
+void TformCenterInventory::actReturnExecute()
+{
+    runStockWindow(0, [this] {
+        const QString key = m_mainListForm ? m_mainListForm->KeyValue() : QString();
+        QString newKey;
+        if (!key.isEmpty())
+            m_return(owner(), key, newKey);
+    });
+}
+
+void TformCenterInventory::actChangeCostsExecute()
+{
+    runStockWindow(0, [this] { m_changeCosts(owner()); });
+}
+
 void TformCenterInventory::actAdjustCountExecute()
 {
-    m_count(owner());
-    if (m_mainListForm)
-        refreshList(QString());
+    runStockWindow(0, [this] { m_count(owner()); });
 }
 
 void TformCenterInventory::refreshList(const QString &key)

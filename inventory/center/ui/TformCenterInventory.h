@@ -11,7 +11,8 @@ class QWidget;
 class CenterActionManager;
 
 // The Inventory center: its one window is the inventory list with the item details; its
-// actions find, add, edit, copy and delete items and choose the list's columns.
+// actions find, add, edit, copy and delete items, open the stock windows (adjustments,
+// receipts, return, costs, count) and choose the list's columns.
 class TformCenterInventory : public TCustomCenter
 {
     Q_OBJECT
@@ -29,14 +30,25 @@ public:
     using AdjustLauncher = std::function<double(QWidget *owner, const QString &key, bool isRecipe, bool batch,
         const QString &unitDescription, const QString &type, double quantity, double cost, const QDateTime &date,
         const QString &comment)>;
-    // Opens the on-hand count as ShowAdjustCount does.
+    // Opens a window without a key: the on-hand count (ShowAdjustCount), the multiple adjustment
+    // (ShowMultipleAdjustment), the multiple receipts (ShowMultipleReceipts), the cost grid
+    // (ShowChangePrice).
     using CountLauncher = std::function<void(QWidget *owner)>;
+    using WindowLauncher = std::function<void(QWidget *owner)>;
+    // Opens a window for the highlighted item: the single receipt (ShowManualReceive), the
+    // return (ShowReturn); owner, key, new key.
+    using ItemWindowLauncher = std::function<void(QWidget *owner, const QString &key, QString &newKey)>;
 
     explicit TformCenterInventory(QObject *owner = nullptr);
 
     void SetItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }
     void SetAdjustLauncher(AdjustLauncher launcher) { m_adjust = std::move(launcher); }
     void SetCountLauncher(CountLauncher launcher) { m_count = std::move(launcher); }
+    void SetMultipleAdjustLauncher(WindowLauncher launcher) { m_multipleAdjust = std::move(launcher); }
+    void SetManualReceiptLauncher(ItemWindowLauncher launcher) { m_manualReceipt = std::move(launcher); }
+    void SetMultipleReceiptLauncher(WindowLauncher launcher) { m_multipleReceipt = std::move(launcher); }
+    void SetReturnLauncher(ItemWindowLauncher launcher) { m_return = std::move(launcher); }
+    void SetChangeCostsLauncher(WindowLauncher launcher) { m_changeCosts = std::move(launcher); }
     // The permission check; the item entry's registered check unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
@@ -52,6 +64,11 @@ public:
     void actCopyRecordExecute();
     void actDeleteRecordExecute();
     void actAdjustInventoryExecute();
+    void actMultipleAdjustExecute();
+    void actManualReceiptExecute();
+    void actMultipleReceiptExecute();
+    void actReturnExecute();
+    void actChangeCostsExecute();
     void actAdjustCountExecute();
     void actCustomizeViewExecute();
 
@@ -63,7 +80,12 @@ public:
     QAction *actDeleteRecord;
     QAction *actSpacer4;
     QAction *actAdjustInventory;
+    QAction *actMultipleAdjust;
+    QAction *actManualReceipt;
+    QAction *actMultipleReceipt;
+    QAction *actReturn;
     QAction *actSpacer2;
+    QAction *actChangeCosts;
     QAction *actAdjustCount;
     QAction *actSpacer3;
     QAction *actCustomizeView;
@@ -80,12 +102,22 @@ private:
     // shown, never left to end the program from inside an action.
     void refreshList(const QString &key);
     void updateActions();
+    // The actions that work on the highlighted item.
+    QList<QAction *> itemActions() const;
+    // Runs a stock window, after checking `operation` when it is not 0, and refreshes the list
+    // afterwards whether or not the window opened.
+    void runStockWindow(int operation, const std::function<void()> &open);
     QWidget *owner() const;
 
     QPointer<TformChildListInventory> m_mainListForm;
     ItemEntryLauncher m_itemEntry;
     AdjustLauncher m_adjust;
     CountLauncher m_count;
+    WindowLauncher m_multipleAdjust;
+    ItemWindowLauncher m_manualReceipt;
+    WindowLauncher m_multipleReceipt;
+    ItemWindowLauncher m_return;
+    WindowLauncher m_changeCosts;
     std::function<bool(int)> m_canUserDoOperation;
 };
 

@@ -64,7 +64,8 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
     EXPECT_FALSE(list.lbOnHand->text().isEmpty());
     EXPECT_GT(list.queryRecipes->rowCount(), 0);
     EXPECT_GT(list.HistorySeries->count(), 3);
-    EXPECT_EQ(frame.navigationButtons().size(), 8);
+    // All seventeen entries but the four spacers.
+    EXPECT_EQ(frame.navigationButtons().size(), 13);
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterInventory"));
 
     list.actUsage->trigger();

@@ -93,7 +93,9 @@ TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
     EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
     EXPECT_EQ(captions(handed),
         (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
-            "Delete this item...", " ", "Single adjustment...", " ", "Inventory count...", " ", "Customize view..." }));
+            "Delete this item...", " ", "Single adjustment...", "Multiple adjustments...", "Single receipt...",
+            "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...", " ",
+            "Customize view..." }));
     EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(center->actNewRecord->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(center->actEditRecord->shortcut(), QKeySequence(Qt::Key_F9));
@@ -109,8 +111,9 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
     allowedOperations = { 1002 };
     makeCenter();
     EXPECT_EQ(captions(center->CenterActions()),
-        (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", " ", "Inventory count...", " ",
-            "Customize view..." }));
+        (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", "Multiple adjustments...",
+            "Single receipt...", "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...",
+            " ", "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));
     QTest::mouseDClick(list().gridList->viewport(), Qt::LeftButton, {}, cell.center());
@@ -220,17 +223,18 @@ TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)
 {
     db.exec(QStringLiteral(R"(DELETE FROM "Inventory")"));
     makeCenter();
-    EXPECT_FALSE(center->actEditRecord->isEnabled());
-    EXPECT_FALSE(center->actCopyRecord->isEnabled());
-    EXPECT_FALSE(center->actDeleteRecord->isEnabled());
-    EXPECT_FALSE(center->actAdjustInventory->isEnabled());
-    EXPECT_TRUE(center->actAdjustCount->isEnabled());
-    EXPECT_TRUE(center->actNewRecord->isEnabled());
-    EXPECT_TRUE(center->actFindRecord->isEnabled());
-    EXPECT_TRUE(center->actCustomizeView->isEnabled());
+    const QList<QAction *> itemActions { center->actEditRecord, center->actCopyRecord, center->actDeleteRecord,
+        center->actAdjustInventory, center->actMultipleAdjust, center->actManualReceipt, center->actMultipleReceipt,
+        center->actReturn };
+    for (QAction *action : itemActions)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    for (QAction *action : { center->actAdjustCount, center->actChangeCosts, center->actNewRecord,
+             center->actFindRecord, center->actCustomizeView })
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     onEntry = [this](const QString &) { answer = QString::number(addCountedItem(QStringLiteral("Salt"), "Case")); };
     center->actNewRecord->trigger();
-    EXPECT_TRUE(center->actEditRecord->isEnabled());
+    for (QAction *action : itemActions)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 }
 
 TEST_P(InventoryCenter, StockActionsOpenTheirWindowsAndRefreshTheListAfterwards)
@@ -238,46 +242,75 @@ TEST_P(InventoryCenter, StockActionsOpenTheirWindowsAndRefreshTheListAfterwards)
     allowedOperations = { 1010 };
     makeCenter();
     QStringList opened;
-    // Another window changes the item meanwhile; the list shows it as it is afterwards.
+    // Each window changes the item meanwhile; the list shows it as it is afterwards.
     auto rename = [this](const QString &description) {
         db.exec(
             QStringLiteral(R"(UPDATE "Inventory" SET "Description" = ? WHERE "Number" = ?)"), { description, flour });
     };
+    auto opens = [&](const QString &name) {
+        opened << name;
+        rename(QStringLiteral("Flour, ") + name);
+    };
     center->SetAdjustLauncher(
         [&](QWidget *, const QString &key, bool recipe, bool batch, const QString &unit, const QString &type,
             double quantity, double cost, const QDateTime &date, const QString &comment) {
-            opened << QStringLiteral("adjust ") + key;
             // An item, in the window, with nothing preset.
             EXPECT_FALSE(recipe || batch);
             EXPECT_TRUE(unit.isEmpty() && type.isEmpty() && comment.isEmpty() && !date.isValid());
             EXPECT_EQ(quantity, 0);
             EXPECT_EQ(cost, 0);
-            rename(QStringLiteral("Flour, adjusted"));
+            opens(QStringLiteral("adjust ") + key);
             return 0.0;
         });
-    center->SetCountLauncher([&](QWidget *) {
-        opened << QStringLiteral("count");
-        rename(QStringLiteral("Flour, counted"));
-    });
+    center->SetMultipleAdjustLauncher([&](QWidget *) { opens(QStringLiteral("multiple adjust")); });
+    center->SetManualReceiptLauncher(
+        [&](QWidget *, const QString &key, QString &) { opens(QStringLiteral("receipt ") + key); });
+    center->SetMultipleReceiptLauncher([&](QWidget *) { opens(QStringLiteral("multiple receipts")); });
+    center->SetReturnLauncher(
+        [&](QWidget *, const QString &key, QString &) { opens(QStringLiteral("return ") + key); });
+    center->SetChangeCostsLauncher([&](QWidget *) { opens(QStringLiteral("costs")); });
+    center->SetCountLauncher([&](QWidget *) { opens(QStringLiteral("count")); });
     ASSERT_EQ(list().KeyValue(), QString::number(flour));
-    center->actAdjustInventory->trigger();
-    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, adjusted"));
-    center->actAdjustCount->trigger();
-    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, counted"));
-    EXPECT_EQ(opened, (QStringList { QStringLiteral("adjust ") + QString::number(flour), "count" }));
 
-    // Without permission 1010 the adjustment is refused and the list still refreshed; the count
-    // asks for no permission here.
-    allowedOperations = {};
-    rename(QStringLiteral("Flour, renamed"));
+    const QString key = QString::number(flour);
+    const struct
     {
-        MessageScript script;
-        script.expectPlain(QStringLiteral("Access Denied."));
-        center->actAdjustInventory->trigger();
+        QAction *action;
+        QString window;
+        bool needsPermission;
+    } cases[] = {
+        { center->actAdjustInventory, QStringLiteral("adjust ") + key, true },
+        { center->actMultipleAdjust, QStringLiteral("multiple adjust"), true },
+        { center->actManualReceipt, QStringLiteral("receipt ") + key, true },
+        { center->actMultipleReceipt, QStringLiteral("multiple receipts"), true },
+        { center->actReturn, QStringLiteral("return ") + key, false },
+        { center->actChangeCosts, QStringLiteral("costs"), false },
+        { center->actAdjustCount, QStringLiteral("count"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        allowedOperations = { 1010 };
+        opened.clear();
+        c.action->trigger();
+        EXPECT_EQ(opened, QStringList { c.window });
+        EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, ") + c.window);
+
+        // Without permission 1010 the adjustments and receipts are refused and the list still
+        // refreshed; the return, the costs and the count ask for no permission here.
+        allowedOperations = {};
+        opened.clear();
+        rename(QStringLiteral("Flour, renamed"));
+        {
+            MessageScript script;
+            if (c.needsPermission)
+                script.expectPlain(QStringLiteral("Access Denied."));
+            c.action->trigger();
+        }
+        EXPECT_EQ(opened.size(), c.needsPermission ? 0 : 1);
+        if (c.needsPermission) {
+            EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, renamed"));
+        }
     }
-    EXPECT_EQ(list().GetFieldValue(QStringLiteral("Description")), QStringLiteral("Flour, renamed"));
-    center->actAdjustCount->trigger();
-    EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_P(InventoryCenter, EachShowComputesTheDetailsOnce)

@@ -107,28 +107,51 @@ QString CountTest::invariants() const
 
 void CountTest::injectReductionFault(qint64 item)
 {
-    if (engine() == db::Engine::Sqlite) {
-        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail reductions" BEFORE INSERT ON "InventoryReductions" )"
-                               R"(WHEN NEW."Inventory Number" = %1 BEGIN SELECT RAISE(ABORT, 'injected fault'); END)")
-                    .arg(item));
-        return;
-    }
-    db.exec(QStringLiteral(R"(CREATE FUNCTION fail_reduction() RETURNS trigger LANGUAGE plpgsql AS )"
-                           R"('BEGIN IF NEW."Inventory Number" = %1 THEN RAISE EXCEPTION ''injected fault''; )"
-                           R"(END IF; RETURN NEW; END')")
-                .arg(item));
-    db.exec(QStringLiteral(R"(CREATE TRIGGER fail_reductions BEFORE INSERT ON "InventoryReductions" )"
-                           R"(FOR EACH ROW EXECUTE FUNCTION fail_reduction())"));
+    injectFault(QStringLiteral("InventoryReductions"), item);
 }
 
 void CountTest::removeReductionFault()
 {
+    removeFault(QStringLiteral("InventoryReductions"));
+}
+
+void CountTest::injectLayerFault(qint64 item)
+{
+    injectFault(QStringLiteral("InventoryReceipts"), item);
+}
+
+void CountTest::removeLayerFault()
+{
+    removeFault(QStringLiteral("InventoryReceipts"));
+}
+
+void CountTest::injectFault(const QString &table, qint64 item)
+{
     if (engine() == db::Engine::Sqlite) {
-        db.exec(QStringLiteral(R"(DROP TRIGGER "fail reductions")"));
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail %1" BEFORE INSERT ON "%1" )"
+                               R"(WHEN NEW."Inventory Number" = %2 BEGIN SELECT RAISE(ABORT, 'injected fault'); END)")
+                    .arg(table)
+                    .arg(item));
         return;
     }
-    db.exec(QStringLiteral(R"(DROP TRIGGER fail_reductions ON "InventoryReductions")"));
-    db.exec(QStringLiteral(R"(DROP FUNCTION fail_reduction())"));
+    db.exec(QStringLiteral(R"(CREATE FUNCTION "fail %1"() RETURNS trigger LANGUAGE plpgsql AS )"
+                           R"('BEGIN IF NEW."Inventory Number" = %2 THEN RAISE EXCEPTION ''injected fault''; )"
+                           R"(END IF; RETURN NEW; END')")
+                .arg(table)
+                .arg(item));
+    db.exec(
+        QStringLiteral(R"(CREATE TRIGGER "fail %1" BEFORE INSERT ON "%1" FOR EACH ROW EXECUTE FUNCTION "fail %1"())")
+            .arg(table));
+}
+
+void CountTest::removeFault(const QString &table)
+{
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(DROP TRIGGER "fail %1")").arg(table));
+        return;
+    }
+    db.exec(QStringLiteral(R"(DROP TRIGGER "fail %1" ON "%1")").arg(table));
+    db.exec(QStringLiteral(R"(DROP FUNCTION "fail %1"())").arg(table));
 }
 
 } // namespace counttest

@@ -52,6 +52,13 @@ protected:
     // lost connection would in the middle of a movement; until the fault is removed.
     void injectReductionFault(qint64 item);
     void removeReductionFault();
+    // The same for the item's receipt layers.
+    void injectLayerFault(qint64 item);
+    void removeLayerFault();
+
+private:
+    void injectFault(const QString &table, qint64 item);
+    void removeFault(const QString &table);
 };
 
 } // namespace counttest

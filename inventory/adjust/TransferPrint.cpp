@@ -1,0 +1,41 @@
+#include "inventory/adjust/TransferPrint.h"
+
+#include <QDebug>
+
+namespace adjust {
+
+namespace {
+
+ReportPrinter &printer()
+{
+    static ReportPrinter registered;
+    return registered;
+}
+
+} // namespace
+
+void setReportPrinter(ReportPrinter reportPrinter)
+{
+    printer() = std::move(reportPrinter);
+}
+
+ReportPrinter registeredReportPrinter()
+{
+    return printer();
+}
+
+bool PrintTransfer(int report, int batch)
+{
+    if (!printer()) {
+        qWarning() << "No report printer is registered; the transfer form of batch" << batch << "is not printed";
+        return false;
+    }
+    ReportCriterion criterion;
+    criterion.pipeline = QStringLiteral("InventoryTransactions");
+    criterion.fieldName = QStringLiteral("Batch Number");
+    criterion.fieldAlias = QStringLiteral("Batch Number");
+    criterion.values = QString::number(batch);
+    return printer()(report, QStringLiteral("Transfer"), { criterion });
+}
+
+} // namespace adjust

@@ -1,0 +1,434 @@
+#include "inventory/batches/ui/BatchWindow.h"
+
+#include "app/common/Messages.h"
+#include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
+#include "platform/db/DbError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString AccessDenied = QStringLiteral("Access Denied.");
+const QString NoRecipe = QStringLiteral("0");
+constexpr int CountStringWidth = 15;
+
+// Entry and cost cells are typed into in place; Enter stores what was typed and moves on to
+// the next editable cell. A coloured cell keeps its colour when selected, with black text.
+class BatchCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BatchCellDelegate(BatchWindow *form)
+        : QStyledItemDelegate(form)
+        , m_form(form)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && m_form->model()->columnKind(index.column()) == batches::BatchColumn::Entry)
+            line->setMaxLength(CountStringWidth);
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || line->text() == index.data(Qt::EditRole).toString())
+            return;
+        if (m_form->model()->columnKind(index.column()) == batches::BatchColumn::Cost)
+            m_form->stageCost(index.row(), line->text());
+        else
+            m_form->stageEntry(index.row(), line->text());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>()) {
+            option->palette.setColor(QPalette::Highlight, background.value<QBrush>().color());
+            option->palette.setColor(QPalette::HighlightedText, Qt::black);
+        }
+    }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto *editor = qobject_cast<QWidget *>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_form->editNext();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    BatchWindow *m_form;
+};
+
+QString itemUnitFor(const batches::BatchItem &item, bool receiveUnit)
+{
+    return receiveUnit ? item.receiveUnit : item.countUnit;
+}
+
+} // namespace
+
+BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup setup, QWidget *parent)
+    : QDialog(parent)
+    , m_context(std::move(context))
+    , m_setup(std::move(setup))
+    , m_batch(m_context.database, m_setup.type, m_context.now)
+    , m_model(new batches::BatchItemsModel(m_setup.columns, this))
+    , m_itemEntry(&EditInventoryItem)
+{
+    setObjectName(m_setup.objectName);
+    setWindowTitle(m_setup.title);
+    m_model->setMarkExceeding(m_setup.markExceeding);
+
+    m_filters = new QGridLayout;
+    m_buttons = new QHBoxLayout;
+    buildFilters();
+    buildGrid();
+    buildHelp();
+    buildButtons();
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(m_filters);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_memo1);
+    main->addLayout(m_buttons);
+    resize(m_setup.size);
+}
+
+void BatchWindow::buildFilters()
+{
+    auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *result = new QLabel(caption, this);
+        result->setBuddy(buddy);
+        return result;
+    };
+    m_cbInventoryCategory = new QComboBox(this);
+    m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
+    m_cbInventoryCategory->setMinimumContentsLength(20);
+    m_findBox = new QLineEdit(this);
+    m_findBox->setObjectName(m_setup.findName);
+    m_filters->addWidget(label(m_setup.categoryCaption, m_cbInventoryCategory), 0, 0);
+    m_filters->addWidget(m_cbInventoryCategory, 0, 1);
+    m_filters->addWidget(label(m_setup.findCaption, m_findBox), 0, 2);
+    m_filters->addWidget(m_findBox, 0, 3);
+
+    auto *second = new QHBoxLayout;
+    if (!m_setup.sortNames.isEmpty()) {
+        m_cbSort = new QComboBox(this);
+        m_cbSort->setObjectName(QStringLiteral("cbSort"));
+        m_cbSort->addItems(m_setup.sortNames);
+        m_cbSort->setCurrentIndex(-1);
+        m_filters->addWidget(label(QStringLiteral("Sort:"), m_cbSort), 1, 0);
+        m_filters->addWidget(m_cbSort, 1, 1);
+        connect(m_cbSort, &QComboBox::activated, this, [this] {
+            reloadItems();
+            if (m_model->rowCount() > 0)
+                m_grid->setCurrentIndex(m_model->index(0, m_model->columnOf(batches::BatchColumn::Entry)));
+        });
+    }
+    if (m_setup.datePicker) {
+        m_dtcReceived = new QDateEdit(this);
+        m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
+        m_dtcReceived->setCalendarPopup(true);
+        m_filters->addWidget(label(QStringLiteral("Date:"), m_dtcReceived), 1, 2);
+        second->addWidget(m_dtcReceived);
+    }
+    second->addStretch(1);
+    if (m_setup.inactiveBox) {
+        m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
+        m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
+        second->addWidget(m_ckbInactive);
+        connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
+    }
+    m_filters->addLayout(second, 1, 3);
+    m_filters->setColumnStretch(3, 1);
+
+    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
+    connect(m_findBox, &QLineEdit::textEdited, this, &BatchWindow::findItem);
+}
+
+void BatchWindow::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(m_setup.gridName);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new BatchCellDelegate(this));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    const int character = m_grid->fontMetrics().averageCharWidth();
+    for (int column = 0; column < m_setup.columns.size(); ++column)
+        m_grid->setColumnWidth(column, m_setup.columns[column].width * character + 8);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void BatchWindow::buildHelp()
+{
+    m_memo1 = new QPlainTextEdit(this);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setReadOnly(true);
+    m_memo1->setFrameShape(QFrame::NoFrame);
+    m_memo1->setFocusPolicy(Qt::NoFocus);
+    m_memo1->setPlainText(m_setup.help.join(QLatin1Char('\n')));
+    m_memo1->setMaximumHeight(m_memo1->fontMetrics().height() * 7);
+    QPalette memoPalette = m_memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
+    m_memo1->setPalette(memoPalette);
+}
+
+void BatchWindow::buildButtons()
+{
+    m_btnSave = new QPushButton(m_setup.saveCaption, this);
+    m_btnSave->setObjectName(m_setup.saveName);
+    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnNew = new QPushButton(m_setup.newCaption, this);
+    m_btnNew->setObjectName(m_setup.newName);
+    m_btnEdit = new QPushButton(m_setup.editCaption, this);
+    m_btnEdit->setObjectName(m_setup.editName);
+    for (QPushButton *button : { m_btnSave, m_btnClose, m_btnNew, m_btnEdit })
+        button->setAutoDefault(false);
+    m_buttons->addWidget(m_btnNew);
+    m_buttons->addWidget(m_btnEdit);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_btnSave);
+    m_buttons->addWidget(m_btnClose);
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btnNew, &QPushButton::clicked, this, &BatchWindow::newItem);
+    connect(m_btnEdit, &QPushButton::clicked, this, &BatchWindow::editItem);
+}
+
+void BatchWindow::showError(const QString &text) const
+{
+    Messages::error(text);
+}
+
+void BatchWindow::prepare()
+{
+    m_model->setShowFigures(m_setup.onHandFigures && m_context.canUserDoOperation(FiguresOperation));
+    try {
+        loadCategories();
+        openBatch();
+        reloadItems();
+    } catch (const db::DbError &e) {
+        showError(e.message());
+    }
+}
+
+void BatchWindow::loadCategories()
+{
+    if (m_dtcReceived)
+        m_dtcReceived->setDate(m_context.now().date());
+    m_cbInventoryCategory->clear();
+    m_cbInventoryCategory->addItem(QStringLiteral("All"));
+    m_cbInventoryCategory->addItems(batches::itemCategories(m_context.database));
+    m_cbInventoryCategory->setCurrentIndex(0);
+}
+
+void BatchWindow::openBatch()
+{
+    const int open = m_batch.oldestOpenBatch();
+    if (open == 0)
+        return;
+    if (Messages::confirm(m_setup.openQuestion))
+        m_batch.load(open);
+    else
+        m_batch.discardOpenRows();
+}
+
+int BatchWindow::currentItem() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return 0;
+    return m_model->item(current.row()).number;
+}
+
+void BatchWindow::selectItem(int item)
+{
+    const int entryColumn = m_model->columnOf(batches::BatchColumn::Entry);
+    const int row = m_model->rowOfItem(item);
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, entryColumn));
+    else if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, entryColumn));
+}
+
+void BatchWindow::reloadItems()
+{
+    const int item = currentItem();
+    batches::BatchItemFilter filter;
+    filter.category = m_cbInventoryCategory->currentText();
+    if (!m_setup.inactiveBox)
+        filter.activity = batches::BatchItemFilter::Activity::All;
+    else if (m_ckbInactive->isChecked())
+        filter.activity = batches::BatchItemFilter::Activity::Inactive;
+    if (m_cbSort)
+        filter.sort = m_cbSort->currentText();
+    try {
+        m_model->setItems(batches::listBatchItems(m_context.database, filter));
+        m_model->setStagedRows(m_batch.openRows());
+    } catch (const db::DbError &e) {
+        showError(e.message());
+    }
+    selectItem(item);
+}
+
+void BatchWindow::findItem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
+            m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(batches::BatchColumn::Entry)));
+            return;
+        }
+}
+
+void BatchWindow::editNext()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() + 1 : 0;
+    for (; row < m_model->rowCount(); ++row, column = 0)
+        for (; column < m_model->columnCount(); ++column) {
+            const QModelIndex next = m_model->index(row, column);
+            if (!m_model->flags(next).testFlag(Qt::ItemIsEditable))
+                continue;
+            m_grid->setCurrentIndex(next);
+            if (!m_grid->editTriggers().testFlag(QAbstractItemView::CurrentChanged))
+                m_grid->edit(next);
+            return;
+        }
+}
+
+void BatchWindow::done(int result)
+{
+    for (QLineEdit *editor : m_grid->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            emit m_grid->itemDelegate()->commitData(editor);
+    QDialog::done(result);
+}
+
+bool BatchWindow::stageEntry(int row, const QString &text)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const batches::BatchItem item = m_model->item(row);
+    const QString typed = text.trimmed();
+    const batches::BatchEntry entry
+        = batches::ReadBatchEntry(typed, itemUnitFor(item, m_setup.entryInReceiveUnit), item.units);
+    const double units = Round5(entry.units);
+    const bool accepted = entry.status == batches::BatchEntry::Status::Quantity && units > 0;
+    try {
+        if (accepted) {
+            m_batch.stage(item.number, units, typed);
+        } else {
+            // An entry that is no quantity above 0 takes the item out of the batch; an emptied
+            // cell does so without a word.
+            if (entry.status != batches::BatchEntry::Status::Empty)
+                Messages::plain(m_setup.refusal);
+            m_batch.withdraw(item.number);
+        }
+        const QMap<int, batches::StagedRow> rows = m_batch.openRows();
+        if (rows.contains(item.number))
+            m_model->setStagedRow(rows.value(item.number));
+        else
+            m_model->clearStagedRow(item.number);
+    } catch (const db::DbError &e) {
+        showError(e.message());
+        return false;
+    }
+    return accepted;
+}
+
+bool BatchWindow::stageCost(int row, const QString &text)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const int item = m_model->item(row).number;
+    if (text.trimmed().isEmpty() && !m_model->stagedRow(item))
+        return true;
+    Money cost;
+    if (!text.trimmed().isEmpty()) {
+        typed::Problem problem = typed::Problem::None;
+        const std::optional<Money> amount = typed::parseMoney(text, &problem);
+        if (!amount) {
+            showError(QStringLiteral("Cost must be a number."));
+            return false;
+        }
+        if (*amount < Money()) {
+            showError(QStringLiteral("Cost can not be negative."));
+            return false;
+        }
+        cost = *amount;
+    }
+    try {
+        m_batch.stageCost(item, cost);
+        const QMap<int, batches::StagedRow> rows = m_batch.openRows();
+        if (rows.contains(item))
+            m_model->setStagedRow(rows.value(item));
+    } catch (const db::DbError &e) {
+        showError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void BatchWindow::newItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    QString newKey;
+    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
+    reloadItems();
+    if (!newKey.isEmpty())
+        selectItem(newKey.toInt());
+}
+
+void BatchWindow::editItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    const int item = currentItem();
+    if (item == 0)
+        return;
+    QString newKey;
+    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
+    reloadItems();
+}

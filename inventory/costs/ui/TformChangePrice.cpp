@@ -1,0 +1,239 @@
+#include "inventory/costs/ui/TformChangePrice.h"
+
+#include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
+#include "platform/db/DbError.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString AccessDenied = QStringLiteral("Access Denied.");
+const QString NoRecipe = QStringLiteral("0");
+
+// The cost cell is typed into in place; Enter stores the cost and stays on it.
+class CostDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CostDelegate(TformChangePrice *form)
+        : QStyledItemDelegate(form)
+        , m_form(form)
+    {
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && line->text() != index.data(Qt::EditRole).toString())
+            m_form->setCost(index.row(), line->text());
+    }
+
+private:
+    TformChangePrice *m_form;
+};
+
+} // namespace
+
+TformChangePrice::TformChangePrice(InventoryItemEntryContext context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_context(std::move(context))
+    , m_model(new costs::CostGridModel(this))
+    , m_itemEntry(&EditInventoryItem)
+{
+    setObjectName(QStringLiteral("formChangePrice"));
+    setWindowTitle(QStringLiteral("Change Inventory Cost"));
+    buildControls();
+}
+
+void TformChangePrice::buildControls()
+{
+    m_findBox = new QLineEdit(this);
+    m_findBox->setObjectName(QStringLiteral("wwIncrementalSearch1"));
+    m_cbVendor = new QComboBox(this);
+    m_cbVendor->setObjectName(QStringLiteral("cbVendor"));
+    m_cbVendor->setMinimumContentsLength(24);
+    m_wwDBGrid1 = new QTableView(this);
+    m_wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    m_wwDBGrid1->setModel(m_model);
+    m_wwDBGrid1->setItemDelegate(new CostDelegate(this));
+    m_wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wwDBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_wwDBGrid1->verticalHeader()->hide();
+    m_wwDBGrid1->verticalHeader()->setDefaultSectionSize(m_wwDBGrid1->fontMetrics().height() + 6);
+    const int character = m_wwDBGrid1->fontMetrics().averageCharWidth();
+    const int widths[] = { 20, 29, 10, 10 };
+    for (int column = 0; column < costs::CostGridModel::ColumnCount; ++column)
+        m_wwDBGrid1->setColumnWidth(column, widths[column] * character + 8);
+    m_wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
+    m_btnNew->setObjectName(QStringLiteral("btnNew"));
+    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
+    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    for (QPushButton *button : { m_btnClose, m_btnNew, m_btnEdit })
+        button->setAutoDefault(false);
+
+    auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *result = new QLabel(caption, this);
+        result->setBuddy(buddy);
+        return result;
+    };
+    auto *filters = new QGridLayout;
+    filters->addWidget(label(QStringLiteral("Find Inventory Item:"), m_findBox), 0, 0);
+    filters->addWidget(m_findBox, 0, 1);
+    filters->addWidget(label(QStringLiteral("Vendor:"), m_cbVendor), 1, 0);
+    filters->addWidget(m_cbVendor, 1, 1);
+    filters->setColumnStretch(2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnNew);
+    buttons->addWidget(m_btnEdit);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnClose);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(filters);
+    main->addWidget(m_wwDBGrid1, 1);
+    main->addLayout(buttons);
+    resize(640, 520);
+
+    connect(m_findBox, &QLineEdit::textEdited, this, &TformChangePrice::findItem);
+    connect(m_cbVendor, &QComboBox::activated, this, &TformChangePrice::chooseVendor);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btnNew, &QPushButton::clicked, this, &TformChangePrice::newItem);
+    connect(m_btnEdit, &QPushButton::clicked, this, &TformChangePrice::editItem);
+}
+
+void TformChangePrice::prepare()
+{
+    m_cbVendor->clear();
+    m_cbVendor->addItem(QStringLiteral("All"), QString());
+    try {
+        for (const costs::CostVendor &vendor : costs::costVendors(m_context.database))
+            m_cbVendor->addItem(vendor.name, vendor.code);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+    m_cbVendor->setCurrentIndex(0);
+    m_vendorCode.clear();
+    reloadItems();
+}
+
+void TformChangePrice::chooseVendor(int index)
+{
+    if (index < 0)
+        return;
+    // Each entry carries its own vendor's code, so two vendors of one name stay apart.
+    m_vendorCode = m_cbVendor->itemData(index).toString();
+    reloadItems();
+    if (m_model->rowCount() > 0)
+        m_wwDBGrid1->setCurrentIndex(m_model->index(0, costs::CostGridModel::CaseCostColumn));
+}
+
+int TformChangePrice::currentItem() const
+{
+    const QModelIndex current = m_wwDBGrid1->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return 0;
+    return m_model->item(current.row()).number;
+}
+
+void TformChangePrice::reloadItems(int item)
+{
+    if (item == 0)
+        item = currentItem();
+    try {
+        m_model->setItems(costs::costItems(m_context.database, m_vendorCode));
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+    const int row = m_model->rowOfItem(item);
+    if (m_model->rowCount() > 0)
+        m_wwDBGrid1->setCurrentIndex(m_model->index(std::max(row, 0), costs::CostGridModel::CaseCostColumn));
+}
+
+void TformChangePrice::findItem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
+            m_wwDBGrid1->setCurrentIndex(m_model->index(row, costs::CostGridModel::CaseCostColumn));
+            return;
+        }
+}
+
+bool TformChangePrice::setCost(int row, const QString &text)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const std::optional<Money> cost = typed::parseMoney(text);
+    if (!cost) {
+        Messages::error(QStringLiteral("Cost must be a number."));
+        return false;
+    }
+    if (*cost < Money()) {
+        Messages::error(QStringLiteral("Cost can not be negative."));
+        return false;
+    }
+    try {
+        costs::setCaseCost(m_context.database, m_model->item(row).number, *cost);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    m_model->setCaseCost(row, *cost);
+    return true;
+}
+
+void TformChangePrice::done(int result)
+{
+    for (QLineEdit *editor : m_wwDBGrid1->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            emit m_wwDBGrid1->itemDelegate()->commitData(editor);
+    QDialog::done(result);
+}
+
+void TformChangePrice::newItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    QString newKey;
+    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
+    if (!newKey.isEmpty())
+        reloadItems(newKey.toInt());
+}
+
+void TformChangePrice::editItem()
+{
+    if (!m_context.canUserDoOperation(EditItemsOperation)) {
+        Messages::plain(AccessDenied);
+        return;
+    }
+    const int item = currentItem();
+    if (item == 0)
+        return;
+    QString newKey;
+    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
+    reloadItems(item);
+}
+
+void ShowChangePrice(QWidget *owner)
+{
+    TformChangePrice form(inventoryItemEntryContextOf(), owner);
+    form.prepare();
+    form.exec();
+}

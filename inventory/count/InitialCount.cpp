@@ -1,0 +1,54 @@
+#include "inventory/count/InitialCount.h"
+
+#include "app/common/Money.h"
+#include "app/common/RixCommon.h"
+#include "platform/db/SqlValues.h"
+
+#include <QSqlQuery>
+
+namespace count {
+
+InitialCount::InitialCount(db::Database db, stock::Clock clock)
+    : m_db(std::move(db))
+    , m_clock(std::move(clock))
+{
+}
+
+InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
+{
+    SaveResult result;
+    db::Transaction transaction(m_db);
+    for (const char *table :
+        { "InventoryReceipts", "InventoryReductions", "PurchaseOrders", "PurchaseOrderItems", "Sales" })
+        m_db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(QString::fromLatin1(table))));
+
+    const QDateTime now = m_clock();
+    const QMap<int, batches::StagedRow> rows = batch.openRows();
+    result.rows = int(rows.size());
+    for (const batches::StagedRow &row : rows) {
+        QSqlQuery item = m_db.exec(QStringLiteral(R"(SELECT "Product Code", "Case Cost", "Package Size", )"
+                                                  R"("Usable Quantity" FROM "Inventory" WHERE "Number" = ?)"),
+            { row.item });
+        if (item.next()) {
+            const QString productCode = item.value(0).toString();
+            const Money caseCost = Money::fromVariant(item.value(1));
+            const double perCase = item.value(2).toDouble() * item.value(3).toDouble();
+            const Money cost = perCase > 0 ? caseCost.multipliedBy(row.count / perCase) : Money();
+            item.finish();
+            m_db.exec(
+                QStringLiteral(
+                    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", )"
+                    R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received", "Date Modified", )"
+                    R"("Date Created") VALUES (?, ?, 0, ?, ?, ?, '', ?, ?, ?))"),
+                { row.item, productCode, cost.toVariant(), row.count, Round5(row.count), db::dateValue(now.date()),
+                    db::dateTimeValue(now), db::dateTimeValue(now) });
+            ++result.layers;
+        }
+        batch.closeRow(row, row.count, row.cost);
+    }
+    transaction.commit();
+    batch.startNew();
+    return result;
+}
+
+} // namespace count

@@ -1,0 +1,80 @@
+#include "inventory/receipts/ManualReceipt.h"
+
+#include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
+#include "inventory/receipts/ReceiptLayers.h"
+
+#include <QSqlQuery>
+
+namespace receipts {
+
+std::optional<ReceiptItem> FindReceiptItem(const db::Database &db, int number)
+{
+    QSqlQuery query = db.exec(
+        QStringLiteral(R"(SELECT "Description", "Product Code", "Case Description", "Package Description", )"
+                       R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" WHERE "Number" = ?)"),
+        { number });
+    if (!query.next())
+        return std::nullopt;
+    ReceiptItem item;
+    item.number = number;
+    item.description = query.value(0).toString();
+    item.productCode = query.value(1).toString();
+    item.units.caseDescription = query.value(2).toString();
+    item.units.packageDescription = query.value(3).toString();
+    item.units.unitDescription = query.value(4).toString();
+    item.units.packageSize = query.value(5).toDouble();
+    item.units.usableQuantity = query.value(6).toDouble();
+    return item;
+}
+
+QString ValidateReceipt(const ReceiptInput &input)
+{
+    QString problem;
+    if (input.quantity.trimmed().isEmpty())
+        problem = QStringLiteral("Quantity can not be blank.");
+    else if (!typed::parseNumber(input.quantity))
+        problem = QStringLiteral("Quantity must be a number.");
+    if (input.measurement.isEmpty())
+        problem = QStringLiteral("Please choose a measurement.");
+    if (input.cost.trimmed().isEmpty())
+        problem = QStringLiteral("Cost can not be blank.");
+    else if (!typed::parseMoney(input.cost))
+        problem = QStringLiteral("Cost must be a number.");
+    return problem;
+}
+
+QString ReceiptAmountProblem(double units, Money cost)
+{
+    if (Round5(units) <= 0)
+        return QStringLiteral("Total Purchased must be greater than zero.");
+    if (cost < Money())
+        return QStringLiteral("Cost can not be negative.");
+    return {};
+}
+
+double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, double quantity)
+{
+    if (measurement == item.caseDescription)
+        return quantity * item.packageSize * item.usableQuantity;
+    if (measurement == item.packageDescription)
+        return quantity * item.usableQuantity;
+    return quantity;
+}
+
+QStringList ReceiptMeasurements(const batches::ItemUnits &item)
+{
+    return { item.caseDescription, item.packageDescription, item.unitDescription };
+}
+
+qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
+    stock::Clock clock)
+{
+    db::Transaction transaction(db);
+    ReceiptLayers layers(db, std::move(clock));
+    const qint64 layer = layers.receive(item.number, item.productCode, cost, units, dateReceived);
+    transaction.commit();
+    return layer;
+}
+
+} // namespace receipts

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/common/Money.h"
+#include "inventory/batches/StagingBatch.h"
+#include "inventory/stock/StockEngine.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <functional>
+
+namespace receipts {
+
+// A staged row that cannot be received: no quantity above 0, or a negative cost.
+struct RefusedReceipt
+{
+    int item = 0;
+    QString description;
+    double count = 0;
+    Money cost;
+};
+
+struct MultipleReceiptsResult
+{
+    int rows = 0; // open rows of the batch when receiving began
+    int received = 0; // rows received
+    QList<RefusedReceipt> refused; // when not empty, nothing was received
+};
+
+// The multiple receipts: quantities and total costs staged for many items ("Receipt" rows),
+// each received as a layer of its own.
+class MultipleReceipts
+{
+public:
+    explicit MultipleReceipts(db::Database db, stock::Clock clock = stock::systemClock());
+
+    // Checks the open rows of the batch first: when any has no quantity above 0 or a negative
+    // cost, nothing is received and those rows are answered. Otherwise receives every row, each
+    // in one transaction: a layer of the row's quantity at the row's cost dated `dateReceived`,
+    // the item's pending reductions attached, the row closed; then a fresh batch starts. A
+    // failure throws, leaving the rows before it received and the rest open in the batch.
+    MultipleReceiptsResult receive(batches::StagingBatch &batch, const QDate &dateReceived,
+        const std::function<void(int done, int total)> &progress = {}) const;
+
+private:
+    db::Database m_db;
+    stock::Clock m_clock;
+};
+
+} // namespace receipts

@@ -1,0 +1,193 @@
+#include "inventory/returns/ui/TformReturn.h"
+
+#include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
+#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "platform/db/DbError.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TformReturn::TformReturn(db::Database database, stock::Clock clock, QWidget *parent)
+    : QDialog(parent)
+    , m_db(std::move(database))
+    , m_clock(std::move(clock))
+    , m_model(new returns::ReturnableReceiptsModel(this))
+{
+    setObjectName(QStringLiteral("formReturn"));
+    setWindowTitle(QStringLiteral("Return Item"));
+    buildControls();
+}
+
+void TformReturn::buildControls()
+{
+    auto *panel = new QLabel(QStringLiteral("Select a receipt to return, enter a quantity, unit and cost below"), this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setMargin(6);
+    m_lbName = new QLabel(this);
+    m_lbName->setObjectName(QStringLiteral("lbName"));
+    QFont bold = m_lbName->font();
+    bold.setBold(true);
+    m_lbName->setFont(bold);
+
+    m_gridPurchases = new QTableView(this);
+    m_gridPurchases->setObjectName(QStringLiteral("gridPurchases"));
+    m_gridPurchases->setModel(m_model);
+    m_gridPurchases->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_gridPurchases->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_gridPurchases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_gridPurchases->verticalHeader()->hide();
+    const int character = m_gridPurchases->fontMetrics().averageCharWidth();
+    const int widths[] = { 10, 12, 13, 15 };
+    for (int column = 0; column < returns::ReturnableReceiptsModel::ColumnCount; ++column)
+        m_gridPurchases->setColumnWidth(column, widths[column] * character + 8);
+    m_gridPurchases->horizontalHeader()->setStretchLastSection(true);
+
+    m_edQuantity = new QLineEdit(this);
+    m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
+    m_edQuantity->setAlignment(Qt::AlignRight);
+    m_lbUnit = new QLabel(this);
+    m_lbUnit->setObjectName(QStringLiteral("lbUnit"));
+    m_lbCost = new QLabel(QStringLiteral("$0.00"), this);
+    m_lbCost->setObjectName(QStringLiteral("lbCost"));
+    m_edFees = new QLineEdit(QStringLiteral("0"), this);
+    m_edFees->setObjectName(QStringLiteral("edFees"));
+    m_edFees->setAlignment(Qt::AlignRight);
+    m_btnOk = new QPushButton(QStringLiteral("Return"), this);
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    m_btnOk->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setAutoDefault(false);
+
+    auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *result = new QLabel(caption, this);
+        result->setBuddy(buddy);
+        return result;
+    };
+    auto *name = new QHBoxLayout;
+    name->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    name->addWidget(m_lbName, 1);
+    auto *fields = new QGridLayout;
+    fields->addWidget(label(QStringLiteral("Return Size:"), m_edQuantity), 0, 0);
+    fields->addWidget(m_edQuantity, 0, 1);
+    fields->addWidget(m_lbUnit, 0, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Return Cost:"), this), 1, 0);
+    fields->addWidget(m_lbCost, 1, 1);
+    fields->addWidget(label(QStringLiteral("Additional Fees:"), m_edFees), 2, 0);
+    fields->addWidget(m_edFees, 2, 1);
+    fields->setColumnStretch(2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(panel);
+    main->addLayout(name);
+    main->addWidget(m_gridPurchases, 1);
+    main->addLayout(fields);
+    main->addLayout(buttons);
+    resize(520, 400);
+
+    setTabOrder(m_gridPurchases, m_edQuantity);
+    setTabOrder(m_edQuantity, m_edFees);
+    setTabOrder(m_edFees, m_btnOk);
+    setTabOrder(m_btnOk, m_btnCancel);
+
+    connect(m_edQuantity, &QLineEdit::textChanged, this, &TformReturn::showReturnCost);
+    connect(
+        m_gridPurchases->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TformReturn::showReturnCost);
+    connect(m_btnOk, &QPushButton::clicked, this, &TformReturn::returnStock);
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        m_savePressed = false;
+        reject();
+    });
+}
+
+bool TformReturn::prepare(int key)
+{
+    const std::optional<returns::ReturnItem> item = returns::FindReturnItem(m_db, key);
+    if (!item) {
+        Messages::information(QStringLiteral("Cannot find record"));
+        return false;
+    }
+    m_item = *item;
+    m_lbName->setText(m_item.description);
+    m_lbUnit->setText(m_item.receiveUnit);
+    m_model->setReceipts(returns::LoadReturnableReceipts(m_db, m_item));
+    if (m_model->rowCount() > 0)
+        m_gridPurchases->setCurrentIndex(m_model->index(0, 0));
+    m_edQuantity->setFocus();
+    return true;
+}
+
+const returns::ReturnableReceipt *TformReturn::selectedReceipt() const
+{
+    const QModelIndex current = m_gridPurchases->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return nullptr;
+    return &m_model->receipt(current.row());
+}
+
+void TformReturn::showReturnCost()
+{
+    const returns::ReturnableReceipt *receipt = selectedReceipt();
+    const std::optional<double> quantity = typed::parseNumber(m_edQuantity->text());
+    if (!receipt || !quantity)
+        return;
+    const Money cost = receipt->costOf(receipt->unitsFor(std::max(0.0, *quantity), m_item.factor));
+    m_lbCost->setText(QStringLiteral("$") + QLocale().toString(cost.roundedToCents().toDouble(), 'f', 2));
+}
+
+bool TformReturn::returnStock()
+{
+    returns::ReturnInput input;
+    input.quantity = m_edQuantity->text();
+    input.fees = m_edFees->text();
+    input.receipt = selectedReceipt();
+    const QString problem = returns::ValidateReturn(input);
+    if (!problem.isEmpty()) {
+        Messages::error(problem);
+        return false;
+    }
+    const double units = input.receipt->unitsFor(*typed::parseNumber(input.quantity), m_item.factor);
+    try {
+        returns::SaveReturn(m_db, m_item.number, input.receipt->number, units, *typed::parseMoney(input.fees), m_clock);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    m_savePressed = true;
+    accept();
+    return true;
+}
+
+void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey)
+{
+    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
+    bool numeric = false;
+    const int key = sKey.trimmed().toInt(&numeric);
+    try {
+        TformReturn form(context.database, context.now, AOwner);
+        if (!numeric) {
+            Messages::information(QStringLiteral("Cannot find record"));
+            return;
+        }
+        if (!form.prepare(key))
+            return;
+        form.exec();
+        if (form.savePressed())
+            sNewKey = QString::number(form.itemNumber());
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+    }
+}

@@ -1,0 +1,602 @@
+#include "inventory/stock/SetBasedStock.h"
+
+#include "app/common/RixCommon.h"
+#include "platform/db/Pipeline.h"
+#include "platform/db/SqlValues.h"
+
+#include <QHash>
+#include <algorithm>
+#include <map>
+
+namespace stock {
+
+namespace {
+
+constexpr int CommentLength = 100; // what "InventoryReductions"."Comment" keeps
+
+// Locks the items in ascending order of their numbers: an item's "Inventory" row, or for a
+// number missing from "Inventory" an advisory lock on it (the same one StockEngine::lockItem
+// takes), so that every writer of an item's layers queues behind the one before. One item has
+// a statement of its own: with an array the server would plan the statement anew each time.
+const QString LockItem = QStringLiteral(R"SQL(
+SELECT CASE WHEN EXISTS (SELECT 1 FROM "Inventory" i WHERE i."Number" = $1::int FOR UPDATE) THEN true
+            ELSE (SELECT true FROM pg_advisory_xact_lock($2::int, $1::int)) END
+)SQL");
+const QString LockItems = QStringLiteral(R"SQL(
+SELECT count(*) FROM (SELECT n FROM unnest($1::int[]) AS n ORDER BY n) AS k
+WHERE CASE WHEN EXISTS (SELECT 1 FROM "Inventory" i WHERE i."Number" = k.n FOR UPDATE) THEN true
+           ELSE (SELECT true FROM pg_advisory_xact_lock($2::int, k.n)) END
+)SQL");
+
+// Takes stock away, oldest layer first. Each movement covers a span of its item's cumulative
+// demand (d0, d1], each open layer a span of the item's cumulative stock (s0, s1], both in
+// exact decimals of the five-decimal quantities; the rows a movement writes are the overlaps,
+// in layer order, then the part beyond the stock as a pending row. Two details of the
+// row-by-row rule are kept: a movement that ends exactly where a layer ends also writes a
+// pending row of 0 (unless the layer's stored remainder lay above its five-decimal value and
+// this movement is the first to reach it), and a layer whose remainder rounds to 0 still gets
+// a row of 0 from the movement that reaches it. A "Transfer Out" that uses up a layer it is the
+// first to reach costs the layer's stored remainder, not its five-decimal value.
+const QString TakeAwayText = QStringLiteral(R"SQL(
+WITH m AS (
+  SELECT u.ord, u.item, round(u.qty::text::numeric, 5) AS q, u.type, u.cost, u.comment, u.day, u.created,
+         u.type IS NOT DISTINCT FROM 'Transfer Out' AS transfer
+  FROM %1 AS u(ord, item, qty, type, cost, comment, day, created)
+),
+d AS (
+  SELECT m.*, sum(m.q) OVER w - m.q AS d0, sum(m.q) OVER w AS d1
+  FROM m WINDOW w AS (PARTITION BY m.item ORDER BY m.ord ROWS UNBOUNDED PRECEDING)
+),
+demand AS (SELECT d.item, max(d.d1) AS total FROM d GROUP BY d.item),
+s AS (
+  SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
+  FROM demand CROSS JOIN LATERAL (
+    SELECT r."Number" AS layer, r."Inventory Number" AS item, coalesce(r."Received", 0) AS received,
+           coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
+           r."Remaining"::text::numeric AS raw, round(r."Remaining"::text::numeric, 5) AS rr
+    FROM "InventoryReceipts" r WHERE r."Inventory Number" = demand.item AND r."Remaining" > 0
+    ORDER BY r."Date Received" ASC NULLS FIRST, r."Number") AS l
+  WINDOW w AS (PARTITION BY l.item ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
+),
+supply AS (
+  SELECT demand.item, coalesce(max(s.s1), 0) AS total FROM demand LEFT JOIN s ON s.item = demand.item
+  GROUP BY demand.item
+),
+attached AS (
+  SELECT d.ord, s.pos, s.layer, d.item, least(d.d1, s.s1) - greatest(d.d0, s.s0) AS q, d.transfer, d.cost,
+         s.received, s.layer_cost, min(s.pos) OVER (PARTITION BY d.ord) AS first_pos,
+         d.d0 <= s.s0 AND s.s1 <= d.d1 AND NOT (s.s1 = d.d1 AND s.raw > s.rr) AS whole_stored, s.raw,
+         s.s1 = d.d1 AND s.rr > 0 AND NOT (d.d0 <= s.s0 AND s.raw > s.rr) AS ends_with_layer
+  FROM d JOIN s ON s.item = d.item AND s.s0 < d.d1 AND (d.d0 < s.s1 OR (s.rr = 0 AND d.d0 = s.s0))
+),
+touched AS (SELECT a.ord, bool_or(a.ends_with_layer) AS ends_with_layer FROM attached a GROUP BY a.ord),
+attached_rows AS (
+  SELECT a.ord, a.pos, a.layer AS receipt, a.item, a.q,
+         CASE WHEN a.transfer THEN
+                CASE WHEN a.received = 0 THEN 0
+                     ELSE round((a.layer_cost::float8
+                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.q END)::float8 / a.received))::text::numeric,
+                                4) END
+              WHEN a.pos = a.first_pos THEN a.cost ELSE 0 END AS cost
+  FROM attached a
+),
+pending_rows AS (
+  SELECT d.ord, d.item, CASE WHEN d.d1 > st.total THEN d.d1 - greatest(d.d0, st.total) ELSE 0 END AS q,
+         CASE WHEN t.ord IS NULL THEN d.cost ELSE 0 END AS cost
+  FROM d JOIN supply st ON st.item = d.item LEFT JOIN touched t ON t.ord = d.ord
+  WHERE d.d1 > st.total OR coalesce(t.ends_with_layer, false)
+),
+new_rows AS (
+  SELECT ord, pos, receipt, item, q, cost FROM attached_rows
+  UNION ALL
+  SELECT ord, 9223372036854775807, 0, item, q, cost FROM pending_rows
+),
+inserted AS (
+  INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
+                                     "Business Day", "Comment", "Date Created")
+  SELECT m.type, n.receipt, n.item, n.q::float8, n.cost, m.day, m.comment, m.created
+  FROM new_rows n JOIN m ON m.ord = n.ord ORDER BY n.ord, n.pos
+  RETURNING 1
+),
+updated AS (
+  UPDATE "InventoryReceipts" r
+  SET "Remaining" = CASE WHEN s.s1 <= demand.total THEN 0 ELSE round(s.raw - (demand.total - s.s0), 5)::float8 END
+  FROM s JOIN demand ON demand.item = s.item
+  WHERE r."Number" = s.layer AND s.s0 < demand.total
+  RETURNING 1
+)
+SELECT a.ord, sum(a.cost)::text FROM attached_rows a JOIN m ON m.ord = a.ord WHERE m.transfer GROUP BY a.ord
+UNION ALL
+SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
+)SQL");
+
+// TakeAway for a single movement, written out for it: the demand is the one span (0, q], so
+// the windows, groupings and joins over many movements fall away. The rules are those above.
+const QString TakeAwayOne = QStringLiteral(R"SQL(
+WITH s AS (
+  SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
+  FROM (SELECT r."Number" AS layer, coalesce(r."Received", 0) AS received,
+               coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
+               r."Remaining"::text::numeric AS raw, round(r."Remaining"::text::numeric, 5) AS rr
+        FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0) AS l
+  WINDOW w AS (ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
+),
+m AS (SELECT round($3::float8::text::numeric, 5) AS q, $4::text IS NOT DISTINCT FROM 'Transfer Out' AS transfer),
+attached AS (
+  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken,
+         s.s1 <= m.q AND NOT (s.s1 = m.q AND s.raw > s.rr) AS whole_stored,
+         s.s1 = m.q AND s.rr > 0 AND NOT s.raw > s.rr AS ends_with_layer
+  FROM s, m WHERE s.s0 < m.q
+),
+new_rows AS (
+  SELECT a.pos, a.layer AS receipt, a.taken AS q,
+         CASE WHEN m.transfer THEN
+                CASE WHEN a.received = 0 THEN 0
+                     ELSE round((a.layer_cost::float8
+                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.taken END)::float8 / a.received))::text::numeric,
+                                4) END
+              WHEN a.pos = 1 THEN $5::numeric ELSE 0 END AS cost
+  FROM attached a, m
+  UNION ALL
+  SELECT 9223372036854775807, 0, greatest(m.q - st.total, 0),
+         CASE WHEN EXISTS (SELECT 1 FROM attached) THEN 0 ELSE $5::numeric END
+  FROM m, (SELECT coalesce(max(s.s1), 0) AS total FROM s) AS st
+  WHERE m.q > st.total OR EXISTS (SELECT 1 FROM attached WHERE ends_with_layer)
+),
+inserted AS (
+  INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
+                                     "Business Day", "Comment", "Date Created")
+  SELECT $4::text, n.receipt, $2::int, n.q::float8, n.cost, $7::date, $6::text, $8::timestamp
+  FROM new_rows n ORDER BY n.pos
+  RETURNING 1
+),
+updated AS (
+  UPDATE "InventoryReceipts" r
+  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE round(a.raw - (m.q - a.s0), 5)::float8 END
+  FROM attached a, m WHERE r."Number" = a.layer
+  RETURNING 1
+)
+SELECT $1::int, sum(n.cost)::text FROM new_rows n, m WHERE m.transfer AND n.receipt <> 0 HAVING count(*) > 0
+UNION ALL
+SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
+)SQL");
+
+// Puts stock back: the layers with room, newest first, each filled up to its room while
+// anything is left (read one at a time, so a long history is not read), an "Overage" row for
+// each; what is left becomes a new layer when the item exists.
+const QString PutBackText = QStringLiteral(R"SQL(
+WITH RECURSIVE m AS (
+  SELECT u.ord, u.item, u.a::text::numeric AS a, u.cost, u.comment, u.day, u.created, u.today
+  FROM %1 AS u(ord, item, a, cost, comment, day, created, today)
+),
+walk AS (
+  SELECT m.ord, m.item, m.a, f.layer, f.received_on, f.remaining, f.g, 0::numeric AS g0, 1 AS pos
+  FROM m CROSS JOIN LATERAL (
+    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
+           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
+    FROM "InventoryReceipts" r
+    WHERE r."Inventory Number" = m.item AND r."Remaining" < r."Received"
+    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+  UNION ALL
+  SELECT w.ord, w.item, w.a, f.layer, f.received_on, f.remaining, f.g, w.g0 + w.g, w.pos + 1
+  FROM walk w CROSS JOIN LATERAL (
+    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
+           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
+    FROM "InventoryReceipts" r
+    WHERE r."Inventory Number" = w.item AND r."Remaining" < r."Received"
+      AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
+               ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
+                    OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END
+    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+  WHERE round(w.a - (w.g0 + w.g), 5) > 0
+),
+placed AS (SELECT w.*, least(w.g, round(w.a - w.g0, 5)) AS p FROM walk w WHERE w.g > 0),
+updated AS (
+  UPDATE "InventoryReceipts" r SET "Remaining" = round((p.remaining + p.p::float8)::text::numeric, 5)::float8
+  FROM placed p WHERE r."Number" = p.layer
+  RETURNING 1
+),
+overage AS (
+  INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
+                                     "Business Day", "Comment", "Date Created")
+  SELECT 'Overage', p.layer, p.item, (-p.p)::float8, m.cost, m.day, m.comment, m.created
+  FROM placed p JOIN m ON m.ord = p.ord ORDER BY p.ord, p.pos
+  RETURNING 1
+),
+placed_by_movement AS (SELECT p.ord, sum(p.p) AS p FROM placed p GROUP BY p.ord),
+rest AS (
+  SELECT m.*, m.a - coalesce(pm.p, 0) AS left_over,
+         EXISTS (SELECT 1 FROM "InventoryReceipts" r WHERE r."Inventory Number" = m.item) AS has_layers,
+         coalesce(i."Case Cost", 0)::float8 AS case_cost, coalesce(i."Package Size", 0) AS package_size,
+         coalesce(i."Usable Quantity", 0) AS usable
+  FROM m JOIN "Inventory" i ON i."Number" = m.item LEFT JOIN placed_by_movement pm ON pm.ord = m.ord
+),
+new_layers AS (
+  INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received",
+                                   "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created")
+  SELECT r.item, 0,
+         round(((CASE WHEN r.package_size = 0 OR r.usable = 0 THEN 0
+                      ELSE r.case_cost / r.package_size / r.usable END) * r.left_over::float8)::text::numeric, 4),
+         r.left_over::float8,
+         CASE WHEN r.has_layers THEN r.left_over::float8 ELSE round(r.left_over, 5)::float8 END,
+         '', CASE WHEN r.has_layers THEN r.today ELSE r.day END, r.created, r.created
+  FROM rest r WHERE round(r.left_over, 5) > 0 ORDER BY r.ord
+  RETURNING 1
+)
+SELECT ((SELECT count(*) FROM updated) + (SELECT count(*) FROM overage) + (SELECT count(*) FROM new_layers))::text
+)SQL");
+
+// Attaches each item's pending reductions to its open layers in the item's layer order. The
+// walk takes one piece of a reduction per step: the whole reduction while the layer has more
+// than it, else the layer's remainder, the rest becoming a new reduction that queues behind
+// the others of its business day. Every step leaves a state row ('S'), the piece it attached
+// ('A') and, when it leaves a layer, the layer's new remainder ('L').
+const QString AllocateText = QStringLiteral(R"SQL(
+WITH RECURSIVE requested AS (
+  SELECT u.item, u.by_day, u.ord FROM %1 AS u(item, by_day, ord)
+),
+layers AS (
+  SELECT q.item, l.numbers, l.remaining
+  FROM requested q CROSS JOIN LATERAL (
+    SELECT array_agg(r."Number" ORDER BY CASE WHEN q.by_day THEN r."Date Received" END ASC NULLS FIRST, r."Number")
+             AS numbers,
+           array_agg(r."Remaining" ORDER BY CASE WHEN q.by_day THEN r."Date Received" END ASC NULLS FIRST, r."Number")
+             AS remaining
+    FROM "InventoryReceipts" r WHERE r."Inventory Number" = q.item AND r."Remaining" > 0) AS l
+  WHERE l.numbers IS NOT NULL
+),
+waiting AS (
+  SELECT q.item, w.sources, w.quantities, w.days
+  FROM requested q CROSS JOIN LATERAL (
+    SELECT array_agg(p."Number" ORDER BY p."Business Day" ASC NULLS FIRST, p."Number") AS sources,
+           array_agg(p."Quantity" ORDER BY p."Business Day" ASC NULLS FIRST, p."Number") AS quantities,
+           array_agg(coalesce(p."Business Day", '-infinity'::date) ORDER BY p."Business Day" ASC NULLS FIRST,
+                     p."Number") AS days
+    FROM "InventoryReductions" p WHERE p."Inventory Number" = q.item AND p."Receipt Number" = 0) AS w
+  WHERE w.sources IS NOT NULL
+),
+walk AS (
+  SELECT 'S'::text AS kind, l.item, 0 AS step, l.numbers, l.remaining, w.sources, w.quantities, w.days,
+         array(SELECT generate_series(1, cardinality(w.sources))) AS queue, cardinality(w.sources) AS originals,
+         1 AS j, l.remaining[1] AS p, NULL::int AS elem, NULL::bigint AS layer, NULL::float8 AS quantity
+  FROM layers l JOIN waiting w ON w.item = l.item
+  UNION ALL
+  SELECT o.kind, w.item, w.step + 1, o.numbers, o.remaining, o.sources, o.quantities, o.days, o.queue, w.originals,
+         o.j, o.p, o.elem, o.layer, o.quantity
+  FROM walk w
+  CROSS JOIN LATERAL (SELECT w.queue[1] AS head, w.quantities[w.queue[1]] AS x, w.days[w.queue[1]] AS day,
+                             w.queue[2:] AS rest) AS h
+  CROSS JOIN LATERAL (SELECT h.x >= w.p AS split, round((w.p - h.x)::text::numeric, 5)::float8 AS left_in_layer,
+                             (SELECT count(*) FROM unnest(h.rest) AS e WHERE w.days[e] <= h.day)::int AS behind) AS c
+  CROSS JOIN LATERAL (SELECT c.split OR c.left_in_layer <= 0 AS leaves) AS e
+  CROSS JOIN LATERAL (VALUES
+    ('S', w.numbers, w.remaining,
+     CASE WHEN c.split THEN w.sources || w.sources[h.head] ELSE w.sources END,
+     CASE WHEN c.split THEN w.quantities || round((h.x - w.p)::text::numeric, 5)::float8 ELSE w.quantities END,
+     CASE WHEN c.split THEN w.days || h.day ELSE w.days END,
+     CASE WHEN c.split THEN h.rest[1:c.behind] || (cardinality(w.sources) + 1) || h.rest[c.behind + 1:]
+          ELSE h.rest END,
+     CASE WHEN e.leaves THEN w.j + 1 ELSE w.j END,
+     CASE WHEN e.leaves THEN w.remaining[w.j + 1] ELSE c.left_in_layer END,
+     NULL::int, NULL::bigint, NULL::float8),
+    ('A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, h.head, w.numbers[w.j],
+     CASE WHEN c.split THEN round(w.p::text::numeric, 5)::float8 ELSE h.x END),
+    ('L', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, w.numbers[w.j],
+     CASE WHEN c.split THEN 0 ELSE c.left_in_layer END)
+  ) AS o(kind, numbers, remaining, sources, quantities, days, queue, j, p, elem, layer, quantity)
+  WHERE w.kind = 'S' AND cardinality(w.queue) > 0 AND w.j <= cardinality(w.numbers)
+    AND (o.kind <> 'L' OR e.leaves OR cardinality(h.rest) = 0)
+),
+last_state AS (SELECT DISTINCT ON (item) * FROM walk WHERE kind = 'S' ORDER BY item, step DESC),
+assigned AS (SELECT item, elem, layer, quantity FROM walk WHERE kind = 'A'),
+attached AS (
+  UPDATE "InventoryReductions" t SET "Receipt Number" = a.layer, "Quantity" = a.quantity
+  FROM assigned a JOIN last_state f ON f.item = a.item
+  WHERE a.elem <= f.originals AND t."Number" = f.sources[a.elem]
+  RETURNING 1
+),
+copies AS (
+  SELECT f.item, e.elem, f.sources[e.elem] AS source, coalesce(a.layer, 0) AS receipt,
+         coalesce(a.quantity, f.quantities[e.elem]) AS quantity
+  FROM last_state f CROSS JOIN LATERAL generate_series(f.originals + 1, cardinality(f.sources)) AS e(elem)
+  LEFT JOIN assigned a ON a.item = f.item AND a.elem = e.elem
+),
+inserted AS (
+  INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
+                                     "Business Day", "Comment", "Date Created")
+  SELECT t."Type", c.receipt, t."Inventory Number", c.quantity, t."Cost", t."Business Day", t."Comment",
+         t."Date Created"
+  FROM copies c JOIN "InventoryReductions" t ON t."Number" = c.source JOIN requested q ON q.item = c.item
+  ORDER BY q.ord, c.elem
+  RETURNING 1
+),
+emptied AS (
+  UPDATE "InventoryReceipts" r SET "Remaining" = w.quantity FROM walk w WHERE w.kind = 'L' AND r."Number" = w.layer
+  RETURNING 1
+)
+SELECT ((SELECT count(*) FROM attached) + (SELECT count(*) FROM inserted) + (SELECT count(*) FROM emptied))::text
+)SQL");
+
+// Each statement reads its movements from one parameter per column: arrays for many rows, the
+// values themselves for one (then the server plans the statement once and keeps the plan; with
+// arrays it plans it anew for each batch, which a batch can afford and a single movement not).
+struct Statement
+{
+    QString many;
+    QString one;
+};
+
+Statement statement(const QString &text, const QString &arrays, const QString &values)
+{
+    return { text.arg(arrays), text.arg(values) };
+}
+
+const QString TakeAway = TakeAwayText.arg(
+    QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
+                   "$8::timestamp[])"));
+const Statement PutBack = statement(PutBackText,
+    QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
+                   "$7::timestamp[], $8::date[])"),
+    QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
+const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::int[], $2::bool[]) WITH ORDINALITY"),
+    QStringLiteral("(SELECT $1::int, $2::bool, 1)"));
+
+// A column of parameters: the array, or the one value.
+QByteArray column(const std::vector<int> &values, bool one)
+{
+    return one ? db::pgNumber(qint64(values.front())) : db::pgArray(values);
+}
+QByteArray column(const std::vector<double> &values, bool one)
+{
+    return one ? db::pgNumber(values.front()) : db::pgArray(values);
+}
+QByteArray column(const std::vector<bool> &values, bool one)
+{
+    return one ? QByteArray(values.front() ? "t" : "f") : db::pgArray(values);
+}
+QByteArray column(const QStringList &values, bool one)
+{
+    if (!one)
+        return db::pgArray(values);
+    return values.front().isNull() ? QByteArray() : values.front().toUtf8();
+}
+
+const QString RecipeLines = QStringLiteral(R"SQL(
+SELECT ri."Recipe Number", ri."Inventory Number", ri."Portion", ri."Unit of Measure", i."Weight Conversion",
+       i."Conversion Unit"
+FROM "RecipeItems" ri INNER JOIN "Inventory" i ON (i."Number" = ri."Inventory Number")
+WHERE ri."Recipe Number" = ANY($1::int[])
+ORDER BY ri."Recipe Number", ri."Number"
+)SQL");
+
+// One item's part of a movement, as the row-by-row rule would move it.
+struct ItemMove
+{
+    int movement = 0; // index into the batch
+    int item = 0;
+    double quantity = 0; // five decimals when taken away; as given when put back
+    QDateTime now;
+    QDate businessDay;
+};
+
+struct TakeAwayArrays
+{
+    std::vector<int> ord, item;
+    std::vector<double> quantity;
+    QStringList type, cost, comment, day, created;
+};
+
+struct PutBackArrays
+{
+    std::vector<int> ord, item;
+    std::vector<double> quantity;
+    QStringList cost, comment, day, created, today;
+};
+
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString stampText(const QDateTime &stamp)
+{
+    return stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QString();
+}
+
+void lock(db::Pipeline &pipeline, const std::vector<int> &items)
+{
+    const QByteArray lockClass = db::pgNumber(qint64(StockEngine::AdvisoryLockClass));
+    if (items.size() == 1)
+        pipeline.add(LockItem, { db::pgNumber(qint64(items.front())), lockClass });
+    else
+        pipeline.add(LockItems, { db::pgArray(items), lockClass });
+}
+
+Money moneyOf(const QByteArray &text)
+{
+    Money value;
+    Money::parse(QString::fromLatin1(text), &value);
+    return value;
+}
+
+} // namespace
+
+SetBasedStock::SetBasedStock(StockEngine &engine)
+    : m_engine(engine)
+{
+}
+
+std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
+{
+    const db::Database &db = m_engine.database();
+    std::vector<Money> transferCosts(movements.size());
+
+    // The lines of the recipes named, read before anything is locked.
+    QHash<int, std::vector<std::pair<int, double>>> recipeLines;
+    std::vector<int> recipes;
+    for (const Movement &movement : movements)
+        if (movement.recipe && movement.quantity != 0)
+            recipes.push_back(movement.key);
+    std::vector<QDateTime> stamps;
+    stamps.reserve(movements.size());
+    for (std::size_t i = 0; i < movements.size(); ++i)
+        stamps.push_back(m_engine.clock()());
+    if (!recipes.empty()) {
+        db::Pipeline read(db);
+        const int lines = read.add(RecipeLines, { db::pgArray(recipes) });
+        read.run();
+        struct Line
+        {
+            int item;
+            double portion;
+            QString unitOfMeasure;
+            double weightConversion;
+            QString conversionUnit;
+        };
+        QHash<int, std::vector<Line>> raw;
+        for (int row = 0; row < read.rowCount(lines); ++row)
+            raw[read.value(lines, row, 0).toInt()].push_back({ read.value(lines, row, 1).toInt(),
+                read.value(lines, row, 2).toDouble(), QString::fromUtf8(read.value(lines, row, 3)),
+                read.value(lines, row, 4).toDouble(), QString::fromUtf8(read.value(lines, row, 5)) });
+        for (std::size_t i = 0; i < movements.size(); ++i) {
+            const Movement &movement = movements[i];
+            if (!movement.recipe || movement.quantity == 0)
+                continue;
+            std::vector<std::pair<int, double>> expanded;
+            const double n = movement.quantity;
+            for (const Line &line : raw.value(movement.key)) {
+                const double quantity = line.conversionUnit.isEmpty()
+                    ? Round5(n * line.portion)
+                    : Round5(ConvertVolume(
+                        line.unitOfMeasure, line.conversionUnit, n * (line.portion * line.weightConversion)));
+                expanded.emplace_back(line.item, quantity);
+            }
+            recipeLines.insert(int(i), expanded);
+        }
+    }
+
+    // Every item's moves in the order the row-by-row rule makes them.
+    std::vector<ItemMove> moves;
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        const Movement &movement = movements[i];
+        const QDate day = movement.businessDay.isValid() ? movement.businessDay : stamps[i].date();
+        auto add = [&](int item, double q) {
+            if (Round5(q) == 0)
+                return;
+            moves.push_back({ int(i), item, q > 0 ? Round5(q) : q, stamps[i], day });
+        };
+        if (movement.recipe) {
+            for (const auto &[item, quantity] : recipeLines.value(int(i)))
+                if (quantity != 0)
+                    add(item, quantity);
+        } else if (movement.quantity != 0) {
+            add(movement.key, movement.quantity);
+        }
+    }
+    if (moves.empty())
+        return transferCosts;
+
+    // Steps: an item's moves split into runs of take-aways and single put-backs; step k holds
+    // every item's k-th run. Items do not touch each other's rows, so one statement serves a
+    // step's runs of all items at once.
+    std::map<int, std::vector<std::size_t>> byItem;
+    for (std::size_t m = 0; m < moves.size(); ++m)
+        byItem[moves[m].item].push_back(m);
+    std::vector<std::vector<std::size_t>> takeSteps, putSteps; // move indexes per step
+    std::vector<int> items;
+    for (const auto &[item, list] : byItem) {
+        items.push_back(item);
+        std::size_t step = 0;
+        for (std::size_t k = 0; k < list.size(); ++step) {
+            if (takeSteps.size() <= step) {
+                takeSteps.resize(step + 1);
+                putSteps.resize(step + 1);
+            }
+            if (moves[list[k]].quantity > 0) {
+                while (k < list.size() && moves[list[k]].quantity > 0)
+                    takeSteps[step].push_back(list[k++]);
+            } else {
+                putSteps[step].push_back(list[k++]);
+            }
+        }
+    }
+
+    db::Pipeline pipeline(db);
+    lock(pipeline, items);
+    std::vector<int> takeStatements, writeStatements;
+    for (std::size_t step = 0; step < takeSteps.size(); ++step) {
+        std::vector<std::size_t> &take = takeSteps[step];
+        if (!take.empty()) {
+            std::sort(take.begin(), take.end());
+            TakeAwayArrays a;
+            for (std::size_t m : take) {
+                const ItemMove &move = moves[m];
+                const Movement &movement = movements[std::size_t(move.movement)];
+                a.ord.push_back(int(m));
+                a.item.push_back(move.item);
+                a.quantity.push_back(move.quantity);
+                a.type << movement.type;
+                a.cost << movement.cost.toString();
+                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+                a.day << dateText(move.businessDay);
+                a.created << stampText(move.now);
+            }
+            const bool one = take.size() == 1;
+            takeStatements.push_back(pipeline.add(one ? TakeAwayOne : TakeAway,
+                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one),
+                    column(a.cost, one), column(a.comment, one), column(a.day, one), column(a.created, one) }));
+        }
+        std::vector<std::size_t> &put = putSteps[step];
+        if (!put.empty()) {
+            std::sort(put.begin(), put.end());
+            PutBackArrays a;
+            std::vector<int> allocateItems;
+            for (std::size_t m : put) {
+                const ItemMove &move = moves[m];
+                const Movement &movement = movements[std::size_t(move.movement)];
+                a.ord.push_back(int(m));
+                a.item.push_back(move.item);
+                a.quantity.push_back(-move.quantity);
+                a.cost << movement.cost.toString();
+                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+                a.day << dateText(move.businessDay);
+                a.created << stampText(move.now);
+                a.today << dateText(move.now.date());
+                allocateItems.push_back(move.item);
+            }
+            const bool one = put.size() == 1;
+            writeStatements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
+                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one),
+                    column(a.comment, one), column(a.day, one), column(a.created, one), column(a.today, one) }));
+            writeStatements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
+                { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
+        }
+    }
+    pipeline.run();
+
+    for (int statement : takeStatements) {
+        for (int row = 0; row < pipeline.rowCount(statement); ++row) {
+            const int ord = pipeline.value(statement, row, 0).toInt();
+            if (ord < 0)
+                m_rowsWritten += pipeline.value(statement, row, 1).toLongLong();
+            else
+                transferCosts[std::size_t(moves[std::size_t(ord)].movement)]
+                    += moneyOf(pipeline.value(statement, row, 1));
+        }
+    }
+    for (int statement : writeStatements)
+        m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+    return transferCosts;
+}
+
+void SetBasedStock::allocate(int item, LayerOrder order)
+{
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, { item });
+    const int statement = pipeline.add(
+        Allocate.one, { db::pgNumber(qint64(item)), QByteArray(order == LayerOrder::ByInventoryAndDay ? "t" : "f") });
+    pipeline.run();
+    m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+}
+
+} // namespace stock

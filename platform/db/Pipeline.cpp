@@ -1,0 +1,398 @@
+#include "platform/db/Pipeline.h"
+
+#include <QAtomicInt>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <libpq-fe.h>
+#include <poll.h>
+
+namespace db {
+
+namespace {
+
+QAtomicInt statementCounter;
+
+QString resultMessage(const PGresult *result, PGconn *conn)
+{
+    QString text;
+    if (result) {
+        text = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        const QString detail = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
+        if (!detail.isEmpty())
+            text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    }
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn));
+    return text.trimmed();
+}
+
+QString sqlState(const PGresult *result)
+{
+    return result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+}
+
+// Leaves pipeline mode and blocking I/O behind whatever happens, so that Qt's driver finds
+// the connection as it left it.
+class PipelineMode
+{
+public:
+    explicit PipelineMode(PGconn *conn)
+        : m_conn(conn)
+    {
+        if (PQenterPipelineMode(m_conn) != 1 || PQsetnonblocking(m_conn, 1) != 0)
+            throw DbError(QStringLiteral("Cannot send statements together: %1")
+                              .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    }
+    ~PipelineMode()
+    {
+        if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF && PQexitPipelineMode(m_conn) != 1) {
+            // Answers still waiting (a failure while reading): read them away, then leave.
+            PQpipelineSync(m_conn);
+            PQsetnonblocking(m_conn, 0);
+            for (int nulls = 0; nulls < 2 && PQstatus(m_conn) == CONNECTION_OK;) {
+                PGresult *result = PQgetResult(m_conn);
+                if (!result) {
+                    ++nulls;
+                    continue;
+                }
+                nulls = 0;
+                PQclear(result);
+            }
+            PQexitPipelineMode(m_conn);
+        }
+        PQsetnonblocking(m_conn, 0);
+    }
+    PipelineMode(const PipelineMode &) = delete;
+    PipelineMode &operator=(const PipelineMode &) = delete;
+
+private:
+    PGconn *m_conn;
+};
+
+void waitForSocket(PGconn *conn, bool writing)
+{
+    pollfd descriptor {};
+    descriptor.fd = PQsocket(conn);
+    descriptor.events = short(POLLIN | (writing ? POLLOUT : 0));
+    while (poll(&descriptor, 1, -1) < 0)
+        if (errno != EINTR)
+            throw DbError(QStringLiteral("Waiting for the PostgreSQL server failed."));
+}
+
+} // namespace
+
+Pipeline::Pipeline(const Database &db)
+    : m_db(db)
+{
+    if (!m_db.isPostgres())
+        throw DbError(QStringLiteral("Statements are sent together to PostgreSQL only."));
+}
+
+Pipeline::~Pipeline() = default;
+
+int Pipeline::add(const QString &sql, const QByteArrayList &params)
+{
+    if (m_ran)
+        throw DbError(QStringLiteral("Statements cannot be added to a pipeline that ran."));
+    Statement statement;
+    statement.sql = sql;
+    statement.params = params;
+    m_statements.push_back(std::move(statement));
+    return int(m_statements.size()) - 1;
+}
+
+void Pipeline::run()
+{
+    if (m_ran)
+        throw DbError(QStringLiteral("A pipeline runs once."));
+    m_ran = true;
+    auto *conn = static_cast<PGconn *>(m_db.pgConnection());
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DbError(QStringLiteral("The connection to %1 is lost: %2")
+                          .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    // A forward-only query of the driver that is still being read, or whose last answers were
+    // received but not yet taken: any new statement ends it.
+    while (PGresult *pending = PQgetResult(conn))
+        PQclear(pending);
+    const PGTransactionStatusType status = PQtransactionStatus(conn);
+    if (status == PQTRANS_INERROR)
+        throw DbError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction "
+                                     "block (on %1)")
+                          .arg(m_db.databaseName()),
+            QStringLiteral("25P02"));
+    const bool ownTransaction = status == PQTRANS_IDLE;
+    const QByteArray savepoint = "sp" + QByteArray::number(m_db.transactionDepth() + 1);
+
+    // What each command sent answers: a control statement (-1), the Parse of statement i
+    // (-2 - i) or statement i itself (i).
+    std::vector<int> commands;
+    struct Outcome
+    {
+        bool done = false; // answered without error
+        bool skipped = false; // not run after an earlier failure
+        QString message;
+        QString state;
+    };
+    std::vector<Outcome> outcomes;
+    {
+        PipelineMode mode(conn);
+        auto sendFailed = [&] {
+            throw DbError(QStringLiteral("Cannot send statements to %1: %2")
+                              .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        };
+        auto control = [&](const QByteArray &sql) {
+            if (PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                sendFailed();
+            commands.push_back(-1);
+        };
+        if (!ownTransaction)
+            control("SAVEPOINT " + savepoint);
+        QHash<QString, QByteArray> &prepared = m_db.preparedStatements();
+        QHash<QString, QByteArray> preparingNow;
+        for (std::size_t i = 0; i < m_statements.size(); ++i) {
+            Statement &statement = m_statements[i];
+            statement.name = prepared.value(statement.sql);
+            if (statement.name.isEmpty())
+                statement.name = preparingNow.value(statement.sql);
+            if (statement.name.isEmpty()) {
+                statement.name = "talvenmark_" + QByteArray::number(statementCounter.fetchAndAddRelaxed(1));
+                statement.prepare = true;
+                preparingNow.insert(statement.sql, statement.name);
+                if (PQsendPrepare(conn, statement.name.constData(), statement.sql.toUtf8().constData(), 0, nullptr)
+                    != 1)
+                    sendFailed();
+                commands.push_back(-2 - int(i));
+            }
+            std::vector<const char *> values;
+            values.reserve(std::size_t(statement.params.size()));
+            for (const QByteArray &param : statement.params)
+                values.push_back(param.isNull() ? nullptr : param.constData());
+            if (PQsendQueryPrepared(
+                    conn, statement.name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)
+                != 1)
+                sendFailed();
+            commands.push_back(int(i));
+        }
+        if (!ownTransaction)
+            control("RELEASE SAVEPOINT " + savepoint);
+        if (PQpipelineSync(conn) != 1)
+            sendFailed();
+
+        // Rows may come one result at a time when the driver left single-row mode switched
+        // on; each command's results end with a null result, the round trip with the sync.
+        outcomes.resize(commands.size());
+        std::size_t command = 0;
+        bool synced = false;
+        while (!synced) {
+            const int flushed = PQflush(conn);
+            if (flushed < 0 || PQconsumeInput(conn) != 1)
+                throw DbError(QStringLiteral("The connection to %1 failed: %2")
+                                  .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+            while (!PQisBusy(conn)) {
+                PGresult *result = PQgetResult(conn);
+                if (!result) {
+                    ++command;
+                    continue;
+                }
+                const ExecStatusType status = PQresultStatus(result);
+                if (status == PGRES_PIPELINE_SYNC) {
+                    PQclear(result);
+                    synced = true;
+                    break;
+                }
+                if (command < commands.size()) {
+                    Outcome &outcome = outcomes[command];
+                    const int what = commands[command];
+                    Statement *statement = what >= 0 ? &m_statements[std::size_t(what)] : nullptr;
+                    switch (status) {
+                    case PGRES_SINGLE_TUPLE:
+                    case PGRES_TUPLES_OK:
+                    case PGRES_COMMAND_OK:
+                    case PGRES_EMPTY_QUERY:
+                        if (statement) {
+                            const int rows = PQntuples(result);
+                            const int columns = PQnfields(result);
+                            if (columns > 0)
+                                statement->columns = columns;
+                            for (int row = 0; row < rows; ++row)
+                                for (int column = 0; column < columns; ++column) {
+                                    statement->values.emplace_back(
+                                        PQgetvalue(result, row, column), PQgetlength(result, row, column));
+                                    statement->nulls.push_back(PQgetisnull(result, row, column) == 1);
+                                }
+                            if (status != PGRES_SINGLE_TUPLE) {
+                                statement->affected = QByteArray(PQcmdTuples(result)).toLongLong();
+                                statement->answered = true;
+                            }
+                        }
+                        if (status != PGRES_SINGLE_TUPLE)
+                            outcome.done = true;
+                        break;
+                    case PGRES_PIPELINE_ABORTED:
+                        outcome.skipped = true;
+                        break;
+                    default:
+                        outcome.message = resultMessage(result, conn);
+                        outcome.state = sqlState(result);
+                        break;
+                    }
+                }
+                PQclear(result);
+            }
+            if (!synced)
+                waitForSocket(conn, flushed == 1);
+        }
+    }
+
+    int failedCommand = -1;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const int what = commands[c];
+        if (what <= -2 && outcomes[c].done) {
+            const Statement &statement = m_statements[std::size_t(-2 - what)];
+            m_db.preparedStatements().insert(statement.sql, statement.name);
+        }
+        if (failedCommand < 0 && !outcomes[c].done && !outcomes[c].skipped)
+            failedCommand = int(c);
+    }
+    if (failedCommand < 0)
+        return;
+
+    const Outcome &failure = outcomes[std::size_t(failedCommand)];
+    const QString message = failure.message.isEmpty() ? resultMessage(nullptr, conn) : failure.message;
+    for (Statement &statement : m_statements) {
+        statement.answered = false;
+        statement.values.clear();
+        statement.nulls.clear();
+    }
+    if (!ownTransaction) {
+        // Undo the unit of work and keep the caller's transaction going.
+        for (const QByteArray &sql : { "ROLLBACK TO SAVEPOINT " + savepoint, "RELEASE SAVEPOINT " + savepoint })
+            PQclear(PQexec(conn, sql.constData()));
+    }
+    const int what = commands[std::size_t(failedCommand)];
+    QString where;
+    if (what >= 0)
+        where = m_statements[std::size_t(what)].sql;
+    else if (what <= -2)
+        where = m_statements[std::size_t(-2 - what)].sql;
+    throw DbError(
+        QStringLiteral("%1 (in PostgreSQL on %2: %3)").arg(message, m_db.databaseName(), where.simplified().left(300)),
+        failure.state);
+}
+
+const Pipeline::Statement &Pipeline::answered(int statement) const
+{
+    if (statement < 0 || statement >= int(m_statements.size()) || !m_statements[std::size_t(statement)].answered)
+        throw DbError(QStringLiteral("Statement %1 of the pipeline has no answer.").arg(statement));
+    return m_statements[std::size_t(statement)];
+}
+
+int Pipeline::rowCount(int statement) const
+{
+    const Statement &answer = answered(statement);
+    return answer.columns == 0 ? 0 : int(answer.values.size()) / answer.columns;
+}
+
+bool Pipeline::isNull(int statement, int row, int column) const
+{
+    const Statement &answer = answered(statement);
+    return answer.nulls.at(std::size_t(row * answer.columns + column));
+}
+
+QByteArray Pipeline::value(int statement, int row, int column) const
+{
+    const Statement &answer = answered(statement);
+    return answer.values.at(std::size_t(row * answer.columns + column));
+}
+
+qint64 Pipeline::rowsAffected(int statement) const
+{
+    return answered(statement).affected;
+}
+
+QByteArray pgNumber(double value)
+{
+    if (std::isnan(value))
+        return QByteArrayLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QByteArray(buffer, int(written.ptr - buffer));
+}
+
+QByteArray pgNumber(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+namespace {
+
+template <typename T> QByteArray numberArray(const std::vector<T> &values)
+{
+    QByteArray text("{");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += pgNumber(values[i]);
+    }
+    return text + '}';
+}
+
+} // namespace
+
+QByteArray pgArray(const std::vector<qint64> &values)
+{
+    return numberArray(values);
+}
+
+QByteArray pgArray(const std::vector<int> &values)
+{
+    QByteArray text("{");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += QByteArray::number(values[i]);
+    }
+    return text + '}';
+}
+
+QByteArray pgArray(const std::vector<double> &values)
+{
+    return numberArray(values);
+}
+
+QByteArray pgArray(const std::vector<bool> &values)
+{
+    QByteArray text("{");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += values[i] ? 't' : 'f';
+    }
+    return text + '}';
+}
+
+QByteArray pgArray(const QStringList &values)
+{
+    QByteArray text("{");
+    for (int i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        if (values[i].isNull()) {
+            text += "NULL";
+            continue;
+        }
+        text += '"';
+        for (char c : values[i].toUtf8()) {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text + '}';
+}
+
+} // namespace db

@@ -1,0 +1,388 @@
+#include "app/data/ProgramOptions.h"
+#include "inventory/adjust/TransferPrint.h"
+#include "inventory/adjust/ui/TformMultipleAdjustment.h"
+#include "platform/db/SqlValues.h"
+#include "tests/inventory/count/CountFixture.h"
+#include "tests/support/MessageScript.h"
+
+#include <QBrush>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSqlQuery>
+#include <QTableView>
+
+using counttest::StagingRow;
+using testsupport::MessageScript;
+
+namespace {
+
+const QString Refusal = QStringLiteral("Adjustments must be a positive number.");
+const QString AdjustQuestion = QStringLiteral(
+    "Are you sure you want to adjust inventory with these values?  This will also close the current batch");
+const QString SkippedHeading = QStringLiteral("These items were not adjusted: the quantity entered is more than the "
+                                              "stock on hand. Their entries are kept in the next batch.");
+
+// Says Yes to every question and keeps the texts shown, whatever the database says.
+class YesAndRecord : public Messages::Presenter
+{
+public:
+    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool) override
+    {
+        if (kind == Messages::Kind::Error)
+            errors << text;
+        if (kind == Messages::Kind::Plain)
+            plain << text;
+        return kind == Messages::Kind::Confirmation ? Messages::Answer::Yes : Messages::Answer::Ok;
+    }
+    QStringList errors;
+    QStringList plain;
+};
+
+struct PrintCall
+{
+    int report = 0;
+    QString printer;
+    QList<adjust::ReportCriterion> criteria;
+};
+
+} // namespace
+
+class MultipleAdjustment : public counttest::CountTest
+{
+protected:
+    void SetUp() override
+    {
+        CountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        allowedOperations = { 1001, 1005, 1010 };
+        adjust::setReportPrinter([this](int report, const QString &printer, const QList<adjust::ReportCriterion> &c) {
+            prints.append({ report, printer, c });
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        adjust::setReportPrinter({});
+        CountTest::TearDown();
+    }
+
+    std::unique_ptr<TformMultipleAdjustment> openWindow()
+    {
+        auto form = std::make_unique<TformMultipleAdjustment>(context());
+        form->prepare();
+        return form;
+    }
+    static bool enter(TformMultipleAdjustment &form, qint64 item, const QString &text)
+    {
+        const int row = form.model()->rowOfItem(int(item));
+        EXPECT_GE(row, 0) << "item " << item << " is not listed";
+        return form.stageEntry(row, text);
+    }
+    static void chooseType(TformMultipleAdjustment &form, const QString &type)
+    {
+        form.typeList()->setCurrentIndex(form.typeList()->findText(type));
+    }
+    // The item's reductions of a type: quantity, cost, comment, business day.
+    QList<QVariantList> reductions(qint64 item, const QString &type) const
+    {
+        QSqlQuery query = db.exec(
+            QStringLiteral(R"(SELECT "Quantity", "Cost", "Comment", "Business Day" FROM "InventoryReductions" )"
+                           R"(WHERE "Inventory Number" = ? AND "Type" = ? ORDER BY "Number")"),
+            { item, type });
+        QList<QVariantList> rows;
+        while (query.next())
+            rows.append({ query.value(0).toDouble(), Money::fromVariant(query.value(1)).toString(),
+                query.value(2).toString(), db::readDate(query.value(3)) });
+        return rows;
+    }
+    QList<StagingRow> rowsOf(int batch) const
+    {
+        QList<StagingRow> rows;
+        for (const StagingRow &row : stagingRows())
+            if (row.batch == batch)
+                rows.append(row);
+        return rows;
+    }
+    Money stagedCost(qint64 item) const
+    {
+        return Money::fromVariant(db.scalar(
+            QStringLiteral(R"(SELECT "Cost" FROM "InventoryTransactions" WHERE "Inventory Number" = ?)"), { item }));
+    }
+
+    QList<PrintCall> prints;
+};
+
+TEST_P(MultipleAdjustment, StagesQuantitiesAboveZeroAndTakesOtherEntriesOut)
+{
+    // Counted in bags of 6 Lb, four bags to the case.
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 100, QStringLiteral("Bag"));
+    auto form = openWindow();
+    const struct
+    {
+        const char *text;
+        bool refused; // says "Adjustments must be a positive number."
+        double staged; // 0: no row is left
+    } cases[] = {
+        { "2", false, 12 },
+        { "1+", false, 24 },
+        { "1+1+1", false, 31 },
+        { "0", true, 0 },
+        { "abc", true, 0 },
+        { "-1", true, 0 },
+        { "", false, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(enter(*form, flour, QStringLiteral("3")));
+        MessageScript script;
+        if (c.refused)
+            script.expectPlain(Refusal);
+        EXPECT_EQ(enter(*form, flour, QString::fromLatin1(c.text)), c.staged > 0);
+        const QList<StagingRow> rows = stagingRows();
+        if (c.staged > 0) {
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0].count, c.staged);
+            EXPECT_EQ(rows[0].countString, QString::fromLatin1(c.text));
+            EXPECT_EQ(rows[0].type, QStringLiteral("Adjustment"));
+            EXPECT_EQ(rows[0].status, QStringLiteral("Open"));
+            EXPECT_EQ(form->model()->entry(int(flour)), QString::fromLatin1(c.text));
+        } else {
+            EXPECT_TRUE(rows.isEmpty());
+            EXPECT_TRUE(form->model()->entry(int(flour)).isEmpty());
+        }
+    }
+}
+
+TEST_P(MultipleAdjustment, ACommentGoesOnlyToAnItemWithAnEntry)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 30);
+    auto form = openWindow();
+    QString answer;
+    bool saved = true;
+    form->setCommentAsker([&](QWidget *, QString &text) {
+        text = saved ? answer : QString();
+        return saved;
+    });
+    auto comment = [&] {
+        QSqlQuery query = db.exec(QStringLiteral(R"(SELECT "Comment" FROM "InventoryTransactions")"));
+        return query.next() ? query.value(0).toString() : QStringLiteral("(no row)");
+    };
+    form->grid()->setCurrentIndex(form->model()->index(form->model()->rowOfItem(int(flour)), 5));
+    answer = QStringLiteral("typed before the quantity");
+    form->askComment();
+    EXPECT_EQ(comment(), QStringLiteral("(no row)"));
+
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("4")));
+    answer = QStringLiteral("dropped on the floor");
+    form->askComment();
+    EXPECT_EQ(comment(), answer);
+    saved = false; // a cancelled dialog changes nothing
+    form->askComment();
+    EXPECT_EQ(comment(), QStringLiteral("dropped on the floor"));
+    saved = true;
+    answer = QStringLiteral("burnt");
+    form->askComment();
+    EXPECT_EQ(comment(), answer);
+    // A new quantity keeps the comment.
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("5")));
+    EXPECT_EQ(comment(), answer);
+}
+
+TEST_P(MultipleAdjustment, AdjustTakesEachEntryAwayAsTheChosenTypeOnTheChosenDay)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 10);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 30);
+    ProgramOptions(db).SetAppOptionInteger(QStringLiteral("Inventory Transfer"), 12);
+    auto form = openWindow();
+    form->datePicker()->setDate(QDate(2026, 3, 9));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("4")));
+    ASSERT_TRUE(enter(*form, rice, QStringLiteral("1+")));
+    form->setCommentAsker([](QWidget *, QString &text) {
+        text = QStringLiteral("mice");
+        return true;
+    });
+    form->grid()->setCurrentIndex(form->model()->index(form->model()->rowOfItem(int(rice)), 5));
+    form->askComment();
+    const int batch = form->batch().number();
+
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Please select an adjustment type"));
+        form->save();
+    }
+    EXPECT_EQ(rowsOf(batch).size(), 2);
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        MessageScript script;
+        script.expectConfirm(AdjustQuestion, false);
+        form->save();
+    }
+    EXPECT_EQ(onHand(flour), 10);
+    {
+        MessageScript script;
+        script.expectConfirm(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("2 Inventory Items have been updated."));
+        form->save();
+    }
+    EXPECT_EQ(onHand(flour), 6);
+    EXPECT_EQ(onHand(rice), 6);
+    EXPECT_EQ(reductions(flour, QStringLiteral("Waste")),
+        (QList<QVariantList> { { 4.0, QStringLiteral("0.0000"), QString(), QDate(2026, 3, 9) } }));
+    EXPECT_EQ(reductions(rice, QStringLiteral("Waste")),
+        (QList<QVariantList> { { 24.0, QStringLiteral("0.0000"), QStringLiteral("mice"), QDate(2026, 3, 9) } }));
+    for (const StagingRow &row : rowsOf(batch))
+        EXPECT_EQ(row.status, QStringLiteral("Closed"));
+    // A fresh, empty batch follows; only a transfer prints.
+    EXPECT_EQ(form->batch().number(), 0);
+    EXPECT_TRUE(form->model()->entry(int(flour)).isEmpty());
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TEST_P(MultipleAdjustment, ATransferStoresItsCostAndPrintsTheBatchWhenAReportIsChosen)
+{
+    const struct
+    {
+        const char *option; // nullptr: never set
+        bool printed;
+    } cases[] = { { "12", true }, { "0", false }, { nullptr, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "unset");
+        db.exec(QStringLiteral(R"(DELETE FROM "ProgramOptions" WHERE "Property" = 'Inventory Transfer')"));
+        if (c.option)
+            ProgramOptions(db).SetAppOptionString(QStringLiteral("Inventory Transfer"), QString::fromLatin1(c.option));
+        prints.clear();
+        const qint64 item = addCountedItem(
+            QStringLiteral("Stock ") + QString::fromLatin1(c.option ? c.option : "-"), QStringLiteral("Lb"), 4, 6);
+        addLayer(item, 10, 10, QDate(2026, 1, 5), 20.0);
+        addLayer(item, 10, 10, QDate(2026, 2, 5), 40.0);
+        auto form = openWindow();
+        ASSERT_TRUE(enter(*form, item, QStringLiteral("3")));
+        const int batch = form->batch().number();
+        chooseType(*form, QStringLiteral("Transfer Out"));
+        {
+            MessageScript script;
+            script.expectConfirm(AdjustQuestion, true);
+            script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+            form->save();
+        }
+        // The oldest layer's cost of 3 of its 10 units.
+        EXPECT_EQ(stagedCost(item), Money::fromCents(600));
+        EXPECT_EQ(form->lastResult().transferCost, Money::fromCents(600));
+        ASSERT_EQ(prints.size(), c.printed ? 1 : 0);
+        if (c.printed) {
+            EXPECT_EQ(prints[0].report, 12);
+            EXPECT_EQ(prints[0].printer, QStringLiteral("Transfer"));
+            ASSERT_EQ(prints[0].criteria.size(), 1);
+            const adjust::ReportCriterion &criterion = prints[0].criteria[0];
+            EXPECT_EQ(criterion.pipeline, QStringLiteral("InventoryTransactions"));
+            EXPECT_EQ(criterion.fieldName, QStringLiteral("Batch Number"));
+            EXPECT_EQ(criterion.fieldAlias, QStringLiteral("Batch Number"));
+            EXPECT_EQ(criterion.operatorOrdinal, adjust::ReportCriterion::EqualOperator);
+            EXPECT_EQ(criterion.values, QString::number(batch));
+            EXPECT_FALSE(criterion.mandatory);
+        }
+    }
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTransfer)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 5);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 10);
+    ProgramOptions(db).SetAppOptionInteger(QStringLiteral("Inventory Transfer"), 7);
+    auto form = openWindow();
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("6")));
+    ASSERT_TRUE(enter(*form, rice, QStringLiteral("2")));
+    const batches::BatchItemsModel &model = *form->model();
+    const int flourRow = model.rowOfItem(int(flour));
+    const int riceRow = model.rowOfItem(int(rice));
+    for (int column = 0; column < model.columnCount(); ++column) {
+        EXPECT_EQ(model.index(flourRow, column).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+        EXPECT_NE(model.index(riceRow, column).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    }
+    const int adjusted = form->batch().number();
+    chooseType(*form, QStringLiteral("Transfer Out"));
+    {
+        MessageScript script;
+        script.expectConfirm(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+        script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
+        form->save();
+    }
+    EXPECT_EQ(onHand(flour), 5);
+    EXPECT_TRUE(reductions(flour, QStringLiteral("Transfer Out")).isEmpty());
+    EXPECT_EQ(onHand(rice), 8);
+    // The transfer form covers the adjusted batch, which holds only what moved; the skipped
+    // entry waits, open, in the window's next batch.
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints[0].criteria[0].values, QString::number(adjusted));
+    const QList<StagingRow> adjustedRows = rowsOf(adjusted);
+    ASSERT_EQ(adjustedRows.size(), 1);
+    EXPECT_EQ(adjustedRows[0].item, int(rice));
+    const int next = form->batch().number();
+    EXPECT_GT(next, adjusted);
+    const QList<StagingRow> carried = rowsOf(next);
+    ASSERT_EQ(carried.size(), 1);
+    EXPECT_EQ(carried[0].item, int(flour));
+    EXPECT_EQ(carried[0].status, QStringLiteral("Open"));
+    EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("6"));
+
+    // Nothing applied: no count, no print; the entry is still kept.
+    prints.clear();
+    {
+        MessageScript script;
+        script.expectConfirm(AdjustQuestion, true);
+        script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
+        form->save();
+    }
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("6"));
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TEST_P(MultipleAdjustment, AnAdjustmentThatFailsHalfwayKeepsTheRestOpenForTheNextTry)
+{
+    QList<qint64> items;
+    for (const char *name : { "Beans", "Corn", "Flour" })
+        items << stockedItem(QString::fromLatin1(name), 20);
+    auto form = openWindow();
+    for (const qint64 item : items)
+        ASSERT_TRUE(enter(*form, item, QStringLiteral("5")));
+    const int batch = form->batch().number();
+    chooseType(*form, QStringLiteral("Spoilage"));
+    injectReductionFault(items[1]);
+    {
+        auto boxes = std::make_shared<YesAndRecord>();
+        const auto previous = Messages::install(boxes);
+        form->save();
+        Messages::install(previous);
+        ASSERT_EQ(boxes->errors.size(), 1);
+        EXPECT_TRUE(boxes->errors[0].contains(QStringLiteral("injected fault"))) << boxes->errors[0].toStdString();
+        EXPECT_TRUE(boxes->plain.isEmpty());
+    }
+    QMap<int, QString> status;
+    for (const StagingRow &row : rowsOf(batch))
+        status.insert(row.item, row.status);
+    EXPECT_EQ(status.value(int(items[0])), QStringLiteral("Closed"));
+    EXPECT_EQ(status.value(int(items[1])), QStringLiteral("Open"));
+    EXPECT_EQ(status.value(int(items[2])), QStringLiteral("Open"));
+    EXPECT_EQ(onHand(items[0]), 15);
+    EXPECT_EQ(onHand(items[1]), 20);
+    EXPECT_EQ(form->batch().number(), batch);
+    EXPECT_EQ(form->model()->entry(int(items[1])), QStringLiteral("5"));
+
+    removeReductionFault();
+    {
+        MessageScript script;
+        script.expectConfirm(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("2 Inventory Items have been updated."));
+        form->save();
+    }
+    for (const qint64 item : items)
+        EXPECT_EQ(onHand(item), 15);
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TALVENMARK_ON_BOTH_ENGINES(MultipleAdjustment);
