@@ -10,11 +10,13 @@
 #include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/sales/ui/TformImportProductSales.h"
 #include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
@@ -65,6 +67,9 @@ int main(int argc, char **argv)
     // "Import recipes..." and "Import sales..." take the register's products and sales over.
     setProductImportLauncher(&ShowImportProducts);
     setSalesImportLauncher(&ShowImportProductSales);
+    // Menu engineering previews the factory report over the table it refilled.
+    setMenuEngineeringPreviewer(
+        [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.

@@ -145,6 +145,17 @@ std::optional<int> ReportStore::findByName(const QString &name, int folder, int 
     return found.toInt();
 }
 
+std::optional<int> ReportStore::findFactoryReport(const QString &name) const
+{
+    const QVariant found
+        = m_db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE UPPER("Name") = UPPER(?) )"
+                                     R"(AND "Factory Report" > 0 AND "Folder Number" <> ? ORDER BY "Number" LIMIT 1)"),
+            { name, ReportRecord::RecycleBin });
+    if (!found.isValid())
+        return std::nullopt;
+    return found.toInt();
+}
+
 QString ReportStore::makeUniqueName(const QString &name, int folder) const
 {
     QString candidate = name;

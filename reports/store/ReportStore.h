@@ -39,6 +39,9 @@ public:
 
     // The number of the report of that name (ignoring case) in the folder, except `exceptNumber`.
     std::optional<int> findByName(const QString &name, int folder, int exceptNumber = -1) const;
+    // The factory report of that name (ignoring case) that is not in the recycle bin; the oldest
+    // when there are several.
+    std::optional<int> findFactoryReport(const QString &name) const;
     // name, "name (1)", "name (2)", ...: the first that no report of the folder carries,
     // counting from the name as given (a number already in it is not read).
     QString makeUniqueName(const QString &name, int folder) const;

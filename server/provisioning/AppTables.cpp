@@ -65,7 +65,9 @@ TableLayout meReportTable()
             { QStringLiteral("Menu Mix Percent"), T::Float }, { QStringLiteral("Menu Revenues"), T::Currency },
             { QStringLiteral("Contribution Margin"), T::Currency }, { QStringLiteral("Menu Costs"), T::Currency },
             { QStringLiteral("Menu CM"), T::Currency }, { QStringLiteral("Item Class"), T::String, 10 },
-            { QStringLiteral("Class Position"), T::Integer } },
+            { QStringLiteral("Class Position"), T::Integer }, { QStringLiteral("Period Start"), T::Date },
+            { QStringLiteral("Period End"), T::Date }, { QStringLiteral("Average Margin"), T::Currency },
+            { QStringLiteral("Popularity Threshold"), T::Float } },
         { { QStringLiteral("By Number"), { QStringLiteral("Number") } },
             { QStringLiteral("By Class Position"), { QStringLiteral("Class Position"), QStringLiteral("Name") } } } };
 }
