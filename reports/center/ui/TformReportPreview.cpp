@@ -17,6 +17,8 @@ TformReportPreview::TformReportPreview(QWidget *aOwner, QWidget *aParent)
 {
     setWindowTitle(previewCaption());
     setObjectName(QStringLiteral("TformReportPreview"));
+    // It lies over the report list in the client panel.
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_viewer = new report::ReportPreview(this);

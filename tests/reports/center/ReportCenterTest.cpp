@@ -2,6 +2,8 @@
 // the favourites view, where new and imported reports go, the embedded preview with its
 // criteria, the list's position after a delete, renaming, moving and restoring, permission 16,
 // and the designer reached through the host.
+#include "app/frame/ui/TLbSpeedButton.h"
+#include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -55,21 +57,25 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
-        panel = std::make_unique<QWidget>();
-        panel->resize(1000, 600);
-        caption = new QLabel(panel.get());
-        statusBar = new QStatusBar(panel.get());
+        // The center in the main window's frame, as the program shows it.
+        frame = std::make_unique<TformAppFrame>();
+        frame->resize(1200, 700);
+        caption = frame->mainCaptionLabel();
+        statusBar = frame->mainStatusBar();
         TdcApplicationServices &services = ApplicationServices();
         services.SetDataConnection(db);
         services.SetSystemDataConnection(db);
         services.SetUserRegistryPath(QStringLiteral("\\Software\\Talvenmark\\ReportCenterTest"));
         services.SetCenterLabel(caption);
         services.SetStatusBar(statusBar);
+        TformAppFrame *f = frame.get();
+        services.SetActionListProc([f](const QList<QAction *> &actions) { f->SetSubActions(actions); });
+        frame->show();
     }
     void TearDown() override
     {
         center.reset();
-        panel.reset();
+        frame.reset();
         setReportFileActions({});
         report::setSearchCriteriaDialog({});
         TdcApplicationServices::FreeApplicationServices();
@@ -79,7 +85,7 @@ protected:
     TformCenterReport &makeCenter()
     {
         center = std::make_unique<TformCenterReport>();
-        center->SetParentFrame(panel.get());
+        center->SetParentFrame(frame->ChildFrame());
         center->SetPermissionCheck([this](int operation) { return operation != 16 || maintenance; });
         center->BuildFolderActions();
         center->ShowCurrentChild(nullptr);
@@ -123,10 +129,18 @@ protected:
             QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Favorite" = ? WHERE "Number" = ?)"), { true, number });
     }
     static void runPosted() { QCoreApplication::processEvents(); }
+    // The navigation button of an action, as the frame shows it.
+    TLbSpeedButton *button(const QString &caption) const
+    {
+        for (TLbSpeedButton *b : frame->navigationButtons())
+            if (b->caption() == caption)
+                return b;
+        return nullptr;
+    }
     TChildForm *shownChild() const { return center->ChildForms().value(center->CurrentChild()); }
 
     bool maintenance = true;
-    std::unique_ptr<QWidget> panel;
+    std::unique_ptr<TformAppFrame> frame;
     QLabel *caption = nullptr;
     QStatusBar *statusBar = nullptr;
     std::unique_ptr<TformCenterReport> center;
@@ -171,7 +185,7 @@ TEST_P(ReportCenterTest, SmokeShowsTheFactoryReportsByFolder)
     EXPECT_EQ(caption->text(), QStringLiteral("Report List - Purchasing Reports"));
     EXPECT_TRUE(listedNames().contains(QStringLiteral("Purchase Order")));
     EXPECT_TRUE(center->actPreview->isEnabled());
-    testsupport::saveScreen(panel.get(), QStringLiteral("TformCenterReport"));
+    testsupport::saveScreen(frame.get(), QStringLiteral("TformCenterReport"));
 
     choose(QStringLiteral("Talvenmark Reports"));
     EXPECT_TRUE(listedNames().isEmpty());
@@ -198,7 +212,7 @@ TEST_P(ReportCenterTest, SmokeFavouritesViewListsTheFavouritesOfEveryFolder)
     QStringList names = listedNames();
     names.sort();
     EXPECT_EQ(names, (QStringList { "Old count", "Open orders", "Stock" }));
-    testsupport::saveScreen(panel.get(), QStringLiteral("TformCenterReport-Favorites"));
+    testsupport::saveScreen(frame.get(), QStringLiteral("TformCenterReport-Favorites"));
 
     // Marking from the list flips the mark and the view follows.
     standOn(QStringLiteral("Stock"));
@@ -317,7 +331,7 @@ TEST_P(ReportCenterTest, SmokePreviewIsEmbeddedAndClosesBackToTheList)
     EXPECT_TRUE(preview->Viewer()->document()->pageTexts(0).contains(QStringLiteral("Milk")));
     EXPECT_FALSE(preview->Viewer()->document()->pageTexts(0).contains(QStringLiteral("Onion")));
     EXPECT_EQ(preview->sbAutoSearch->text(), QStringLiteral("Customize..."));
-    testsupport::saveScreen(panel.get(), QStringLiteral("TformReportPreview"));
+    testsupport::saveScreen(frame.get(), QStringLiteral("TformReportPreview"));
 
     // "Preview" again does nothing; "Print" prints what is previewed.
     center->actPreview->trigger();
@@ -365,9 +379,16 @@ TEST_P(ReportCenterTest, OtherCommandsCloseThePreviewFirst)
     center->actPreview->trigger();
     runPosted();
     ASSERT_NE(center->PreviewForm(), nullptr);
-    choose(QStringLiteral("Recipe Reports"));
+    // Chosen from its button in the navigation panel, which stays as it is.
+    TLbSpeedButton *recipes = button(QStringLiteral("Recipe Reports"));
+    ASSERT_NE(recipes, nullptr);
+    const QPointer<TLbSpeedButton> pressed = recipes;
+    recipes->click();
+    runPosted();
     EXPECT_EQ(center->PreviewForm(), nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Report List - Recipe Reports"));
+    EXPECT_FALSE(pressed.isNull());
+    EXPECT_TRUE(folderAction(QStringLiteral("Recipe Reports"))->isChecked());
 }
 
 TEST_P(ReportCenterTest, DeleteRecyclesAndTheListStandsOnTheRowBefore)
