@@ -6,6 +6,7 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformChildList.h"
+#include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ui/ReportPreview.h"
@@ -508,6 +509,27 @@ TEST_P(ReportCenterTest, EditOpensTheDesignerOnTheSelectedReport)
     runPosted();
     EXPECT_EQ(designed, stock);
     EXPECT_EQ(record(stock).Description, QStringLiteral("Changed in the designer"));
+}
+
+TEST_P(ReportCenterTest, TakesItsMenuPlaceButNavigationDoesNotReachIt)
+{
+    QWidget bar;
+    for (int i = 0; i < 8; ++i)
+        bar.addAction(new QAction(QStringLiteral("placeholder %1").arg(i), &bar));
+    CenterActionManager manager(&bar);
+    manager.Tag = 6;
+    RegisterReportCenter(frame->ChildFrame(), manager);
+    EXPECT_EQ(manager.Tag, 7);
+    QAction *menu = bar.actions().value(6);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->text(), QStringLiteral("Reports"));
+    EXPECT_TRUE(ApplicationServices().AppCenters().isEmpty());
+
+    const QString before = caption->text();
+    ApplicationServices().GoToCenter(QStringLiteral("Reports"), QStringLiteral("1"), QStringLiteral("Number"));
+    EXPECT_EQ(caption->text(), before);
+    menu->trigger();
+    EXPECT_EQ(caption->text(), QStringLiteral("Report List - Inventory Reports"));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(ReportCenterTest);
