@@ -125,6 +125,26 @@ void TformCenterReport::BuildFolderActions()
     actRecycleBin = folderAction(QStringLiteral("Recycle Bin"), ReportCenterFolders::RecycleBin);
 }
 
+void TformCenterReport::refreshFolderNames()
+{
+    QList<ReportFolder> rows;
+    try {
+        rows = reportCore().store().folders();
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    for (const ReportFolder &folder : std::as_const(rows))
+        for (QAction *a : std::as_const(m_folderActions))
+            if (a->data().toInt() == folder.Number)
+                a->setText(folder.Name);
+    if (FDefaultFolderAction && !m_preview) {
+        FCurrentCaption = ListCaption + QStringLiteral(" - ") + FDefaultFolderAction->text();
+        FBeforePreviewCaption = FCurrentCaption;
+        ApplicationServices().SetCenterCaption(FCurrentCaption);
+    }
+}
+
 QList<QAction *> TformCenterReport::CenterActions() const
 {
     QList<QAction *> all { ActReportHeading };
@@ -194,6 +214,9 @@ TChildForm *TformCenterReport::CreateMainChild()
                  actExportReport })
             a->setVisible(false);
     }
+    // Ctrl+P prints from the list (and from the preview).
+    actPrint->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    list->addAction(actPrint);
     connect(
         list->gridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
     connect(list->queryList, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
@@ -243,6 +266,7 @@ void TformCenterReport::GetPreviewChild()
             if (m_preview)
                 reportCore().previewAgain(m_preview);
         });
+        preview->addAction(actPrint);
         m_preview = preview;
         AddChild(preview);
     }
@@ -414,6 +438,8 @@ void TformCenterReport::actMoveReportExecute()
     if (key.isEmpty() || !allowed(ReportMaintenanceOperation))
         return;
     const int folder = AskReportFolder(owner(), reportCore().store(), shownFolder(), true);
+    // Folders may have been renamed in the dialog.
+    refreshFolderNames();
     if (folder <= 0)
         return;
     QStringList selected;

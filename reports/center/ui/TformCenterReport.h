@@ -106,6 +106,8 @@ private:
     void refreshList(const QString &key);
     void updateActions();
     void setFolderCaption(QAction *action);
+    // Folder actions take the names the folders have now (renamed in the move dialog).
+    void refreshFolderNames();
 
     std::unique_ptr<TformReportCore> m_reportCore;
     ReportCenterFolders m_folders;

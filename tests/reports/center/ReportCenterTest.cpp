@@ -26,11 +26,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace reporttest;
@@ -113,7 +115,9 @@ protected:
     {
         const int row = int(listedNames().indexOf(name));
         ASSERT_GE(row, 0) << name.toStdString();
-        list().gridList->setCurrentIndex(list().queryList->index(row, 0));
+        // As a plain click: this row alone is selected.
+        list().gridList->selectionModel()->setCurrentIndex(
+            list().queryList->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString currentName() { return list().GetFieldValue(QStringLiteral("Name")); }
     // A report of the fixture, not a favourite.
@@ -340,7 +344,7 @@ TEST_P(ReportCenterTest, SmokePreviewIsEmbeddedAndClosesBackToTheList)
     EXPECT_EQ(center->PreviewForm(), preview);
     {
         PrintCapture printed;
-        center->actPrint->trigger();
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
         ASSERT_EQ(printed.printed.size(), 1);
         EXPECT_EQ(printed.printed[0].pageTexts(0), preview->Viewer()->document()->pageTexts(0));
     }
@@ -463,6 +467,16 @@ TEST_P(ReportCenterTest, RenameTrimsTheNameAndKeepsTheRow)
     testsupport::whenModal<TformRenameReport>([](TformRenameReport &dialog) { dialog.btnCancel->click(); });
     center->actRename->trigger();
     EXPECT_EQ(record(stock).Name, QStringLiteral("Weekly stock"));
+
+    // A folder renamed in the move dialog's grid: the panel and the caption follow at once.
+    testsupport::whenModal<TformMoveReport>([](TformMoveReport &dialog) {
+        EXPECT_TRUE(dialog.folders->setData(dialog.folders->index(0, 0), QStringLiteral("Stock Reports")));
+        dialog.btnCancel->click();
+    });
+    center->actMoveReport->trigger();
+    EXPECT_EQ(record(stock).FolderNumber, 1);
+    EXPECT_EQ(caption->text(), QStringLiteral("Report List - Stock Reports"));
+    ASSERT_NE(button(QStringLiteral("Stock Reports")), nullptr);
 }
 
 TEST_P(ReportCenterTest, WithoutPermission16OnlyPrintAndPreviewRemain)
