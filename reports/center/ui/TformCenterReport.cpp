@@ -10,6 +10,7 @@
 #include "reports/center/ui/TformReportPreview.h"
 #include "reports/dialogs/ui/TformMoveReport.h"
 #include "reports/dialogs/ui/TformRenameReport.h"
+#include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportFileActions.h"
 #include "reports/host/TformReportCore.h"
 
@@ -172,8 +173,12 @@ QList<QAction *> TformCenterReport::CenterActions() const
 void TformCenterReport::updateActions()
 {
     const bool key = !currentKey().isEmpty();
-    for (QAction *a : { actPrint, actPreview, actEditRecord, actDeleteRecord, actRename, actMoveReport })
+    for (QAction *a : { actPrint, actPreview, actDeleteRecord, actRename, actMoveReport })
         a->setEnabled(key);
+    // Designing waits for the designer (a factory report would otherwise be copied for nothing).
+    const bool designer = bool(reportDesignerLauncher());
+    actNewRecord->setEnabled(designer);
+    actEditRecord->setEnabled(key && designer);
     const ReportFileActions &files = registeredReportFileActions();
     actImportReport->setEnabled(bool(files.importReports));
     actExportReport->setEnabled(key && bool(files.exportReports));
@@ -381,6 +386,8 @@ void TformCenterReport::DesignNewReportInFolder()
 {
     // The designer uses the engine the preview shows: the preview goes first.
     ClosePreview();
+    if (!reportDesignerLauncher())
+        return;
     reportCore().DesignNewReport(m_folders.targetFolder(shownFolder()));
     refreshList(QString());
 }
@@ -389,7 +396,7 @@ void TformCenterReport::EditSelectedReport()
 {
     ClosePreview();
     const QString key = currentKey();
-    if (key.isEmpty())
+    if (key.isEmpty() || !reportDesignerLauncher())
         return;
     reportCore().DesignReport(key.toInt());
     refreshList(QString());

@@ -512,6 +512,15 @@ TEST_P(ReportCenterTest, WithoutPermission16OnlyPrintAndPreviewRemain)
 TEST_P(ReportCenterTest, EditOpensTheDesignerOnTheSelectedReport)
 {
     const int stock = add(QStringLiteral("Stock"), 1);
+    db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Factory Report" = 1 WHERE "Number" = ?)"), { stock });
+    // Without a designer there is nothing to design in: no copy of the factory report is made.
+    makeCenter();
+    EXPECT_FALSE(center->actNewRecord->isEnabled());
+    EXPECT_FALSE(center->actEditRecord->isEnabled());
+    list().actEdit->trigger();
+    runPosted();
+    EXPECT_EQ(reportCount(), 1);
+
     int designed = 0;
     setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
         designed = session.reportNumber();
@@ -519,10 +528,18 @@ TEST_P(ReportCenterTest, EditOpensTheDesignerOnTheSelectedReport)
         EXPECT_TRUE(session.save());
     });
     makeCenter();
-    list().actEdit->trigger();
-    runPosted();
-    EXPECT_EQ(designed, stock);
-    EXPECT_EQ(record(stock).Description, QStringLiteral("Changed in the designer"));
+    EXPECT_TRUE(center->actEditRecord->isEnabled());
+    {
+        MessageScript script;
+        script.expectInformation(QStringLiteral("This report is a \"factory report\". A copy will automatically "
+                                                "\r\nbe made to protect the original."));
+        list().actEdit->trigger();
+        runPosted();
+    }
+    ASSERT_NE(designed, stock) << "the designer works on the copy";
+    EXPECT_EQ(record(designed).Name, QStringLiteral("Stock (1)"));
+    EXPECT_EQ(record(designed).Description, QStringLiteral("Changed in the designer"));
+    EXPECT_EQ(listedNames(), (QStringList { "Stock", "Stock (1)" }));
 }
 
 TEST_P(ReportCenterTest, TakesItsMenuPlaceButNavigationDoesNotReachIt)
