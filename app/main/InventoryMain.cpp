@@ -16,6 +16,7 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/center/ui/TformCenterReport.h"
 #include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come.
     options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter,
-        &RegisterPurchaseOrderCenter, &RegisterVendorCenter };
+        &RegisterPurchaseOrderCenter, &RegisterVendorCenter, &RegisterReportCenter };
     // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
     options.mainWindow.showImportProductSales = &ShowImportProductSales;
 

@@ -306,6 +306,11 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
     if (!loadReport(*record))
         return false;
     ApplySearchCriteria(slPrimKeys);
+    return generateInto(aPreviewer);
+}
+
+bool TformReportCore::generateInto(report::PreviewTarget *aPreviewer)
+{
     return guarded([&] {
         if (!m_engine.askCriteria(aPreviewer->previewWidget()))
             return false;
@@ -323,6 +328,14 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
         aPreviewer->setDocument(document);
         return true;
     });
+}
+
+bool TformReportCore::previewAgain(report::PreviewTarget *aPreviewer)
+{
+    if (!aPreviewer || m_currentNumber < 1)
+        return false;
+    m_engine.setSearchDialogEnabled(true);
+    return generateInto(aPreviewer);
 }
 
 std::shared_ptr<report::Document> TformReportCore::generateForPreview(QWidget *owner)

@@ -59,6 +59,10 @@ public:
     // --- operations by report number
     bool PrintReport(int nReportID, const TReportParam *slPrimKeys);
     bool PreviewReport(int nReportID, report::PreviewTarget *aPreviewer, const TReportParam *slPrimKeys);
+    // The previewed report once more: its search criteria are asked again (with the values
+    // given last) and it is laid out into the previewer. False when the user cancelled, the
+    // run failed or the engine holds no previewed report; the previewer then keeps its pages.
+    bool previewAgain(report::PreviewTarget *aPreviewer);
     void DesignReport(int nReportID);
     void DesignNewReport(int nFolderId);
     void DeleteReports(int nReportNumber, const QStringList &aSelectedList);
@@ -105,6 +109,7 @@ private:
     bool loadReport(const ReportRecord &record);
     void TemplateNew();
     void ApplySearchCriteria(const TReportParam *slPrimKeys);
+    bool generateInto(report::PreviewTarget *aPreviewer);
     QList<int> selectedReports(int nReportNumber, const QStringList &aSelectedList) const;
     void DeleteReport(int number);
     // Runs a report step, handing a failure to the newest error handler.

@@ -164,6 +164,18 @@ QString ReportStore::makeUniqueName(const QString &name, int folder) const
     return candidate;
 }
 
+QList<ReportListing> ReportStore::reportsInFolder(int folder) const
+{
+    QList<ReportListing> list;
+    QSqlQuery q
+        = m_db.exec(QStringLiteral(R"(SELECT "Number", "Name", "Size", "Date Modified" FROM "ReportItemInventory" )"
+                                   R"(WHERE "Folder Number" = ? ORDER BY "Number")"),
+            { folder });
+    while (q.next())
+        list.append({ q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), db::readDateTime(q.value(3)) });
+    return list;
+}
+
 QList<ReportFolder> ReportStore::folders() const
 {
     QList<ReportFolder> list;
@@ -188,4 +200,18 @@ QString ReportStore::folderName(int number) const
 {
     const std::optional<ReportFolder> f = folder(number);
     return f ? f->Name : QStringLiteral("My Reports");
+}
+
+int ReportStore::addFolder(const QString &name) const
+{
+    return int(m_db.insert(QStringLiteral(R"(INSERT INTO "ReportFolderInventory" ("Name") VALUES (?))"), { name },
+        QStringLiteral("Number")));
+}
+
+bool ReportStore::renameFolder(int number, const QString &name) const
+{
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportFolderInventory" SET "Name" = ? WHERE "Number" = ?)"),
+                   { name, number })
+               .numRowsAffected()
+        > 0;
 }

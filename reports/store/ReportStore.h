@@ -46,10 +46,16 @@ public:
     // counting from the name as given (a number already in it is not read).
     QString makeUniqueName(const QString &name, int folder) const;
 
+    // The reports of a folder in the order of their numbers, without templates.
+    QList<ReportListing> reportsInFolder(int folder) const;
+
     QList<ReportFolder> folders() const;
     std::optional<ReportFolder> folder(int number) const;
     // The folder's name; "My Reports" for a number without a folder row.
     QString folderName(int number) const;
+    // A new folder row with that name (its other fields empty); answers its number.
+    int addFolder(const QString &name) const;
+    bool renameFolder(int number, const QString &name) const;
 
 private:
     db::Database m_db;

@@ -30,6 +30,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("panelPreviewBar"));
     auto *row = new QHBoxLayout(bar);
+    m_barRow = row;
     row->setContentsMargins(4, 2, 4, 2);
     m_print = button(QStringLiteral("sbPreviewPrint"), QStringLiteral("Print"), QStringLiteral("Print Report"));
     m_whole = button(QStringLiteral("sbPreviewWhole"), QStringLiteral("Whole"), QStringLiteral("Whole Page"));
@@ -128,6 +129,13 @@ QToolButton *ReportPreview::button(const QString &name, const QString &text, con
     b->setText(text);
     b->setToolTip(hint);
     b->setAutoRaise(true);
+    return b;
+}
+
+QToolButton *ReportPreview::addBarButton(const QString &name, const QString &text, const QString &hint)
+{
+    QToolButton *b = button(name, text, hint);
+    m_barRow->insertWidget(m_barRow->indexOf(m_print) + 1, b);
     return b;
 }
 

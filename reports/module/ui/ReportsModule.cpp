@@ -6,6 +6,9 @@
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
+#include "reports/dialogs/ui/TformChangePassword.h"
+#include "reports/dialogs/ui/TformOpenReport.h"
+#include "reports/dialogs/ui/TformReportProperties.h"
 #include "reports/host/ReportDialogs.h"
 #include "reports/host/TformReportCore.h"
 #include "reports/script/ReportScriptFunctions.h"
@@ -24,6 +27,9 @@ void initializeReportsModule()
 
     ReportDialogs dialogs;
     dialogs.askReportPassword = &AskReportPassword;
+    dialogs.askChangeReportPassword = &AskChangeReportPassword;
+    dialogs.showReportProperties = &ShowReportProperties;
+    dialogs.chooseReport = &ChooseReport;
     dialogs.showProgress = &ShowProgress;
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
