@@ -47,6 +47,39 @@ StockLevel stockOnHand(const db::Database &db, int item)
     return level;
 }
 
+QHash<int, StockLevel> stockOnHand(const db::Database &db, const QList<int> &items)
+{
+    QHash<int, StockLevel> levels;
+    for (const int item : items)
+        levels.insert(item, {});
+    // Well below the parameter limits of both engines.
+    constexpr qsizetype Chunk = 500;
+    for (qsizetype first = 0; first < items.size(); first += Chunk) {
+        const QList<int> chunk = items.mid(first, Chunk);
+        QVariantList params;
+        for (const int item : chunk)
+            params << item;
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        const QString in = marks.join(QStringLiteral(", "));
+        QSqlQuery onHand
+            = db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Remaining") FROM "InventoryReceipts" )"
+                                     R"(WHERE "Inventory Number" IN (%1) GROUP BY "Inventory Number")")
+                          .arg(in),
+                params);
+        while (onHand.next())
+            levels[onHand.value(0).toInt()].onHand = Round5(onHand.value(1).toDouble());
+        QSqlQuery pending
+            = db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Quantity") FROM "InventoryReductions" )"
+                                     R"(WHERE "Inventory Number" IN (%1) AND "Receipt Number" = 0 )"
+                                     R"(GROUP BY "Inventory Number")")
+                          .arg(in),
+                params);
+        while (pending.next())
+            levels[pending.value(0).toInt()].pending = Round5(pending.value(1).toDouble());
+    }
+    return levels;
+}
+
 StockEngine::StockEngine(const db::Database &db, Clock clock)
     : m_statements(db)
     , m_clock(std::move(clock))
@@ -138,6 +171,13 @@ void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
 void StockEngine::lockItem(int item)
 {
     StockMovement(*this, Movement {}).lockItem(item);
+}
+
+void StockEngine::lockItems(const QList<int> &items)
+{
+    // SQLite holds the whole file from the transaction's BEGIN IMMEDIATE: nothing to add.
+    if (database().isPostgres())
+        SetBasedStock(*this).lockItems(std::vector<int>(items.cbegin(), items.cend()));
 }
 
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,

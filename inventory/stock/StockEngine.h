@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,6 +58,8 @@ struct StockLevel
     double pending = 0;
 };
 StockLevel stockOnHand(const db::Database &db, int item);
+// The same for many items at once, by item; an item without layers or reductions is at 0.
+QHash<int, StockLevel> stockOnHand(const db::Database &db, const QList<int> &items);
 
 class StockMovement;
 
@@ -108,6 +112,9 @@ public:
     // or an advisory lock on its number when the row is missing; SQLite holds the whole file
     // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
     void lockItem(int item);
+    // Locks the items as lockItem does, in ascending order of their numbers (one round trip on
+    // PostgreSQL), for a caller that decides on the stock of many items before it moves them.
+    void lockItems(const QList<int> &items);
 
     // The first key of the PostgreSQL advisory lock taken on the number of an item that is
     // missing from "Inventory" (the second key is the number).
