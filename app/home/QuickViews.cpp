@@ -26,7 +26,9 @@ QString headingRow(const QString &heading)
 
 QString indentedRow(const QString &first, const QString &second)
 {
-    return QStringLiteral("<tr><td width=\"25\"></td><td width=\"50\">%1</td><td>%2</td></tr>").arg(first, second);
+    return QStringLiteral("<tr><td width=\"25\"></td><td width=\"50\" style=\"padding-right: 6px;\">%1</td>"
+                          "<td>%2</td></tr>")
+        .arg(first, second);
 }
 
 QString table(const QString &rows)
@@ -161,7 +163,7 @@ QuickViewContent topSellersContent(const QList<TopSeller> &sellers, const QLocal
     QString rows;
     for (const TopSeller &seller : sellers)
         rows += headingRow(QStringLiteral("<b>%1</b>").arg(seller.name.toHtmlEscaped()))
-            + indentedRow(typed::formatNumber(seller.quantity, 5, locale), panelAmount(seller.amount, locale));
+            + indentedRow(typed::formatNumber(seller.quantity, 2, locale), panelAmount(seller.amount, locale));
     return { sellers.isEmpty() ? QString() : table(rows), int(sellers.size()) };
 }
 

@@ -79,8 +79,8 @@ TformSecurity::TformSecurity(SecurityContext context, QWidget *parent)
     right->addWidget(profileLabel);
     right->addWidget(lbProfiles, 1);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 2);
-    layout->addLayout(right, 3);
+    layout->addLayout(left, 0);
+    layout->addLayout(right, 1);
     setFixedWidth(450);
     setMinimumHeight(372);
     resize(450, 420);
@@ -102,6 +102,7 @@ void TformSecurity::buildGroups()
     gridGroups->horizontalHeader()->setStretchLastSection(true);
     gridGroups->verticalHeader()->hide();
     gridGroups->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridGroups->setFixedWidth(175);
     connect(gridGroups->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &current, const QModelIndex &previous) {
             currentRowChanged(current.row(), previous.row());
@@ -115,6 +116,10 @@ void TformSecurity::buildProfile()
 {
     lbProfiles = new QListWidget(this);
     lbProfiles->setObjectName(QStringLiteral("lbProfiles"));
+    // The window's width is fixed: long entries wrap instead of hiding their ends.
+    lbProfiles->setWordWrap(true);
+    lbProfiles->setResizeMode(QListView::Adjust);
+    lbProfiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const SecurityProfileEntry &entry : securityProfileEntries()) {
         auto *item = new QListWidgetItem(entry.text, lbProfiles);
         item->setData(OperationRole, entry.operation);

@@ -159,7 +159,7 @@ TEST_P(SecurityWindowTest, AdministratorIsLocked)
     EXPECT_TRUE(form.btnDelete->isEnabled());
 }
 
-TEST_P(SecurityWindowTest, AddAndRenameThroughTheNameDialog)
+TEST_P(SecurityWindowTest, NameDialogSmokeAddsAndRenamesGroups)
 {
     TformSecurity form(context());
     testsupport::whenModal<TformGroupEntry>([](TformGroupEntry &entry) {
@@ -193,7 +193,7 @@ TEST_P(SecurityWindowTest, AddAndRenameThroughTheNameDialog)
     EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "Groups" WHERE "Description" = 'Bar')").toInt(), 1);
 }
 
-TEST_P(SecurityWindowTest, DeletingAGroupWithMembersMovesThemFirst)
+TEST_P(SecurityWindowTest, MoveDialogSmokeMovesTheMembersBeforeTheGroupIsDeleted)
 {
     for (const char *code : { "A", "B", "C" })
         apptest::addStaff(db, { QString::fromLatin1(code), QString::fromLatin1(code), QStringLiteral("Full Time"), 3 });
