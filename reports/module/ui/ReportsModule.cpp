@@ -6,8 +6,10 @@
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
+#include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
 #include "reports/host/TformReportCore.h"
+#include "reports/host/ui/SessionDesignTarget.h"
 #include "reports/script/ReportScriptFunctions.h"
 
 void initializeReportsModule()
@@ -28,6 +30,8 @@ void initializeReportsModule()
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
     setReportDialogs(dialogs);
+    // The host's Design and New Report open the report designer.
+    registerReportDesigner();
 
     // The purchase-order and transfer forms of the inventory windows print through the host.
     registerReportPrinter();
@@ -38,4 +42,5 @@ void finalizeReportsModule()
     unregisterReportScriptFunctions();
     unregisterMyAutoSearchDialog();
     setReportPrinter({});
+    setReportDesignerLauncher({});
 }
