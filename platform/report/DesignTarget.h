@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -50,9 +51,11 @@ public:
     // "Report Properties...": true when the user changed them.
     virtual bool showProperties(QWidget *owner) = 0;
 
-    // Lays the template out, asking its search criteria; null when cancelled or failed (the
-    // failure has been shown).
-    virtual std::shared_ptr<Document> preview(QWidget *owner) = 0;
+    // Lays the template out, asking its search criteria; `progress` hears of the rows laid out
+    // and answers false to stop. Null when cancelled or failed (the failure has been shown).
+    virtual std::shared_ptr<Document> preview(
+        QWidget *owner, const std::function<bool(qint64 done, qint64 total)> &progress)
+        = 0;
     virtual ViewTestRun testRun(const DataView &view, int maxRows) = 0;
 
     // A Yes/No/Cancel question, and a Yes/No one (true for Yes).

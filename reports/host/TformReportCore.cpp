@@ -325,13 +325,18 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
     });
 }
 
-std::shared_ptr<report::Document> TformReportCore::generateForPreview(QWidget *owner)
+std::shared_ptr<report::Document> TformReportCore::generateForPreview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
     std::shared_ptr<report::Document> document;
     guarded([&] {
         if (!m_engine.askCriteria(owner))
             return false;
-        document = std::make_shared<report::Document>(m_engine.generate());
+        report::GenerateOptions options;
+        options.progress = std::move(progress);
+        document = std::make_shared<report::Document>(m_engine.generate(options));
+        if (document->cancelled)
+            document.reset();
         return true;
     });
     return document;
@@ -606,9 +611,10 @@ bool ReportDesignSession::saveAs(const QString &name, int folder)
     return m_host.SaveReportAs(name, folder);
 }
 
-std::shared_ptr<report::Document> ReportDesignSession::preview(QWidget *owner)
+std::shared_ptr<report::Document> ReportDesignSession::preview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
-    return m_host.generateForPreview(owner);
+    return m_host.generateForPreview(owner, std::move(progress));
 }
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const

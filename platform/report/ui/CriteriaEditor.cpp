@@ -79,6 +79,8 @@ CriteriaEditor::CriteriaEditor(
     m_grid->setColumnWidth(CriteriaModel::FieldColumn, 130);
     m_grid->setColumnWidth(CriteriaModel::AliasColumn, 130);
     m_grid->setColumnWidth(CriteriaModel::OperatorColumn, 150);
+    for (int column : { CriteriaModel::MandatoryColumn, CriteriaModel::AskColumn, CriteriaModel::ShowAllColumn })
+        m_grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(m_grid, 1);
 
     auto *buttons = new QVBoxLayout;

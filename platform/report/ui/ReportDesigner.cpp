@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -237,6 +238,9 @@ QWidget *ReportDesigner::buildDesignTab()
     m_designSplitter->addWidget(m_treeSplitter);
     m_designSplitter->addWidget(scroll);
     m_designSplitter->setStretchFactor(1, 1);
+    // Room for the property names and values until the user moves the dividers.
+    m_designSplitter->setSizes({ 420, 780 });
+    m_treeSplitter->setSizes({ 320, 400 });
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &ReportDesigner::nodeChosen);
     connect(m_layout, &BandLayoutView::nodeClicked, this, &ReportDesigner::select);
@@ -538,7 +542,17 @@ bool ReportDesigner::showPreview()
         m_target.showError(QStringLiteral("The report cannot be laid out:\n\n") + problems.join(QLatin1Char('\n')));
         return false;
     }
-    const std::shared_ptr<Document> document = m_target.preview(this);
+    // While the report is laid out the preview's Cancel stops it; nothing else of the window
+    // is to be used meanwhile.
+    std::shared_ptr<Document> document;
+    m_tabs->tabBar()->setEnabled(false);
+    layout()->menuBar()->setEnabled(false);
+    m_preview->runBusy([&](const ReportPreview::Progress &progress) {
+        document = m_target.preview(this, progress);
+        return document != nullptr;
+    });
+    m_tabs->tabBar()->setEnabled(true);
+    layout()->menuBar()->setEnabled(true);
     if (!document)
         return false;
     m_preview->setDocument(document);

@@ -60,9 +60,10 @@ bool SessionDesignTarget::showProperties(QWidget *owner)
     return true;
 }
 
-std::shared_ptr<report::Document> SessionDesignTarget::preview(QWidget *owner)
+std::shared_ptr<report::Document> SessionDesignTarget::preview(
+    QWidget *owner, const std::function<bool(qint64 done, qint64 total)> &progress)
 {
-    return m_session.preview(owner);
+    return m_session.preview(owner, progress);
 }
 
 report::ViewTestRun SessionDesignTarget::testRun(const report::DataView &view, int maxRows)

@@ -23,7 +23,8 @@ public:
     bool save(QWidget *owner) override;
     bool saveAs(QWidget *owner) override;
     bool showProperties(QWidget *owner) override;
-    std::shared_ptr<report::Document> preview(QWidget *owner) override;
+    std::shared_ptr<report::Document> preview(
+        QWidget *owner, const std::function<bool(qint64 done, qint64 total)> &progress) override;
     report::ViewTestRun testRun(const report::DataView &view, int maxRows) override;
     Reply ask(const QString &text) override;
     bool confirm(const QString &text) override;
