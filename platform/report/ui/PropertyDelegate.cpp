@@ -66,7 +66,7 @@ public:
         const char *flags[] = { "bold", "italic", "underline" };
         for (int i = 0; i < 3; ++i)
             if (m_flags[i]->isChecked())
-                font.insert(QLatin1String(flags[i]), true);
+                font[QLatin1String(flags[i])] = true;
         return PropertyModel::fontText(font);
     }
 
