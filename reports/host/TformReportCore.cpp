@@ -622,8 +622,10 @@ ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataVie
     TestRun run;
     DatabaseDataSource source(m_host.context().appDatabase);
     try {
-        std::unique_ptr<report::RowCursor> cursor = source.query(
-            QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT %2").arg(view.sql).arg(qMax(0, maxRows)), {});
+        // A bound limit makes the statement a prepared one, which holds one statement only:
+        // text after the view's SELECT is refused, not run.
+        std::unique_ptr<report::RowCursor> cursor
+            = source.query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(view.sql), { qMax(0, maxRows) });
         run.columns = cursor->columns();
         while (cursor->next()) {
             QVariantList row;

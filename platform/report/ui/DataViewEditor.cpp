@@ -338,7 +338,7 @@ void DataViewEditor::sqlEdited()
     if (sql == view->sql)
         return;
     view->sql = sql;
-    emit viewsChanged();
+    emit sqlChanged();
     emit changed();
 }
 

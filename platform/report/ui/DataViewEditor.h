@@ -57,8 +57,10 @@ public:
 signals:
     // Something of the template changed.
     void changed();
-    // A view was added, removed or renamed, or its SQL changed: what the views offer may differ.
+    // A view was added, removed or renamed, or the main view changed.
     void viewsChanged();
+    // A view's SQL changed: the fields it offers may differ.
+    void sqlChanged();
 
 private:
     QWidget *buildViewList();

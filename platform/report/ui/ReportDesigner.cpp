@@ -274,6 +274,7 @@ void ReportDesigner::buildTabs()
         m_criteria->refresh();
         templateChanged(true);
     });
+    connect(m_data, &DataViewEditor::sqlChanged, this, [this] { m_fieldCache.clear(); });
     connect(m_criteria, &CriteriaEditor::changed, this, &ReportDesigner::updateStatus);
     connect(m_script, &ScriptEditor::changed, this, &ReportDesigner::updateStatus);
     connect(m_preview, &ReportPreview::closeRequested, this, [this] { m_tabs->setCurrentIndex(DesignTab); });

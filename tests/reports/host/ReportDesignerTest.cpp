@@ -251,6 +251,16 @@ TEST_P(ReportDesignerTest, TheSqlTestRunShowsTheErrorOrTheRowsAndDictionaryViews
             << data->messageLabel()->text().toStdString();
         EXPECT_EQ(data->resultView()->model()->rowCount(), 0);
 
+        // Text after the view's statement is refused, not run.
+        const int vendors = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "Vendor")")).toInt();
+        ASSERT_GT(vendors, 0);
+        data->sqlEditor()->setPlainText(
+            QStringLiteral(R"(SELECT 1 AS "a") AS "w"; DELETE FROM "Vendor"; SELECT * FROM (SELECT 1 AS "a")"));
+        data->testButton()->click();
+        EXPECT_FALSE(data->messageLabel()->text().isEmpty());
+        EXPECT_EQ(data->resultView()->model()->rowCount(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "Vendor")")).toInt(), vendors);
+
         data->sqlEditor()->setPlainText(QStringLiteral("SELECT \"Description\", \"Category\" FROM \"Inventory\";\n"));
         EXPECT_EQ(designer.reportTemplate().dataViews[0].sql,
             QStringLiteral(R"(SELECT "Description", "Category" FROM "Inventory")"))
