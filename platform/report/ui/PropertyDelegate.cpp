@@ -200,22 +200,28 @@ void PropertyDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 
 void PropertyDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    QVariant value;
     if (auto *box = qobject_cast<QDoubleSpinBox *>(editor))
-        model->setData(index, box->value());
+        value = box->value();
     else if (auto *box = qobject_cast<QComboBox *>(editor))
-        model->setData(index, box->currentText());
+        value = box->currentText();
     else if (auto *box = qobject_cast<QPlainTextEdit *>(editor))
-        model->setData(index, box->toPlainText());
+        value = box->toPlainText();
     else if (auto *box = qobject_cast<QLineEdit *>(editor))
-        model->setData(index, box->text());
+        value = box->text();
     else if (auto *font = dynamic_cast<FontEditor *>(editor))
-        model->setData(index, font->text());
+        value = font->text();
     else if (auto *color = dynamic_cast<ColorEditor *>(editor))
-        model->setData(index, color->m_name->text());
+        value = color->m_name->text();
     else if (auto *image = dynamic_cast<ImageEditor *>(editor)) {
-        if (!image->m_bytes.isNull())
-            model->setData(index, image->m_bytes);
+        if (image->m_bytes.isNull())
+            return; // no picture chosen
+        value = image->m_bytes;
     }
+    if (!value.isValid() || value == index.data(Qt::EditRole))
+        return;
+    if (!model->setData(index, value))
+        emit valueRefused(index.row());
 }
 
 void PropertyDelegate::updateEditorGeometry(

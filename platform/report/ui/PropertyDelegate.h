@@ -19,6 +19,10 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(
         QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+signals:
+    // The model did not take the value entered for the property in that row.
+    void valueRefused(int row) const;
 };
 
 } // namespace report

@@ -218,7 +218,12 @@ QWidget *ReportDesigner::buildDesignTab()
     m_propertyGrid = new QTableView(m_treeSplitter);
     m_propertyGrid->setObjectName(QStringLiteral("grdProperties"));
     m_propertyGrid->setModel(m_propertyModel);
-    m_propertyGrid->setItemDelegate(new PropertyDelegate(m_propertyGrid));
+    auto *delegate = new PropertyDelegate(m_propertyGrid);
+    m_propertyGrid->setItemDelegate(delegate);
+    connect(delegate, &PropertyDelegate::valueRefused, this, [this](int row) {
+        m_status->setText(QStringLiteral("%1 cannot take that value.")
+                              .arg(PropertyModel::displayName(m_propertyModel->propertyName(row))));
+    });
     m_propertyGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_propertyGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_propertyGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -10,7 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -168,4 +172,49 @@ TEST(ReportDesignerWindow, ATemplateThatCannotBeLaidOutIsNotPreviewed)
     // Close on the preview goes back to the design.
     emit designer.preview()->closeRequested();
     EXPECT_EQ(designer.tabs()->currentIndex(), ReportDesigner::DesignTab);
+}
+
+TEST(ReportDesignerWindow, ThePropertyEditorWritesWhatIsTypedAndSaysWhatItRefuses)
+{
+    MemoryTarget target;
+    target.reportTemplate_ = stockList();
+    ReportDesigner designer(target);
+    designer.setWindowState(Qt::WindowNoState);
+    designer.resize(1000, 700);
+    designer.show();
+    QApplication::setActiveWindow(&designer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+    const int detail = target.reportTemplate_.findBand(BandKind::Detail);
+    designer.select(DesignNode::ofElement(detail, 0));
+    QTableView *grid = designer.propertyGrid();
+    PropertyModel *model = designer.propertyModel();
+
+    const auto typeInto = [&](const char *property, const std::function<void(QWidget * editor)> &type) {
+        const QModelIndex at = model->index(model->rowOf(QString::fromLatin1(property)), PropertyModel::ValueColumn);
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        // The delegate's editor is the child of the grid's viewport that holds the focus.
+        QWidget *editor = QApplication::focusWidget();
+        while (editor && editor->parentWidget() != grid->viewport())
+            editor = editor->parentWidget();
+        ASSERT_NE(editor, nullptr) << property;
+        type(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid commits and closes the editor queued
+    };
+    typeInto("width", [](QWidget *editor) { qobject_cast<QDoubleSpinBox *>(editor)->setValue(-5); });
+    EXPECT_EQ(designer.statusLabel()->text(), QStringLiteral("Width (mm) cannot take that value."));
+    EXPECT_DOUBLE_EQ(target.reportTemplate_.bands[detail].elements[0].rect.width(), 40);
+
+    typeInto("width", [](QWidget *editor) { qobject_cast<QDoubleSpinBox *>(editor)->setValue(55.5); });
+    EXPECT_DOUBLE_EQ(target.reportTemplate_.bands[detail].elements[0].rect.width(), 55.5);
+    typeInto("field", [](QWidget *editor) {
+        auto *box = qobject_cast<QComboBox *>(editor);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), 2) << "the fields of the band's view are offered";
+        box->setCurrentIndex(box->findText(QStringLiteral("Category")));
+    });
+    EXPECT_EQ(target.reportTemplate_.bands[detail].elements[0].field, QStringLiteral("Category"));
+    EXPECT_EQ(designer.tree()->currentIndex().data().toString(), QStringLiteral("Field Category"));
+    EXPECT_EQ(designer.statusLabel()->text(), QStringLiteral("Report: Stock  (changed, not saved)"));
 }
