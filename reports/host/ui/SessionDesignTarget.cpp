@@ -42,12 +42,15 @@ bool SessionDesignTarget::save(QWidget *)
 
 bool SessionDesignTarget::saveAs(QWidget *owner)
 {
-    QString name = m_session.reportName();
-    int folder = m_session.folder();
+    ReportChoice choice;
+    choice.mode = ReportChoice::Save;
+    choice.name = m_session.reportName();
+    choice.folder = m_session.folder();
     const ReportStore &store = m_session.host().store();
-    const auto &ask = reportDialogs().askSaveReportAs;
-    const bool chosen = ask ? ask(owner, store, name, folder) : askSaveReportBasic(owner, store, name, folder);
-    return chosen && m_session.saveAs(name, folder);
+    const auto &choose = reportDialogs().chooseReport;
+    const bool chosen
+        = choose ? choose(owner, store, choice) : askSaveReportBasic(owner, store, choice.name, choice.folder);
+    return chosen && m_session.saveAs(choice.name, choice.folder);
 }
 
 bool SessionDesignTarget::showProperties(QWidget *owner)

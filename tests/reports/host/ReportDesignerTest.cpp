@@ -304,11 +304,12 @@ TEST_P(ReportDesignerTest, SaveAsPropertiesAndClosingGoThroughTheProgramsDialogs
 {
     ReportDialogs dialogs;
     int folderOffered = 0;
-    dialogs.askSaveReportAs = [&](QWidget *, const ReportStore &, QString &name, int &folder) {
-        folderOffered = folder;
-        EXPECT_EQ(name, QStringLiteral("New Report"));
-        name = QStringLiteral("Kitchen Stock");
-        folder = 2;
+    dialogs.chooseReport = [&](QWidget *, const ReportStore &, ReportChoice &choice) {
+        EXPECT_EQ(choice.mode, ReportChoice::Save);
+        folderOffered = choice.folder;
+        EXPECT_EQ(choice.name, QStringLiteral("New Report"));
+        choice.name = QStringLiteral("Kitchen Stock");
+        choice.folder = 2;
         return true;
     };
     dialogs.showReportProperties = [](QWidget *, ReportProperties &properties) {
