@@ -338,13 +338,18 @@ bool TformReportCore::previewAgain(report::PreviewTarget *aPreviewer)
     return generateInto(aPreviewer);
 }
 
-std::shared_ptr<report::Document> TformReportCore::generateForPreview(QWidget *owner)
+std::shared_ptr<report::Document> TformReportCore::generateForPreview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
     std::shared_ptr<report::Document> document;
     guarded([&] {
         if (!m_engine.askCriteria(owner))
             return false;
-        document = std::make_shared<report::Document>(m_engine.generate());
+        report::GenerateOptions options;
+        options.progress = std::move(progress);
+        document = std::make_shared<report::Document>(m_engine.generate(options));
+        if (document->cancelled)
+            document.reset();
         return true;
     });
     return document;
@@ -619,9 +624,10 @@ bool ReportDesignSession::saveAs(const QString &name, int folder)
     return m_host.SaveReportAs(name, folder);
 }
 
-std::shared_ptr<report::Document> ReportDesignSession::preview(QWidget *owner)
+std::shared_ptr<report::Document> ReportDesignSession::preview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
-    return m_host.generateForPreview(owner);
+    return m_host.generateForPreview(owner, std::move(progress));
 }
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const
@@ -629,8 +635,10 @@ ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataVie
     TestRun run;
     DatabaseDataSource source(m_host.context().appDatabase);
     try {
-        std::unique_ptr<report::RowCursor> cursor = source.query(
-            QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT %2").arg(view.sql).arg(qMax(0, maxRows)), {});
+        // A bound limit makes the statement a prepared one, which holds one statement only:
+        // text after the view's SELECT is refused, not run.
+        std::unique_ptr<report::RowCursor> cursor
+            = source.query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(view.sql), { qMax(0, maxRows) });
         run.columns = cursor->columns();
         while (cursor->next()) {
             QVariantList row;

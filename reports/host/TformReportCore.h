@@ -96,8 +96,10 @@ public:
     // --- saving, as the designer's session uses it
     bool saveReport();
     bool SaveReportAs(const QString &name, int folder, bool askBeforeReplacing = true);
-    // Lays the engine's report out, asking its criteria; the failure is shown and null answered.
-    std::shared_ptr<report::Document> generateForPreview(QWidget *owner);
+    // Lays the engine's report out, asking its criteria; the failure is shown and null answered,
+    // as it is when `progress` stops the run.
+    std::shared_ptr<report::Document> generateForPreview(
+        QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress = {});
 
     // Shows a report failure the way a host does: the missing-field message, or the error's text.
     static void showReportError(const std::exception &error);

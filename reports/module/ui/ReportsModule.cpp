@@ -9,8 +9,10 @@
 #include "reports/dialogs/ui/TformChangePassword.h"
 #include "reports/dialogs/ui/TformOpenReport.h"
 #include "reports/dialogs/ui/TformReportProperties.h"
+#include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
 #include "reports/host/TformReportCore.h"
+#include "reports/host/ui/SessionDesignTarget.h"
 #include "reports/script/ReportScriptFunctions.h"
 
 void initializeReportsModule()
@@ -34,6 +36,8 @@ void initializeReportsModule()
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
     setReportDialogs(dialogs);
+    // The host's Design and New Report open the report designer.
+    registerReportDesigner();
 
     // The purchase-order and transfer forms of the inventory windows print through the host.
     registerReportPrinter();
@@ -44,4 +48,5 @@ void finalizeReportsModule()
     unregisterReportScriptFunctions();
     unregisterMyAutoSearchDialog();
     setReportPrinter({});
+    setReportDesignerLauncher({});
 }
