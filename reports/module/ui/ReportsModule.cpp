@@ -6,7 +6,9 @@
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
+#include "reports/files/ui/ReportFileDialogs.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/ReportFileActions.h"
 #include "reports/host/TformReportCore.h"
 #include "reports/script/ReportScriptFunctions.h"
 
@@ -28,6 +30,8 @@ void initializeReportsModule()
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
     setReportDialogs(dialogs);
+    // The Reports center's report-file import and export.
+    registerReportFileActions();
 
     // The purchase-order and transfer forms of the inventory windows print through the host.
     registerReportPrinter();
@@ -38,4 +42,5 @@ void finalizeReportsModule()
     unregisterReportScriptFunctions();
     unregisterMyAutoSearchDialog();
     setReportPrinter({});
+    setReportFileActions({});
 }
