@@ -1,5 +1,7 @@
 // The setup utility's windows on a server root of their own: "Create New Database" with its
 // log, "Backup Data" and the conversion's progress window.
+#include "reports/files/FactoryReportFiles.h"
+#include "setup/InventoryTables.h"
 #include "setup/ui/TablewrightRun.h"
 #include "setup/ui/TformBackupData.h"
 #include "setup/ui/TformConvertData.h"
@@ -19,13 +21,30 @@
 
 using namespace setuptest;
 
+namespace {
+
+int inventoryTablesIn(const db::Database &database)
+{
+    int found = 0;
+    for (const setup::InventoryTable &table : setup::InventoryTables())
+        found += database.tableExists(table.layout.name) ? 1 : 0;
+    return found;
+}
+
+} // namespace
+
 class SetupWindowsTest : public SetupRunFixture
 {
 };
 
+// The window run does what the silent one does, showing its windows: it registers the
+// application, creates the tables and imports the waiting reports in the import window.
 TEST_P(SetupWindowsTest, CreateNewDatabaseSmoke)
 {
-    setup::SetupRun run(services());
+    ASSERT_EQ(writeFactoryReportFiles(waitingFolder(), QDateTime::currentDateTime()).size(), 8);
+    setup::SetupServices services = standardSetupServices(false);
+    services.connect = this->services().connect;
+    setup::SetupRun run(services);
     ASSERT_TRUE(run.ConnectLocalServer());
     TformCreateData window(run, setup::parseSetupArguments({}));
     window.show();
@@ -49,7 +68,14 @@ TEST_P(SetupWindowsTest, CreateNewDatabaseSmoke)
     EXPECT_TRUE(window.memoLog()->isVisible());
     EXPECT_FALSE(window.btnViewLog()->isVisible());
     EXPECT_EQ(window.height(), TformCreateData::ExpandedHeight);
-    EXPECT_TRUE(window.memoLog()->toPlainText().contains(QStringLiteral("RIX was registered.")));
+    for (const char *line :
+        { "RIX was registered.", "The inventory tables are ready in \"Data\".", "8 reports were imported" })
+        EXPECT_TRUE(window.memoLog()->toPlainText().contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(inventoryTablesIn(folderDatabase(QStringLiteral("Data"))), 12);
+    EXPECT_EQ(folderDatabase(QStringLiteral("System Data"))
+                  .scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory" WHERE "Factory Report" > 0)"))
+                  .toInt(),
+        8);
     testsupport::saveScreen(&window, QStringLiteral("TformCreateData-log"));
 }
 
