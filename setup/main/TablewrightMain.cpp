@@ -11,6 +11,33 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <functional>
+
+namespace {
+
+// The silent run shows no message box (nobody may be there to close it): what a box would say
+// goes into the log, and a question is answered No.
+class LogMessagePresenter : public Messages::Presenter
+{
+public:
+    explicit LogMessagePresenter(std::function<void(const QString &line)> log)
+        : m_log(std::move(log))
+    {
+    }
+    Messages::Answer show(Messages::Kind kind, const QString &text, const QString &, bool withCancel) override
+    {
+        m_log(Messages::kindName(kind) + QStringLiteral(": ")
+            + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (kind == Messages::Kind::Confirmation)
+            return withCancel ? Messages::Answer::Cancel : Messages::Answer::No;
+        return kind == Messages::Kind::OkCancel ? Messages::Answer::Cancel : Messages::Answer::Ok;
+    }
+
+private:
+    std::function<void(const QString &line)> m_log;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -27,7 +54,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tablewright"));
     QApplication::setApplicationDisplayName(QStringLiteral("Inventory Data Creator"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
-    Messages::install(std::make_shared<WidgetMessagePresenter>());
     server::installProcedures();
 
     const setup::SetupArguments arguments = setup::parseSetupArguments(QApplication::arguments().mid(1));
@@ -45,6 +71,10 @@ int main(int argc, char **argv)
         if (echo)
             err << "Tablewright: " << line << Qt::endl;
     };
+    if (echo)
+        Messages::install(std::make_shared<LogMessagePresenter>(services.log));
+    else
+        Messages::install(std::make_shared<WidgetMessagePresenter>());
     const int code = RunSetup(arguments, std::move(services));
     logFile.write(code == 0 ? QStringLiteral("Done.") : QStringLiteral("Ended with errors (exit code %1).").arg(code));
     return code;
