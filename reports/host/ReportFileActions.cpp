@@ -2,7 +2,7 @@
 
 namespace {
 
-ReportFileActions &actionsSlot()
+ReportFileActions &actionSlot()
 {
     static ReportFileActions actions;
     return actions;
@@ -12,10 +12,10 @@ ReportFileActions &actionsSlot()
 
 void setReportFileActions(ReportFileActions actions)
 {
-    actionsSlot() = std::move(actions);
+    actionSlot() = std::move(actions);
 }
 
 const ReportFileActions &registeredReportFileActions()
 {
-    return actionsSlot();
+    return actionSlot();
 }

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QStringList>
 #include <functional>
 
 class QWidget;
 
-// The report files' import and export, registered by the part of the program that reads and
-// writes them; the Reports center calls them for "Import Report..." and "Export Report...".
-// Until they are registered the two commands do nothing.
+// The Reports center's "Import" and "Export" commands: the report files (reports/files) with
+// their file dialogs and import window, installed by the program at start. While none is
+// installed the commands do nothing.
 struct ReportFileActions
 {
-    // Imports report files the user chooses into the folder; true when at least one was imported.
-    std::function<bool(QWidget *owner, int folder)> importReports;
-    // Exports the report, or with two or more numbers selected each of them, in list order.
-    std::function<void(QWidget *owner, int reportNumber, const QStringList &selected)> exportReports;
+    // Imports report files the user chooses into the folder; true when at least one report
+    // was written. Folder 0 imports nothing.
+    std::function<bool(QWidget *owner, const db::Database &systemDatabase, int folder)> importReports;
+    // Exports report nReportNumber, or every report of aSelectedList (report numbers as text)
+    // when it lists two or more, to files the user names.
+    std::function<void(
+        QWidget *owner, const db::Database &systemDatabase, int nReportNumber, const QStringList &aSelectedList)>
+        exportReports;
 };
 
 void setReportFileActions(ReportFileActions actions);

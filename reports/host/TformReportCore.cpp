@@ -11,6 +11,7 @@
 #include "reports/engine/DatabaseDataSource.h"
 #include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/ReportFileActions.h"
 #include "reports/store/ReportPassword.h"
 
 namespace {
@@ -493,6 +494,20 @@ QList<int> TformReportCore::selectedReports(int nReportNumber, const QStringList
             numbers.append(n);
     }
     return numbers;
+}
+
+void TformReportCore::ExportReports(int nReportNumber, const QStringList &aSelectedList)
+{
+    if (nReportNumber < 1)
+        return;
+    if (const auto &exportReports = registeredReportFileActions().exportReports)
+        exportReports(m_context.dialogOwner, m_context.systemDatabase, nReportNumber, aSelectedList);
+}
+
+bool TformReportCore::ImportReports(int nFolder)
+{
+    const auto &importReports = registeredReportFileActions().importReports;
+    return importReports && importReports(m_context.dialogOwner, m_context.systemDatabase, nFolder);
 }
 
 void TformReportCore::DeleteReports(int nReportNumber, const QStringList &aSelectedList)

@@ -70,6 +70,9 @@ public:
     void MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList);
     void MarkAsFavoriteReport(int nReportID);
     void ChangeReportPassword(int nReportID);
+    // Report files, through the program's registered file actions (ReportFileActions.h).
+    void ExportReports(int nReportNumber, const QStringList &aSelectedList);
+    bool ImportReports(int nFolder);
 
     QString MakeUniqueReportName(const QString &name, int folder) const;
     QString MakeNewReportName(int folder) const;

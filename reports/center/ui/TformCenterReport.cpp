@@ -468,7 +468,7 @@ void TformCenterReport::actImportReportExecute()
             Messages::information(NothingImportedText);
         return;
     }
-    if (files.importReports(owner(), folder))
+    if (files.importReports(owner(), ApplicationServices().SystemDataConnection(), folder))
         refreshList(QString());
 }
 
@@ -481,7 +481,7 @@ void TformCenterReport::actExportReportExecute()
         return;
     QStringList selected;
     m_mainListForm->GetSelectedList(selected);
-    files.exportReports(owner(), key.toInt(), selected);
+    files.exportReports(owner(), ApplicationServices().SystemDataConnection(), key.toInt(), selected);
 }
 
 void TformCenterReport::CustomizeListView()

@@ -9,8 +9,10 @@
 #include "reports/dialogs/ui/TformChangePassword.h"
 #include "reports/dialogs/ui/TformOpenReport.h"
 #include "reports/dialogs/ui/TformReportProperties.h"
+#include "reports/files/ui/ReportFileDialogs.h"
 #include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/ReportFileActions.h"
 #include "reports/host/TformReportCore.h"
 #include "reports/host/ui/SessionDesignTarget.h"
 #include "reports/script/ReportScriptFunctions.h"
@@ -38,6 +40,8 @@ void initializeReportsModule()
     setReportDialogs(dialogs);
     // The host's Design and New Report open the report designer.
     registerReportDesigner();
+    // The Reports center's report-file import and export.
+    registerReportFileActions();
 
     // The purchase-order and transfer forms of the inventory windows print through the host.
     registerReportPrinter();
@@ -49,4 +53,5 @@ void finalizeReportsModule()
     unregisterMyAutoSearchDialog();
     setReportPrinter({});
     setReportDesignerLauncher({});
+    setReportFileActions({});
 }

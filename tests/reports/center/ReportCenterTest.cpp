@@ -237,7 +237,7 @@ TEST_P(ReportCenterTest, NewAndImportedReportsGoToTheFolderShown)
     setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) { designedIn = session.folder(); });
     QList<int> importedInto;
     ReportFileActions files;
-    files.importReports = [&](QWidget *, int folder) {
+    files.importReports = [&](QWidget *, const db::Database &, int folder) {
         importedInto.append(folder);
         return true;
     };
@@ -283,8 +283,8 @@ TEST_P(ReportCenterTest, ImportAndExportWaitForTheReportFiles)
 
     QList<QPair<int, QStringList>> exported;
     ReportFileActions files;
-    files.importReports = [](QWidget *, int) { return false; };
-    files.exportReports = [&](QWidget *, int number, const QStringList &selected) {
+    files.importReports = [](QWidget *, const db::Database &, int) { return false; };
+    files.exportReports = [&](QWidget *, const db::Database &, int number, const QStringList &selected) {
         exported.append({ number, selected });
     };
     setReportFileActions(files);
