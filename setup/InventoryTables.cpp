@@ -219,6 +219,13 @@ void createStockIndexesOf(const db::Database &database, const QString &table)
 
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
 {
+    ConversionRun conversion;
+    CreateInventoryTables(progress, dataName, database, conversion);
+}
+
+void CreateInventoryTables(
+    const SetupProgress &progress, const QString &dataName, const db::Database &database, ConversionRun &conversion)
+{
     conversionDataName() = dataName;
     const QList<InventoryTable> &tables = InventoryTables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
@@ -228,7 +235,7 @@ void CreateInventoryTables(const SetupProgress &progress, const QString &dataNam
         if (!database.tableExists(table.layout.name))
             db::createTable(database, table.layout);
         else if (table.upgrade)
-            table.upgrade(progress, database);
+            conversion.upgrade(database, table.upgrade(db::Catalog(database).table(table.layout.name)));
         // Only now is the table known to have its columns (or to have stayed as it was).
         createStockIndexesOf(database, table.layout.name);
     }

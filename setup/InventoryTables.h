@@ -2,15 +2,18 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "setup/ConversionRun.h"
 #include "setup/SetupProgress.h"
+#include "setup/UpgradePlan.h"
 
 #include <QList>
 #include <QString>
 
 namespace setup {
 
-// Brings an existing table of the inventory program up to its current layout in place.
-using TableUpgrade = void (*)(const SetupProgress &progress, const db::Database &database);
+// The plan that brings an existing table of the inventory program up to its current layout in
+// place, made from the table as it is.
+using TableUpgrade = TableUpgradePlan (*)(const db::TableInfo &table);
 
 struct InventoryTable
 {
@@ -33,6 +36,10 @@ const db::TableLayout *InventoryTableLayout(const QString &table);
 // (createStockIndexes). Records the data name first for the conversion backup. A database
 // error propagates and ends the run at that table; the tables made before it remain.
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database);
+// The same as a step of a setup run: the run's conversion upgrades the existing tables, making
+// its backup before the first change.
+void CreateInventoryTables(
+    const SetupProgress &progress, const QString &dataName, const db::Database &database, ConversionRun &conversion);
 
 // Partial indexes over the rows the stock engine looks for: layers with stock left, layers with
 // room to take stock back, and pending reductions. They keep the cost of a movement independent

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "platform/db/Database.h"
-#include "setup/SetupProgress.h"
+#include "platform/db/Catalog.h"
+#include "setup/UpgradePlan.h"
 
-// The in-place upgrade of each inventory table that can exist in an older layout: called by
-// CreateInventoryTables instead of creating the table. RecipeCategory, InventoryCategory
-// and PurchaseOrders never changed and have none. No upgrade plan is written yet: each of
-// these leaves an existing table as it is, whatever its layout.
+// The upgrade plan of each inventory table that can exist in an older layout, made from the
+// table as it is (some changes depend on which columns an older layout had). CreateInventoryTables
+// runs the plan instead of creating the table. RecipeCategory, InventoryCategory and
+// PurchaseOrders never changed and have none. A table already in the current layout needs
+// none of a plan's column changes.
 namespace setup {
 
-void UpgradeRecipeItems(const SetupProgress &progress, const db::Database &database);
-void UpgradeInventory(const SetupProgress &progress, const db::Database &database);
-void UpgradeVendor(const SetupProgress &progress, const db::Database &database);
-void UpgradeRecipe(const SetupProgress &progress, const db::Database &database);
-void UpgradeInventoryReceipts(const SetupProgress &progress, const db::Database &database);
-void UpgradePurchaseOrderItems(const SetupProgress &progress, const db::Database &database);
-void UpgradeSales(const SetupProgress &progress, const db::Database &database);
-void UpgradeInventoryReductions(const SetupProgress &progress, const db::Database &database);
-void UpgradeInventoryTransactions(const SetupProgress &progress, const db::Database &database);
+TableUpgradePlan UpgradeRecipeItems(const db::TableInfo &table);
+TableUpgradePlan UpgradeInventory(const db::TableInfo &table);
+TableUpgradePlan UpgradeVendor(const db::TableInfo &table);
+TableUpgradePlan UpgradeRecipe(const db::TableInfo &table);
+TableUpgradePlan UpgradeInventoryReceipts(const db::TableInfo &table);
+TableUpgradePlan UpgradePurchaseOrderItems(const db::TableInfo &table);
+TableUpgradePlan UpgradeSales(const db::TableInfo &table);
+TableUpgradePlan UpgradeInventoryReductions(const db::TableInfo &table);
+TableUpgradePlan UpgradeInventoryTransactions(const db::TableInfo &table);
 
 } // namespace setup

@@ -3,13 +3,19 @@
 #include <QString>
 
 // The operations a security group can be refused (the "Operation" of a "Permissions" row), and
-// what a refused user is told.
+// what a refused user is told. The numbers are shared with the register program, which owns
+// those up to 1000; the inventory program's own operations lie above 1000.
 namespace permission {
 
 inline constexpr int ProgramAccess = 12;
 inline constexpr int ReportMaintenance = 16;
 inline constexpr int ToolsCenter = 17;
 inline constexpr int SecurityWindow = 20;
+
+// Above this number an operation belongs to the inventory program; the security window only
+// ever writes rows of those.
+inline constexpr int LastRegisterOperation = 1000;
+
 inline constexpr int InventoryItems = 1001;
 inline constexpr int Recipes = 1002;
 inline constexpr int PurchaseOrders = 1003;

@@ -1,21 +1,32 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
 #include "app/data/DataModuleMain.h"
+#include "app/home/OpenOrderReceiver.h"
+#include "app/home/ui/TformCenterHome.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "app/tools/ToolWindows.h"
+#include "app/tools/ui/TformCenterTools.h"
 #include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
+#include "inventory/count/ui/TformInitialCount.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
+#include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/sales/ui/TformImportProductSales.h"
 #include "inventory/sales/ui/TformImportProducts.h"
+#include "inventory/sales/ui/TformRIXCostUpdate.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "reports/center/ui/TformCenterReport.h"
+#include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
+#include "reports/templates/ui/TformSelectINVPrinterTemplates.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -40,8 +51,8 @@ int main(int argc, char **argv)
     options.installProcedures = &server::installProcedures;
     // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
     // Vendors, Reports, Tools. An empty one is a center still to come.
-    options.mainWindow.centerBuilders = { CenterBuilder(), &RegisterInventoryCenter, &RegisterRecipeCenter,
-        &RegisterPurchaseOrderCenter, &RegisterVendorCenter };
+    options.mainWindow.centerBuilders = { &RegisterHomeCenter, &RegisterInventoryCenter, &RegisterRecipeCenter,
+        &RegisterPurchaseOrderCenter, &RegisterVendorCenter, &RegisterReportCenter, &RegisterToolsCenter };
     // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
     options.mainWindow.showImportProductSales = &ShowImportProductSales;
 
@@ -65,6 +76,17 @@ int main(int argc, char **argv)
     // "Import recipes..." and "Import sales..." take the register's products and sales over.
     setProductImportLauncher(&ShowImportProducts);
     setSalesImportLauncher(&ShowImportProductSales);
+    // Menu engineering previews the factory report over the table it refilled.
+    setMenuEngineeringPreviewer(
+        [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
+    // The Home page receives an open order with the purchase-order entry's checks, and the
+    // Tools center opens the windows of the other parts of the program.
+    setOpenOrderReceiver([](QWidget *owner, const QString &orderKey) {
+        QString newKey;
+        EditPurchaseOrder(owner, orderKey, QStringLiteral("rEcEiVe"), false, newKey);
+    });
+    setToolWindows({ &ShowImportProducts, &ShowImportProductSales, &ShowInitialCount, &ShowCostUpdate,
+        [](QWidget *owner) { ShowPrinterTemplates(owner); } });
 
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.

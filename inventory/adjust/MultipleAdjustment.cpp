@@ -27,46 +27,57 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
 {
     MultipleAdjustmentResult result;
     result.adjustedBatch = batch.number();
-    const QList<int> items = batch.openRows().keys();
-    result.rows = int(items.size());
-    stock::StockEngine engine(m_db, m_clock);
-    int done = 0;
-    for (const int item : items) {
-        if (progress)
-            progress(done, result.rows);
+    {
         db::Transaction transaction(m_db);
-        if (const std::optional<batches::StagedRow> row = batch.lockOpenRow(item)) {
-            engine.lockItem(item);
-            const double onHand = stock::stockOnHand(m_db, item).onHand;
-            const double count = Round5(row->count);
+        QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+        const QList<int> items = rows.keys();
+        result.rows = int(items.size());
+        if (progress)
+            progress(0, result.rows);
+        stock::StockEngine engine(m_db, m_clock);
+        // The stock on hand is read under the items' locks: what it allows is still there
+        // when the batch moves.
+        engine.lockItems(items);
+        const QHash<int, stock::StockLevel> levels = stock::stockOnHand(m_db, items);
+        QList<batches::StagedRow> applied;
+        std::vector<stock::Movement> movements;
+        for (batches::StagedRow &row : rows) {
+            const double onHand = levels.value(row.item).onHand;
+            const double count = Round5(row.count);
             if (onHand < count) {
-                SkippedAdjustment skipped { item, {}, {}, count, onHand };
-                QSqlQuery names = m_db.exec(
-                    QStringLiteral(R"(SELECT "Description", "Unit Description" FROM "Inventory" WHERE "Number" = ?)"),
-                    { item });
-                if (names.next()) {
-                    skipped.description = names.value(0).toString();
-                    skipped.unitDescription = names.value(1).toString();
-                }
-                result.skipped.append(skipped);
-            } else {
-                stock::Movement movement;
-                movement.key = item;
-                movement.quantity = count;
-                movement.type = type;
-                movement.comment = row->comment;
-                movement.businessDay = businessDay;
-                const Money cost = engine.move(movement);
-                batch.closeRow(*row, count, cost);
-                result.transferCost += cost;
-                ++result.applied;
+                result.skipped.append({ row.item, {}, {}, count, onHand });
+                continue;
+            }
+            stock::Movement movement;
+            movement.key = row.item;
+            movement.quantity = count;
+            movement.type = type;
+            movement.comment = row.comment;
+            movement.businessDay = businessDay;
+            movements.push_back(movement);
+            row.count = count;
+            applied.append(row);
+        }
+        const std::vector<Money> costs = engine.moveBatch(movements);
+        for (qsizetype i = 0; i < applied.size(); ++i) {
+            applied[i].cost = costs[std::size_t(i)];
+            result.transferCost += applied[i].cost;
+        }
+        batch.closeRows(applied);
+        for (SkippedAdjustment &skipped : result.skipped) {
+            QSqlQuery names = m_db.exec(
+                QStringLiteral(R"(SELECT "Description", "Unit Description" FROM "Inventory" WHERE "Number" = ?)"),
+                { skipped.item });
+            if (names.next()) {
+                skipped.description = names.value(0).toString();
+                skipped.unitDescription = names.value(1).toString();
             }
         }
         transaction.commit();
-        ++done;
+        result.applied = int(applied.size());
     }
     if (progress)
-        progress(done, result.rows);
+        progress(result.rows, result.rows);
     if (result.skipped.isEmpty())
         batch.startNew();
     else

@@ -44,14 +44,14 @@ class MultipleAdjustment
 public:
     explicit MultipleAdjustment(db::Database db, stock::Clock clock = stock::systemClock());
 
-    // Applies every open row of the batch, each in one transaction with its movement: the item
-    // is locked and, when its stock on hand covers the row's quantity, that quantity is taken
-    // away as `type` on `businessDay` with the row's comment, and the row is closed carrying
-    // the cost the movement returned. A row whose quantity exceeds the stock is not applied; the
-    // rows left open move on to a fresh batch, which the window continues with, so that a
-    // transfer form of the adjusted batch lists only what was moved. Without such rows the
-    // window starts a fresh, empty batch. A failure throws, leaving the rows before it applied
-    // and the rest open in the batch.
+    // Applies every open row of the batch, all in one transaction with their movements: the
+    // items are locked and, for each item whose stock on hand covers its row's quantity, that
+    // quantity is taken away as `type` on `businessDay` with the row's comment, every movement
+    // in one batch of the stock engine, and the row is closed carrying the cost its movement
+    // returned. A row whose quantity exceeds the stock is not applied; the rows left open move
+    // on to a fresh batch, which the window continues with, so that a transfer form of the
+    // adjusted batch lists only what was moved. Without such rows the window starts a fresh,
+    // empty batch. A failure throws and changes nothing: every row stays open in the batch.
     MultipleAdjustmentResult adjust(batches::StagingBatch &batch, const QString &type, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress = {}) const;
 

@@ -1,7 +1,7 @@
 #include "inventory/batches/BatchItems.h"
 
 #include "app/common/RixCommon.h"
-#include "inventory/stock/StockOnHand.h"
+#include "app/data/StockOnHand.h"
 #include "platform/db/Catalog.h"
 
 #include <QSqlQuery>

@@ -225,4 +225,43 @@ void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) cons
         { Round5(count), cost.toVariant(), Closed, row.rowId });
 }
 
+QMap<int, StagedRow> StagingBatch::lockOpenRows() const
+{
+    QMap<int, StagedRow> rows;
+    if (m_number == 0)
+        return rows;
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
+                                               R"(AND "Type" = ? AND "Status" = ? ORDER BY %2)")
+                                    .arg(rowColumns(), recordId())
+            + m_db.forUpdate(),
+        { m_number, batchTypeName(m_type), Open });
+    while (query.next()) {
+        const StagedRow row = readRow(query);
+        if (!rows.contains(row.item))
+            rows.insert(row.item, row);
+    }
+    return rows;
+}
+
+void StagingBatch::closeRows(const QList<StagedRow> &rows) const
+{
+    // The settled values join the rows by their identifiers; the casts give PostgreSQL the
+    // columns' types for the bound values.
+    constexpr qsizetype Chunk = 300;
+    for (qsizetype first = 0; first < rows.size(); first += Chunk) {
+        const QList<StagedRow> chunk = rows.mid(first, Chunk);
+        QStringList values;
+        QVariantList params { Closed };
+        for (const StagedRow &row : chunk) {
+            values << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
+            params << row.rowId << Round5(row.count) << row.cost.toVariant();
+        }
+        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Status" = ?, "Count" = "Settled"."column2", )"
+                                 R"("Cost" = "Settled"."column3" FROM (VALUES %1) AS "Settled" )"
+                                 R"(WHERE "InventoryTransactions".%2 = "Settled"."column1")")
+                      .arg(values.join(QStringLiteral(", ")), recordId()),
+            params);
+    }
+}
+
 } // namespace batches

@@ -87,6 +87,13 @@ public:
     std::optional<StagedRow> lockOpenRow(int item) const;
     // Marks the row applied, with the count and cost the save settled on.
     void closeRow(const StagedRow &row, double count, Money cost) const;
+    // For a save of the whole batch, inside the caller's transaction: locks every open row of
+    // this batch and answers them by item (an item's first row where it has two); rows saved or
+    // withdrawn meanwhile are not among them.
+    QMap<int, StagedRow> lockOpenRows() const;
+    // Marks the rows applied, each with the count and cost it carries, a few hundred rows per
+    // statement.
+    void closeRows(const QList<StagedRow> &rows) const;
 
     // The first key of the PostgreSQL advisory lock that serializes the staging of one batch
     // (the second is the batch number): two windows on one loaded batch never stage an item twice.

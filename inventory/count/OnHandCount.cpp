@@ -1,7 +1,7 @@
 #include "inventory/count/OnHandCount.h"
 
 #include "app/common/RixCommon.h"
-#include "inventory/stock/StockOnHand.h"
+#include "app/data/StockOnHand.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
@@ -96,40 +96,57 @@ OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, co
     const std::function<void(int done, int total)> &progress) const
 {
     SaveResult result;
-    const QList<int> items = batch.openRows().keys();
+    db::Transaction transaction(m_db);
+    QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+    const QList<int> items = rows.keys();
     result.rows = int(items.size());
-    stock::StockEngine engine(m_db, m_clock);
-    int done = 0;
-    for (const int item : items) {
-        if (progress)
-            progress(done, result.rows);
-        db::Transaction transaction(m_db);
-        const std::optional<batches::StagedRow> row = batch.lockOpenRow(item);
-        if (row) {
-            m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Last Count Date" = ? WHERE "Number" = ?)"),
-                { db::dateValue(m_clock().date()), item });
-            const double pending = stock::stockOnHand(m_db, item).pending;
-            double difference = row->count;
-            // More counted than the layers hold: the stock put back also covers what waits for it.
-            if (pending > 0 && difference < 0)
-                difference = Round5(difference - pending);
-            batch.closeRow(*row, difference, Money());
-            if (difference != 0) {
-                stock::Movement movement;
-                movement.key = item;
-                movement.quantity = difference;
-                movement.type = Shrinkage;
-                movement.businessDay = businessDay;
-                engine.move(movement);
-                ++result.applied;
-            }
-        }
-        transaction.commit();
-        ++done;
-    }
     if (progress)
-        progress(done, result.rows);
+        progress(0, result.rows);
+    stock::StockEngine engine(m_db, m_clock);
+    // The pending reductions are read under the items' locks, so that none waits unseen.
+    engine.lockItems(items);
+    setLastCountDate(items);
+    const QHash<int, stock::StockLevel> levels = stock::stockOnHand(m_db, items);
+    std::vector<stock::Movement> movements;
+    for (batches::StagedRow &row : rows) {
+        const double pending = levels.value(row.item).pending;
+        double difference = row.count;
+        // More counted than the layers hold: the stock put back also covers what waits for it.
+        if (pending > 0 && difference < 0)
+            difference = Round5(difference - pending);
+        row.count = difference;
+        row.cost = Money();
+        if (difference != 0) {
+            stock::Movement movement;
+            movement.key = row.item;
+            movement.quantity = difference;
+            movement.type = Shrinkage;
+            movement.businessDay = businessDay;
+            movements.push_back(movement);
+        }
+    }
+    engine.moveBatch(movements);
+    batch.closeRows(rows.values());
+    transaction.commit();
+    result.applied = int(movements.size());
+    if (progress)
+        progress(result.rows, result.rows);
     return result;
+}
+
+void OnHandCount::setLastCountDate(const QList<int> &items) const
+{
+    const QVariant today = db::dateValue(m_clock().date());
+    constexpr qsizetype Chunk = 500;
+    for (qsizetype first = 0; first < items.size(); first += Chunk) {
+        const QList<int> chunk = items.mid(first, Chunk);
+        QVariantList params { today };
+        for (const int item : chunk)
+            params << item;
+        m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Last Count Date" = ? WHERE "Number" IN (%1))")
+                      .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            params);
+    }
 }
 
 } // namespace count

@@ -58,16 +58,19 @@ public:
         int rows = 0; // open rows of the batch when the save began
         int applied = 0; // rows that moved stock
     };
-    // Applies every open row of the batch, each in one transaction with its movement: the
+    // Applies every open row of the batch, all in one transaction with their movements: each
     // item's "Last Count Date" becomes today, a difference below 0 (more counted than the layers
     // hold) also covers the item's pending reductions, the row is closed with the difference it
     // applied and a difference other than 0 moves stock as "Shrinkage" (or back as "Overage")
-    // on `businessDay`. A row that another window saved or withdrew meanwhile is passed over.
-    // A failure throws, leaving the rows before it applied and closed and the rest open.
+    // on `businessDay`, every movement in one batch of the stock engine. A row that another
+    // window saved or withdrew meanwhile is passed over. A failure throws and changes nothing:
+    // every row stays open and unmoved for the next save.
     SaveResult save(const batches::StagingBatch &batch, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress = {}) const;
 
 private:
+    void setLastCountDate(const QList<int> &items) const;
+
     db::Database m_db;
     stock::Clock m_clock;
 };

@@ -5,8 +5,10 @@
 #include "inventory/recipes/RecipeData.h"
 #include "platform/db/SqlValues.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 ProductionBatches::ProductionBatches(db::Database memory)
     : m_memory(std::move(memory))
@@ -75,6 +77,71 @@ QList<ProductionRecipe> RecipeProduction::productionRecipes() const
     return rows;
 }
 
+namespace {
+
+struct Ingredient
+{
+    qint64 item;
+    double quantity;
+    Money caseCost;
+    double packageSize;
+    double usableQuantity;
+};
+
+// One recipe's batches: what they take and what they make.
+struct ProductionStep
+{
+    qint64 produced = 0;
+    double received = 0; // yield x batches
+    double batches = 0;
+    QList<Ingredient> ingredients;
+    Money cost; // the ingredients at their case costs
+};
+
+// The recipe's step, with the ingredients' case costs as they stand now; nothing when the recipe
+// is gone. Throws RecipeRuleError when its produced item no longer exists.
+std::optional<ProductionStep> readStep(const db::Database &db, qint64 recipe, double b)
+{
+    QSqlQuery head = db.exec(
+        QStringLiteral(R"(SELECT "Name", "Production Recipe", "Yield" FROM "Recipe" WHERE "Number" = ?)"), { recipe });
+    if (!head.next())
+        return std::nullopt;
+    const QString name = head.value(0).toString();
+    ProductionStep step;
+    step.produced = head.value(1).toLongLong();
+    step.received = Round5(head.value(2).toDouble() * b);
+    step.batches = b;
+    head.finish();
+    if (step.produced == 0
+        || !db.scalar(QStringLiteral(R"(SELECT 1 FROM "Inventory" WHERE "Number" = ?)"), { step.produced }).isValid())
+        throw RecipeRuleError(
+            QStringLiteral("The production item of the recipe \"%1\" no longer exists.  Nothing was produced.")
+                .arg(name));
+
+    QSqlQuery q = db.exec(
+        QStringLiteral(R"(SELECT i."Number", ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
+                       R"(i."Weight Conversion", i."Case Cost", i."Package Size", i."Usable Quantity" )"
+                       R"(FROM "RecipeItems" ri INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                       R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+        { recipe });
+    while (q.next()) {
+        const double portion = q.value(1).toDouble();
+        const QString conversionUnit = q.value(3).toString();
+        const double quantity = conversionUnit.trimmed().isEmpty()
+            ? Round5(b * portion)
+            : Round5(ConvertVolume(q.value(2).toString(), conversionUnit, portion * q.value(4).toDouble() * b));
+        const Ingredient ingredient { q.value(0).toLongLong(), quantity, Money::fromVariant(q.value(5)),
+            q.value(6).toDouble(), q.value(7).toDouble() };
+        step.ingredients.append(ingredient);
+        if (ingredient.packageSize != 0 && ingredient.usableQuantity != 0)
+            step.cost += Money::fromDouble(
+                ingredient.caseCost.toDouble() / ingredient.packageSize / ingredient.usableQuantity * quantity);
+    }
+    return step;
+}
+
+} // namespace
+
 void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const
 {
     QList<QPair<qint64, double>> ordered = batches;
@@ -84,73 +151,57 @@ void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QD
     stock::StockEngine engine(m_db, m_clock);
     const QDateTime now = m_clock();
     const QString comment = QStringLiteral("Transfered to Production Item");
+
+    // Recipes are produced in groups: the ingredients of a whole group leave stock in one batch
+    // of the engine, then the group's layers are written in recipe order. A recipe that uses an
+    // item made earlier in its group starts a new group, so that it finds that item's new layer
+    // and case cost, as it would were the recipes produced one by one.
+    QList<ProductionStep> group;
+    QSet<qint64> madeInGroup;
+    auto produceGroup = [&] {
+        std::vector<stock::Movement> movements;
+        for (const ProductionStep &step : std::as_const(group))
+            for (const Ingredient &ingredient : step.ingredients) {
+                stock::Movement movement;
+                movement.key = int(ingredient.item);
+                movement.quantity = ingredient.quantity;
+                movement.type = stock::TransferOutType;
+                movement.comment = comment;
+                movement.businessDay = now.date();
+                movements.push_back(movement);
+            }
+        engine.moveBatch(movements);
+        for (const ProductionStep &step : std::as_const(group)) {
+            engine.lockItem(int(step.produced));
+            m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
+                                     R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
+                                     R"("Date Received", "Date Modified", "Date Created") )"
+                                     R"(VALUES (?, '', 0, ?, ?, ?, '', ?, ?, ?))"),
+                { step.produced, step.cost.toVariant(), step.received, step.received, db::dateValue(dateReceived),
+                    db::dateTimeValue(now), db::dateTimeValue(now) });
+            // A produced item is never received otherwise: what waited for it is served from its new layer.
+            engine.AllocatePendingReductions(int(step.produced), stock::LayerOrder::ByInventoryAndDay);
+            m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
+                { step.cost.dividedBy(step.batches).toVariant(), step.produced });
+        }
+        group.clear();
+        madeInGroup.clear();
+    };
     for (const auto &[recipe, b] : std::as_const(ordered)) {
         if (b <= 0)
             continue;
-        QSqlQuery head = m_db.exec(
-            QStringLiteral(R"(SELECT "Name", "Production Recipe", "Yield" FROM "Recipe" WHERE "Number" = ?)"),
-            { recipe });
-        if (!head.next())
+        std::optional<ProductionStep> step = readStep(m_db, recipe, b);
+        if (!step)
             continue;
-        const QString name = head.value(0).toString();
-        const qint64 produced = head.value(1).toLongLong();
-        const double yield = head.value(2).toDouble();
-        head.finish();
-        if (produced == 0
-            || !m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Inventory" WHERE "Number" = ?)"), { produced }).isValid())
-            throw RecipeRuleError(
-                QStringLiteral("The production item of the recipe \"%1\" no longer exists.  Nothing was produced.")
-                    .arg(name));
-
-        struct Ingredient
-        {
-            qint64 item;
-            double quantity;
-            Money caseCost;
-            double packageSize;
-            double usableQuantity;
-        };
-        QList<Ingredient> ingredients;
-        {
-            QSqlQuery q = m_db.exec(
-                QStringLiteral(
-                    R"(SELECT i."Number", ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
-                    R"(i."Weight Conversion", i."Case Cost", i."Package Size", i."Usable Quantity" )"
-                    R"(FROM "RecipeItems" ri INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
-                    R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
-                { recipe });
-            while (q.next()) {
-                const double portion = q.value(1).toDouble();
-                const QString conversionUnit = q.value(3).toString();
-                const double quantity = conversionUnit.trimmed().isEmpty()
-                    ? Round5(b * portion)
-                    : Round5(ConvertVolume(q.value(2).toString(), conversionUnit, portion * q.value(4).toDouble() * b));
-                ingredients.append({ q.value(0).toLongLong(), quantity, Money::fromVariant(q.value(5)),
-                    q.value(6).toDouble(), q.value(7).toDouble() });
-            }
+        const bool usesMade = std::any_of(step->ingredients.cbegin(), step->ingredients.cend(),
+            [&](const Ingredient &ingredient) { return madeInGroup.contains(ingredient.item); });
+        if (usesMade) {
+            produceGroup();
+            step = readStep(m_db, recipe, b);
         }
-
-        Money cost;
-        for (const Ingredient &ingredient : std::as_const(ingredients)) {
-            engine.AdjustStock(QString::number(ingredient.item), false, stock::TransferOutType, ingredient.quantity,
-                Money(), now.date(), comment);
-            if (ingredient.packageSize != 0 && ingredient.usableQuantity != 0)
-                cost += Money::fromDouble(ingredient.caseCost.toDouble() / ingredient.packageSize
-                    / ingredient.usableQuantity * ingredient.quantity);
-        }
-
-        engine.lockItem(int(produced));
-        const double received = Round5(yield * b);
-        m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
-                                 R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
-                                 R"("Date Received", "Date Modified", "Date Created") )"
-                                 R"(VALUES (?, '', 0, ?, ?, ?, '', ?, ?, ?))"),
-            { produced, cost.toVariant(), received, received, db::dateValue(dateReceived), db::dateTimeValue(now),
-                db::dateTimeValue(now) });
-        // A produced item is never received otherwise: what waited for it is served from its new layer.
-        engine.AllocatePendingReductions(int(produced), stock::LayerOrder::ByInventoryAndDay);
-        m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
-            { cost.dividedBy(b).toVariant(), produced });
+        madeInGroup.insert(step->produced);
+        group.append(*step);
     }
+    produceGroup();
     transaction.commit();
 }

@@ -51,10 +51,11 @@ public:
 
     // Produces the batches (recipe number, number of batches) in recipe-number order; rows of
     // 0 batches or less are passed over. Per batch run of a recipe: every ingredient whose item
-    // exists leaves stock as "Transfer Out", dated today, through the stock engine; the produced
-    // item gets a layer of yield x batches received on `dateReceived`, costing the ingredients'
-    // case costs, its waiting reductions are attached to it, and its case cost becomes that cost
-    // per batch. The whole run is one transaction: when anything fails nothing is written.
+    // exists leaves stock as "Transfer Out", dated today, through the stock engine's batch entry
+    // point; the produced item gets a layer of yield x batches received on `dateReceived`,
+    // costing the ingredients' case costs, its waiting reductions are attached to it, and its
+    // case cost becomes that cost per batch. The whole run is one transaction: when anything
+    // fails nothing is written.
     // Throws db::DbError, and RecipeRuleError when a recipe's produced item no longer exists.
     void run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const;
 

@@ -1,8 +1,8 @@
 #include "inventory/recipes/RecipeProjection.h"
 
 #include "app/common/RixCommon.h"
+#include "app/data/StockOnHand.h"
 #include "inventory/recipes/RecipeNumbers.h"
-#include "inventory/stock/StockOnHand.h"
 
 #include <QLocale>
 #include <QSqlQuery>

@@ -33,14 +33,13 @@ struct Conversion
 SalesPosting::SalesPosting(db::Database db, stock::Clock clock)
     : m_db(std::move(db))
     , m_clock(std::move(clock))
-    , m_mover(&SalesPosting::moveEach)
+    , m_mover(&SalesPosting::moveBatch)
 {
 }
 
-void SalesPosting::moveEach(stock::StockEngine &engine, const std::vector<stock::Movement> &movements)
+void SalesPosting::moveBatch(stock::StockEngine &engine, const std::vector<stock::Movement> &movements)
 {
-    for (const stock::Movement &m : movements)
-        engine.AdjustStock(QString::number(m.key), m.recipe, m.type, m.quantity, m.cost, m.businessDay, m.comment);
+    engine.moveBatch(movements);
 }
 
 PostingResult SalesPosting::post(const RunProgress &progress) const

@@ -28,7 +28,8 @@ class SalesPosting
 {
 public:
     // Carries out the movements of one unit of work through the engine, inside the unit's
-    // transaction. The posting's own mover runs them one by one; tests put another in place.
+    // transaction. The posting's own mover hands them to the engine as one batch; tests put
+    // another in place.
     using StockMover = std::function<void(stock::StockEngine &engine, const std::vector<stock::Movement> &)>;
 
     explicit SalesPosting(db::Database db, stock::Clock clock = stock::systemClock());
@@ -40,9 +41,8 @@ public:
     // whole for the next run.
     PostingResult post(const RunProgress &progress = {}) const;
 
-    // The movements of one unit of work, one after the other, as AdjustStock in batch mode
-    // makes them.
-    static void moveEach(stock::StockEngine &engine, const std::vector<stock::Movement> &movements);
+    // The movements of one unit of work as one batch of the stock engine: all of them or none.
+    static void moveBatch(stock::StockEngine &engine, const std::vector<stock::Movement> &movements);
 
 private:
     db::Database m_db;

@@ -107,15 +107,18 @@ void Generator::sell(const QDate &day)
             totals[{ line.item, line.unitOfMeasure }] += line.portion * it->first;
     }
     m_now = QDateTime(day.addDays(1), QTime(6, 20));
+    std::vector<stock::Movement> movements;
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         Item &item = m_items[it.key().first];
         const double quantity = item.stockUnits(it.value(), it.key().second);
         if (!posted || quantity == 0)
             continue;
-        m_engine.AdjustStock(
-            QString::number(item.number), false, QStringLiteral("Sale"), quantity, Money(), day, QString());
+        movements.push_back(stock::batchMovement(
+            QString::number(item.number), false, QStringLiteral("Sale"), quantity, Money(), day, QString()));
         item.projected -= quantity;
     }
+    // The day is posted as the sales posting posts it: one batch.
+    m_engine.moveBatch(movements);
 }
 
 } // namespace sample::generation

@@ -41,7 +41,7 @@ bool provisionSampleInventory(const db::Database &db, const QDate &baseDate)
     else
         setup::createStockIndexes(db);
     generation::Generator(db, baseDate).run();
-    writeSampleReportData(db);
+    writeSampleReportData(db, baseDate);
     transaction.commit();
     return true;
 }

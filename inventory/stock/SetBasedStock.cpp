@@ -599,4 +599,15 @@ void SetBasedStock::allocate(int item, LayerOrder order)
     m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
 }
 
+void SetBasedStock::lockItems(std::vector<int> items)
+{
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    if (items.empty())
+        return;
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, items);
+    pipeline.run();
+}
+
 } // namespace stock

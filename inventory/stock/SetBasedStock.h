@@ -30,6 +30,8 @@ public:
     // "Transfer Out" cost.
     std::vector<Money> move(const std::vector<Movement> &movements);
     void allocate(int item, LayerOrder order);
+    // Locks the items in ascending order, as every statement above does first.
+    void lockItems(std::vector<int> items);
 
     // Rows inserted or updated so far.
     qint64 rowsWritten() const { return m_rowsWritten; }

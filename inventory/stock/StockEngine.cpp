@@ -125,6 +125,13 @@ void StockEngine::lockItem(int item)
     StockMovement(*this, Movement {}).lockItem(item);
 }
 
+void StockEngine::lockItems(const QList<int> &items)
+{
+    // SQLite holds the whole file from the transaction's BEGIN IMMEDIATE: nothing to add.
+    if (database().isPostgres())
+        SetBasedStock(*this).lockItems(std::vector<int>(items.cbegin(), items.cend()));
+}
+
 double AdjustStock(const db::Database &db, const QString &key, bool isRecipe, const QString &type, double quantity,
     Money cost, const QDate &businessDay, const QString &comment, Clock clock)
 {

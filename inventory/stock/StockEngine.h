@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "inventory/stock/StockOnHand.h"
+#include "app/data/StockOnHand.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementCache.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -104,6 +106,9 @@ public:
     // or an advisory lock on its number when the row is missing; SQLite holds the whole file
     // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
     void lockItem(int item);
+    // Locks the items as lockItem does, in ascending order of their numbers (one round trip on
+    // PostgreSQL), for a caller that decides on the stock of many items before it moves them.
+    void lockItems(const QList<int> &items);
 
     // The first key of the PostgreSQL advisory lock taken on the number of an item that is
     // missing from "Inventory" (the second key is the number).

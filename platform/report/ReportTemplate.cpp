@@ -249,7 +249,8 @@ QList<PropertyInfo> ReportTemplate::elementProperties(ElementKind kind)
     QList<PropertyInfo> list { { QStringLiteral("name"), T::Text }, { QStringLiteral("x"), T::Number },
         { QStringLiteral("y"), T::Number }, { QStringLiteral("width"), T::Number },
         { QStringLiteral("height"), T::Number }, { QStringLiteral("visible"), T::Boolean } };
-    const bool textual = kind != ElementKind::Line && kind != ElementKind::Rectangle && kind != ElementKind::Image;
+    const bool textual = kind != ElementKind::Line && kind != ElementKind::Rectangle && kind != ElementKind::Image
+        && kind != ElementKind::Chart;
     switch (kind) {
     case ElementKind::Label:
         list.append({ QStringLiteral("text"), T::Text });
@@ -283,6 +284,14 @@ QList<PropertyInfo> ReportTemplate::elementProperties(ElementKind kind)
         list.append({ QStringLiteral("lineWidth"), T::Number });
         if (kind == ElementKind::Rectangle)
             list.append({ QStringLiteral("fill"), T::Color });
+        break;
+    case ElementKind::Chart:
+        for (const char *key : { "dataView", "xField", "yField", "labelField", "xLineField", "yLineField", "xTitle",
+                 "yTitle", "quadrants" })
+            list.append({ QString::fromLatin1(key), T::Text });
+        list.append({ QStringLiteral("font"), T::Font });
+        list.append({ QStringLiteral("lineWidth"), T::Number });
+        list.append({ QStringLiteral("fill"), T::Color });
         break;
     }
     if (kind == ElementKind::Field || kind == ElementKind::Expression || kind == ElementKind::SystemVariable)
@@ -435,6 +444,10 @@ QStringList ReportTemplate::problems() const
     for (const Group &g : groups)
         if (g.field.isEmpty())
             list.append(QStringLiteral("The group \"%1\" has no field.").arg(g.name));
+    for (const Band &b : bands)
+        for (const Element &e : b.elements)
+            if (e.kind == ElementKind::Chart && (e.xField.isEmpty() || e.yField.isEmpty()))
+                list.append(QStringLiteral("The chart \"%1\" needs an x field and a y field.").arg(e.name));
     return list;
 }
 

@@ -22,7 +22,7 @@
 namespace report {
 
 enum class BandKind { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
-enum class ElementKind { Label, Field, Expression, Memo, Line, Rectangle, Image, SystemVariable };
+enum class ElementKind { Label, Field, Expression, Memo, Line, Rectangle, Image, SystemVariable, Chart };
 enum class SystemVariableKind { PageNumber, PageCount, PageNOfM, Date, Time, DateTime };
 enum class Aggregate { None, Sum, Count, Average, Minimum, Maximum };
 enum class HAlign { Left, Center, Right };
@@ -49,6 +49,12 @@ struct FontSpec
 // - Rectangle: the rectangle's outline, filled with `fillColor` when that is valid.
 // - Image: `imageData` (PNG or JPEG bytes), or the picture held in `field`.
 // - SystemVariable: the page number, page count, "Page N of M", or the date and time of the run.
+// - Chart: a scatter chart of every row of `dataView` (empty: the band's view), one point at
+//   (`xField`, `yField`) per row, labelled with `labelField` when one is named. `xLineField`
+//   and `yLineField`, read from the band's current row, draw a vertical and a horizontal
+//   dividing line; `quadrants` ("top left;top right;bottom left;bottom right") names the four
+//   corners of the plot. Axes are scaled to take in every point and both lines; `xTitle` and
+//   `yTitle` name them. Points and lines take `color` (points `fillColor` when valid), texts `font`.
 //
 // Field and Expression may carry an aggregate: the element then shows the sum, count,
 // average, minimum or maximum of its value over the rows of its view, since the start of the
@@ -75,6 +81,14 @@ struct Element
     SystemVariableKind variable = SystemVariableKind::PageNumber;
     Aggregate aggregate = Aggregate::None;
     bool visible = true;
+    QString xField;
+    QString yField;
+    QString labelField;
+    QString xLineField;
+    QString yLineField;
+    QString xTitle;
+    QString yTitle;
+    QString quadrants;
 
     bool operator==(const Element &) const = default;
 };

@@ -34,6 +34,7 @@ constexpr Named<ElementKind> ElementKinds[] = {
     { ElementKind::Rectangle, "rectangle" },
     { ElementKind::Image, "image" },
     { ElementKind::SystemVariable, "system" },
+    { ElementKind::Chart, "chart" },
 };
 constexpr Named<SystemVariableKind> Variables[] = {
     { SystemVariableKind::PageNumber, "page" },
@@ -410,6 +411,16 @@ QJsonObject elementToJson(const Element &e, bool complete)
     text("field", e.field);
     text("expression", e.expression);
     text("format", e.format);
+    if (complete || e.kind == ElementKind::Chart) {
+        text("xField", e.xField);
+        text("yField", e.yField);
+        text("labelField", e.labelField);
+        text("xLineField", e.xLineField);
+        text("yLineField", e.yLineField);
+        text("xTitle", e.xTitle);
+        text("yTitle", e.yTitle);
+        text("quadrants", e.quadrants);
+    }
     const bool textual
         = e.kind != ElementKind::Line && e.kind != ElementKind::Rectangle && e.kind != ElementKind::Image;
     if (textual || complete) {
@@ -425,7 +436,7 @@ QJsonObject elementToJson(const Element &e, bool complete)
         o[QStringLiteral("color")] = colorName(e.color);
     if (complete || e.fillColor.isValid())
         o[QStringLiteral("fill")] = colorName(e.fillColor);
-    if (complete || e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle)
+    if (complete || e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle || e.kind == ElementKind::Chart)
         o[QStringLiteral("lineWidth")] = e.lineWidth;
     if (complete || e.kind == ElementKind::Image) {
         if (complete || !e.imageData.isEmpty())
@@ -472,6 +483,14 @@ Element elementFromJson(const QJsonObject &o)
     e.variable = valueOf(Variables, o.value(QStringLiteral("variable")).toString(), SystemVariableKind::PageNumber);
     e.aggregate = valueOf(Aggregates, o.value(QStringLiteral("aggregate")).toString(), Aggregate::None);
     e.visible = o.value(QStringLiteral("visible")).toBool(true);
+    e.xField = o.value(QStringLiteral("xField")).toString();
+    e.yField = o.value(QStringLiteral("yField")).toString();
+    e.labelField = o.value(QStringLiteral("labelField")).toString();
+    e.xLineField = o.value(QStringLiteral("xLineField")).toString();
+    e.yLineField = o.value(QStringLiteral("yLineField")).toString();
+    e.xTitle = o.value(QStringLiteral("xTitle")).toString();
+    e.yTitle = o.value(QStringLiteral("yTitle")).toString();
+    e.quadrants = o.value(QStringLiteral("quadrants")).toString();
     return e;
 }
 

@@ -43,9 +43,11 @@ public:
     // then holds that report). False when nothing was saved.
     bool saveAs(const QString &name, int folder);
 
-    // Lays the current template out for the designer's preview, asking the search criteria.
-    // Null when the user cancelled or the report failed (the failure was shown).
-    std::shared_ptr<report::Document> preview(QWidget *owner);
+    // Lays the current template out for the designer's preview, asking the search criteria;
+    // `progress` hears of the rows laid out and answers false to stop. Null when the user
+    // cancelled or the report failed (the failure was shown).
+    std::shared_ptr<report::Document> preview(
+        QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress = {});
 
     // The SQL editor's test run of a view: its column names and up to `maxRows` rows; the
     // database's words in `error` when it fails.

@@ -11,6 +11,7 @@
 #include "reports/engine/DatabaseDataSource.h"
 #include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/ReportFileActions.h"
 #include "reports/store/ReportPassword.h"
 
 namespace {
@@ -306,6 +307,11 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
     if (!loadReport(*record))
         return false;
     ApplySearchCriteria(slPrimKeys);
+    return generateInto(aPreviewer);
+}
+
+bool TformReportCore::generateInto(report::PreviewTarget *aPreviewer)
+{
     return guarded([&] {
         if (!m_engine.askCriteria(aPreviewer->previewWidget()))
             return false;
@@ -325,13 +331,26 @@ bool TformReportCore::PreviewReport(int nReportID, report::PreviewTarget *aPrevi
     });
 }
 
-std::shared_ptr<report::Document> TformReportCore::generateForPreview(QWidget *owner)
+bool TformReportCore::previewAgain(report::PreviewTarget *aPreviewer)
+{
+    if (!aPreviewer || m_currentNumber < 1)
+        return false;
+    m_engine.setSearchDialogEnabled(true);
+    return generateInto(aPreviewer);
+}
+
+std::shared_ptr<report::Document> TformReportCore::generateForPreview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
     std::shared_ptr<report::Document> document;
     guarded([&] {
         if (!m_engine.askCriteria(owner))
             return false;
-        document = std::make_shared<report::Document>(m_engine.generate());
+        report::GenerateOptions options;
+        options.progress = std::move(progress);
+        document = std::make_shared<report::Document>(m_engine.generate(options));
+        if (document->cancelled)
+            document.reset();
         return true;
     });
     return document;
@@ -477,6 +496,20 @@ QList<int> TformReportCore::selectedReports(int nReportNumber, const QStringList
     return numbers;
 }
 
+void TformReportCore::ExportReports(int nReportNumber, const QStringList &aSelectedList)
+{
+    if (nReportNumber < 1)
+        return;
+    if (const auto &exportReports = registeredReportFileActions().exportReports)
+        exportReports(m_context.dialogOwner, m_context.systemDatabase, nReportNumber, aSelectedList);
+}
+
+bool TformReportCore::ImportReports(int nFolder)
+{
+    const auto &importReports = registeredReportFileActions().importReports;
+    return importReports && importReports(m_context.dialogOwner, m_context.systemDatabase, nFolder);
+}
+
 void TformReportCore::DeleteReports(int nReportNumber, const QStringList &aSelectedList)
 {
     if (nReportNumber < 1)
@@ -606,9 +639,10 @@ bool ReportDesignSession::saveAs(const QString &name, int folder)
     return m_host.SaveReportAs(name, folder);
 }
 
-std::shared_ptr<report::Document> ReportDesignSession::preview(QWidget *owner)
+std::shared_ptr<report::Document> ReportDesignSession::preview(
+    QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress)
 {
-    return m_host.generateForPreview(owner);
+    return m_host.generateForPreview(owner, std::move(progress));
 }
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const
@@ -616,8 +650,10 @@ ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataVie
     TestRun run;
     DatabaseDataSource source(m_host.context().appDatabase);
     try {
-        std::unique_ptr<report::RowCursor> cursor = source.query(
-            QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT %2").arg(view.sql).arg(qMax(0, maxRows)), {});
+        // A bound limit makes the statement a prepared one, which holds one statement only:
+        // text after the view's SELECT is refused, not run.
+        std::unique_ptr<report::RowCursor> cursor
+            = source.query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(view.sql), { qMax(0, maxRows) });
         run.columns = cursor->columns();
         while (cursor->next()) {
             QVariantList row;

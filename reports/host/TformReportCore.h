@@ -59,6 +59,10 @@ public:
     // --- operations by report number
     bool PrintReport(int nReportID, const TReportParam *slPrimKeys);
     bool PreviewReport(int nReportID, report::PreviewTarget *aPreviewer, const TReportParam *slPrimKeys);
+    // The previewed report once more: its search criteria are asked again (with the values
+    // given last) and it is laid out into the previewer. False when the user cancelled, the
+    // run failed or the engine holds no previewed report; the previewer then keeps its pages.
+    bool previewAgain(report::PreviewTarget *aPreviewer);
     void DesignReport(int nReportID);
     void DesignNewReport(int nFolderId);
     void DeleteReports(int nReportNumber, const QStringList &aSelectedList);
@@ -66,6 +70,9 @@ public:
     void MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList);
     void MarkAsFavoriteReport(int nReportID);
     void ChangeReportPassword(int nReportID);
+    // Report files, through the program's registered file actions (ReportFileActions.h).
+    void ExportReports(int nReportNumber, const QStringList &aSelectedList);
+    bool ImportReports(int nFolder);
 
     QString MakeUniqueReportName(const QString &name, int folder) const;
     QString MakeNewReportName(int folder) const;
@@ -92,8 +99,10 @@ public:
     // --- saving, as the designer's session uses it
     bool saveReport();
     bool SaveReportAs(const QString &name, int folder, bool askBeforeReplacing = true);
-    // Lays the engine's report out, asking its criteria; the failure is shown and null answered.
-    std::shared_ptr<report::Document> generateForPreview(QWidget *owner);
+    // Lays the engine's report out, asking its criteria; the failure is shown and null answered,
+    // as it is when `progress` stops the run.
+    std::shared_ptr<report::Document> generateForPreview(
+        QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress = {});
 
     // Shows a report failure the way a host does: the missing-field message, or the error's text.
     static void showReportError(const std::exception &error);
@@ -105,6 +114,7 @@ private:
     bool loadReport(const ReportRecord &record);
     void TemplateNew();
     void ApplySearchCriteria(const TReportParam *slPrimKeys);
+    bool generateInto(report::PreviewTarget *aPreviewer);
     QList<int> selectedReports(int nReportNumber, const QStringList &aSelectedList) const;
     void DeleteReport(int number);
     // Runs a report step, handing a failure to the newest error handler.

@@ -56,3 +56,15 @@ QList<DataDictionary::Join> DataDictionary::joins() const
             split(q.value(4)), split(q.value(5)) });
     return list;
 }
+
+report::ReportDictionary DataDictionary::forDesigner() const
+{
+    report::ReportDictionary d;
+    for (const Table &t : m_tables)
+        d.tables.append({ t.name, t.alias });
+    for (const Field &f : m_fields)
+        d.fields.append({ f.table, f.name, f.alias, f.type(), f.selectable, f.searchable, f.autosearch, f.mandatory });
+    for (const Join &j : joins())
+        d.joins.append({ j.table1, j.table2, j.joinType, j.fields1, j.fields2, j.operators });
+    return d;
+}

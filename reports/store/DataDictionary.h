@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/report/ReportDictionary.h"
 #include "platform/report/SearchCriterion.h"
 
 #include <QList>
@@ -48,6 +49,8 @@ public:
     // The field of a table, names compared ignoring case; null when the dictionary lacks it.
     const Field *field(const QString &table, const QString &name) const;
     QList<Join> joins() const;
+    // Tables, fields and joins as the report designer works with them.
+    report::ReportDictionary forDesigner() const;
 
 private:
     db::Database m_db;

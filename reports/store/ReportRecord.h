@@ -36,3 +36,12 @@ struct ReportFolder
     QString Name;
     int ParentNumber = 0;
 };
+
+// A report as the open and save dialog lists it: no template.
+struct ReportListing
+{
+    int Number = 0;
+    QString Name;
+    int Size = 0;
+    QDateTime DateModified;
+};

@@ -145,12 +145,35 @@ std::optional<int> ReportStore::findByName(const QString &name, int folder, int 
     return found.toInt();
 }
 
+std::optional<int> ReportStore::findFactoryReport(const QString &name) const
+{
+    const QVariant found
+        = m_db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE UPPER("Name") = UPPER(?) )"
+                                     R"(AND "Factory Report" > 0 AND "Folder Number" <> ? ORDER BY "Number" LIMIT 1)"),
+            { name, ReportRecord::RecycleBin });
+    if (!found.isValid())
+        return std::nullopt;
+    return found.toInt();
+}
+
 QString ReportStore::makeUniqueName(const QString &name, int folder) const
 {
     QString candidate = name;
     for (int i = 1; findByName(candidate, folder); ++i)
         candidate = QStringLiteral("%1 (%2)").arg(name).arg(i);
     return candidate;
+}
+
+QList<ReportListing> ReportStore::reportsInFolder(int folder) const
+{
+    QList<ReportListing> list;
+    QSqlQuery q
+        = m_db.exec(QStringLiteral(R"(SELECT "Number", "Name", "Size", "Date Modified" FROM "ReportItemInventory" )"
+                                   R"(WHERE "Folder Number" = ? ORDER BY "Number")"),
+            { folder });
+    while (q.next())
+        list.append({ q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), db::readDateTime(q.value(3)) });
+    return list;
 }
 
 QList<ReportFolder> ReportStore::folders() const
@@ -177,4 +200,18 @@ QString ReportStore::folderName(int number) const
 {
     const std::optional<ReportFolder> f = folder(number);
     return f ? f->Name : QStringLiteral("My Reports");
+}
+
+int ReportStore::addFolder(const QString &name) const
+{
+    return int(m_db.insert(QStringLiteral(R"(INSERT INTO "ReportFolderInventory" ("Name") VALUES (?))"), { name },
+        QStringLiteral("Number")));
+}
+
+bool ReportStore::renameFolder(int number, const QString &name) const
+{
+    return m_db.exec(QStringLiteral(R"(UPDATE "ReportFolderInventory" SET "Name" = ? WHERE "Number" = ?)"),
+                   { name, number })
+               .numRowsAffected()
+        > 0;
 }

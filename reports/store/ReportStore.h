@@ -39,14 +39,23 @@ public:
 
     // The number of the report of that name (ignoring case) in the folder, except `exceptNumber`.
     std::optional<int> findByName(const QString &name, int folder, int exceptNumber = -1) const;
+    // The factory report of that name (ignoring case) that is not in the recycle bin; the oldest
+    // when there are several.
+    std::optional<int> findFactoryReport(const QString &name) const;
     // name, "name (1)", "name (2)", ...: the first that no report of the folder carries,
     // counting from the name as given (a number already in it is not read).
     QString makeUniqueName(const QString &name, int folder) const;
+
+    // The reports of a folder in the order of their numbers, without templates.
+    QList<ReportListing> reportsInFolder(int folder) const;
 
     QList<ReportFolder> folders() const;
     std::optional<ReportFolder> folder(int number) const;
     // The folder's name; "My Reports" for a number without a folder row.
     QString folderName(int number) const;
+    // A new folder row with that name (its other fields empty); answers its number.
+    int addFolder(const QString &name) const;
+    bool renameFolder(int number, const QString &name) const;
 
 private:
     db::Database m_db;

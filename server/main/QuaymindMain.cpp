@@ -3,6 +3,8 @@
 #include "inventory/sample/SampleInventory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerRoot.h"
+#include "platform/report/ReportErrors.h"
+#include "reports/files/FactoryReportFiles.h"
 #include "reports/store/FactoryReports.h"
 #include "server/DiscoveryResponder.h"
 #include "server/ServerSetup.h"
@@ -11,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
@@ -108,8 +111,19 @@ int main(int argc, char **argv)
             } else if (engine != QLatin1String("sqlite") || parser.isSet(pgOption)) {
                 return usage(err);
             }
+            const bool fresh = !db::ServerConfig::exists(root);
             for (const QString &line : server::initServerRoot(options))
                 out << line << Qt::endl;
+            // A new installation brings the factory reports as report files, which the setup
+            // utility imports from the server's "Report Import" folder.
+            if (fresh) {
+                const QString folder = QDir(root).filePath(QStringLiteral("Report Import"));
+                const QStringList files = writeFactoryReportFiles(folder, QDateTime::currentDateTime());
+                out << QStringLiteral("%1 factory report files are waiting in %2.")
+                           .arg(files.size())
+                           .arg(QDir::toNativeSeparators(folder))
+                    << Qt::endl;
+            }
             return 0;
         }
         if (args[0] == QLatin1String("serve")) {
@@ -133,6 +147,9 @@ int main(int argc, char **argv)
             return code;
         }
     } catch (const db::DbError &error) {
+        err << "quaymind: " << error.message() << Qt::endl;
+        return 1;
+    } catch (const report::ReportError &error) {
         err << "quaymind: " << error.message() << Qt::endl;
         return 1;
     }

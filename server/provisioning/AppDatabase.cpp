@@ -82,7 +82,8 @@ void provisionAppDatabase(const db::Database &db, bool sample)
     if (ensureTable(db, staffTable()))
         seedStaff(db, sample);
     ensureTable(db, auditTable());
-    ensureTable(db, meReportTable());
+    if (!ensureTable(db, meReportTable()))
+        ensureFields(db, meReportTable());
     const bool productTypesNew = ensureTable(db, productTypeTable());
     const bool productsNew = ensureTable(db, productTable());
     const bool ordersNew = ensureTable(db, orderTable());

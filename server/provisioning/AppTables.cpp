@@ -52,7 +52,8 @@ TableLayout meReportTable()
         { integer("Number"), string("Name", 50), string("Category", 30), currency("Menu Price"), currency("Food Cost"),
             integer("Menu Sales Mix"), floating("Menu Mix Percent"), currency("Menu Revenues"),
             currency("Contribution Margin"), currency("Menu Costs"), currency("Menu CM"), string("Item Class", 10),
-            integer("Class Position") },
+            integer("Class Position"), date("Period Start"), date("Period End"), currency("Average Margin"),
+            floating("Popularity Threshold") },
         { index("By Number", { "Number" }), index("By Class Position", { "Class Position", "Name" }) } };
 }
 

@@ -1,5 +1,6 @@
 #include "server/provisioning/TableSeeding.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
 #include <QDateTime>
@@ -12,6 +13,15 @@ bool ensureTable(const db::Database &db, const db::TableLayout &layout)
         return false;
     db::createTable(db, layout);
     return true;
+}
+
+void ensureFields(const db::Database &db, const db::TableLayout &layout)
+{
+    const db::TableInfo table = db::Catalog(db).table(layout.name);
+    for (const db::FieldDef &field : layout.fields)
+        if (!table.findField(field.name))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                        .arg(db::quoteIdent(layout.name), db::columnDefinition(db.engine(), field)));
 }
 
 db::IndexDef numberKey()

@@ -13,6 +13,9 @@ namespace server {
 // Creates the table with its fields and indexes when it is missing; answers true when it was
 // created now (seed rows go only into a table created now).
 bool ensureTable(const db::Database &db, const db::TableLayout &layout);
+// Adds to an existing table the fields of its layout that it lacks (a server root made before
+// they joined the layout), so that it can be used as it is laid out now. Not for AutoInc fields.
+void ensureFields(const db::Database &db, const db::TableLayout &layout);
 
 // The unique index on the AutoInc "Number" a table's rows are known by.
 db::IndexDef numberKey();

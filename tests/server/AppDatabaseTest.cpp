@@ -1,6 +1,8 @@
 #include "server/provisioning/AppDatabase.h"
 
 #include "platform/db/Catalog.h"
+#include "platform/db/Schema.h"
+#include "server/provisioning/AppTables.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlRecord>
@@ -84,6 +86,26 @@ TEST_P(AppDatabaseTest, ASecondRunKeepsTheDataAndAddsNothing)
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Staff")"), staff);
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM "Permissions")"), permissions);
     EXPECT_EQ(db.scalar(R"(SELECT "Value" FROM "ProgramOptions" WHERE "Property" = 'Kept')").toString(), "T");
+}
+
+// A server root made while the menu-engineering table held only the figures of each recipe gains
+// the fields of the run on the next provisioning, and the rows it holds stay.
+TEST_P(AppDatabaseTest, AnEarlierMenuEngineeringTableGainsTheRunsFieldsAndKeepsItsRows)
+{
+    const QStringList runFields { "Period Start", "Period End", "Average Margin", "Popularity Threshold" };
+    db::TableLayout earlier = server::meReportTable();
+    earlier.fields.removeIf([&](const db::FieldDef &field) { return runFields.contains(field.name); });
+    ASSERT_EQ(earlier.fields.size(), 13);
+    db::createTable(db, earlier);
+    db.exec(R"(INSERT INTO "MEReport" ("Number", "Name", "Item Class") VALUES (7, 'Soup', 'Dog'))");
+    server::provisionAppDatabase(db, false);
+    expectFields(QStringLiteral("MEReport"), runFields);
+    const db::Catalog catalog(db);
+    EXPECT_EQ(
+        db::fieldTypeName(catalog.findField("MEReport", "Period End")->type), db::fieldTypeName(db::FieldType::Date));
+    EXPECT_EQ(db::fieldTypeName(catalog.findField("MEReport", "Average Margin")->type),
+        db::fieldTypeName(db::FieldType::Currency));
+    EXPECT_EQ(db.scalar(R"(SELECT "Name" FROM "MEReport" WHERE "Number" = 7)").toString(), "Soup");
 }
 
 TEST_P(AppDatabaseTest, OptionNamesAreUniqueIgnoringCase)

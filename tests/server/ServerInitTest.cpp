@@ -136,7 +136,7 @@ TEST_P(ServerInitTest, ApplicationUserReadsEverySeededTableWithTheFieldsTheProgr
             R"("Number", "Type", "Table", "Item ID", "Description", "Change Date", "User Code", "Override By", "Deleted Amount")",
             0 },
         { "RIX Data", "MEReport",
-            R"("Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", "Menu Mix Percent", "Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", "Class Position")",
+            R"("Number", "Name", "Category", "Menu Price", "Food Cost", "Menu Sales Mix", "Menu Mix Percent", "Menu Revenues", "Contribution Margin", "Menu Costs", "Menu CM", "Item Class", "Class Position", "Period Start", "Period End", "Average Margin", "Popularity Threshold")",
             0 },
         { "RIX Sample", "Order", R"("Number", "Business Day", "Payment Status")", 100 },
         { "RIX Sample", "OrderItems",

@@ -335,7 +335,9 @@ TEST_P(InventoryTablesTest, ProgressNamesEveryTableInCreationOrderOnFirstAndLate
     }
 }
 
-TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnesAreCreated)
+// An existing table keeps its columns and rows: its upgrade adds only what its plan names
+// (Vendor lacks "Account Number"); PurchaseOrders has no plan and stays as it is.
+TEST_P(InventoryTablesTest, ExistingTablesKeepTheirColumnsAndRowsWhileMissingOnesAreCreated)
 {
     db.exec(R"(CREATE TABLE "Vendor" ("Code" VARCHAR(5), "Old Field" INTEGER))");
     db.exec(R"(INSERT INTO "Vendor" VALUES (?, ?))", { QStringLiteral("ACME"), 7 });
@@ -349,7 +351,7 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirLayoutAndRowsWhileMissingOnes
     const db::Catalog catalog(db);
     EXPECT_EQ(catalog.tables().size(), 12);
     const db::TableInfo vendor = catalog.table(QStringLiteral("Vendor"));
-    EXPECT_EQ(describeFields(vendor), QStringLiteral("\nCode String(5)\nOld Field Integer"));
+    EXPECT_EQ(describeFields(vendor), QStringLiteral("\nCode String(5)\nOld Field Integer\nAccount Number String(15)"));
     EXPECT_TRUE(vendor.indexes.isEmpty());
     EXPECT_EQ(
         rows(db, R"(SELECT "Code" || '/' || "Old Field" FROM "Vendor")"), QStringList { QStringLiteral("ACME/7") });
@@ -377,9 +379,9 @@ TEST_P(InventoryTablesTest, StockIndexesWaitForTheColumnsTheyName)
     EXPECT_EQ(db::Catalog(db).tables().size(), 12);
     EXPECT_EQ(stockIndexes(), QStringList { QStringLiteral("InventoryReductions.Stock Pending") });
 
-    // Once the layers have the columns (as an upgrade gives them), the next run adds their indexes.
+    // The upgrade gave the layers "Date Received"; once they have "Remaining" as well, the
+    // next run adds their indexes.
     db.exec(R"(ALTER TABLE "InventoryReceipts" ADD COLUMN "Remaining" REAL)");
-    db.exec(R"(ALTER TABLE "InventoryReceipts" ADD COLUMN "Date Received" DATE)");
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
     EXPECT_EQ(stockIndexes(),
         (QStringList { QStringLiteral("InventoryReceipts.Stock Open"), QStringLiteral("InventoryReceipts.Stock Room"),

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <algorithm>
 
 TCustomCenter::TCustomCenter(const QString &centerTitle, QObject *owner)
     : QObject(owner)
@@ -88,7 +89,25 @@ int TCustomCenter::AddChild(TChildForm *child)
     return int(m_childForms.size()) - 1;
 }
 
-void TCustomCenter::ShowChild(int index)
+void TCustomCenter::RemoveChild(TChildForm *child)
+{
+    const auto at = std::find(m_childForms.begin(), m_childForms.end(), child);
+    if (at == m_childForms.end())
+        return;
+    const int index = int(at - m_childForms.begin());
+    m_childForms.erase(at);
+    if (m_currentChild == index)
+        m_currentChild = -1;
+    else if (m_currentChild > index)
+        --m_currentChild;
+}
+
+QString TCustomCenter::ChildCaption(TChildForm *child) const
+{
+    return child->windowTitle();
+}
+
+void TCustomCenter::ShowChild(int index, bool updateActions)
 {
     if (index < 0 || index >= m_childForms.size())
         return;
@@ -99,8 +118,9 @@ void TCustomCenter::ShowChild(int index)
     child->raise();
     m_currentChild = index;
     TdcApplicationServices &services = ApplicationServices();
-    services.SetCenterCaption(child->windowTitle());
-    services.SetCenterActions(CenterActions());
+    services.SetCenterCaption(ChildCaption(child));
+    if (updateActions)
+        services.SetCenterActions(CenterActions());
 }
 
 void TCustomCenter::PostCenterCommand(int command)

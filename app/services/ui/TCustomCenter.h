@@ -43,9 +43,13 @@ public:
 
     // Adds a window to the center's list and answers its index.
     int AddChild(TChildForm *child);
-    // Brings the child in front, makes it current, sets the caption label to its caption and
-    // the navigation panel to the center's actions.
-    void ShowChild(int index);
+    // Takes a window off the center's list (the window itself stays); the current index
+    // follows, and is -1 when that window was current.
+    void RemoveChild(TChildForm *child);
+    // Brings the child in front, makes it current, sets the caption label to its caption and,
+    // unless told otherwise, the navigation panel to the center's actions. (A command run from
+    // a navigation button leaves the panel alone: rebuilding it would delete that button.)
+    void ShowChild(int index, bool updateActions = true);
 
     bool HasPendingFind() const { return !m_passThruFindValue.isEmpty(); }
     QString PendingFindValue() const { return m_passThruFindValue; }
@@ -61,6 +65,8 @@ protected:
     // Hands a pending find to the center's list window (list centers: PassFindInfo and
     // RunQuery); the default ignores it.
     virtual void HandPendingFind(const QString &findValue, const QString &findField);
+    // The caption label's text while the child is shown: its caption by default.
+    virtual QString ChildCaption(TChildForm *child) const;
     // The actions for the navigation panel; none by default (the panel is emptied).
     virtual QList<QAction *> CenterActions() const { return {}; }
     // A deferred command; centers without commands ignore it.

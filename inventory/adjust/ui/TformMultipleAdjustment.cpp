@@ -116,7 +116,7 @@ void TformMultipleAdjustment::save()
             [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
     } catch (const db::DbError &e) {
         CloseProgress();
-        // The rows before the failure are applied and closed; the rest stay open in this batch.
+        // Nothing was applied: every row stays open in this batch for the next try.
         showError(e.message());
         reloadItems();
         return;

@@ -367,8 +367,7 @@ void TformAdjustCount::saveCount()
             [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
     } catch (const db::DbError &e) {
         CloseProgress();
-        // The rows before the failure are applied and closed; the rest stay open in this batch
-        // for the next save.
+        // Nothing was applied: every row stays open in this batch for the next save.
         showError(e.message());
         failed = true;
     }

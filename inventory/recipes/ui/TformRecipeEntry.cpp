@@ -11,6 +11,7 @@
 #include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
+#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/search/PopupSearchLauncher.h"
 
@@ -23,6 +24,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +92,21 @@ std::optional<QPair<double, qint64>> parseChoice(const QString &result)
     bool quantityOk = false;
     const double quantity = QLocale::c().toDouble(parts[0].trimmed(), &quantityOk);
     return qMakePair(quantityOk ? quantity : 0.0, recipe);
+}
+
+// The small picture that starts menu engineering: the four classes as a square cut in four
+// by the two dividing lines.
+QPixmap menuEngineeringPicture(const QColor &ink)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(ink, 1));
+    painter.drawRect(1, 1, 13, 13);
+    painter.drawLine(8, 1, 8, 14);
+    painter.drawLine(1, 8, 14, 8);
+    painter.fillRect(10, 3, 3, 3, ink);
+    return picture;
 }
 
 QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
@@ -374,11 +392,27 @@ QWidget *TformRecipeEntry::buildButtonPanel()
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnHelp = new QPushButton(QStringLiteral("Help"), panel);
     m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    m_imgMenuEngineering = new QLabel(panel);
+    m_imgMenuEngineering->setObjectName(QStringLiteral("imgMenuEngineering"));
+    m_imgMenuEngineering->setPixmap(menuEngineeringPicture(palette().color(QPalette::WindowText)));
+    m_imgMenuEngineering->setToolTip(QStringLiteral("Double-click for menu engineering"));
+    m_imgMenuEngineering->installEventFilter(this);
     row->addStretch(1);
     row->addWidget(m_btnSave);
     row->addWidget(m_btnCancel);
     row->addWidget(m_btnHelp);
+    row->addWidget(m_imgMenuEngineering, 0, Qt::AlignRight | Qt::AlignBottom);
     return panel;
+}
+
+bool TformRecipeEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_imgMenuEngineering && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        showMenuEngineering(this, m_context.database, m_context.now().date());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- opening ----

@@ -66,6 +66,9 @@ public:
     QTableView *grid() const { return m_gridInventory; }
     QString figureText(const char *labelName) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildRecipePanel();
     QWidget *buildTypePanel();
@@ -132,6 +135,7 @@ private:
     QPushButton *m_btnSave = nullptr;
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnHelp = nullptr;
+    QLabel *m_imgMenuEngineering = nullptr;
 };
 
 // Opens the recipe entry. key is the recipe's number as text, empty for a new recipe; mode

@@ -29,7 +29,7 @@ qint64 percent(qint64 done, qint64 total)
 TformImportProductSales::TformImportProductSales(Environment environment, QWidget *parent)
     : QDialog(parent)
     , m_environment(std::move(environment))
-    , m_stockMover(&sales::SalesPosting::moveEach)
+    , m_stockMover(&sales::SalesPosting::moveBatch)
 {
     setObjectName(QStringLiteral("formImportProductSales"));
     setWindowTitle(QStringLiteral("Import Recipe Sales"));

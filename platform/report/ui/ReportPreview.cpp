@@ -27,9 +27,33 @@ ReportPreview::ReportPreview(QWidget *parent)
     connect(m_viewer, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paint);
     connect(m_viewer, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updateBar);
 
+    QWidget *bar = buildBar();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_viewer, 1);
+
+    const auto shortcut = [this](QKeySequence keys, void (ReportPreview::*slot)()) {
+        auto *s = new QShortcut(keys, this, this, slot);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), &ReportPreview::firstPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), &ReportPreview::priorPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), &ReportPreview::nextPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), &ReportPreview::lastPage);
+
+    m_viewer->fitToWidth();
+    updateBar();
+}
+
+// The bar above the pages: print, zoom and paging.
+QWidget *ReportPreview::buildBar()
+{
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("panelPreviewBar"));
     auto *row = new QHBoxLayout(bar);
+    m_barRow = row;
     row->setContentsMargins(4, 2, 4, 2);
     m_print = button(QStringLiteral("sbPreviewPrint"), QStringLiteral("Print"), QStringLiteral("Print Report"));
     m_whole = button(QStringLiteral("sbPreviewWhole"), QStringLiteral("Whole"), QStringLiteral("Whole Page"));
@@ -81,12 +105,6 @@ ReportPreview::ReportPreview(QWidget *parent)
     row->addStretch(1);
     row->addWidget(m_close);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(m_viewer, 1);
-
     connect(m_print, &QToolButton::clicked, this, &ReportPreview::print);
     connect(m_whole, &QToolButton::clicked, this, &ReportPreview::zoomWholePage);
     connect(m_width, &QToolButton::clicked, this, &ReportPreview::zoomPageWidth);
@@ -100,18 +118,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     connect(m_close, &QToolButton::clicked, this, &ReportPreview::closePressed);
     connect(m_pageBox, &QLineEdit::returnPressed, this, &ReportPreview::pageBoxEntered);
     connect(m_zoomBox, &QLineEdit::returnPressed, this, &ReportPreview::zoomBoxEntered);
-
-    const auto shortcut = [this](QKeySequence keys, void (ReportPreview::*slot)()) {
-        auto *s = new QShortcut(keys, this, this, slot);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), &ReportPreview::firstPage);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), &ReportPreview::priorPage);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), &ReportPreview::nextPage);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), &ReportPreview::lastPage);
-
-    m_viewer->fitToWidth();
-    updateBar();
+    return bar;
 }
 
 ReportPreview::~ReportPreview()
@@ -128,6 +135,13 @@ QToolButton *ReportPreview::button(const QString &name, const QString &text, con
     b->setText(text);
     b->setToolTip(hint);
     b->setAutoRaise(true);
+    return b;
+}
+
+QToolButton *ReportPreview::addBarButton(const QString &name, const QString &text, const QString &hint)
+{
+    QToolButton *b = button(name, text, hint);
+    m_barRow->insertWidget(m_barRow->indexOf(m_print) + 1, b);
     return b;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPrintPreviewWidget;
@@ -60,6 +61,9 @@ public:
     // Prints through the engine's print output (ReportOutput.h).
     bool print();
 
+    // A button of the window that shows this preview, placed on the bar right after Print.
+    QToolButton *addBarButton(const QString &name, const QString &text, const QString &hint);
+
     QPrintPreviewWidget *viewer() const { return m_viewer; }
     QToolButton *printButton() const { return m_print; }
     QToolButton *wholePageButton() const { return m_whole; }
@@ -87,6 +91,7 @@ private:
     void pageBoxEntered();
     void zoomBoxEntered();
     void closePressed();
+    QWidget *buildBar();
     QToolButton *button(const QString &name, const QString &text, const QString &hint);
 
     std::shared_ptr<const Document> m_document;
@@ -96,6 +101,7 @@ private:
     QToolButton *m_first, *m_prior, *m_next, *m_last, *m_close;
     QLineEdit *m_pageBox, *m_zoomBox;
     QLabel *m_pageCount;
+    QHBoxLayout *m_barRow;
     bool m_busy = false;
     bool m_cancel = false;
 };

@@ -6,8 +6,15 @@
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
+#include "reports/dialogs/ui/TformChangePassword.h"
+#include "reports/dialogs/ui/TformOpenReport.h"
+#include "reports/dialogs/ui/TformReportProperties.h"
+#include "reports/files/ui/ReportFileDialogs.h"
+#include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/host/ReportFileActions.h"
 #include "reports/host/TformReportCore.h"
+#include "reports/host/ui/SessionDesignTarget.h"
 #include "reports/script/ReportScriptFunctions.h"
 
 void initializeReportsModule()
@@ -24,10 +31,17 @@ void initializeReportsModule()
 
     ReportDialogs dialogs;
     dialogs.askReportPassword = &AskReportPassword;
+    dialogs.askChangeReportPassword = &AskChangeReportPassword;
+    dialogs.showReportProperties = &ShowReportProperties;
+    dialogs.chooseReport = &ChooseReport;
     dialogs.showProgress = &ShowProgress;
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
     setReportDialogs(dialogs);
+    // The host's Design and New Report open the report designer.
+    registerReportDesigner();
+    // The Reports center's report-file import and export.
+    registerReportFileActions();
 
     // The purchase-order and transfer forms of the inventory windows print through the host.
     registerReportPrinter();
@@ -38,4 +52,6 @@ void finalizeReportsModule()
     unregisterReportScriptFunctions();
     unregisterMyAutoSearchDialog();
     setReportPrinter({});
+    setReportDesignerLauncher({});
+    setReportFileActions({});
 }

@@ -3,6 +3,8 @@
 #include "app/common/RixCommon.h"
 #include "app/help/VersionInfo.h"
 #include "app/help/ui/HelpViewer.h"
+#include "app/home/ui/QuickViewPanel.h"
+#include "app/home/ui/TformCenterHome.h"
 #include "app/login/CardReaderAccess.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/StatusBarPanels.h"
@@ -229,6 +231,27 @@ TEST_P(MainWindowTest, SmokeBuildersFillTheMenuInTheirOrderAndHomeIsShown)
     EXPECT_TRUE(main.mainCaptionLabel()->isVisible());
     EXPECT_EQ(main.ChildFrame()->childAt(20, 30), main.mainCaptionLabel()->parentWidget());
     testsupport::saveScreen(&main, QStringLiteral("MainWindowWithCenters"));
+}
+
+// The Home page's quick views are read before anybody logs in; one that cannot be read says
+// so in its panel, and the program starts all the same.
+TEST_P(MainWindowTest, TheHomePageOpensBeforeTheLoginEvenWhenAQuickViewCannotBeRead)
+{
+    sampleData().exec(R"(DROP TABLE IF EXISTS "Sales")");
+    builders << &RegisterHomeCenter;
+    TformMain &main = createMainWindow();
+    EXPECT_FALSE(main.Terminated());
+    EXPECT_EQ(main.CreationSteps().constLast(), QStringLiteral("loginTimer"));
+    EXPECT_EQ(main.mainCaptionLabel()->text(), QStringLiteral("Home"));
+    EXPECT_EQ(main.MainMenuBar->actions().at(1)->text(), QStringLiteral("Home"));
+    auto *center = main.ChildFrame()->findChild<TformCenterHome *>();
+    ASSERT_NE(center, nullptr);
+    ASSERT_NE(center->HomePage(), nullptr);
+    EXPECT_TRUE(center->HomePage()
+                    ->panel(QuickView::CurrentSales)
+                    ->contentText()
+                    .contains(QStringLiteral("could not be read")));
+    EXPECT_EQ(login.shown, 0);
 }
 
 TEST_P(MainWindowTest, AMissingCenterKeepsItsPlaceholderAndTheOthersTheirPlaces)

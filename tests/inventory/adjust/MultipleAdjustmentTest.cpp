@@ -3,6 +3,7 @@
 #include "inventory/adjust/ui/TformMultipleAdjustment.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
+#include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
 
 #include <QBrush>
@@ -10,6 +11,9 @@
 #include <QDateEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using counttest::StagingRow;
 using testsupport::MessageScript;
@@ -342,16 +346,22 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     EXPECT_EQ(invariants().toStdString(), "");
 }
 
-TEST_P(MultipleAdjustment, AnAdjustmentThatFailsHalfwayKeepsTheRestOpenForTheNextTry)
+// An adjustment is one unit of work: when the database refuses one item's movement, in the
+// middle of the batch, nothing is applied and the whole batch stays open for the next try,
+// which moves each row once.
+TEST_P(MultipleAdjustment, AnAdjustmentThatFailsChangesNothingAndCanBeTriedAgain)
 {
     QList<qint64> items;
     for (const char *name : { "Beans", "Corn", "Flour" })
         items << stockedItem(QString::fromLatin1(name), 20);
+    const qint64 scarce = stockedItem(QStringLiteral("Saffron"), 1);
     auto form = openWindow();
     for (const qint64 item : items)
         ASSERT_TRUE(enter(*form, item, QStringLiteral("5")));
+    ASSERT_TRUE(enter(*form, scarce, QStringLiteral("2")));
     const int batch = form->batch().number();
-    chooseType(*form, QStringLiteral("Spoilage"));
+    chooseType(*form, QStringLiteral("Transfer Out"));
+    const QString before = sampletest::inventoryDigest(db);
     injectReductionFault(items[1]);
     {
         auto boxes = std::make_shared<YesAndRecord>();
@@ -362,26 +372,71 @@ TEST_P(MultipleAdjustment, AnAdjustmentThatFailsHalfwayKeepsTheRestOpenForTheNex
         EXPECT_TRUE(boxes->errors[0].contains(QStringLiteral("injected fault"))) << boxes->errors[0].toStdString();
         EXPECT_TRUE(boxes->plain.isEmpty());
     }
-    QMap<int, QString> status;
-    for (const StagingRow &row : rowsOf(batch))
-        status.insert(row.item, row.status);
-    EXPECT_EQ(status.value(int(items[0])), QStringLiteral("Closed"));
-    EXPECT_EQ(status.value(int(items[1])), QStringLiteral("Open"));
-    EXPECT_EQ(status.value(int(items[2])), QStringLiteral("Open"));
-    EXPECT_EQ(onHand(items[0]), 15);
-    EXPECT_EQ(onHand(items[1]), 20);
+    removeReductionFault();
+    // Not a row closed, not a unit moved, the entry above the stock still in the batch.
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(rowsOf(batch).size(), 4);
     EXPECT_EQ(form->batch().number(), batch);
     EXPECT_EQ(form->model()->entry(int(items[1])), QStringLiteral("5"));
+    EXPECT_TRUE(prints.isEmpty());
 
-    removeReductionFault();
     {
         MessageScript script;
         script.expectConfirm(AdjustQuestion, true);
-        script.expectPlain(QStringLiteral("2 Inventory Items have been updated."));
+        script.expectPlain(QStringLiteral("3 Inventory Items have been updated."));
+        script.expectPlain(SkippedHeading + QStringLiteral("\n\nSaffron: 2 Lb entered, 1 Lb on hand"));
         form->save();
     }
-    for (const qint64 item : items)
+    for (const qint64 item : items) {
         EXPECT_EQ(onHand(item), 15);
+        EXPECT_EQ(reductions(item, QStringLiteral("Transfer Out")).size(), 1);
+        // Five of the layer's 20 units, which cost 10.00.
+        EXPECT_EQ(stagedCost(item), Money::fromCents(250));
+    }
+    EXPECT_EQ(onHand(scarce), 1);
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+// Two workstations adjust the same item at the same moment, each by more than half its stock:
+// the stock each decides on is read under the item's lock, so one moves and the other keeps
+// its entry, and no reduction is left waiting for stock the first took.
+TEST_P(MultipleAdjustment, TwoWorkstationsCannotBothTakeTheSameStock)
+{
+    constexpr int Rounds = 8;
+    testsupport::ScratchDatabase &scratch = this->scratch();
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 item = stockedItem(QStringLiteral("Item %1").arg(round), 10);
+        std::atomic<int> applied { 0 }, skipped { 0 }, ready { 0 };
+        std::string error;
+        std::mutex errorLock;
+        auto work = [&] {
+            try {
+                const db::Database own = scratch.open();
+                batches::StagingBatch batch(own, batches::BatchType::Adjustment, stock::systemClock());
+                batch.stage(int(item), 6, QStringLiteral("6"));
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                const adjust::MultipleAdjustmentResult result
+                    = adjust::MultipleAdjustment(own).adjust(batch, QStringLiteral("Waste"), QDate(2026, 3, 9));
+                applied += result.applied;
+                skipped += int(result.skipped.size());
+            } catch (const std::exception &e) {
+                std::lock_guard<std::mutex> guard(errorLock);
+                error = e.what();
+            }
+        };
+        std::thread first(work);
+        std::thread second(work);
+        first.join();
+        second.join();
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(applied.load(), 1);
+        EXPECT_EQ(skipped.load(), 1);
+        EXPECT_EQ(onHand(item), 4);
+        EXPECT_EQ(stock::stockOnHand(db, int(item)).pending, 0);
+    }
     EXPECT_EQ(invariants().toStdString(), "");
 }
 

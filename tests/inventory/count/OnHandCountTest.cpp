@@ -2,6 +2,7 @@
 #include "inventory/count/ui/TformAdjustCount.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
+#include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
 
 #include <QApplication>
@@ -284,18 +285,21 @@ TEST_P(OnHandCount, BatchNumbersAreNeverHandedOutTwice)
     EXPECT_GT(*std::min_element(all.begin(), all.end()), 43);
 }
 
-// A save that fails on its k-th movement leaves every row either applied and closed or open
-// and unmoved; saving again applies each remaining row once.
-TEST_P(OnHandCount, ASaveThatFailsHalfwayLeavesTheBatchWholeAndCanBeSavedAgain)
+// A save is one unit of work: when the database refuses one item's movement, in the middle of
+// the batch, no row is applied, every row stays open and unmoved, and saving again applies
+// each row once.
+TEST_P(OnHandCount, ASaveThatFailsChangesNothingAndCanBeSavedAgain)
 {
     QList<qint64> items;
     for (const char *name : { "Beans", "Corn", "Flour", "Rice" })
         items << stockedItem(QString::fromLatin1(name), 20);
+    addPending(items[3], 2);
     auto form = openCount();
-    for (const qint64 item : items)
+    for (const qint64 item : items.mid(0, 3))
         ASSERT_TRUE(type(*form, item, QStringLiteral("15")));
-    const qint64 failing = items[2];
-    injectReductionFault(failing);
+    ASSERT_TRUE(type(*form, items[3], QStringLiteral("24"))); // 4 over the books, 2 waiting
+    const QString before = sampletest::inventoryDigest(db);
+    injectReductionFault(items[2]);
     {
         auto boxes = std::make_shared<YesAndRecord>();
         const auto previous = Messages::install(boxes);
@@ -304,27 +308,25 @@ TEST_P(OnHandCount, ASaveThatFailsHalfwayLeavesTheBatchWholeAndCanBeSavedAgain)
         ASSERT_EQ(boxes->errors.size(), 1);
         EXPECT_TRUE(boxes->errors[0].contains(QStringLiteral("injected fault"))) << boxes->errors[0].toStdString();
     }
-    QMap<int, QString> status;
-    for (const StagingRow &row : stagingRows())
-        status.insert(row.item, row.status);
-    EXPECT_EQ(status.value(int(items[0])), QStringLiteral("Closed"));
-    EXPECT_EQ(status.value(int(items[1])), QStringLiteral("Closed"));
-    EXPECT_EQ(status.value(int(items[2])), QStringLiteral("Open"));
-    EXPECT_EQ(status.value(int(items[3])), QStringLiteral("Open"));
-    EXPECT_EQ(onHand(items[1]), 15);
-    EXPECT_EQ(onHand(items[2]), 20);
-    EXPECT_TRUE(lastCountDate(items[2]).isNull());
-    EXPECT_EQ(onHand(items[3]), 20);
-    // The window keeps the rest of its batch, as typed.
-    EXPECT_EQ(form->model()->entry(int(items[2])), QStringLiteral("15"));
-    EXPECT_TRUE(form->model()->entry(int(items[0])).isEmpty());
-
     removeReductionFault();
-    saveCount(*form, 2);
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    for (const StagingRow &row : stagingRows())
+        EXPECT_EQ(row.status, QStringLiteral("Open")) << row.item;
     for (const qint64 item : items) {
+        EXPECT_EQ(onHand(item), 20);
+        EXPECT_TRUE(lastCountDate(item).isNull());
+        // The window keeps the whole batch, as typed.
+        EXPECT_EQ(form->model()->entry(int(item)), item == items[3] ? QStringLiteral("24") : QStringLiteral("15"));
+    }
+
+    saveCount(*form, 4);
+    for (const qint64 item : items.mid(0, 3)) {
         EXPECT_EQ(onHand(item), 15);
         EXPECT_EQ(movementRows(item, QStringLiteral("Shrinkage")), 1);
     }
+    EXPECT_EQ(onHand(items[3]), 24);
+    EXPECT_EQ(pending(items[3]), 0);
+    EXPECT_EQ(stagingRows().constLast().count, -6);
     EXPECT_EQ(invariants().toStdString(), "");
 }
 

@@ -100,6 +100,43 @@ TEST_P(RecipeProductionTest, ABatchRunTakesIngredientsOutAndPutsTheProductInAtTh
     EXPECT_EQ(stock.checkInvariants(), QString());
 }
 
+// Recipes of one run share the engine's batches, but a recipe that uses an item made earlier in
+// the run finds that item's new layer and case cost, as when the recipes are made one by one.
+TEST_P(RecipeProductionTest, ARecipeUsingAnItemMadeEarlierInTheRunFindsItsLayerAndCost)
+{
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1), 10); // 1.00 a unit
+    addLayer(oil, 4, 4, QDate(2026, 3, 1), 12);
+    const qint64 base = addItem(ItemSpec { QStringLiteral("Pizza Base"), Money() });
+    const qint64 pizza = addRecipe(QStringLiteral("Pizza Base Batch"), Recipe::productionType());
+    addLine(pizza, sauce, 2);
+    addLine(pizza, tomatoes, 1);
+    setProductionItem(pizza, base, 4);
+    const qint64 dressing = addItem(ItemSpec { QStringLiteral("Dressing"), Money() });
+    const qint64 dressingBatch = addRecipe(QStringLiteral("Dressing Batch"), Recipe::productionType());
+    addLine(dressingBatch, oil, 2, QStringLiteral("c"));
+    setProductionItem(dressingBatch, dressing, 2);
+
+    // Made in recipe-number order: the sauce, then the base from it, then the dressing.
+    production().run({ { dressingBatch, 1 }, { pizza, 1 }, { batch, 2 } }, QDate(2026, 3, 12));
+
+    EXPECT_EQ(reductionsOf(tomatoes),
+        (QStringList { "Transfer Out 3 3.0000 2026-03-10 Transfered to Production Item",
+            "Transfer Out 1 1.0000 2026-03-10 Transfered to Production Item" }));
+    // Two of the twenty sauce units made for 3.00, taken from the new layer.
+    EXPECT_EQ(reductionsOf(sauce), (QStringList { "Transfer Out 2 0.3000 2026-03-10 Transfered to Production Item" }));
+    ASSERT_EQ(layersOf(sauce).size(), 1);
+    EXPECT_EQ(layersOf(sauce)[0].remaining, 18);
+    EXPECT_EQ(data().find(sauce)->caseCost, Money::fromCents(150));
+    // The sauce at its new case cost (1.50 for 24 units) and a tomato at 1.00.
+    ASSERT_EQ(layersOf(base).size(), 1);
+    EXPECT_EQ(layersOf(base)[0].cost, Money::fromUnits(11250));
+    EXPECT_EQ(data().find(base)->caseCost, Money::fromUnits(11250));
+    EXPECT_EQ(reductionsOf(oil), (QStringList { "Transfer Out 0.5 1.5000 2026-03-10 Transfered to Production Item" }));
+    ASSERT_EQ(layersOf(dressing).size(), 1);
+    EXPECT_EQ(layersOf(dressing)[0].cost, Money::fromCents(150));
+    EXPECT_EQ(stocktest::StockFixture(db).checkInvariants(), QString());
+}
+
 TEST_P(RecipeProductionTest, ARunThatFailsAnywhereWritesNothing)
 {
     addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));

@@ -7,6 +7,7 @@
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/recipes/ui/TformRecipeProduction.h"
 #include "inventory/recipes/ui/TformRecipeProjection.h"
@@ -108,6 +109,24 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
     form.setBatches(0, QStringLiteral("2"));
     form.resize(720, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformRecipeProduction"));
+}
+
+TEST_P(RecipeWindowsSmoke, SmokeRendersMenuEngineeringBuiltOverTheSampleSales)
+{
+    TformMEReport form(db, QDate(2025, 3, 2));
+    const MenuPeriod period = form.period();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Menu Engineering"));
+    EXPECT_LE(period.last, QDate(2025, 3, 2));
+    EXPECT_GE(period.first.daysTo(period.last), MenuEngineering::DefaultBusinessDays - 1);
+    ASSERT_TRUE(form.BuildMenuEngineering());
+    const MenuRating &rating = form.result()->rating;
+    EXPECT_GT(rating.itemsSold, 0);
+    EXPECT_GE(rating.rows.size(), 10);
+    for (MenuClass menuClass : { MenuClass::Star, MenuClass::Plowhorse, MenuClass::Puzzle, MenuClass::Dog })
+        EXPECT_GT(rating.count(menuClass), 0) << menuClassName(menuClass).toStdString();
+    EXPECT_EQ(form.figureText("labRecipes"), QString::number(rating.rows.size()));
+    form.resize(560, 420);
+    testsupport::saveScreen(&form, QStringLiteral("TformMEReport"));
 }
 
 TEST_P(RecipeWindowsSmoke, TheSampleRecipesAreCostedAndNestSubRecipes)

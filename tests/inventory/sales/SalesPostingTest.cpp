@@ -41,6 +41,37 @@ protected:
     }
 
     double onHand(qint64 item) const { return stock::stockOnHand(db, int(item)).onHand; }
+
+    // From now on the database refuses every reduction of the item on the business day, as a
+    // failing disk would; until allowReductions().
+    void refuseReductions(qint64 item, const QDate &businessDay)
+    {
+        const QString condition
+            = QStringLiteral(R"(NEW."Inventory Number" = %1 AND NEW."Business Day" = %2)")
+                  .arg(item)
+                  .arg(db.isPostgres() ? QStringLiteral("DATE '%1'").arg(businessDay.toString(Qt::ISODate))
+                                       : QStringLiteral("'%1'").arg(businessDay.toString(Qt::ISODate)));
+        if (db.isSqlite()) {
+            db.exec(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "InventoryReductions" WHEN %1 )"
+                                   R"(BEGIN SELECT RAISE(ABORT, 'The walk-in is locked.'); END)")
+                        .arg(condition));
+            return;
+        }
+        db.exec(QStringLiteral(R"(CREATE FUNCTION "refuse"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
+                               R"(IF %1 THEN RAISE EXCEPTION 'The walk-in is locked.'; END IF; RETURN NEW; END $$)")
+                    .arg(condition));
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "InventoryReductions" )"
+                               R"(FOR EACH ROW EXECUTE FUNCTION "refuse"())"));
+    }
+    void allowReductions()
+    {
+        if (db.isSqlite()) {
+            db.exec(QStringLiteral(R"(DROP TRIGGER "refuse")"));
+            return;
+        }
+        db.exec(QStringLiteral(R"(DROP TRIGGER "refuse" ON "InventoryReductions")"));
+        db.exec(QStringLiteral(R"(DROP FUNCTION "refuse"())"));
+    }
 };
 
 TEST_P(SalesPostingTest, EachDayTakesTheRecipeLinesOfItsSalesPerItemAndUnit)
@@ -130,21 +161,17 @@ TEST_P(SalesPostingTest, AStockFailureLeavesItsDayWholeAndARerunPostsEachRowOnce
     constexpr int movementsPerDay = 3;
 
     const QString digest = sampletest::inventoryDigest(db);
+    const QList<qint64> items { x, y, z }; // a day's movements, in item order
     for (const int k : { 1, 2, 4, 9 }) {
         SCOPED_TRACE(k);
         const int failingDay = (k - 1) / movementsPerDay + 1;
         ASSERT_EQ(sales::SalesImport(db, testsupport::fixedClock()).ImportOrderSales(day(1), day(3)), 18);
 
-        sales::SalesPosting failing = posting();
-        int calls = 0;
-        failing.setStockMover([&](stock::StockEngine &engine, const std::vector<stock::Movement> &movements) {
-            for (const stock::Movement &m : movements) {
-                if (++calls == k)
-                    throw db::DbError(QStringLiteral("The walk-in is locked."));
-                sales::SalesPosting::moveEach(engine, { m });
-            }
-        });
-        EXPECT_THROW(failing.post(), db::DbError);
+        // The database refuses the k-th movement's reductions, after the day's batch has
+        // written those of the movements before it.
+        refuseReductions(items[(k - 1) % movementsPerDay], day(failingDay));
+        EXPECT_THROW(posting().post(), db::DbError);
+        allowReductions();
         QMap<QPair<QDate, qint64>, double> before;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             if (it.key().first < day(failingDay))
@@ -184,7 +211,7 @@ TEST_P(SalesPostingTest, RowsAddedWhileARunIsUnderWayWaitForTheNextRun)
             addSale(day(1), QStringLiteral("BRG"), 4);
             addSale(day(3), QStringLiteral("BRG"), 8);
         }
-        sales::SalesPosting::moveEach(engine, movements);
+        sales::SalesPosting::moveBatch(engine, movements);
     });
     EXPECT_EQ(run.post().salesRows, 2);
     EXPECT_EQ(
@@ -227,7 +254,7 @@ TEST_P(SalesPostingTest, TheWindowShowsAFailureStaysOpenAndAnotherPressFinishesT
     form.setStockMover([](stock::StockEngine &engine, const std::vector<stock::Movement> &movements) {
         if (movements.front().businessDay == day(2))
             throw db::DbError(QStringLiteral("The walk-in is locked."));
-        sales::SalesPosting::moveEach(engine, movements);
+        sales::SalesPosting::moveBatch(engine, movements);
     });
     {
         testsupport::MessageScript script;
@@ -237,7 +264,7 @@ TEST_P(SalesPostingTest, TheWindowShowsAFailureStaysOpenAndAnotherPressFinishesT
     }
     EXPECT_EQ(saleReductions(), (QMap<QPair<QDate, qint64>, double> { { { day(1), beef }, 4 } }));
 
-    form.setStockMover(&sales::SalesPosting::moveEach);
+    form.setStockMover(&sales::SalesPosting::moveBatch);
     {
         testsupport::MessageScript script;
         script.expectInformation(QStringLiteral("0 Recipe(s) were updated with sales information.  "));

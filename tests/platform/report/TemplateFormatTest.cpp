@@ -125,6 +125,22 @@ ReportTemplate everything()
     picture.rect = QRectF(150, 0, 20, 15);
     t.addElement(t.findBand(BandKind::Title), picture);
 
+    Element chart;
+    chart.kind = ElementKind::Chart;
+    chart.rect = QRectF(0, 0, 190, 90);
+    chart.dataView = orders.name;
+    chart.xField = QStringLiteral("Quantity");
+    chart.yField = QStringLiteral("Order Total");
+    chart.labelField = QStringLiteral("Vendor");
+    chart.xLineField = QStringLiteral("Average Quantity");
+    chart.yLineField = QStringLiteral("Average Total");
+    chart.xTitle = QStringLiteral("Cases");
+    chart.yTitle = QStringLiteral("Dollars");
+    chart.quadrants = QStringLiteral("a;b;c;d");
+    chart.fillColor = QColor(0x2e, 0x75, 0xb6);
+    chart.lineWidth = 0.3;
+    t.addElement(t.findBand(BandKind::Summary), chart);
+
     Element page;
     page.kind = ElementKind::SystemVariable;
     page.variable = SystemVariableKind::PageNOfM;

@@ -9,7 +9,9 @@
 #include "reports/engine/DatabaseDataSource.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QLineF>
 #include <QLocale>
+#include <algorithm>
 
 using namespace report;
 
@@ -226,6 +228,16 @@ TEST_P(ReportGeneratorTest, NamesTheFieldItsDataLacks)
             [] { return QList<SearchCriterion>(); } },
         { "a group", [](ReportTemplate &t) { t.groups[0].field = QStringLiteral("Colour"); },
             [] { return QList<SearchCriterion>(); } },
+        { "a chart",
+            [](ReportTemplate &t) {
+                Element chart;
+                chart.kind = ElementKind::Chart;
+                chart.rect = QRectF(0, 0, 80, 60);
+                chart.xField = QStringLiteral("Qty");
+                chart.yField = QStringLiteral("Colour");
+                t.addElement(t.findBand(BandKind::Summary), chart);
+            },
+            [] { return QList<SearchCriterion>(); } },
         { "a sort field", [](ReportTemplate &t) { t.dataViews[0].orderBy = { QStringLiteral("Colour") }; },
             [] { return QList<SearchCriterion>(); } },
         { "a criterion", [](ReportTemplate &) {},
@@ -247,6 +259,68 @@ TEST_P(ReportGeneratorTest, NamesTheFieldItsDataLacks)
             EXPECT_EQ(e.message(), QStringLiteral("Column not found: Colour")) << c.what;
         }
     }
+}
+
+// A chart in the summary: every row a point, placed on round axes that take in every point and
+// both dividing lines, which come from the band's current row (the last: Spices, Salt).
+TEST_P(ReportGeneratorTest, ChartsEveryRowOnRoundAxesWithItsDividingLines)
+{
+    ReportTemplate t = stockByCategory(200);
+    Element chart;
+    chart.kind = ElementKind::Chart;
+    chart.rect = QRectF(0, 0, 90, 80);
+    chart.xField = QStringLiteral("Qty");
+    chart.yField = QStringLiteral("Cost");
+    chart.labelField = QStringLiteral("Item");
+    chart.xLineField = QStringLiteral("Qty");
+    chart.yLineField = QStringLiteral("Cost");
+    chart.xTitle = QStringLiteral("Quantity");
+    chart.yTitle = QStringLiteral("Cost");
+    chart.quadrants = QStringLiteral("few dear;many dear;few cheap;many cheap");
+    chart.color = QColor(Qt::darkBlue);
+    chart.font.family = QStringLiteral("DejaVu Sans");
+    chart.font.pointSize = 6;
+    const int summary = t.findBand(BandKind::Summary);
+    t.bands[summary].height = 80;
+    t.addElement(summary, chart);
+    const Document doc = generate(t);
+    ASSERT_EQ(doc.pageCount(), 1);
+
+    const QList<DisplayItem> &items = doc.pages[0].items;
+    QRectF plot;
+    QList<QPointF> dots;
+    QList<QLineF> dividing;
+    for (const DisplayItem &i : items) {
+        if (i.type == DisplayItem::Type::Rectangle && !i.fillColor.isValid() && plot.isNull())
+            plot = i.rect;
+        else if (i.type == DisplayItem::Type::Rectangle && i.fillColor == QColor(Qt::darkBlue))
+            dots.append(i.rect.center());
+        else if (i.type == DisplayItem::Type::Line && i.color == QColor(Qt::darkBlue))
+            dividing.append(QLineF(i.rect.topLeft(), i.rect.bottomRight()));
+    }
+    ASSERT_FALSE(plot.isNull());
+    // Quantities 1 to 10 on 0..10 by 2, costs 0.50 to 6.10 on 0..8 by 2.
+    const auto at = [&plot](double qty, double cost) {
+        return QPointF(plot.left() + qty / 10 * plot.width(), plot.bottom() - cost / 8 * plot.height());
+    };
+    const QList<QPointF> expected { at(2, 3.5), at(1, 4.25), at(6, 1), at(1, 2), at(10, 0.5), at(1, 6.1), at(3, 0.75) };
+    ASSERT_EQ(dots.size(), expected.size());
+    for (const QPointF &e : expected)
+        EXPECT_TRUE(
+            std::any_of(dots.begin(), dots.end(), [&e](const QPointF &d) { return QLineF(d, e).length() < 1e-6; }))
+            << e.x() << "," << e.y();
+    ASSERT_EQ(dividing.size(), 2);
+    EXPECT_NEAR(dividing[0].x1(), at(3, 0).x(), 1e-6);
+    EXPECT_NEAR(dividing[0].dx(), 0, 1e-6);
+    EXPECT_NEAR(dividing[0].length(), plot.height(), 1e-6);
+    EXPECT_NEAR(dividing[1].y1(), at(0, 0.75).y(), 1e-6);
+    EXPECT_NEAR(dividing[1].length(), plot.width(), 1e-6);
+    EXPECT_TRUE(plot.top() >= 0 && plot.bottom() <= doc.page.pageSize().height());
+
+    const QStringList texts = doc.pageTexts(0);
+    for (const char *text :
+        { "0", "2", "4", "6", "8", "10", "Quantity", "Cost", "few dear", "many cheap", "Onion", "Pepper" })
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
 }
 
 TEST_P(ReportGeneratorTest, StretchingTextPushesWhatFollowsDown)

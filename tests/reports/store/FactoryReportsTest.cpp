@@ -5,15 +5,18 @@
 #include "reports/store/FactoryReports.h"
 
 #include "app/printing/ReportPrinter.h"
+#include "inventory/recipes/MenuEngineering.h"
 #include "inventory/sample/SampleInventory.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/TemplateFormat.h"
 #include "platform/report/ui/ReportPreview.h"
 #include "reports/criteria/TReportParam.h"
 #include "reports/host/ReportDesignSession.h"
+#include "reports/module/ui/FactoryReportWindow.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
 #include "setup/InventoryTables.h"
+#include "tests/inventory/ModalDriver.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -24,6 +27,8 @@
 #include <QPdfSelection>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 using namespace reporttest;
 
@@ -208,6 +213,85 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     EXPECT_FALSE(
         PrintReportByID(numbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
     EXPECT_EQ(output.printed.size(), 2);
+}
+
+// Menu engineering rated over a period of the sample's sales: the report names the period, the
+// average margin and the threshold the classes were decided by, counts each class, charts margin
+// against popularity with the two dividing lines, and prints the same to a PDF.
+TEST_P(FactoryReportsTest, MenuEngineeringShowsTheRunItsClassesAndTheChart)
+{
+    const MenuPeriod period { QDate(2025, 1, 1), QDate(2025, 1, 23) };
+    const MenuEngineeringResult result = MenuEngineering(db).build(period);
+    const MenuRating &rating = result.rating;
+    ASSERT_GT(rating.itemsSold, 0);
+
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    FakePreview preview;
+    ASSERT_TRUE(host->PreviewReport(reportNumber(QStringLiteral("Menu Engineering")), &preview, nullptr));
+    ASSERT_NE(preview.shown, nullptr);
+    const report::Document &doc = *preview.shown;
+    const QStringList first = doc.pageTexts(0);
+    const auto follows = [&first](const QString &caption, const QString &value) {
+        const qsizetype at = first.indexOf(caption);
+        return at >= 0 && at + 1 < first.size() && first[at + 1] == value;
+    };
+    EXPECT_TRUE(follows(QStringLiteral("Sales from"), QStringLiteral("Jan 1, 2025")));
+    EXPECT_TRUE(follows(QStringLiteral("to"), QStringLiteral("Jan 23, 2025")));
+    EXPECT_TRUE(follows(QStringLiteral("Average contribution margin:"),
+        QStringLiteral("$") + QString::number(rating.averageMargin.roundedToCents().toDouble(), 'f', 2)));
+    EXPECT_TRUE(follows(QStringLiteral("Popularity threshold:"), QString::number(rating.popularityThreshold, 'f', 2)));
+    const QList<QPair<QString, MenuClass>> classes { { QStringLiteral("Stars:"), MenuClass::Star },
+        { QStringLiteral("Plowhorses:"), MenuClass::Plowhorse }, { QStringLiteral("Puzzles:"), MenuClass::Puzzle },
+        { QStringLiteral("Dogs:"), MenuClass::Dog } };
+    for (const auto &[caption, menuClass] : classes)
+        EXPECT_TRUE(follows(caption, QString::number(rating.count(menuClass)))) << caption.toStdString();
+    for (const char *corner : { "Puzzles", "Plowhorses", "Popularity: % of items sold" })
+        EXPECT_TRUE(first.contains(QString::fromLatin1(corner))) << corner;
+
+    // The chart: a point per rated recipe and the two dividing lines in its colour.
+    int dots = 0, lines = 0;
+    for (const report::DisplayItem &item : doc.pages[0].items) {
+        if (item.type == report::DisplayItem::Type::Rectangle && item.fillColor == QColor(0x2e, 0x75, 0xb6))
+            ++dots;
+        if (item.type == report::DisplayItem::Type::Line && item.color == QColor(0x1f, 0x4e, 0x79))
+            ++lines;
+    }
+    EXPECT_EQ(dots, rating.rows.size());
+    EXPECT_EQ(lines, 2);
+
+    // Every rated recipe is listed under its class (and labelled in the chart where there is room).
+    QStringList all;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        all += doc.pageTexts(p);
+    for (const MenuEngineeringRow &row : rating.rows)
+        EXPECT_GE(all.count(row.name), 1) << row.name.toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("menu.pdf"));
+    ASSERT_TRUE(report::writePdf(doc, file));
+    int pages = 0;
+    const QString text = pdfText(file, &pages);
+    EXPECT_EQ(pages, doc.pageCount());
+    for (const char *t : { "Average contribution margin:", "Popularity threshold:", "Jan 23, 2025", "Plowhorses" })
+        EXPECT_TRUE(text.contains(QString::fromLatin1(t))) << t;
+}
+
+TEST_P(FactoryReportsTest, SmokeShowsMenuEngineeringInAWindowOfItsOwn)
+{
+    bool shown = false;
+    testsupport::whenModal<FactoryReportWindow>([&](FactoryReportWindow &window) {
+        shown = true;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Menu Engineering"));
+        EXPECT_GE(window.preview()->pageCount(), 1);
+        testsupport::saveScreen(&window, QStringLiteral("FactoryReportWindow_MenuEngineering"));
+        QTest::mouseClick(window.preview()->closeButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(previewFactoryReport(nullptr, QStringLiteral("Menu Engineering")));
+    EXPECT_TRUE(shown);
+
+    testsupport::MessageScript script;
+    script.expectError(QStringLiteral("The report store holds no factory report \"Menu Costs\"."));
+    EXPECT_FALSE(previewFactoryReport(nullptr, QStringLiteral("Menu Costs")));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(FactoryReportsTest);

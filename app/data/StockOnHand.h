@@ -2,11 +2,14 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 // An item's stock on hand is the sum of "Remaining" over its layers ("InventoryReceipts");
 // its pending reductions (layer 0) are not subtracted. This is the one place that sums it:
-// every window, list and rule that shows or uses the stock on hand takes it from here.
+// every window, list and rule that shows or uses the stock on hand takes it from here. It lies
+// with the data services, below the inventory library, since the Home center shows it too.
 namespace stock {
 
 // A derived table of the items that have stock on hand, "Inventory Number" and "Total", to be
@@ -24,5 +27,7 @@ struct StockLevel
     double pending = 0;
 };
 StockLevel stockOnHand(const db::Database &db, int item);
+// The same for many items at once, by item; an item without layers or reductions is at 0.
+QHash<int, StockLevel> stockOnHand(const db::Database &db, const QList<int> &items);
 
 } // namespace stock

@@ -1,0 +1,52 @@
+#include "app/home/ui/TformCenterHome.h"
+
+#include "app/pages/ProgramPages.h"
+#include "app/services/ui/CenterActionManager.h"
+
+namespace {
+
+const QString PageCaption = QStringLiteral("Home");
+const QString PageFile = QStringLiteral("HomePageInventory.htm");
+constexpr int HomeMenuItem = 1;
+
+} // namespace
+
+TformCenterHome::TformCenterHome(QObject *owner)
+    : TCustomCenter(QStringLiteral("Home"), owner)
+{
+}
+
+TformHomePage *TformCenterHome::HomePage() const
+{
+    for (TChildForm *child : ChildForms())
+        if (auto *page = qobject_cast<TformHomePage *>(child))
+            return page;
+    return nullptr;
+}
+
+TChildForm *TformCenterHome::CreateMainChild()
+{
+    for (TChildForm *child : ChildForms())
+        if (child && child->windowTitle() == PageCaption)
+            return nullptr;
+    QWidget *frame = ParentFrame();
+    auto *page
+        = new TformHomePage(m_context ? *m_context : runningHomeContext(), frame ? frame->window() : nullptr, frame);
+    page->FindAddress(ProgramPages::pageUrl(PageFile));
+    page->setWindowTitle(PageCaption);
+    return page;
+}
+
+void TformCenterHome::ShowCurrentChild(QObject *sender)
+{
+    TCustomCenter::ShowCurrentChild(sender);
+    if (TformHomePage *page = HomePage()) {
+        page->setFocus();
+        page->UpdatePanels();
+    }
+}
+
+void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager)
+{
+    TCustomCenter::BuildCenter(new TformCenterHome(), panel, manager, true, HomeMenuItem);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/home/ui/TformHomePage.h"
+#include "app/services/ui/TCustomCenter.h"
+
+#include <optional>
+
+class CenterActionManager;
+
+// The Home center: the first center of the main menu and the one shown at start, before
+// anyone logs in. Its one window is the home page; every show refreshes its quick views.
+class TformCenterHome : public TCustomCenter
+{
+    Q_OBJECT
+public:
+    explicit TformCenterHome(QObject *owner = nullptr);
+
+    // Tests hand in their own context (default: the running program's).
+    void setContext(HomeContext context) { m_context = std::move(context); }
+
+    void ShowCurrentChild(QObject *sender) override;
+    // The Home center has nothing to find.
+    void PassFindInfomation(const QString &, const QString &) override { }
+
+    TformHomePage *HomePage() const;
+
+protected:
+    TChildForm *CreateMainChild() override;
+
+private:
+    std::optional<HomeContext> m_context;
+};
+
+// Builds the Home center into the main window's client panel; its menu action always takes
+// the Home place of the main menu (item 1).
+void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager);

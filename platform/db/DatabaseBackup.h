@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// A compressed backup of one database, of either engine, in one file that restores it.
+//
+// The file starts with a header of its own (a signature, then a JSON object with the engine,
+// the description, the time and the tables it holds), followed by the engine's copy of the
+// database: on SQLite a consistent copy of the database file, made through SQLite's online
+// backup while the database stays open, deflated with zlib; on PostgreSQL an archive of
+// pg_dump's custom format, compressed by pg_dump itself. The file is written under a
+// temporary name and renamed when complete: a failed backup leaves no file behind.
+namespace db {
+
+struct BackupInfo
+{
+    Engine engine = Engine::Sqlite;
+    QString description;
+    QDateTime created;
+    QStringList tables;
+};
+
+// Writes the backup of every table of the database into `file` (zlib's compression levels,
+// 0 to 9). The database must not be inside a transaction of its own connection. Throws
+// DbError saying what failed.
+void backupDatabase(
+    const Database &database, const QString &file, const QString &description, int compressionLevel = 6);
+
+// The header of a backup file. Throws DbError when the file is no backup.
+BackupInfo readBackupInfo(const QString &file);
+
+// Makes the database what it was at the backup: its tables with their layouts, indexes and
+// rows; tables made since are removed. The backup must come from the database's engine and
+// the database must not be inside a transaction. Throws DbError.
+void restoreDatabase(const QString &file, const Database &database);
+
+} // namespace db

@@ -1,0 +1,197 @@
+#include "reports/files/ReportImport.h"
+
+#include "platform/db/SqlValues.h"
+#include "platform/report/ReportErrors.h"
+#include "platform/report/TemplateFormat.h"
+#include "reports/files/ReportFileHeader.h"
+#include "reports/files/ReportFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+// A file that cannot become a report: it is skipped with the reason.
+class BadReportFile : public std::runtime_error
+{
+public:
+    explicit BadReportFile(const QString &reason)
+        : std::runtime_error(reason.toStdString())
+        , m_reason(reason)
+    {
+    }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+QString fixSqlMessage(int count)
+{
+    return QStringLiteral("The were at least %1 reports that need to have their SQL statements corrected.\n"
+                          "To identify these reports, look for \"FIX SQL\" in the report description.")
+        .arg(count);
+}
+
+ReportImport::ReportImport(db::Database systemDatabase)
+    : m_db(std::move(systemDatabase))
+    , m_store(m_db)
+{
+}
+
+int ReportImport::FindOrCreateFolder(const QString &name, const QDateTime &now) const
+{
+    if (name.isEmpty())
+        return 0;
+    const QVariant found = m_db.scalar(
+        QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ? ORDER BY "Number" LIMIT 1)"),
+        { name });
+    if (found.isValid())
+        return found.toInt();
+    return int(m_db.insert(
+        QStringLiteral(
+            R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number", "Date Modified") VALUES (?, ?, ?))"),
+        { name, 0, db::dateTimeValue(now) }, QStringLiteral("Number")));
+}
+
+QString ReportImport::MakeUniqueImportName(const QString &name, int folder) const
+{
+    QString candidate = name.left(NameCapacity);
+    for (int i = 1; m_store.findByName(candidate, folder); ++i) {
+        const QString suffix = QStringLiteral(" (%1)").arg(i);
+        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
+    }
+    return candidate;
+}
+
+std::optional<int> ReportImport::factoryReportNamed(const QString &name, int folder, int itemType) const
+{
+    const QVariant found = m_db.scalar(
+        QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE UPPER("Name") = UPPER(?) )"
+                       R"(AND "Folder Number" = ? AND "Factory Report" > 0 AND COALESCE("Item Type", 1) = ? )"
+                       R"(ORDER BY "Number" LIMIT 1)"),
+        { name, folder, itemType });
+    if (!found.isValid())
+        return std::nullopt;
+    return found.toInt();
+}
+
+void ReportImport::importFile(
+    const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BadReportFile(QStringLiteral("it cannot be read (%1)").arg(in.errorString()));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    ReportFileHeader header;
+    if (!ReportFileHeader::decode(bytes, header))
+        throw BadReportFile(QStringLiteral("it is shorter than a report file's header (%1 bytes)").arg(bytes.size()));
+    const int itemType = itemTypeFromFileName(file);
+    const ImportedTemplate fixed = fixImportedTemplate(bytes.mid(ReportFileHeader::Size));
+    if (itemType == ReportRecord::Report) {
+        try {
+            report::readTemplate(fixed.bytes);
+        } catch (const report::ReportError &error) {
+            throw BadReportFile(QStringLiteral("its template cannot be read (%1)").arg(error.message()));
+        }
+    } else if (fixed.bytes.isEmpty() || !isUtf8(fixed.bytes)) {
+        throw BadReportFile(QStringLiteral("it holds no readable template"));
+    }
+    needsFixing = fixed.needsFixing;
+
+    db::Transaction transaction(m_db);
+    int target = folder;
+    if (headerFolders)
+        if (const int named = FindOrCreateFolder(header.folderName, now); named != 0)
+            target = named;
+    const QString name = QFileInfo(file).completeBaseName();
+    const QString description
+        = (needsFixing ? QString::fromLatin1(FixSqlPrefix) + header.description : header.description)
+              .left(DescriptionCapacity);
+    const bool factory = header.factoryReport > 0;
+
+    // A factory report brings the one supplied before up to date; a user's report of the same
+    // name is no factory report and stays as it is.
+    const std::optional<int> existing = factory ? factoryReportNamed(name, target, itemType) : std::nullopt;
+    if (existing) {
+        ReportRecord record = *m_store.find(*existing);
+        record.Author = header.author;
+        record.Version = header.version;
+        record.Category = header.category;
+        record.Description = description;
+        record.FactoryReport = header.factoryReport;
+        record.ItemType = itemType;
+        record.FolderNumber = target;
+        record.Size = int(bytes.size());
+        record.DateModified = header.dateModified;
+        record.DateCreated = header.dateCreated;
+        record.Template = fixed.bytes;
+        m_store.update(record);
+    } else {
+        ReportRecord record;
+        record.Name = MakeUniqueImportName(name, target);
+        record.Author = header.author;
+        record.Version = header.version;
+        record.FactoryReport = factory ? header.factoryReport : 0;
+        record.Password = header.password;
+        record.Category = header.category;
+        record.Description = description;
+        record.ItemType = itemType;
+        record.FolderNumber = target;
+        record.Size = int(bytes.size());
+        record.DateModified = header.dateModified;
+        record.DateCreated = header.dateCreated;
+        record.Template = fixed.bytes;
+        m_store.insert(record);
+    }
+    transaction.commit();
+}
+
+ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool headerFolders, int folder,
+    bool deleteFiles, const QDateTime &now, const std::function<void(int done)> &progress)
+{
+    ReportImportOutcome outcome;
+    try {
+        m_db.exec(QStringLiteral(R"(SELECT "Number", "Name" FROM "ReportFolderInventory" WHERE 1 = 0)"));
+        m_db.exec(QStringLiteral(R"(SELECT "Number", "Name", "Template" FROM "ReportItemInventory" WHERE 1 = 0)"));
+    } catch (const db::DbError &error) {
+        outcome.tablesOpened = false;
+        outcome.error = error.message();
+        return outcome;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress)
+            progress(i);
+        const QString &file = files.at(i);
+        bool needsFixing = false;
+        try {
+            importFile(file, headerFolders, folder, now, needsFixing);
+        } catch (const BadReportFile &bad) {
+            outcome.skipped << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), bad.reason());
+            continue;
+        } catch (const db::DbError &error) {
+            outcome.skipped << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error.message());
+            continue;
+        }
+        ++outcome.imported;
+        if (needsFixing)
+            ++outcome.needFixing;
+        if (deleteFiles && !QFile::remove(file))
+            outcome.notDeleted << QDir::toNativeSeparators(file);
+    }
+    if (progress)
+        progress(int(files.size()));
+    return outcome;
+}

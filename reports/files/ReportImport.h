@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "reports/store/ReportStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What one import of report files did.
+struct ReportImportOutcome
+{
+    bool tablesOpened = true; // false: the report tables could not be opened, nothing was read
+    QString error; // why the tables could not be opened
+    int imported = 0; // files whose report was written
+    int needFixing = 0; // of those, reports whose SQL needs correcting ("FIX SQL")
+    QStringList skipped; // files not imported, each "file: why"; they stay where they are
+    QStringList notDeleted; // imported files that could not be deleted afterwards
+
+    bool importedSomething() const { return imported > 0; }
+};
+
+// Reads report files into the report store of a system database. Each file is one
+// transaction: its report (and a folder made for it) is written whole or not at all. A file
+// that cannot be read (shorter than its header, a template this program cannot read) is
+// skipped and reported, and never deleted; the files after it are imported as usual.
+class ReportImport
+{
+public:
+    explicit ReportImport(db::Database systemDatabase);
+
+    // Imports the files in order. With `headerFolders` each report goes into the folder its
+    // file names (found by name or made), into `folder` when its file names none; otherwise
+    // every report goes into `folder`. A user report takes its file's name, made unique in its
+    // folder; a factory report replaces the factory report of that name and item type in its
+    // folder (keeping its name, password and favourite mark), and a user report of that name
+    // stays beside it. `deleteFiles` deletes each file whose report was written. `progress` is
+    // told the number of files done before each file. `now` stamps the folders made.
+    ReportImportOutcome ImportFiles(const QStringList &files, bool headerFolders, int folder, bool deleteFiles,
+        const QDateTime &now, const std::function<void(int done)> &progress = {});
+
+    // The folder of that name (exactly), made when missing; 0 for an empty name.
+    int FindOrCreateFolder(const QString &name, const QDateTime &now) const;
+    // name, "name (1)", "name (2)", ...: the first no report of the folder carries (ignoring
+    // case), cut so that it fits the store's name field, suffix included.
+    QString MakeUniqueImportName(const QString &name, int folder) const;
+
+    static constexpr int NameCapacity = 60;
+    static constexpr int DescriptionCapacity = 250;
+
+private:
+    void importFile(const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing);
+    std::optional<int> factoryReportNamed(const QString &name, int folder, int itemType) const;
+
+    db::Database m_db;
+    ReportStore m_store;
+};
+
+// The information after an import whose reports need their SQL corrected.
+QString fixSqlMessage(int count);

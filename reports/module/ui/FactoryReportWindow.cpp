@@ -1,0 +1,44 @@
+#include "reports/module/ui/FactoryReportWindow.h"
+
+#include "app/common/Messages.h"
+#include "platform/report/ui/ReportPreview.h"
+#include "reports/host/TformReportCore.h"
+
+#include <QVBoxLayout>
+
+FactoryReportWindow::FactoryReportWindow(const QString &caption, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formFactoryReport"));
+    setWindowTitle(caption);
+    m_preview = new report::ReportPreview(this);
+    m_preview->setObjectName(QStringLiteral("reportPreview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_preview);
+    resize(1000, 760);
+    connect(m_preview, &report::ReportPreview::closeRequested, this, &QDialog::accept);
+}
+
+bool previewFactoryReport(QWidget *owner, const QString &reportName)
+{
+    ReportCoreContext context = reportCoreContext();
+    std::optional<int> number;
+    try {
+        number = ReportStore(context.systemDatabase).findFactoryReport(reportName);
+    } catch (const db::DbError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!number) {
+        Messages::error(QStringLiteral("The report store holds no factory report \"%1\".").arg(reportName));
+        return false;
+    }
+    FactoryReportWindow window(reportName, owner);
+    context.dialogOwner = &window;
+    TformReportCore host(context);
+    if (!host.PreviewReport(*number, window.preview(), nullptr))
+        return false;
+    window.exec();
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "setup/SetupArguments.h"
+#include "setup/SetupRun.h"
+
+class QWidget;
+
+// The setup utility's run as the program makes it.
+
+// The run's services: the programs' discovery (setup mode), the server's folders on this
+// computer and the report import. The window run shows the import, backup and conversion
+// windows and asks its questions; the silent run shows none and says everything in its log.
+setup::SetupServices standardSetupServices(bool silent, QWidget *owner = nullptr);
+
+// RunSetup: with "install" and a data path the setup runs at once without a window; otherwise
+// the window "Create New Database" lets the user run it. Nothing is done when no database
+// server runs on this computer. Answers the program's exit code: 0 when the run did what it
+// was to do (or the window was closed), 1 otherwise.
+int RunSetup(const setup::SetupArguments &arguments, setup::SetupServices services);

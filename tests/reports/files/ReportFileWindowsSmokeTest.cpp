@@ -1,0 +1,157 @@
+// The windows of report export and import: the import window, the Reports center's commands
+// through the host, and the export's file dialogs (replaced by the test).
+#include "platform/report/TemplateFormat.h"
+#include "reports/files/ReportFileHeader.h"
+#include "reports/files/ReportFiles.h"
+#include "reports/files/ui/ReportFileDialogs.h"
+#include "reports/files/ui/TformReportImport.h"
+#include "reports/host/ReportFileActions.h"
+#include "tests/reports/ReportsFixture.h"
+#include "tests/support/MessageScript.h"
+#include "tests/support/Screenshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using reporttest::ReportsTest;
+
+namespace {
+
+constexpr int MyReports = 5;
+
+} // namespace
+
+class ReportFileWindowsTest : public ReportsTest
+{
+protected:
+    void TearDown() override
+    {
+        setReportFileDialogHooks({});
+        setReportFileActions({});
+        ReportsTest::TearDown();
+    }
+
+    QString file(const QString &name, const QString &sql = QStringLiteral(R"(SELECT "Item" FROM "Stock")"))
+    {
+        report::ReportTemplate t = reporttest::stockReport();
+        t.dataViews[0].sql = sql;
+        ReportFileHeader header;
+        header.description = QStringLiteral("Stock");
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header.encode() + report::writeTemplate(t));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_P(ReportFileWindowsTest, ImportReportsSmoke)
+{
+    TformReportImport window(db);
+    window.FFileList = { file(QStringLiteral("Weekly.rtm"),
+                             QStringLiteral(R"(SELECT "Item" FROM "Stock" WHERE YEAR("Counted") > 0)")),
+        file(QStringLiteral("Daily.rtm")), m_dir.filePath(QStringLiteral("Gone.rtm")) };
+    window.FFolderNumber = MyReports;
+    window.startImport();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Import Reports"));
+    EXPECT_TRUE(window.findChild<QLabel *>()->text() == QStringLiteral("Importing reports. Please Wait....."));
+    EXPECT_EQ(window.ProgressBar()->maximum(), 3);
+    EXPECT_TRUE(window.TimerImport()->isActive());
+    testsupport::saveScreen(&window, QStringLiteral("TformReportImport"));
+
+    testsupport::MessageScript script;
+    script.expectError(
+        QStringLiteral("These files were not imported; they were left where they are:\n\n%1: it cannot be "
+                       "read (No such file or directory)")
+            .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Gone.rtm")))));
+    script.expectInformation(fixSqlMessage(1));
+    window.ImportFiles();
+    EXPECT_TRUE(window.FImportedSomething);
+    EXPECT_EQ(window.FBadReportCount, 1);
+    EXPECT_EQ(window.ProgressBar()->value(), 3);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(reportCount(), 2);
+}
+
+// The Reports center imports through its host: the files the user chooses all go into the
+// folder shown; with none chosen, or no folder, nothing happens.
+TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFolderShown)
+{
+    registerReportFileActions();
+    QStringList chosen;
+    int asked = 0;
+    ReportFileDialogHooks hooks;
+    hooks.chooseImportFiles = [&](QWidget *) {
+        ++asked;
+        return chosen;
+    };
+    setReportFileDialogHooks(hooks);
+    auto host = makeHost();
+
+    EXPECT_FALSE(host->ImportReports(MyReports));
+    EXPECT_FALSE(host->ImportReports(0));
+    EXPECT_EQ(asked, 1);
+
+    chosen = { file(QStringLiteral("Weekly.rtm")), file(QStringLiteral("Daily.rtm")) };
+    EXPECT_TRUE(host->ImportReports(MyReports));
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory" WHERE "Folder Number" = ?)"),
+                    { MyReports })
+                  .toInt(),
+        2);
+    // The center's files stay where they are.
+    EXPECT_TRUE(QFile::exists(chosen.first()));
+}
+
+TEST_P(ReportFileWindowsTest, TheExportWritesOneReportOrSeveralWithoutOneReplacingAnother)
+{
+    registerReportFileActions();
+    const int weekly = addReport(QStringLiteral("Weekly: stock"), MyReports, reporttest::stockReport());
+    const int other = addReport(QStringLiteral("Weekly: stock"), 1, reporttest::stockReport());
+    QStringList proposed;
+    QString chosenFile;
+    QString chosenFolder;
+    ReportFileDialogHooks hooks;
+    hooks.chooseExportFile = [&](QWidget *, const QString &name) {
+        proposed << name;
+        return chosenFile;
+    };
+    hooks.chooseExportFolder = [&](QWidget *) { return chosenFolder; };
+    setReportFileDialogHooks(hooks);
+    auto host = makeHost();
+
+    // One report: the dialog proposes its sanitized name; the item type's extension is forced.
+    chosenFile = m_dir.filePath(QStringLiteral("mine.ctm"));
+    host->ExportReports(weekly, {});
+    EXPECT_EQ(proposed, QStringList { QStringLiteral("Weekly  stock") });
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("mine.rtm"))));
+    EXPECT_FALSE(QFile::exists(chosenFile));
+
+    // Several: each into the folder, the second of the same name beside the first; a number no
+    // longer in the store is left out.
+    chosenFolder = m_dir.filePath(QStringLiteral("several"));
+    QDir().mkpath(chosenFolder);
+    host->ExportReports(weekly, { QString::number(weekly), QString::number(other), QStringLiteral("999") });
+    EXPECT_EQ(QDir(chosenFolder).entryList(QDir::Files),
+        (QStringList { QStringLiteral("Weekly  stock (1).rtm"), QStringLiteral("Weekly  stock.rtm") }));
+    ReportFileHeader header;
+    QFile second(chosenFolder + QStringLiteral("/Weekly  stock (1).rtm"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(ReportFileHeader::decode(second.readAll(), header));
+    EXPECT_EQ(header.folderName, QStringLiteral("Inventory Reports"));
+
+    // A file that cannot be written says so.
+    chosenFile = m_dir.filePath(QStringLiteral("no such folder/mine"));
+    testsupport::MessageScript script;
+    script.expectPlain(QStringLiteral("File \"%1\" cannot be saved")
+                           .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("no such folder/mine.rtm")))));
+    host->ExportReports(weekly, {});
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ReportFileWindowsTest);

@@ -1,0 +1,289 @@
+#include "reports/files/ReportImport.h"
+
+#include "platform/db/SqlValues.h"
+#include "platform/report/TemplateFormat.h"
+#include "reports/files/ReportFileHeader.h"
+#include "reports/files/ReportFiles.h"
+#include "reports/store/ReportPassword.h"
+#include "tests/reports/ReportsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using reporttest::ReportsTest;
+
+namespace {
+
+const QDateTime Now(QDate(2025, 3, 14), QTime(16, 45, 10));
+constexpr int InventoryReports = 1;
+constexpr int PurchasingReports = 2;
+constexpr int MyReports = 5;
+constexpr int TalvenmarkReports = 6;
+
+QByteArray templateText(const QString &name, const QString &sql = QStringLiteral(R"(SELECT "Item" FROM "Stock")"))
+{
+    report::ReportTemplate t = reporttest::stockReport();
+    t.name = name;
+    t.dataViews[0].sql = sql;
+    return report::writeTemplate(t);
+}
+
+} // namespace
+
+class ReportImportTest : public ReportsTest
+{
+protected:
+    QTemporaryDir m_dir;
+
+    // A report file as the export writes it.
+    QString file(const QString &name, const ReportFileHeader &header, const QByteArray &templateBytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header.encode() + templateBytes);
+        return path;
+    }
+    QString file(const QString &name, const QString &folder = {}, int factory = 0)
+    {
+        ReportFileHeader header;
+        header.folderName = folder;
+        header.factoryReport = factory;
+        header.author = QStringLiteral("Imported");
+        header.description = QStringLiteral("From a file");
+        return file(name, header, templateText(QFileInfo(name).completeBaseName()));
+    }
+    ReportImportOutcome import(const QStringList &files, bool headerFolders, int folder, bool deleteFiles = false)
+    {
+        return ReportImport(db).ImportFiles(files, headerFolders, folder, deleteFiles, Now);
+    }
+    QStringList namesIn(int folder) const
+    {
+        QStringList names;
+        for (int number : numbersIn(folder))
+            names << record(number).Name;
+        return names;
+    }
+    QList<int> numbersIn(int folder) const
+    {
+        QList<int> numbers;
+        QSqlQuery q = db.exec(
+            QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Folder Number" = ? ORDER BY "Number")"),
+            { folder });
+        while (q.next())
+            numbers << q.value(0).toInt();
+        return numbers;
+    }
+    int folderNumber(const QString &name) const
+    {
+        return db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ?)"), { name })
+            .toInt();
+    }
+};
+
+TEST_P(ReportImportTest, AnExportedReportComesBackWithItsFolderAndProperties)
+{
+    const int number = addReport(QStringLiteral("Stock: by/day"), PurchasingReports, reporttest::stockReport(), 0,
+        EncodeReportPassword(QStringLiteral("secret")));
+    ReportStore store(db);
+    ReportRecord original = *store.find(number);
+    original.Description = QStringLiteral("Stock à la carte – “daily”");
+    original.Category = QStringLiteral("Management");
+    original.DateModified = QDateTime(QDate(2025, 1, 31), QTime(23, 59, 58, 250));
+    store.update(original);
+
+    QString error;
+    const QString written = WriteReportFile(
+        original, store.folderName(original.FolderNumber), m_dir.filePath(SanitizeFileName(original.Name)), &error);
+    ASSERT_EQ(written, m_dir.filePath(QStringLiteral("Stock  by day.rtm"))) << error.toStdString();
+
+    const ReportImportOutcome outcome = import({ written }, true, TalvenmarkReports);
+    EXPECT_EQ(outcome.imported, 1);
+    EXPECT_TRUE(outcome.skipped.isEmpty());
+    const QList<int> numbers = numbersIn(PurchasingReports);
+    ASSERT_EQ(numbers.size(), 2);
+    const ReportRecord back = record(numbers.last());
+    EXPECT_EQ(back.Name, QStringLiteral("Stock  by day"));
+    EXPECT_EQ(back.ItemType, ReportRecord::Report);
+    EXPECT_EQ(back.Author, original.Author);
+    EXPECT_EQ(back.Version, original.Version);
+    EXPECT_EQ(back.Category, original.Category);
+    EXPECT_EQ(back.Description, original.Description);
+    EXPECT_EQ(back.Password, original.Password);
+    EXPECT_EQ(back.DateCreated, original.DateCreated);
+    EXPECT_EQ(back.DateModified, original.DateModified);
+    EXPECT_EQ(back.Template, original.Template);
+    EXPECT_EQ(back.Size, QFileInfo(written).size());
+    EXPECT_EQ(back.FactoryReport, 0);
+    EXPECT_FALSE(back.Favorite);
+}
+
+// A user report takes its file's name, made unique in its folder and cut to fit the name
+// field with its suffix; reports of other folders do not count.
+TEST_P(ReportImportTest, ImportedNamesAreUniqueInTheirFolderAndFitTheNameField)
+{
+    const QString sixty(60, u'n');
+    const QString longer = sixty + QStringLiteral("xyzab");
+    const struct
+    {
+        const char *name;
+        QStringList existing;
+        QString file;
+        QString expected;
+    } cases[] = {
+        { "free", {}, QStringLiteral("Sales"), QStringLiteral("Sales") },
+        { "taken", { "Sales" }, QStringLiteral("Sales"), QStringLiteral("Sales (1)") },
+        { "taken in another case", { "SALES", "sales (1)" }, QStringLiteral("Sales"), QStringLiteral("Sales (2)") },
+        { "a number is not read", { "Sales (1)" }, QStringLiteral("Sales (1)"), QStringLiteral("Sales (1) (1)") },
+        { "too long", {}, longer, sixty },
+        { "too long and taken", { sixty }, longer, QString(56, u'n') + QStringLiteral(" (1)") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
+        for (const QString &name : c.existing)
+            addReport(name, MyReports, reporttest::stockReport());
+        addReport(c.file.left(60), InventoryReports, reporttest::stockReport());
+        ASSERT_EQ(import({ file(c.file + QStringLiteral(".rtm")) }, false, MyReports).imported, 1);
+        EXPECT_EQ(namesIn(MyReports).last(), c.expected);
+    }
+}
+
+TEST_P(ReportImportTest, EachReportGoesIntoTheFolderItsFileNamesOrTheOneGiven)
+{
+    const struct
+    {
+        const char *name;
+        bool headerFolders;
+        QString folder;
+        QString expected;
+    } cases[] = {
+        { "an existing folder", true, QStringLiteral("Purchasing Reports"), QStringLiteral("Purchasing Reports") },
+        { "a folder to make", true, QStringLiteral("Bar Reports"), QStringLiteral("Bar Reports") },
+        { "the made folder again", true, QStringLiteral("Bar Reports"), QStringLiteral("Bar Reports") },
+        { "no folder named", true, QString(), QStringLiteral("Talvenmark Reports") },
+        // From the Reports center every file goes into the folder shown.
+        { "the folder shown", false, QStringLiteral("Purchasing Reports"), QStringLiteral("Talvenmark Reports") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(
+            import({ file(QStringLiteral("Weekly.rtm"), c.folder) }, c.headerFolders, TalvenmarkReports).imported, 1);
+        const ReportRecord last
+            = record(db.scalar(QStringLiteral(R"(SELECT MAX("Number") FROM "ReportItemInventory")")).toInt());
+        EXPECT_EQ(ReportStore(db).folderName(last.FolderNumber), c.expected);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportFolderInventory" WHERE "Name" = ?)"),
+                    { QStringLiteral("Bar Reports") })
+                  .toInt(),
+        1);
+    const ReportFolder made = *ReportStore(db).folder(folderNumber(QStringLiteral("Bar Reports")));
+    EXPECT_EQ(made.ParentNumber, 0);
+}
+
+// A factory report brings the one supplied before up to date, keeping what the user set on it;
+// it never replaces a user's report of its name, nor a report of another item type.
+TEST_P(ReportImportTest, AFactoryReportUpdatesOnlyTheFactoryReportOfItsNameAndType)
+{
+    const int factory = addReport(QStringLiteral("Purchase Order"), PurchasingReports, reporttest::stockReport(), 1,
+        EncodeReportPassword(QStringLiteral("pw")));
+    const int users = addReport(QStringLiteral("Count Sheet"), InventoryReports, reporttest::stockReport());
+    const ReportRecord usersBefore = record(users);
+
+    ReportFileHeader header;
+    header.folderName = QStringLiteral("Purchasing Reports");
+    header.factoryReport = 1;
+    header.author = QStringLiteral("Talvenmark");
+    header.version = QStringLiteral("2");
+    header.category = QStringLiteral("Inventory");
+    header.description = QStringLiteral("The order form");
+    header.password = EncodeReportPassword(QStringLiteral("other"));
+    header.dateCreated = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    header.dateModified = QDateTime(QDate(2025, 2, 1), QTime(8, 0));
+    const QByteArray newTemplate = templateText(QStringLiteral("Purchase Order v2"));
+    ReportFileHeader countHeader = header;
+    countHeader.folderName = QStringLiteral("Inventory Reports");
+    const ReportImportOutcome outcome = import({ file(QStringLiteral("Purchase Order.rtm"), header, newTemplate),
+                                                   file(QStringLiteral("Count Sheet.rtm"), countHeader, newTemplate),
+                                                   file(QStringLiteral("Purchase Order.ctm"), header, newTemplate) },
+        true, TalvenmarkReports);
+    EXPECT_EQ(outcome.imported, 3);
+
+    const ReportRecord updated = record(factory);
+    EXPECT_EQ(updated.Template, newTemplate);
+    EXPECT_EQ(updated.Version, QStringLiteral("2"));
+    EXPECT_EQ(updated.Description, QStringLiteral("The order form"));
+    EXPECT_EQ(updated.DateModified, header.dateModified);
+    EXPECT_EQ(updated.Name, QStringLiteral("Purchase Order"));
+    EXPECT_EQ(updated.Password, EncodeReportPassword(QStringLiteral("pw")));
+    EXPECT_TRUE(updated.Favorite);
+
+    const ReportRecord usersAfter = record(users);
+    EXPECT_EQ(usersAfter.Template, usersBefore.Template);
+    EXPECT_EQ(usersAfter.FactoryReport, 0);
+    EXPECT_EQ(namesIn(InventoryReports), (QStringList { "Count Sheet", "Count Sheet (1)" }));
+    EXPECT_EQ(record(numbersIn(InventoryReports).last()).FactoryReport, 1);
+    // The code module of the same name is a report of its own.
+    EXPECT_EQ(namesIn(PurchasingReports), (QStringList { "Purchase Order", "Purchase Order (1)" }));
+    EXPECT_EQ(record(numbersIn(PurchasingReports).last()).ItemType, ReportRecord::CodeModule);
+}
+
+TEST_P(ReportImportTest, ReportsWhoseSqlNeedsCorrectingAreMarkedInTheirDescription)
+{
+    ReportFileHeader header;
+    header.description = QString(250, u'd');
+    const ReportImportOutcome outcome
+        = import({ file(QStringLiteral("Old.rtm"), header,
+                       templateText(QStringLiteral("Old"), QStringLiteral("SELECT IIF(1, 2, 3) AS \"Item\""))),
+                     file(QStringLiteral("Fine.rtm")) },
+            false, MyReports);
+    EXPECT_EQ(outcome.imported, 2);
+    EXPECT_EQ(outcome.needFixing, 1);
+    const QList<int> numbers = numbersIn(MyReports);
+    EXPECT_EQ(record(numbers.at(0)).Description, QStringLiteral("FIX SQL- ") + QString(241, u'd'));
+    EXPECT_EQ(record(numbers.at(1)).Description, QStringLiteral("From a file"));
+    EXPECT_EQ(fixSqlMessage(1),
+        QStringLiteral("The were at least 1 reports that need to have their SQL statements corrected.\n"
+                       "To identify these reports, look for \"FIX SQL\" in the report description."));
+}
+
+// A file that cannot become a report is skipped, said and left where it is; the others are
+// imported (and deleted, when asked) as usual.
+TEST_P(ReportImportTest, BadFilesAreSkippedAndKeptWhileTheOthersAreImported)
+{
+    for (const bool deleteFiles : { false, true }) {
+        SCOPED_TRACE(deleteFiles ? "deleting" : "keeping");
+        QFile shortFile(m_dir.filePath(QStringLiteral("Short.rtm")));
+        ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+        shortFile.write(QByteArray(100, 'x'));
+        shortFile.close();
+        const QStringList files { shortFile.fileName(),
+            file(QStringLiteral("Garbage.rtm"), ReportFileHeader(), QByteArray("this is no template")),
+            m_dir.filePath(QStringLiteral("Missing.rtm")), file(QStringLiteral("Good.rtm")),
+            file(QStringLiteral("Module.ctm"), ReportFileHeader(), QByteArray("\xff\xfe\x00", 3)) };
+        const ReportImportOutcome outcome = import(files, false, MyReports, deleteFiles);
+        EXPECT_EQ(outcome.imported, 1);
+        ASSERT_EQ(outcome.skipped.size(), 4);
+        EXPECT_TRUE(outcome.skipped.at(0).contains(QStringLiteral("shorter than a report file's header (100 bytes)")));
+        EXPECT_TRUE(outcome.skipped.at(1).contains(QStringLiteral("its template cannot be read")));
+        EXPECT_TRUE(outcome.skipped.at(2).contains(QStringLiteral("Missing.rtm: it cannot be read")));
+        EXPECT_TRUE(outcome.skipped.at(3).contains(QStringLiteral("holds no readable template")));
+        EXPECT_TRUE(QFile::exists(files.at(0)) && QFile::exists(files.at(1)) && QFile::exists(files.at(4)));
+        EXPECT_EQ(QFile::exists(files.at(3)), !deleteFiles);
+    }
+    EXPECT_EQ(namesIn(MyReports), (QStringList { "Good", "Good (1)" }));
+}
+
+TEST_P(ReportImportTest, WithoutTheReportTablesNothingIsImported)
+{
+    const QString path = file(QStringLiteral("Good.rtm"));
+    db.exec(QStringLiteral(R"(DROP TABLE "ReportItemInventory")"));
+    const ReportImportOutcome outcome = import({ path }, true, TalvenmarkReports, true);
+    EXPECT_FALSE(outcome.tablesOpened);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(outcome.imported, 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ReportImportTest);

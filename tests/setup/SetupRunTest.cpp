@@ -1,0 +1,257 @@
+#include "platform/db/Catalog.h"
+#include "platform/db/DatabaseBackup.h"
+#include "platform/db/ServerRegistry.h"
+#include "reports/files/FactoryReportFiles.h"
+#include "server/Procedures.h"
+#include "setup/InventoryTables.h"
+#include "tests/setup/AnsweringTransport.h"
+#include "tests/setup/OlderLayout.h"
+#include "tests/setup/SetupRunFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace setuptest;
+
+namespace {
+
+bool contains(const QStringList &log, const QString &start)
+{
+    return std::any_of(log.begin(), log.end(), [&](const QString &line) { return line.startsWith(start); });
+}
+
+QStringList inventoryTablesIn(const db::Database &database)
+{
+    QStringList found;
+    for (const setup::InventoryTable &table : setup::InventoryTables())
+        if (database.tableExists(table.layout.name))
+            found << table.layout.name;
+    return found;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class SetupRunTest : public SetupRunFixture
+{
+};
+
+TEST_P(SetupRunTest, ARunRegistersSetsUpCreatesTheTablesAndImportsTheWaitingReports)
+{
+    const QStringList factory = writeFactoryReportFiles(waitingFolder(), QDateTime(QDate(2025, 3, 2), QTime(9, 0)));
+    ASSERT_EQ(factory.size(), 8);
+    writeFile(waitingFolder() + QStringLiteral("/Broken.rtm"), "not a report");
+
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer()) << run.log().join(u'\n').toStdString();
+    QString error;
+    // The file that could not be imported makes the run fail, after everything else was done.
+    EXPECT_FALSE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data"), &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    const QStringList &log = run.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("RIX was registered.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("The inventory tables are ready in \"Data\".")));
+    EXPECT_TRUE(log.contains(QStringLiteral("8 reports were imported")));
+    EXPECT_TRUE(contains(log,
+        QStringLiteral("Not imported, left in place: ")
+            + QDir::toNativeSeparators(waitingFolder() + QStringLiteral("/Broken.rtm"))));
+    EXPECT_TRUE(warnings.isEmpty());
+
+    // The data are the application's "RIX Data", with the inventory tables.
+    auto session = openSession(QStringLiteral("SUser"));
+    const auto mapped = db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"));
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->folder, QStringLiteral("Data"));
+    EXPECT_EQ(mapped->dataName, QStringLiteral("Inventory Data"));
+    EXPECT_EQ(inventoryTablesIn(session->openDatabase(QStringLiteral("RIX Data"))).size(), 12);
+
+    // The reports are in the store, each in the folder its file names; the imported files are
+    // gone, the broken one stays.
+    const db::Database system = folderDatabase(QStringLiteral("System Data"));
+    EXPECT_EQ(column(system,
+                  QStringLiteral(R"(SELECT f."Name" FROM "ReportItemInventory" AS r JOIN "ReportFolderInventory" AS f )"
+                                 R"(ON f."Number" = r."Folder Number" WHERE r."Name" = ? AND r."Factory Report" > 0)"),
+                  { QStringLiteral("Purchase Order") }),
+        QStringList { QStringLiteral("Purchasing Reports") });
+    EXPECT_EQ(system.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory" WHERE "Factory Report" > 0)"))
+                  .toInt(),
+        8);
+    EXPECT_EQ(QDir(waitingFolder()).entryList(QDir::Files), QStringList { QStringLiteral("Broken.rtm") });
+}
+
+TEST_P(SetupRunTest, ASecondRunFindsTheApplicationRegisteredAndChangesNoTable)
+{
+    {
+        setup::SetupRun first(services());
+        ASSERT_TRUE(first.ConnectLocalServer());
+        ASSERT_TRUE(first.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")))
+            << first.log().join(u'\n').toStdString();
+    }
+    const QString before = snapshot(folderDatabase(QStringLiteral("Data")));
+    setup::SetupRun again(services());
+    ASSERT_TRUE(again.ConnectLocalServer());
+    ASSERT_TRUE(again.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")));
+    EXPECT_TRUE(again.log().contains(QStringLiteral("Application is already registered")));
+    // An empty report import folder adds no line.
+    EXPECT_FALSE(contains(again.log(), QStringLiteral("0 reports")));
+    EXPECT_FALSE(again.conversion().backupDone());
+    EXPECT_EQ(snapshot(folderDatabase(QStringLiteral("Data"))).toStdString(), before.toStdString());
+}
+
+TEST_P(SetupRunTest, AnOlderDataFolderIsBackedUpOnceBeforeItIsConvertedAndTheBackupRestoresIt)
+{
+    const db::Database data = folderDatabase(QStringLiteral("Data"), true);
+    makeOlderInstallation(data);
+    const QString older = snapshot(data);
+
+    setup::SetupServices services = this->services();
+    services.now = [] { return QDateTime(QDate(2025, 3, 2), QTime(14, 30, 5)); };
+    setup::SetupRun run(services);
+    ASSERT_TRUE(run.ConnectLocalServer());
+    ASSERT_TRUE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")))
+        << run.log().join(u'\n').toStdString();
+
+    const QString file = backupFolder() + QStringLiteral("/Inventory Data 2025-0302 143005.dbz");
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files), QStringList { QFileInfo(file).fileName() });
+    EXPECT_TRUE(run.log().contains(QStringLiteral("The data were backed up into %1 before the conversion.").arg(file)));
+    EXPECT_NE(snapshot(data), older);
+
+    db::restoreDatabase(file, data);
+    EXPECT_EQ(snapshot(data).toStdString(), older.toStdString());
+}
+
+// What the user typed for the data is checked before anything is done: a name must be able to
+// name the backup file, and the data stay in a folder of their own below the server's.
+TEST_P(SetupRunTest, ADataNameOrPathThatCannotBeUsedStopsTheRunBeforeAnythingIsDone)
+{
+    const struct
+    {
+        const char *name;
+        const char *path;
+    } cases[] = {
+        { "Inventory/Data", "Data" },
+        { "Data: 2025", "Data" },
+        { "Inventory Data", ".." },
+        { "Inventory Data", "../Elsewhere" },
+        { "Inventory Data", "Data/../../Elsewhere" },
+        { "Inventory Data", "/tmp/Elsewhere" },
+        { "Inventory Data", "d:\\Elsewhere" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.path);
+        setup::SetupRun run(services());
+        ASSERT_TRUE(run.ConnectLocalServer());
+        QString error;
+        EXPECT_FALSE(run.CreateDatabase(QString::fromUtf8(c.name), QString::fromUtf8(c.path), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(run.log().last(), error);
+        EXPECT_FALSE(contains(run.log(), QStringLiteral("RIX was registered.")));
+    }
+    auto session = openSession(QStringLiteral("SUser"));
+    EXPECT_FALSE(db::ServerRegistry(session->controlDatabase()).isRegistered(QStringLiteral("RIX")));
+    EXPECT_FALSE(QDir(rootPath() + QStringLiteral("/../Elsewhere")).exists());
+    EXPECT_FALSE(QDir(QStringLiteral("/tmp/Elsewhere")).exists());
+}
+
+// The registration's answer decides its log line and whether the data are set up; the tables
+// are created in every case. Each call is given a parameter list of its own.
+TEST_P(SetupRunTest, TheRegistrationsAnswerDecidesTheLogAndTheTablesAreCreatedInEveryCase)
+{
+    const struct
+    {
+        const char *name;
+        QVariant answer; // invalid: the call fails
+        const char *line;
+        bool setUp;
+    } cases[] = {
+        { "failed", 0, "Remote call to register application RIX failed", false },
+        { "registered", 1, "RIX was registered.", true },
+        { "no registry", 2, "Cannot create applicaton registry", false },
+        { "already", 3, "Application is already registered", true },
+        { "unknown", 9, "Registering the application RIX gave the unknown answer \"9\".", false },
+        { "error", QVariant(), "The server is unwell.", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> calls;
+        db::Session::setProcedureHandler([&](db::Session &session, const QString &name, db::RemoteParams &params) {
+            QStringList names { name };
+            for (const db::RemoteParams::Param &param : params.all())
+                names << param.name;
+            calls << names;
+            if (name == u"RegApp" && !c.answer.isValid())
+                throw db::DbError(QStringLiteral("The server is unwell."));
+            server::runProcedure(session, name, params);
+            if (name == u"RegApp")
+                params.find(QStringLiteral("Result"))->value = c.answer;
+        });
+        setup::SetupRun run(services());
+        ASSERT_TRUE(run.ConnectLocalServer());
+        EXPECT_EQ(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")), c.setUp);
+        server::installProcedures();
+
+        EXPECT_TRUE(run.log().contains(QString::fromUtf8(c.line))) << run.log().join(u'\n').toStdString();
+        QList<QStringList> expected { { "RegApp", "Code", "Description", "Root Directory", "Backup Directory",
+            "System Data Directory", "Sample Data Directory" } };
+        if (c.setUp)
+            expected << QStringList { "SetupDB", "Code", "Description", "DataName", "Directory" };
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(inventoryTablesIn(folderDatabase(QStringLiteral("Data"))).size(), 12);
+    }
+}
+
+TEST_P(SetupRunTest, ADataSetUpTheServerRefusesIsLogged)
+{
+    // "Backup" is the server's own folder: the server does not give it to the data.
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    EXPECT_FALSE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Backup")));
+    EXPECT_TRUE(run.log().contains(QStringLiteral("RIX was registered.")));
+    EXPECT_TRUE(run.log().contains(
+        QStringLiteral("The server did not set up the data \"Inventory Data\" in the folder \"Backup\".")));
+}
+
+// The setup utility works only on the database server's own computer, whichever server
+// answered the discovery.
+TEST_P(SetupRunTest, OnlyAServerOnThisComputerIsTaken)
+{
+    const struct
+    {
+        const char *name;
+        QString server;
+        bool taken;
+    } cases[] = {
+        { "another computer", QStringLiteral("BACKOFFICE"), false },
+        { "this computer", GetLocalComputerName(), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        DiscoveryEnvironment environment = discovery();
+        environment.appFolder = scratchPath(QStringLiteral("searching %1").arg(QString::fromUtf8(c.name)));
+        QDir().mkpath(environment.appFolder);
+        const QString answer = QStringLiteral("dbsFound :%1`22007~22008").arg(c.server);
+        environment.makeTransport
+            = [answer] { return std::make_unique<AnsweringTransport>(answer, QStringLiteral("127.0.0.2")); };
+        setup::SetupServices services = this->services();
+        services.connect = [environment](const QString &appCode, bool setupMode, QString &serverName,
+                               db::Session &session, bool &isLocal, QString &message) {
+            return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, environment);
+        };
+        setup::SetupRun run(services);
+        EXPECT_EQ(run.ConnectLocalServer(), c.taken);
+        const QStringList refused { QString::fromLatin1(setup::SetupRun::SameComputerText) };
+        EXPECT_EQ(warnings, c.taken ? QStringList() : refused);
+        EXPECT_EQ(run.log().contains(refused.first()), !c.taken);
+        EXPECT_EQ(run.session().isActive(), c.taken);
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(SetupRunTest);
