@@ -15,9 +15,15 @@ Messages::Answer present(Messages::Kind kind, const QString &text, const QString
     if (const std::shared_ptr<Messages::Presenter> presenter = currentPresenter())
         return presenter->show(kind, text, caption, withCancel);
     qWarning().noquote() << Messages::kindName(kind) << caption << text;
-    if (kind != Messages::Kind::Confirmation)
+    // Nobody can answer: a question gets the answer that changes nothing.
+    switch (kind) {
+    case Messages::Kind::Confirmation:
+        return withCancel ? Messages::Answer::Cancel : Messages::Answer::No;
+    case Messages::Kind::OkCancel:
+        return Messages::Answer::Cancel;
+    default:
         return Messages::Answer::Ok;
-    return withCancel ? Messages::Answer::Cancel : Messages::Answer::No;
+    }
 }
 
 } // namespace

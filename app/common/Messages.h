@@ -15,7 +15,8 @@ public:
     enum class Answer { Ok, Yes, No, Cancel };
 
     // What shows the boxes: the program's uses QMessageBox, tests a script. While none is
-    // installed the text goes to the log and a question is answered No (Cancel where offered).
+    // installed the text goes to the log and a question is answered No (Cancel where offered),
+    // an OK/Cancel question Cancel.
     class Presenter
     {
     public:
