@@ -51,12 +51,19 @@ void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v)
     unicodeCase(c, n, v, false);
 }
 
-void registerSqliteFunctions(QSqlDatabase &db)
+// Prepares a new SQLite connection to behave as PostgreSQL does where the program relies on it.
+void configureSqliteConnection(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("The SQLite driver gave no database handle."));
     sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.data());
+    // SQLite reads a double-quoted name that names nothing as a text constant, so a misspelt
+    // field would quietly give its own name as the value; with the fallback off it fails, as
+    // it does on PostgreSQL.
+    if (sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK
+        || sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot configure the SQLite connection to %1.").arg(db.databaseName()));
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(raw, "upper", 1, flags, nullptr, unicodeUpper, nullptr, nullptr, nullptr)
             != SQLITE_OK
@@ -102,7 +109,7 @@ Database Database::openSqlite(const QString &file)
     if (!conn->db.open())
         throw DbError(
             QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
-    registerSqliteFunctions(conn->db);
+    configureSqliteConnection(conn->db);
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -126,7 +133,7 @@ Database Database::openMemory()
     conn->db.setDatabaseName(QStringLiteral(":memory:"));
     if (!conn->db.open())
         throw DbError(QStringLiteral("Cannot open the in-memory database: %1").arg(errorText(conn->db.lastError())));
-    registerSqliteFunctions(conn->db);
+    configureSqliteConnection(conn->db);
     shared = conn;
     return Database(conn);
 }

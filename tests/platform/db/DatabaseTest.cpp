@@ -67,4 +67,27 @@ TEST_P(DatabaseTest, FailuresNameTheStatementAndEngine)
     }
 }
 
+// A double-quoted name is always a name: a misspelt one fails the statement on both engines
+// instead of being read as a text constant.
+TEST_P(DatabaseTest, MisspeltQuotedNamesFail)
+{
+    db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name" VARCHAR(30)))");
+    db.exec(R"(INSERT INTO "T" VALUES (1, 'Flour'))");
+    const char *const statements[] = {
+        R"(SELECT "NoSuchColumn" FROM "T")",
+        R"(SELECT "Number" FROM "T" WHERE "Name" = "Flour")",
+        R"(UPDATE "T" SET "Name" = "NoSuchColumn")",
+        R"(CREATE INDEX "T_Bad" ON "T" (UPPER("NoSuchColumn")))",
+    };
+    for (const char *statement : statements)
+        EXPECT_THROW(db.exec(QString::fromUtf8(statement)), db::DbError) << statement;
+    EXPECT_EQ(db.scalar(R"(SELECT "Name" FROM "T")").toString(), QStringLiteral("Flour"));
+}
+
+TEST(DatabaseMemory, MisspeltQuotedNamesFail)
+{
+    const db::Database memory = db::Database::openMemory();
+    EXPECT_THROW(memory.exec(QStringLiteral(R"(SELECT "NoSuchColumn")")), db::DbError);
+}
+
 TALVENMARK_ON_BOTH_ENGINES(DatabaseTest);
