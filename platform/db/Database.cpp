@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -72,6 +74,40 @@ void configureSqliteConnection(QSqlDatabase &db)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
 }
 
+// The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
+// a '?' inside a quoted text or name, or inside a comment, is left alone.
+QByteArray numberedPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int next = 1;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'?') {
+            out += QLatin1Char('$') + QString::number(next++);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
 } // namespace
 
 struct Database::Connection
@@ -82,6 +118,10 @@ struct Database::Connection
     int transactionDepth = 0;
     // Statements prepared on this connection by a Pipeline: text -> statement name.
     QHash<QString, QByteArray> prepared;
+    // PostgreSQL: the statements execOneStatement prepared, the last one possibly still being
+    // read; the others are let go once no transaction is open.
+    QList<QByteArray> oneStatements;
+    int oneStatementCounter = 0;
 
     ~Connection()
     {
@@ -198,6 +238,68 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
         }
     }
     if (!ok)
+        throw statementError(query.lastError(), sql);
+    return query;
+}
+
+QSqlQuery Database::execOneStatement(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query(handle());
+    query.setForwardOnly(true);
+    if (isSqlite()) {
+        // SQLite's driver refuses to prepare text that holds more than one statement.
+        bool ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : params)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+        if (!ok)
+            throw statementError(query.lastError(), sql);
+        return query;
+    }
+
+    // Qt's PostgreSQL driver prepares with "PREPARE ... AS <text>" sent as a plain query, which
+    // would run a statement that follows the first. The statement is prepared here instead,
+    // through the protocol's own prepare, which takes one statement only, and Qt executes it.
+    auto *conn = static_cast<PGconn *>(pgConnection());
+    const QByteArray name = QByteArrayLiteral("talvenmark_one_") + QByteArray::number(++m_conn->oneStatementCounter);
+    PGresult *prepared = PQprepare(conn, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+        QString message = QString::fromUtf8(prepared ? PQresultErrorField(prepared, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString state = QString::fromLatin1(prepared ? PQresultErrorField(prepared, PG_DIAG_SQLSTATE) : nullptr);
+        PQclear(prepared);
+        throw DbError(QStringLiteral("%1 (in %2 on %3: %4)")
+                          .arg(message, engineName(engine()), databaseName(), sql.simplified().left(300)),
+            state);
+    }
+    PQclear(prepared);
+    // Earlier statements are no longer read (preparing finished whatever was still coming).
+    // A failing DEALLOCATE would spoil an open transaction, so they go only outside one.
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        for (const QByteArray &old : std::as_const(m_conn->oneStatements))
+            PQclear(PQexec(conn, QByteArray("DEALLOCATE " + old).constData()));
+        m_conn->oneStatements.clear();
+    }
+    m_conn->oneStatements.append(name);
+
+    // The values as Qt's driver writes them into its own EXECUTE.
+    QString text = QStringLiteral("EXECUTE ") + QString::fromLatin1(name);
+    if (!params.isEmpty()) {
+        QStringList values;
+        for (const QVariant &value : params) {
+            QSqlField field(QString(), value.metaType());
+            if (value.isNull())
+                field.clear();
+            else
+                field.setValue(value);
+            values.append(handle().driver()->formatValue(field));
+        }
+        text += QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (!query.exec(text))
         throw statementError(query.lastError(), sql);
     return query;
 }

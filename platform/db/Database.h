@@ -57,6 +57,10 @@ public:
 
     // Runs one statement and answers the positioned-before-first query.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    // Runs text that comes from outside the program (a report template's SQL) as exactly one
+    // statement, always prepared: text that carries a further statement fails before any of it
+    // runs, with or without values to bind. Answers the positioned-before-first query.
+    QSqlQuery execOneStatement(const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
     // Runs an INSERT and answers the value the database gave the named identity column

@@ -47,7 +47,7 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
         }
     }
     try {
-        return std::make_unique<QueryCursor>(m_db.exec(sql, bound));
+        return std::make_unique<QueryCursor>(m_db.execOneStatement(sql, bound));
     } catch (const db::DbError &e) {
         throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
     }
