@@ -2,6 +2,7 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using listtest::InventoryListTest;
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
 namespace {
@@ -21,14 +23,6 @@ struct EntryCall
     bool deleteItem = false;
     QString recipeNumber;
 };
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
 
 } // namespace
 
@@ -91,7 +85,7 @@ TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
     makeCenter();
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Inventory"));
     EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
-    EXPECT_EQ(captions(handed),
+    EXPECT_EQ(actionCaptions(handed),
         (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
             "Delete this item...", " ", "Single adjustment...", "Multiple adjustments...", "Single receipt...",
             "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...", " ",
@@ -110,7 +104,7 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
 {
     allowedOperations = { 1002 };
     makeCenter();
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", "Multiple adjustments...",
             "Single receipt...", "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...",
             " ", "Customize view..." }));

@@ -11,6 +11,7 @@
 #include "inventory/purchasing/ui/TformShoppingList.h"
 #include "inventory/sample/SampleInventory.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -22,18 +23,7 @@
 #include <QTableView>
 
 using namespace potest;
-
-namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
-
-} // namespace
+using testsupport::actionCaptions;
 
 class PurchaseOrderCenter : public PurchasingWindowTest
 {
@@ -110,7 +100,7 @@ TEST_P(PurchaseOrderCenter, WithoutPermissionOnlyViewingPrintingAndTheShoppingLi
         allowedOperations = c.allowed ? QSet<int> { 1003 } : QSet<int> {};
         calls.clear();
         TformCenterPurchaseOrder &po = makeCenter();
-        EXPECT_EQ(captions(po.CenterActions()), c.shown);
+        EXPECT_EQ(actionCaptions(po.CenterActions()), c.shown);
         EXPECT_EQ(list().queryList->rowCount(), 3);
         standOn(0);
         const QString key = list().KeyValue();

@@ -6,6 +6,7 @@
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 
 #include <QAction>
@@ -15,19 +16,8 @@
 
 using recipetest::ItemSpec;
 using recipetest::RecipeTest;
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
-
-namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
-
-} // namespace
 
 class RecipeCenter : public RecipeTest
 {
@@ -99,7 +89,7 @@ TEST_P(RecipeCenter, ListsTheRecipesWithItsActionsInOrder)
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Recipes"));
     EXPECT_EQ(caption->text(), QStringLiteral("Recipes List"));
     EXPECT_EQ(list().queryList->rowCount(), 3);
-    EXPECT_EQ(captions(handed),
+    EXPECT_EQ(actionCaptions(handed),
         (QStringList { "Find recipe...", "", "Add new recipe...", "Edit this recipe...", "Delete this recipe...",
             "Copy this recipe...", "", "Adjust recipe...", "Recipe Calculator...", "Production Recipes...", "",
             "Import recipes...", "Import sales...", " ", "", "Customize view..." }));
@@ -184,7 +174,7 @@ TEST_P(RecipeCenter, WithoutRecipePermissionTheListHasNoEntryActions)
 {
     allowedOperations = { 1010, 1011 };
     makeCenter();
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find recipe...", "", "", "Adjust recipe...", "Recipe Calculator...", "Production Recipes...",
             "", "Import recipes...", "Import sales...", " ", "", "Customize view..." }));
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));

@@ -4,6 +4,7 @@
 #include "inventory/sample/SampleInventory.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -12,17 +13,10 @@
 #include <QLabel>
 #include <QTableView>
 
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
 namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
 
 struct EntryCall
 {
@@ -83,7 +77,7 @@ TEST_P(VendorCenter, ShowsTheVendorListWithItsActionsInOrder)
     makeCenter();
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Vendors"));
     EXPECT_EQ(caption->text(), QStringLiteral("Vendors List"));
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find vendor...", " ", "Create new vendor...", "Edit this vendor...", "Delete this vendor...",
             "Copy this vendor...", " ", " ", "Customize view..." }));
     EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -131,8 +125,8 @@ TEST_P(VendorCenter, WithoutVendorPermissionTheEntryActionsAreHiddenAndRefused)
 {
     allowedOperations = {};
     makeCenter();
-    EXPECT_EQ(
-        captions(center->CenterActions()), (QStringList { "Find vendor...", " ", " ", " ", "Customize view..." }));
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
+        (QStringList { "Find vendor...", " ", " ", " ", "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
     for (QAction *action :
         { center->actNewRecord, center->actEditRecord, center->actDeleteRecord, center->actCopyRecord }) {
