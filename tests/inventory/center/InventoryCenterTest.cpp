@@ -1,6 +1,7 @@
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/center/ui/TformCenterInventory.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
@@ -26,7 +27,7 @@ struct EntryCall
 
 } // namespace
 
-class InventoryCenter : public InventoryListTest
+class InventoryCenter : public InventoryListTest, public testsupport::CenterPanel<TformCenterInventory>
 {
 protected:
     void SetUp() override
@@ -37,23 +38,19 @@ protected:
         allowedOperations = { 1001, 1002 };
         flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
         sugar = addCountedItem(QStringLiteral("Sugar"), QStringLiteral("Case"));
-        panel = std::make_unique<QWidget>();
-        panel->resize(1200, 600);
+        openPanel(1200, 600);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         InventoryListTest::TearDown();
     }
 
     // A center with a recording item entry; `answer` is the key the entry hands back.
     TformCenterInventory &makeCenter(const QString &pendingFind = {})
     {
-        center = std::make_unique<TformCenterInventory>();
-        center->SetParentFrame(panel.get());
-        center->SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
-                                         const QString &recipeNumber, QString &newKey) {
+        newCenter().SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
+                                             const QString &recipeNumber, QString &newKey) {
             calls.append({ key, mode, deleteItem, recipeNumber });
             if (onEntry)
                 onEntry(key);
@@ -61,14 +58,11 @@ protected:
         });
         if (!pendingFind.isEmpty())
             center->PassFindInfomation(pendingFind, QStringLiteral("Number"));
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
 
     TformChildListInventory &list() { return *center->MainListForm(); }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterInventory> center;
     QList<EntryCall> calls;
     QString answer;
     std::function<void(const QString &key)> onEntry;
@@ -181,9 +175,8 @@ TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
     addRecipeLine(cake, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Bag"));
-    center = std::make_unique<TformCenterInventory>();
-    center->SetParentFrame(panel.get());
-    center->ShowCurrentChild(nullptr);
+    newCenter();
+    showCenter();
     ASSERT_EQ(list().KeyValue(), QString::number(flour));
     {
         MessageScript script;

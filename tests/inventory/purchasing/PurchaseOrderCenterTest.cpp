@@ -10,6 +10,7 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
 #include "inventory/purchasing/ui/TformShoppingList.h"
 #include "inventory/sample/SampleInventory.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
 #include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
@@ -25,7 +26,7 @@
 using namespace potest;
 using testsupport::actionCaptions;
 
-class PurchaseOrderCenter : public PurchasingWindowTest
+class PurchaseOrderCenter : public PurchasingWindowTest, public testsupport::CenterPanel<TformCenterPurchaseOrder>
 {
 protected:
     void SetUp() override
@@ -44,21 +45,17 @@ protected:
             rows->addLine(order, line);
             orders.append(order);
         }
-        panel = std::make_unique<QWidget>();
-        panel->resize(1000, 500);
+        openPanel(1000, 500);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         PurchasingWindowTest::TearDown();
     }
 
     TformCenterPurchaseOrder &makeCenter()
     {
-        center = std::make_unique<TformCenterPurchaseOrder>();
-        center->SetParentFrame(panel.get());
-        center->setEntryLauncher(
+        newCenter().setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteOrder, QString &newKey) {
                 calls << QStringLiteral("entry %1 %2%3").arg(key, mode, deleteOrder ? QStringLiteral(" delete") : "");
                 if (!entryAnswer.isEmpty())
@@ -68,15 +65,12 @@ protected:
             calls << QStringLiteral("receive %1%2").arg(key, viewMode ? QStringLiteral(" view") : QString());
         });
         center->setShoppingListLauncher([this](QWidget *) { calls << QStringLiteral("shopping list"); });
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildListPO &list() { return *center->MainListForm(); }
     void standOn(int row) { list().gridList->setCurrentIndex(list().queryList->index(row, 0)); }
 
     QList<qint64> orders;
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterPurchaseOrder> center;
     QStringList calls;
     QString entryAnswer;
 };

@@ -5,6 +5,7 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 #include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
@@ -19,7 +20,7 @@ using recipetest::RecipeTest;
 using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
-class RecipeCenter : public RecipeTest
+class RecipeCenter : public RecipeTest, public testsupport::CenterPanel<TformCenterRecipe>
 {
 protected:
     void SetUp() override
@@ -35,13 +36,11 @@ protected:
         includeSubRecipe(pizza, sauce, 1);
         pasta = addRecipe(QStringLiteral("Pasta"));
         includeSubRecipe(pasta, sauce, 2);
-        panel = std::make_unique<QWidget>();
-        panel->resize(1200, 600);
+        openPanel(1200, 600);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         setRecipeAdjustmentLauncher({});
         setProductImportLauncher({});
         setSalesImportLauncher({});
@@ -50,9 +49,7 @@ protected:
 
     TformCenterRecipe &makeCenter(const QString &pendingFind = {})
     {
-        center = std::make_unique<TformCenterRecipe>();
-        center->SetParentFrame(panel.get());
-        center->setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
+        newCenter().setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
         center->setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
@@ -62,8 +59,7 @@ protected:
         center->setProductionLauncher([this](QWidget *) { calls << QStringLiteral("production"); });
         if (!pendingFind.isEmpty())
             center->PassFindInfomation(pendingFind, QStringLiteral("Name"));
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildList &list() { return *center->MainListForm(); }
     void select(qint64 recipe)
@@ -72,8 +68,6 @@ protected:
         ASSERT_EQ(list().KeyValue(), QString::number(recipe));
     }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterRecipe> center;
     QStringList calls;
     QString answer;
     qint64 sauce = 0, pizza = 0, pasta = 0;

@@ -3,6 +3,7 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/sample/SampleInventory.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
@@ -27,7 +28,7 @@ struct EntryCall
 
 } // namespace
 
-class VendorCenter : public listtest::InventoryListTest
+class VendorCenter : public listtest::InventoryListTest, public testsupport::CenterPanel<TformCenterVendor>
 {
 protected:
     void SetUp() override
@@ -38,34 +39,27 @@ protected:
         allowedOperations = { 1004 };
         addVendor(QStringLiteral("GREENL0000"), QStringLiteral("Greenleaf Organics"));
         addVendor(QStringLiteral("HARBOR0000"), QStringLiteral("Harbor Produce Co."));
-        panel = std::make_unique<QWidget>();
-        panel->resize(1000, 500);
+        openPanel(1000, 500);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         InventoryListTest::TearDown();
     }
 
     TformCenterVendor &makeCenter()
     {
-        center = std::make_unique<TformCenterVendor>();
-        center->SetParentFrame(panel.get());
-        center->SetVendorEntryLauncher(
+        newCenter().SetVendorEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteVendor, QString &newKey) {
                 calls.append({ key, mode, deleteVendor });
                 newKey.clear();
                 if (onEntry)
                     newKey = onEntry(key);
             });
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildList &list() { return *center->MainListForm(); }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterVendor> center;
     QList<EntryCall> calls;
     std::function<QString(const QString &key)> onEntry;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace testsupport {
+
+// A center of type `Center` shown in a bare panel that stands in for the main window's frame.
+// A fixture derives from it beside its database fixture: openPanel() in SetUp, closePanel() in
+// TearDown (the center goes before its panel), and newCenter() then showCenter() in its
+// makeCenter(), with the launchers wired in between.
+template <class Center> class CenterPanel
+{
+protected:
+    void openPanel(int width, int height)
+    {
+        panel = std::make_unique<QWidget>();
+        panel->resize(width, height);
+    }
+    void closePanel()
+    {
+        center.reset();
+        panel.reset();
+    }
+
+    Center &newCenter()
+    {
+        center = std::make_unique<Center>();
+        center->SetParentFrame(panel.get());
+        return *center;
+    }
+    Center &showCenter()
+    {
+        center->ShowCurrentChild(nullptr);
+        return *center;
+    }
+
+    std::unique_ptr<QWidget> panel;
+    std::unique_ptr<Center> center;
+};
+
+} // namespace testsupport
