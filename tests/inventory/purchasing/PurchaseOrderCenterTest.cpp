@@ -13,6 +13,7 @@
 #include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
 #include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -210,14 +211,9 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
     frame.resize(1400, 800);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterPurchaseOrder>();
-    center->SetParentFrame(frame.ChildFrame());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
-    QApplication::processEvents();
+    testsupport::showCenterIn(frame, *center);
     EXPECT_GT(center->MainListForm()->queryList->rowCount(), 100);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Purchase Orders List"));
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterPurchaseOrder"));

@@ -6,6 +6,7 @@
 #include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/list/InventoryListFixture.h"
 #include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -153,14 +154,9 @@ TEST_P(VendorCenter, SmokeListsTheSampleVendors)
     ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     TformAppFrame frame;
     frame.resize(1200, 700);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     center = std::make_unique<TformCenterVendor>();
-    center->SetParentFrame(frame.ChildFrame());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
-    QApplication::processEvents();
+    testsupport::showCenterIn(frame, *center);
     EXPECT_GE(list().queryList->rowCount(), 10);
     EXPECT_EQ(frame.mainCaptionLabel()->text(), QStringLiteral("Vendors List"));
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterVendor"));

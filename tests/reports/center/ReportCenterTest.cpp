@@ -22,6 +22,7 @@
 #include "tests/inventory/ModalDriver.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -63,10 +64,8 @@ protected:
         services.SetDataConnection(db);
         services.SetSystemDataConnection(db);
         services.SetUserRegistryPath(QStringLiteral("\\Software\\Talvenmark\\ReportCenterTest"));
-        services.SetCenterLabel(caption);
+        testsupport::hostCenters(*frame);
         services.SetStatusBar(statusBar);
-        TformAppFrame *f = frame.get();
-        services.SetActionListProc([f](const QList<QAction *> &actions) { f->SetSubActions(actions); });
         frame->show();
     }
     void TearDown() override
