@@ -140,4 +140,20 @@ QString StockFixture::checkInvariants(int item) const
     return {};
 }
 
+void StockFixture::refuseMarkedReductions() const
+{
+    if (m_db.isPostgres()) {
+        m_db.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           "LANGUAGE plpgsql"));
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
+    } else {
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
+            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+    }
+}
+
 } // namespace stocktest
