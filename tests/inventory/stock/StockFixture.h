@@ -5,10 +5,13 @@
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QString>
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace stocktest {
@@ -91,6 +94,19 @@ struct StockModel
             add(-q);
     }
 };
+
+// What two workstations working at once met: how many of them stopped on an error, and the
+// first error's text.
+struct WorkersOutcome
+{
+    int failures = 0;
+    std::string firstError;
+};
+
+// Runs `work` for workers 1 and 2 at once, each on a thread and a connection of its own to the
+// scratch database (connections belong to the thread that opens them).
+WorkersOutcome runTwoWorkstations(
+    const testsupport::ScratchDatabase &scratch, const std::function<void(const db::Database &own, int worker)> &work);
 
 // Builds items, layers and pending reductions in a fresh database. A layer that was partly
 // consumed gets one attached "history" reduction for what it lost, so that every layer
