@@ -13,12 +13,26 @@
 #include "setup/InventoryTables.h"
 
 #include <QLocale>
+#include <QPdfDocument>
 
 namespace reporttest {
 
 QDateTime serverNow()
 {
     return QDateTime(QDate(2025, 3, 14), QTime(16, 45, 10));
+}
+
+QString pdfText(const QString &file, int *pages)
+{
+    QPdfDocument pdf;
+    if (pdf.load(file) != QPdfDocument::Error::None)
+        return {};
+    if (pages)
+        *pages = pdf.pageCount();
+    QString text;
+    for (int p = 0; p < pdf.pageCount(); ++p)
+        text += pdf.getAllText(p).text() + QLatin1Char('\n');
+    return text;
 }
 
 report::ReportTemplate stockReport(const QString &extraField)

@@ -17,6 +17,10 @@ namespace reporttest {
 // The clock of the report tests' server.
 QDateTime serverNow();
 
+// The text of every page of a PDF file, a line break after each page; empty when the file
+// does not load. `pages`, when given, gets the number of pages.
+QString pdfText(const QString &file, int *pages = nullptr);
+
 // A small report on the "Stock" table: a detail band printing Item, optionally a field the
 // table lacks; criteria on Category may be added by callers.
 report::ReportTemplate stockReport(const QString &extraField = {});

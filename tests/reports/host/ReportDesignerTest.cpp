@@ -89,17 +89,6 @@ protected:
     }
 };
 
-QString pdfText(const QString &file)
-{
-    QPdfDocument pdf;
-    if (pdf.load(file) != QPdfDocument::Error::None)
-        return {};
-    QString text;
-    for (int p = 0; p < pdf.pageCount(); ++p)
-        text += pdf.getAllText(p).text() + QLatin1Char('\n');
-    return text;
-}
-
 const DisplayItem *findText(const Document &document, const QString &text)
 {
     for (const Page &page : document.pages)

@@ -38,18 +38,6 @@ class FactoryReportsTest : public SampleReportsTest
 {
 };
 
-QString pdfText(const QString &file, int *pages)
-{
-    QPdfDocument pdf;
-    if (pdf.load(file) != QPdfDocument::Error::None)
-        return {};
-    *pages = pdf.pageCount();
-    QString text;
-    for (int p = 0; p < pdf.pageCount(); ++p)
-        text += pdf.getAllText(p).text() + QLatin1Char('\n');
-    return text;
-}
-
 TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
 {
     struct Case
