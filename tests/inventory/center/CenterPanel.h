@@ -1,9 +1,25 @@
 #pragma once
 
+#include "tests/support/MessageScript.h"
+
+#include <QAction>
+#include <QList>
 #include <QWidget>
 #include <memory>
 
 namespace testsupport {
+
+// Runs each action anyway, as a shortcut would while the action is hidden, and expects it to
+// refuse with "Access Denied.".
+inline void expectEachDenied(const QList<QAction *> &actions)
+{
+    for (QAction *action : actions) {
+        action->setEnabled(true);
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Access Denied."));
+        action->trigger();
+    }
+}
 
 // A center of type `Center` shown in a bare panel that stands in for the main window's frame.
 // A fixture derives from it beside its database fixture: openPanel() in SetUp, closePanel() in

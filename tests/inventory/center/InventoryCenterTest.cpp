@@ -108,13 +108,8 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
     EXPECT_TRUE(calls.isEmpty());
 
     // An action run anyway (a shortcut) still checks.
-    for (QAction *action :
-        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord }) {
-        action->setEnabled(true);
-        MessageScript script;
-        script.expectPlain(QStringLiteral("Access Denied."));
-        action->trigger();
-    }
+    testsupport::expectEachDenied(
+        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord });
     EXPECT_TRUE(calls.isEmpty());
 }
 

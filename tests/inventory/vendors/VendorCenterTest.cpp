@@ -123,13 +123,8 @@ TEST_P(VendorCenter, WithoutVendorPermissionTheEntryActionsAreHiddenAndRefused)
     EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find vendor...", " ", " ", " ", "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
-    for (QAction *action :
-        { center->actNewRecord, center->actEditRecord, center->actDeleteRecord, center->actCopyRecord }) {
-        action->setEnabled(true);
-        MessageScript script;
-        script.expectPlain(QStringLiteral("Access Denied."));
-        action->trigger();
-    }
+    testsupport::expectEachDenied(
+        { center->actNewRecord, center->actEditRecord, center->actDeleteRecord, center->actCopyRecord });
     EXPECT_TRUE(calls.isEmpty());
 }
 
