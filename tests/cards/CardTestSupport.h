@@ -2,6 +2,7 @@
 
 #include "cards/TzvCardServices.h"
 #include "platform/payment/ScriptedControls.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QList>
 #include <QPair>
@@ -58,6 +59,26 @@ class CardServicesTest : public ::testing::Test, public CardServicesHarness
 protected:
     void SetUp() override { startHarness(); }
     void TearDown() override { stopHarness(); }
+};
+
+// The card services harness beside a fresh database of each engine; the harness runs only
+// where the database could be made.
+class CardServicesEngineTest : public testsupport::EngineTest, public CardServicesHarness
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!db.isValid())
+            return;
+        startHarness();
+    }
+    void TearDown() override
+    {
+        if (db.isValid())
+            stopHarness();
+        EngineTest::TearDown();
+    }
 };
 
 } // namespace cardtest

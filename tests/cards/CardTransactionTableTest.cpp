@@ -44,26 +44,19 @@ db::TableLayout transactionLayout()
         { index("By Number", { "Number" }, db::IndexOption::Unique) } };
 }
 
-class CardTransactionTableTest : public testsupport::EngineTest, public CardServicesHarness
+class CardTransactionTableTest : public CardServicesEngineTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        CardServicesEngineTest::SetUp();
         if (!db.isValid())
             return;
-        startHarness();
         db::createTable(db, transactionLayout());
         configureLane();
         ASSERT_TRUE(startDevices(QStringLiteral("IDTech MSR Encrypted")));
         services().SetProcessor(prWorldPay);
         services().SetTransTable(std::make_shared<CardTransactionTable>(db, Table));
-    }
-    void TearDown() override
-    {
-        if (db.isValid())
-            stopHarness();
-        EngineTest::TearDown();
     }
 
     QVariant field(int number, const char *name) const

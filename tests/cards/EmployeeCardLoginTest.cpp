@@ -24,15 +24,14 @@ using namespace cardtest;
 
 namespace {
 
-class EmployeeCardLoginTest : public testsupport::EngineTest, public CardServicesHarness
+class EmployeeCardLoginTest : public CardServicesEngineTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        CardServicesEngineTest::SetUp();
         if (!db.isValid())
             return;
-        startHarness();
         installCardWindow();
         server::provisionAppDatabase(db, true);
         db.exec(R"(UPDATE "Staff" SET "Fingerprint Template" = ? WHERE "Code" = ?)",
@@ -54,9 +53,8 @@ protected:
             QSettings(UserRegistry::fileName(), QSettings::IniFormat).clear();
             cards.reset();
             data.reset();
-            stopHarness();
         }
-        EngineTest::TearDown();
+        CardServicesEngineTest::TearDown();
     }
 
     // The login window as the program opens it, after the devices started.

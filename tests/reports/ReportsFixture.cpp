@@ -1,22 +1,38 @@
 #include "tests/reports/ReportsFixture.h"
 
+#include "inventory/sample/SampleInventory.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
+#include "reports/store/FactoryReports.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
 #include "setup/InventoryTables.h"
 
 #include <QLocale>
+#include <QPdfDocument>
 
 namespace reporttest {
 
 QDateTime serverNow()
 {
     return QDateTime(QDate(2025, 3, 14), QTime(16, 45, 10));
+}
+
+QString pdfText(const QString &file, int *pages)
+{
+    QPdfDocument pdf;
+    if (pdf.load(file) != QPdfDocument::Error::None)
+        return {};
+    if (pages)
+        *pages = pdf.pageCount();
+    QString text;
+    for (int p = 0; p < pdf.pageCount(); ++p)
+        text += pdf.getAllText(p).text() + QLatin1Char('\n');
+    return text;
 }
 
 report::ReportTemplate stockReport(const QString &extraField)
@@ -83,7 +99,24 @@ void ReportsTest::SetUp()
     };
     for (const QVariantList &r : rows)
         db.exec(QStringLiteral(R"(INSERT INTO "Stock" ("Item", "Category", "Counted") VALUES (?, ?, ?))"), r);
+    useForReportHosts();
+}
 
+void SampleReportsTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (testsupport::setUpStopped())
+        return;
+    QLocale::setDefault(QLocale::c());
+    server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
+    server::provisionAppDatabase(db, true);
+    ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
+    factoryNumbers = installFactoryReports(db, serverNow());
+    useForReportHosts();
+}
+
+void ReportDatabaseTest::useForReportHosts()
+{
     const db::Database database = db;
     setReportCoreContext([database] {
         ReportCoreContext c;
@@ -94,7 +127,7 @@ void ReportsTest::SetUp()
     });
 }
 
-void ReportsTest::TearDown()
+void ReportDatabaseTest::TearDown()
 {
     setReportCoreContext([] { return ReportCoreContext(); });
     setReportDialogs({});
@@ -122,14 +155,20 @@ int ReportsTest::addReport(
     return store.insert(r);
 }
 
-ReportRecord ReportsTest::record(int number) const
+ReportRecord ReportDatabaseTest::record(int number) const
 {
     return ReportStore(db).find(number).value_or(ReportRecord());
 }
 
-int ReportsTest::reportCount() const
+int ReportDatabaseTest::reportCount() const
 {
     return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory")")).toInt();
+}
+
+int ReportDatabaseTest::reportNumber(const QString &name) const
+{
+    return db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Name" = ?)"), { name })
+        .toInt();
 }
 
 std::unique_ptr<TformReportCore> ReportsTest::makeHost() const

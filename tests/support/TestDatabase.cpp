@@ -135,4 +135,31 @@ void EngineTest::TearDown()
     m_scratch.reset();
 }
 
+TableTest::TableTest(db::TableLayout table, QList<QVariantList> rows)
+    : m_table(std::move(table))
+    , m_rows(std::move(rows))
+{
+}
+
+void TableTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (setUpStopped())
+        return;
+    db::createTable(db, m_table);
+    if (m_rows.isEmpty())
+        return;
+    QStringList fields;
+    QStringList marks;
+    for (const db::FieldDef &field : m_table.fields) {
+        fields << db::quoteIdent(field.name);
+        marks << QStringLiteral("?");
+    }
+    const QString insert
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(db::quoteIdent(m_table.name), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    for (const QVariantList &row : m_rows)
+        db.exec(insert, row);
+}
+
 } // namespace testsupport

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -64,6 +67,19 @@ protected:
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
+};
+
+// Base of the tests over a table of their own: SetUp makes it in each fresh database and writes
+// its rows, each a value for every field of the layout in the layout's order.
+class TableTest : public EngineTest
+{
+protected:
+    explicit TableTest(db::TableLayout table, QList<QVariantList> rows = {});
+    void SetUp() override;
+
+private:
+    db::TableLayout m_table;
+    QList<QVariantList> m_rows;
 };
 
 // True when the engine can be tested here: SQLite always, PostgreSQL while the run's cluster is up.

@@ -24,6 +24,17 @@ std::string name(const QLocale &locale, const QString &text)
     return (locale.name() + QStringLiteral(" \"") + text + QLatin1Char('"')).toStdString();
 }
 
+// Reads each case's text in its locale with `parse`: the value and the problem must be the
+// case's, and a failure names the locale and the text.
+template <typename Cases, typename Parse> void expectReadings(const Cases &cases, Parse parse)
+{
+    for (const auto &c : cases) {
+        Problem problem = Problem::None;
+        EXPECT_EQ(parse(c.text, &problem, c.locale), c.value) << name(c.locale, c.text);
+        EXPECT_EQ(problem, c.problem) << name(c.locale, c.text);
+    }
+}
+
 // One rule in every window: the locale's own form or the plain form, nothing else.
 TEST(TypedValues, NumbersReadInTheLocalesFormOrThePlainForm)
 {
@@ -64,11 +75,7 @@ TEST(TypedValues, NumbersReadInTheLocalesFormOrThePlainForm)
         { Egyptian, QStringLiteral("\u0661\u0662\u0663\u066b\u0665"), 123.5, Problem::None },
         { Egyptian, QStringLiteral("123.5"), 123.5, Problem::None },
     };
-    for (const auto &c : cases) {
-        Problem problem = Problem::None;
-        EXPECT_EQ(typed::parseNumber(c.text, &problem, c.locale), c.value) << name(c.locale, c.text);
-        EXPECT_EQ(problem, c.problem) << name(c.locale, c.text);
-    }
+    expectReadings(cases, typed::parseNumber);
 }
 
 TEST(TypedValues, WholeNumbersHaveNoDecimalsAndFitSixtyFourBits)
@@ -91,11 +98,7 @@ TEST(TypedValues, WholeNumbersHaveNoDecimalsAndFitSixtyFourBits)
         { English, withNul("12", "abc"), std::nullopt, Problem::NotANumber },
         { English, QStringLiteral("twelve"), std::nullopt, Problem::NotANumber },
     };
-    for (const auto &c : cases) {
-        Problem problem = Problem::None;
-        EXPECT_EQ(typed::parseInteger(c.text, &problem, c.locale), c.value) << name(c.locale, c.text);
-        EXPECT_EQ(problem, c.problem) << name(c.locale, c.text);
-    }
+    expectReadings(cases, typed::parseInteger);
 }
 
 TEST(TypedValues, AmountsAreReadFromTheirDigitsWithinMoneysRange)
@@ -122,11 +125,7 @@ TEST(TypedValues, AmountsAreReadFromTheirDigitsWithinMoneysRange)
         { English, QStringLiteral("."), std::nullopt, Problem::NotANumber },
         { English, QStringLiteral("$5"), std::nullopt, Problem::NotANumber },
     };
-    for (const auto &c : cases) {
-        Problem problem = Problem::None;
-        EXPECT_EQ(typed::parseMoney(c.text, &problem, c.locale), c.value) << name(c.locale, c.text);
-        EXPECT_EQ(problem, c.problem) << name(c.locale, c.text);
-    }
+    expectReadings(cases, typed::parseMoney);
 }
 
 // What a box shows reads back as the same number, in every locale.

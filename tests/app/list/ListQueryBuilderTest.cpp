@@ -43,6 +43,34 @@ const QList<ListFieldMetadata> SampleMetadata {
     meta("Location", "dtString", false, false, 0),
 };
 
+// A value typed into the find box for a field, and the clause the builder must answer.
+struct FindCase
+{
+    const char *field;
+    QString text;
+    FindClause::Status status;
+    QString sql;
+    QVariantList params;
+    QString message;
+};
+
+// Checks every case on a builder over the sample fields; a failure names its case.
+void expectFindClauses(const QList<FindCase> &cases)
+{
+    ListQueryBuilder builder;
+    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
+    for (const FindCase &c : cases) {
+        const FindClause clause = builder.findClause(c.text, QString::fromLatin1(c.field));
+        SCOPED_TRACE(std::string(c.field) + " / " + c.text.toStdString());
+        EXPECT_EQ(clause.status, c.status);
+        EXPECT_EQ(clause.sql, c.sql);
+        EXPECT_EQ(clause.message, c.message);
+        ASSERT_EQ(clause.params.size(), c.params.size());
+        for (int i = 0; i < c.params.size(); ++i)
+            EXPECT_EQ(clause.params[i].toString(), c.params[i].toString());
+    }
+}
+
 } // namespace
 
 TEST(ListFields, TypeNamesAreComparedExactly)
@@ -113,16 +141,7 @@ TEST(ListQueryBuilder, DefaultColumnsTakeWidthSixBelowOne)
 TEST(ListQueryBuilder, FindClausePerFieldType)
 {
     using S = FindClause::Status;
-    struct Case
-    {
-        const char *field;
-        const char *text;
-        S status;
-        QString sql;
-        QVariantList params;
-        QString message;
-    };
-    const QList<Case> cases {
+    expectFindClauses({
         { "Description", "flour", S::Added, R"(UPPER("Description") LIKE UPPER(?))", { QStringLiteral("%flour%") },
             {} },
         { "Description", "o'neil", S::Added, R"(UPPER("Description") LIKE UPPER(?))", { QStringLiteral("%o'neil%") },
@@ -148,19 +167,7 @@ TEST(ListQueryBuilder, FindClausePerFieldType)
         { "Note", "x", S::Unsearchable, {}, {}, QStringLiteral("Cannot search on field: Note") },
         { "Unknown", "x", S::None, {}, {}, {} },
         { "Description", "", S::None, {}, {}, {} },
-    };
-    ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
-    for (const Case &c : cases) {
-        const FindClause clause = builder.findClause(QString::fromUtf8(c.text), QString::fromLatin1(c.field));
-        SCOPED_TRACE(std::string(c.field) + " / " + c.text);
-        EXPECT_EQ(clause.status, c.status);
-        EXPECT_EQ(clause.sql, c.sql);
-        EXPECT_EQ(clause.message, c.message);
-        ASSERT_EQ(clause.params.size(), c.params.size());
-        for (int i = 0; i < c.params.size(); ++i)
-            EXPECT_EQ(clause.params[i].toString(), c.params[i].toString());
-    }
+    });
 }
 
 // Values no column can hold are refused like any other bad value, before any SQL; dates stay
@@ -170,16 +177,7 @@ TEST(ListQueryBuilder, FindValuesBeyondWhatColumnsHoldAreRefused)
     const testsupport::LocaleScope english(QLocale::English, QLocale::UnitedStates);
     using S = FindClause::Status;
     const QString nul(QChar(0));
-    struct Case
-    {
-        const char *field;
-        QString text;
-        S status;
-        QString sql;
-        QVariantList params;
-        QString message;
-    };
-    const QList<Case> cases {
+    expectFindClauses({
         { "Description", QStringLiteral("fl") + nul + QStringLiteral("our"), S::Invalid, {}, {},
             QStringLiteral("\"fl\u2400our\" is not a text. Enter a text to find in Description.") },
         { "Number", QStringLiteral("12") + nul, S::Invalid, {}, {},
@@ -201,19 +199,7 @@ TEST(ListQueryBuilder, FindValuesBeyondWhatColumnsHoldAreRefused)
         { "Date Modified", QStringLiteral("12/31/9999 23:59"), S::Added,
             R"("Date Modified" >= ? AND "Date Modified" <= ?)",
             { QStringLiteral("9999-12-31 23:59:00.000"), QStringLiteral("9999-12-31 23:59:59.999") }, {} },
-    };
-    ListQueryBuilder builder;
-    builder.setFieldDefs(ListQueryBuilder::fieldDefsFrom(SampleMetadata));
-    for (const Case &c : cases) {
-        const FindClause clause = builder.findClause(c.text, QString::fromLatin1(c.field));
-        SCOPED_TRACE(std::string(c.field) + " / " + c.text.toStdString());
-        EXPECT_EQ(clause.status, c.status);
-        EXPECT_EQ(clause.sql, c.sql);
-        EXPECT_EQ(clause.message, c.message);
-        ASSERT_EQ(clause.params.size(), c.params.size());
-        for (int i = 0; i < c.params.size(); ++i)
-            EXPECT_EQ(clause.params[i].toString(), c.params[i].toString());
-    }
+    });
 }
 
 TEST(ListQueryBuilder, LastNameWithTwoWordsSearchesTheFirstNameToo)

@@ -13,6 +13,7 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "platform/db/DbError.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
@@ -37,10 +38,7 @@ const QString ImproperShutDown
 
 QStringList menuCaptions(const QMenuBar *bar)
 {
-    QStringList captions;
-    for (const QAction *action : bar->actions())
-        captions << action->text();
-    return captions;
+    return testsupport::actionCaptions(bar->actions());
 }
 
 QString panelText(const TformMain &window, int index)
@@ -144,10 +142,8 @@ TEST_P(MainWindowTest, CreationRunsItsStepsInOrderAndLeavesTheLoginForLater)
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(items[i]->property("Tag").toInt(), i);
     EXPECT_EQ(main.actExit->property("Tag").toInt(), 8);
-    QStringList help;
-    for (const QAction *action : main.HelpMenu->actions())
-        help << action->text();
-    EXPECT_EQ(help, QStringList({ "Table of &Contents", "&Talvenmark on the Web", "&About..." }));
+    EXPECT_EQ(testsupport::actionCaptions(main.HelpMenu->actions()),
+        QStringList({ "Table of &Contents", "&Talvenmark on the Web", "&About..." }));
     EXPECT_EQ(main.actHelpContents->statusTip(), QStringLiteral("Help Contents"));
 
     // The status bar's three panels; the user panel waits for the login.

@@ -4,27 +4,22 @@
 
 #include "platform/db/SqlValues.h"
 #include "tests/app/AppTables.h"
+#include "tests/app/security/SecurityFixture.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-QDateTime serverNow()
-{
-    return QDateTime(QDate(2026, 4, 7), QTime(10, 15, 30));
-}
+using securitytest::serverNow;
 
-class SecurityGroupsTest : public apptest::AppTablesTest
+class SecurityGroupsTest : public securitytest::SecurityTest
 {
 protected:
     void SetUp() override
     {
-        AppTablesTest::SetUp();
+        SecurityTest::SetUp();
         if (!db.isValid())
             return;
-        apptest::addGroup(db, 1, QStringLiteral("Administrator"));
-        apptest::addGroup(db, 2, QStringLiteral("Manager"));
-        apptest::addGroup(db, 3, QStringLiteral("Kitchen"));
         // The register's operations (at or below 1000) and one of the inventory's.
         for (int operation : { 12, 16, 17, 20, 1004 })
             apptest::denyOperation(db, 3, operation);
@@ -32,16 +27,6 @@ protected:
     }
 
     SecurityGroups groups() const { return SecurityGroups(db, &serverNow); }
-
-    QList<int> denied(int group) const
-    {
-        QList<int> result;
-        QSqlQuery q = db.exec(
-            R"(SELECT "Operation" FROM "Permissions" WHERE "Group Number" = ? ORDER BY "Operation")", { group });
-        while (q.next())
-            result << q.value(0).toInt();
-        return result;
-    }
 
     void addMembers(int group, int count)
     {

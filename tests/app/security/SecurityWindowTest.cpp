@@ -5,6 +5,7 @@
 #include "app/security/ui/TformGroupEntry.h"
 #include "app/security/ui/TformSecurity.h"
 #include "tests/app/AppTables.h"
+#include "tests/app/security/SecurityFixture.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -21,23 +22,16 @@
 namespace {
 
 using namespace permission;
+using securitytest::serverNow;
 
-QDateTime serverNow()
-{
-    return QDateTime(QDate(2026, 4, 7), QTime(10, 15, 30));
-}
-
-class SecurityWindowTest : public apptest::AppTablesTest
+class SecurityWindowTest : public securitytest::SecurityTest
 {
 protected:
     void SetUp() override
     {
-        AppTablesTest::SetUp();
+        SecurityTest::SetUp();
         if (!db.isValid())
             return;
-        apptest::addGroup(db, 1, QStringLiteral("Administrator"));
-        apptest::addGroup(db, 2, QStringLiteral("Manager"));
-        apptest::addGroup(db, 3, QStringLiteral("Kitchen"));
         for (int operation : { 17, 20, 1007, 1009 })
             apptest::denyOperation(db, 3, operation);
     }
@@ -45,16 +39,6 @@ protected:
     SecurityContext context(bool allowed = true) const
     {
         return { db, &serverNow, [allowed](int) { return allowed; } };
-    }
-
-    QList<int> denied(int group) const
-    {
-        QList<int> result;
-        QSqlQuery q = db.exec(
-            R"(SELECT "Operation" FROM "Permissions" WHERE "Group Number" = ? ORDER BY "Operation")", { group });
-        while (q.next())
-            result << q.value(0).toInt();
-        return result;
     }
 };
 

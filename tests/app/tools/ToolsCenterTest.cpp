@@ -8,6 +8,7 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "app/tools/ui/TformCenterTools.h"
 #include "app/tools/ui/TformToolsPage.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -31,9 +32,7 @@ protected:
     {
         ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         frame.resize(1100, 700);
-        ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
-        ApplicationServices().SetActionListProc(
-            [this](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
+        testsupport::hostCenters(frame);
         center = new TformCenterTools();
         center->SetParentFrame(frame.ChildFrame());
         center->setParent(frame.ChildFrame());

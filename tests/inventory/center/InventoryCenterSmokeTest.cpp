@@ -7,6 +7,7 @@
 #include "inventory/center/ui/TformCenterInventory.h"
 #include "inventory/sample/SampleInventory.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -46,18 +47,13 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
 {
     TformAppFrame frame;
     frame.resize(1400, 800);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterInventory>();
-    center->SetParentFrame(frame.ChildFrame());
     const qint64 item = busyItem();
     ASSERT_GT(item, 0);
     center->PassFindInfomation(QString::number(item), QString());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
+    testsupport::showCenterIn(frame, *center);
     TformChildListInventory &list = *center->MainListForm();
-    QApplication::processEvents();
 
     EXPECT_GT(list.queryList->rowCount(), 50);
     EXPECT_EQ(list.KeyValue(), QString::number(item));

@@ -1,7 +1,9 @@
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/center/ui/TformCenterInventory.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 using listtest::InventoryListTest;
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
 namespace {
@@ -22,17 +25,9 @@ struct EntryCall
     QString recipeNumber;
 };
 
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
-
 } // namespace
 
-class InventoryCenter : public InventoryListTest
+class InventoryCenter : public InventoryListTest, public testsupport::CenterPanel<TformCenterInventory>
 {
 protected:
     void SetUp() override
@@ -43,23 +38,19 @@ protected:
         allowedOperations = { 1001, 1002 };
         flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
         sugar = addCountedItem(QStringLiteral("Sugar"), QStringLiteral("Case"));
-        panel = std::make_unique<QWidget>();
-        panel->resize(1200, 600);
+        openPanel(1200, 600);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         InventoryListTest::TearDown();
     }
 
     // A center with a recording item entry; `answer` is the key the entry hands back.
     TformCenterInventory &makeCenter(const QString &pendingFind = {})
     {
-        center = std::make_unique<TformCenterInventory>();
-        center->SetParentFrame(panel.get());
-        center->SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
-                                         const QString &recipeNumber, QString &newKey) {
+        newCenter().SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
+                                             const QString &recipeNumber, QString &newKey) {
             calls.append({ key, mode, deleteItem, recipeNumber });
             if (onEntry)
                 onEntry(key);
@@ -67,14 +58,11 @@ protected:
         });
         if (!pendingFind.isEmpty())
             center->PassFindInfomation(pendingFind, QStringLiteral("Number"));
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
 
     TformChildListInventory &list() { return *center->MainListForm(); }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterInventory> center;
     QList<EntryCall> calls;
     QString answer;
     std::function<void(const QString &key)> onEntry;
@@ -91,7 +79,7 @@ TEST_P(InventoryCenter, ShowsTheListWithItsActionsInOrder)
     makeCenter();
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Inventory"));
     EXPECT_EQ(caption->text(), QStringLiteral("Inventory List"));
-    EXPECT_EQ(captions(handed),
+    EXPECT_EQ(actionCaptions(handed),
         (QStringList { "Find inventory item...", " ", "Add new item...", "Edit this item...", "Copy this item...",
             "Delete this item...", " ", "Single adjustment...", "Multiple adjustments...", "Single receipt...",
             "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...", " ",
@@ -110,7 +98,7 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
 {
     allowedOperations = { 1002 };
     makeCenter();
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find inventory item...", " ", " ", "Single adjustment...", "Multiple adjustments...",
             "Single receipt...", "Multiple receipts...", "Return item...", " ", "Change costs...", "Inventory count...",
             " ", "Customize view..." }));
@@ -120,13 +108,8 @@ TEST_P(InventoryCenter, WithoutItemPermissionFourActionsAreHiddenAndDoubleClickD
     EXPECT_TRUE(calls.isEmpty());
 
     // An action run anyway (a shortcut) still checks.
-    for (QAction *action :
-        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord }) {
-        action->setEnabled(true);
-        MessageScript script;
-        script.expectPlain(QStringLiteral("Access Denied."));
-        action->trigger();
-    }
+    testsupport::expectEachDenied(
+        { center->actNewRecord, center->actEditRecord, center->actCopyRecord, center->actDeleteRecord });
     EXPECT_TRUE(calls.isEmpty());
 }
 
@@ -187,9 +170,8 @@ TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
     addRecipeLine(cake, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Bag"));
-    center = std::make_unique<TformCenterInventory>();
-    center->SetParentFrame(panel.get());
-    center->ShowCurrentChild(nullptr);
+    newCenter();
+    showCenter();
     ASSERT_EQ(list().KeyValue(), QString::number(flour));
     {
         MessageScript script;

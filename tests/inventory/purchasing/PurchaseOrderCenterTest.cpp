@@ -10,7 +10,10 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
 #include "inventory/purchasing/ui/TformShoppingList.h"
 #include "inventory/sample/SampleInventory.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
+#include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -22,20 +25,9 @@
 #include <QTableView>
 
 using namespace potest;
+using testsupport::actionCaptions;
 
-namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
-
-} // namespace
-
-class PurchaseOrderCenter : public PurchasingWindowTest
+class PurchaseOrderCenter : public PurchasingWindowTest, public testsupport::CenterPanel<TformCenterPurchaseOrder>
 {
 protected:
     void SetUp() override
@@ -54,21 +46,17 @@ protected:
             rows->addLine(order, line);
             orders.append(order);
         }
-        panel = std::make_unique<QWidget>();
-        panel->resize(1000, 500);
+        openPanel(1000, 500);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         PurchasingWindowTest::TearDown();
     }
 
     TformCenterPurchaseOrder &makeCenter()
     {
-        center = std::make_unique<TformCenterPurchaseOrder>();
-        center->SetParentFrame(panel.get());
-        center->setEntryLauncher(
+        newCenter().setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteOrder, QString &newKey) {
                 calls << QStringLiteral("entry %1 %2%3").arg(key, mode, deleteOrder ? QStringLiteral(" delete") : "");
                 if (!entryAnswer.isEmpty())
@@ -78,15 +66,12 @@ protected:
             calls << QStringLiteral("receive %1%2").arg(key, viewMode ? QStringLiteral(" view") : QString());
         });
         center->setShoppingListLauncher([this](QWidget *) { calls << QStringLiteral("shopping list"); });
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildListPO &list() { return *center->MainListForm(); }
     void standOn(int row) { list().gridList->setCurrentIndex(list().queryList->index(row, 0)); }
 
     QList<qint64> orders;
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterPurchaseOrder> center;
     QStringList calls;
     QString entryAnswer;
 };
@@ -110,7 +95,7 @@ TEST_P(PurchaseOrderCenter, WithoutPermissionOnlyViewingPrintingAndTheShoppingLi
         allowedOperations = c.allowed ? QSet<int> { 1003 } : QSet<int> {};
         calls.clear();
         TformCenterPurchaseOrder &po = makeCenter();
-        EXPECT_EQ(captions(po.CenterActions()), c.shown);
+        EXPECT_EQ(actionCaptions(po.CenterActions()), c.shown);
         EXPECT_EQ(list().queryList->rowCount(), 3);
         standOn(0);
         const QString key = list().KeyValue();
@@ -226,14 +211,9 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
     frame.resize(1400, 800);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterPurchaseOrder>();
-    center->SetParentFrame(frame.ChildFrame());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
-    QApplication::processEvents();
+    testsupport::showCenterIn(frame, *center);
     EXPECT_GT(center->MainListForm()->queryList->rowCount(), 100);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Purchase Orders List"));
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterPurchaseOrder"));

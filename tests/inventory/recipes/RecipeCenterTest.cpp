@@ -5,7 +5,9 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
+#include "tests/support/ActionCaptions.h"
 #include "tests/support/MessageScript.h"
 
 #include <QAction>
@@ -15,21 +17,10 @@
 
 using recipetest::ItemSpec;
 using recipetest::RecipeTest;
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
-namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
-
-} // namespace
-
-class RecipeCenter : public RecipeTest
+class RecipeCenter : public RecipeTest, public testsupport::CenterPanel<TformCenterRecipe>
 {
 protected:
     void SetUp() override
@@ -45,13 +36,11 @@ protected:
         includeSubRecipe(pizza, sauce, 1);
         pasta = addRecipe(QStringLiteral("Pasta"));
         includeSubRecipe(pasta, sauce, 2);
-        panel = std::make_unique<QWidget>();
-        panel->resize(1200, 600);
+        openPanel(1200, 600);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         setRecipeAdjustmentLauncher({});
         setProductImportLauncher({});
         setSalesImportLauncher({});
@@ -60,9 +49,7 @@ protected:
 
     TformCenterRecipe &makeCenter(const QString &pendingFind = {})
     {
-        center = std::make_unique<TformCenterRecipe>();
-        center->SetParentFrame(panel.get());
-        center->setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
+        newCenter().setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
         center->setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
@@ -72,8 +59,7 @@ protected:
         center->setProductionLauncher([this](QWidget *) { calls << QStringLiteral("production"); });
         if (!pendingFind.isEmpty())
             center->PassFindInfomation(pendingFind, QStringLiteral("Name"));
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildList &list() { return *center->MainListForm(); }
     void select(qint64 recipe)
@@ -82,8 +68,6 @@ protected:
         ASSERT_EQ(list().KeyValue(), QString::number(recipe));
     }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterRecipe> center;
     QStringList calls;
     QString answer;
     qint64 sauce = 0, pizza = 0, pasta = 0;
@@ -99,7 +83,7 @@ TEST_P(RecipeCenter, ListsTheRecipesWithItsActionsInOrder)
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Recipes"));
     EXPECT_EQ(caption->text(), QStringLiteral("Recipes List"));
     EXPECT_EQ(list().queryList->rowCount(), 3);
-    EXPECT_EQ(captions(handed),
+    EXPECT_EQ(actionCaptions(handed),
         (QStringList { "Find recipe...", "", "Add new recipe...", "Edit this recipe...", "Delete this recipe...",
             "Copy this recipe...", "", "Adjust recipe...", "Recipe Calculator...", "Production Recipes...", "",
             "Import recipes...", "Import sales...", " ", "", "Customize view..." }));
@@ -184,7 +168,7 @@ TEST_P(RecipeCenter, WithoutRecipePermissionTheListHasNoEntryActions)
 {
     allowedOperations = { 1010, 1011 };
     makeCenter();
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find recipe...", "", "", "Adjust recipe...", "Recipe Calculator...", "Production Recipes...",
             "", "Import recipes...", "Import sales...", " ", "", "Customize view..." }));
     const QRect cell = list().gridList->visualRect(list().queryList->index(0, 0));

@@ -6,11 +6,8 @@
 
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <mutex>
 #include <random>
-#include <thread>
 
 using namespace stocktest;
 using testsupport::EngineTest;
@@ -18,28 +15,6 @@ using testsupport::EngineTest;
 namespace {
 
 constexpr int Missing = 9999; // moved but never in "Inventory"
-
-// What an item's stock must be whatever its layers look like (see StockEngineStressTest):
-// taking away uses up stock before anything waits; adding stock settles what waits.
-struct Model
-{
-    double onHand = 0;
-    double pending = 0;
-
-    void take(double q)
-    {
-        const double taken = std::min(q, onHand);
-        onHand = Round5(onHand - taken);
-        pending = Round5(pending + q - taken);
-    }
-    void add(double q)
-    {
-        onHand = Round5(onHand + q);
-        const double settled = std::min(pending, onHand);
-        onHand = Round5(onHand - settled);
-        pending = Round5(pending - settled);
-    }
-};
 
 struct Line
 {
@@ -141,7 +116,7 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
     // The same items, layers, waiting reductions and recipe in every database; some layers
     // hold remainders with more than five decimals, as a put-back writes them.
     std::vector<int> items;
-    std::map<int, Model> model;
+    std::map<int, StockModel> model;
     for (StockFixture *fixture : fixtures) {
         items.clear();
         for (int i = 0; i < 6; ++i)
@@ -303,18 +278,7 @@ TEST_P(StockBatch, ABatchThatFailsLeavesNothingBehind)
     const int second = fixture.addItem();
     fixture.addLayer(first, { QDate(2026, 1, 5), 10, 10, Money::fromCents(1000) });
     fixture.addLayer(second, { QDate(2026, 1, 5), 10, 4, Money::fromCents(1000) });
-    if (db.isPostgres()) {
-        db.exec(
-            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                           "LANGUAGE plpgsql"));
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
-    } else {
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
-            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
-    }
+    fixture.refuseMarkedReductions();
     const QDate day(2026, 3, 9);
     auto movement = [&](int item, double q, const QString &comment) {
         return stock::batchMovement(QString::number(item), false, QStringLiteral("Waste"), q, {}, day, comment);
@@ -351,38 +315,22 @@ TEST_P(StockBatch, TwoWorkstationsPostingBatchesOverTheSameItemsLoseNothing)
         fixture.addLayer(items.back(), { QDate(2026, 1, 5), 500, 500, Money::fromCents(50000) });
     }
     constexpr int Batches = 30;
-    std::atomic<int> failures { 0 };
-    std::string firstError;
-    std::mutex errorLock;
-    testsupport::ScratchDatabase &scratch = this->scratch();
-    auto work = [&](int worker) {
-        try {
-            db::Database own = scratch.open();
-            stock::StockEngine engine(own, fixedClock());
-            std::vector<int> order = items;
-            if (worker == 2)
-                std::reverse(order.begin(), order.end());
-            for (int b = 0; b < Batches; ++b) {
-                std::vector<stock::Movement> movements;
-                for (int item : order)
-                    movements.push_back(stock::batchMovement(QString::number(item), false, QStringLiteral("Sale"), 1.5,
-                        {}, QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
-                movements.push_back(stock::batchMovement(QString::number(order.front()), false,
-                    QStringLiteral("Miscount"), -0.5, {}, QDate(2026, 3, 9), QString()));
-                engine.moveBatch(movements);
-            }
-        } catch (const std::exception &error) {
-            ++failures;
-            std::lock_guard<std::mutex> guard(errorLock);
-            if (firstError.empty())
-                firstError = error.what();
+    const WorkersOutcome outcome = runTwoWorkstations(scratch(), [&](const db::Database &own, int worker) {
+        stock::StockEngine engine(own, fixedClock());
+        std::vector<int> order = items;
+        if (worker == 2)
+            std::reverse(order.begin(), order.end());
+        for (int b = 0; b < Batches; ++b) {
+            std::vector<stock::Movement> movements;
+            for (int item : order)
+                movements.push_back(stock::batchMovement(QString::number(item), false, QStringLiteral("Sale"), 1.5, {},
+                    QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+            movements.push_back(stock::batchMovement(QString::number(order.front()), false, QStringLiteral("Miscount"),
+                -0.5, {}, QDate(2026, 3, 9), QString()));
+            engine.moveBatch(movements);
         }
-    };
-    std::thread first(work, 1);
-    std::thread second(work, 2);
-    first.join();
-    second.join();
-    ASSERT_EQ(failures.load(), 0) << firstError;
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
 
     // Each worker took 1.5 of every item per batch and put 0.5 back into its first item.
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.front()).onHand, 500 - Batches * 1.5 - Batches * (1.5 - 0.5));

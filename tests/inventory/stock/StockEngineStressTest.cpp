@@ -5,10 +5,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <random>
-#include <thread>
 
 using namespace stocktest;
 using testsupport::EngineTest;
@@ -16,36 +14,6 @@ using testsupport::EngineTest;
 namespace {
 
 const QDate BusinessDay(2026, 3, 9);
-
-// What the stock of an item must be whatever the layers look like: the stock on hand and the
-// pending quantity. Taking away uses up stock before anything waits; putting back or
-// receiving adds stock and then settles as much of the waiting quantity as the stock covers.
-struct ModelItem
-{
-    double onHand = 0;
-    double pending = 0;
-
-    void take(double q)
-    {
-        const double taken = std::min(q, onHand);
-        onHand = Round5(onHand - taken);
-        pending = Round5(pending + q - taken);
-    }
-    void add(double q)
-    {
-        onHand = Round5(onHand + q);
-        const double settled = std::min(pending, onHand);
-        onHand = Round5(onHand - settled);
-        pending = Round5(pending - settled);
-    }
-    void move(double q)
-    {
-        if (Round5(q) > 0)
-            take(Round5(q));
-        else if (Round5(q) < 0)
-            add(-q);
-    }
-};
 
 } // namespace
 
@@ -64,7 +32,7 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
         = [&](int maxUnits) { return double(std::uniform_int_distribution<int>(0, maxUnits * 100000)(random)) / 1e5; };
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
 
-    std::map<int, ModelItem> model;
+    std::map<int, StockModel> model;
     std::vector<int> items;
     for (int i = 0; i < 5; ++i) {
         const int item = fixture.addItem();
@@ -146,34 +114,17 @@ TEST_P(StockEngineStress, TwoConnectionsMovingOneItemLoseNothing)
     fixture.addLayer(item, { QDate(2026, 2, 5), 10, 0, Money::fromCents(1000) });
 
     constexpr int Rounds = 120;
-    std::atomic<int> failures { 0 };
-    std::string firstError;
-    std::mutex errorLock;
-    testsupport::ScratchDatabase &scratch = this->scratch();
-    auto work = [&](int worker) {
-        try {
-            // Connections belong to the thread that opens them.
-            db::Database own = scratch.open();
-            stock::StockEngine engine(own, fixedClock());
-            for (int i = 0; i < Rounds; ++i) {
-                engine.AdjustStock(QString::number(item), false, QStringLiteral("Waste"), 1.5, {}, BusinessDay,
-                    QStringLiteral("worker %1").arg(worker));
-                if (i % 10 == 9)
-                    engine.AdjustStock(
-                        QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
-            }
-        } catch (const std::exception &error) {
-            ++failures;
-            std::lock_guard<std::mutex> guard(errorLock);
-            if (firstError.empty())
-                firstError = error.what();
+    const WorkersOutcome outcome = runTwoWorkstations(scratch(), [&](const db::Database &own, int worker) {
+        stock::StockEngine engine(own, fixedClock());
+        for (int i = 0; i < Rounds; ++i) {
+            engine.AdjustStock(QString::number(item), false, QStringLiteral("Waste"), 1.5, {}, BusinessDay,
+                QStringLiteral("worker %1").arg(worker));
+            if (i % 10 == 9)
+                engine.AdjustStock(
+                    QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
         }
-    };
-    std::thread first(work, 1);
-    std::thread second(work, 2);
-    first.join();
-    second.join();
-    ASSERT_EQ(failures.load(), 0) << firstError;
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
 
     // Each worker took 120 x 1.5 and put back 12 x 2.
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 1000 - 2 * (Rounds * 1.5 - Rounds / 10 * 2));

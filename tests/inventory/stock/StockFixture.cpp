@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace stocktest {
 
@@ -138,6 +141,46 @@ QString StockFixture::checkInvariants(int item) const
         if (item == 0)
             return QStringLiteral("reductions are attached to the missing layer %1").arg(it.key());
     return {};
+}
+
+WorkersOutcome runTwoWorkstations(
+    const testsupport::ScratchDatabase &scratch, const std::function<void(const db::Database &own, int worker)> &work)
+{
+    std::atomic<int> failures { 0 };
+    std::string firstError;
+    std::mutex errorLock;
+    auto run = [&](int worker) {
+        try {
+            const db::Database own = scratch.open();
+            work(own, worker);
+        } catch (const std::exception &error) {
+            ++failures;
+            std::lock_guard<std::mutex> guard(errorLock);
+            if (firstError.empty())
+                firstError = error.what();
+        }
+    };
+    std::thread first(run, 1);
+    std::thread second(run, 2);
+    first.join();
+    second.join();
+    return { failures.load(), firstError };
+}
+
+void StockFixture::refuseMarkedReductions() const
+{
+    if (m_db.isPostgres()) {
+        m_db.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           "LANGUAGE plpgsql"));
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
+    } else {
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
+            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+    }
 }
 
 } // namespace stocktest

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "app/common/RixCommon.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace stocktest {
@@ -59,6 +64,50 @@ struct ReductionRow
     QString comment;
 };
 
+// What the stock of an item must be whatever the layers look like: the stock on hand and the
+// pending quantity. Taking away uses up stock before anything waits; putting back or
+// receiving adds stock and then settles as much of the waiting quantity as the stock covers.
+struct StockModel
+{
+    double onHand = 0;
+    double pending = 0;
+
+    void take(double q)
+    {
+        const double taken = std::min(q, onHand);
+        onHand = Round5(onHand - taken);
+        pending = Round5(pending + q - taken);
+    }
+    void add(double q)
+    {
+        onHand = Round5(onHand + q);
+        const double settled = std::min(pending, onHand);
+        onHand = Round5(onHand - settled);
+        pending = Round5(pending - settled);
+    }
+    // A movement as the engine takes it: a positive quantity goes out, a negative one comes back.
+    void move(double q)
+    {
+        if (Round5(q) > 0)
+            take(Round5(q));
+        else if (Round5(q) < 0)
+            add(-q);
+    }
+};
+
+// What two workstations working at once met: how many of them stopped on an error, and the
+// first error's text.
+struct WorkersOutcome
+{
+    int failures = 0;
+    std::string firstError;
+};
+
+// Runs `work` for workers 1 and 2 at once, each on a thread and a connection of its own to the
+// scratch database (connections belong to the thread that opens them).
+WorkersOutcome runTwoWorkstations(
+    const testsupport::ScratchDatabase &scratch, const std::function<void(const db::Database &own, int worker)> &work);
+
 // Builds items, layers and pending reductions in a fresh database. A layer that was partly
 // consumed gets one attached "history" reduction for what it lost, so that every layer
 // starts out keeping the layer equality.
@@ -83,6 +132,10 @@ public:
     // reductions (five decimals), 0 <= "Remaining" <= "Received", no negative pending row.
     // With item > 0 only that item's rows are checked. Answers the first failure, or empty.
     QString checkInvariants(int item = 0) const;
+
+    // Makes the database refuse to write a reduction whose comment is "refuse", as a failing
+    // disk would, so that a test can break a movement part of the way through.
+    void refuseMarkedReductions() const;
 
     const db::Database &database() const { return m_db; }
 

@@ -3,7 +3,10 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/sample/SampleInventory.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "tests/inventory/center/CenterPanel.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -12,17 +15,10 @@
 #include <QLabel>
 #include <QTableView>
 
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
 namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
 
 struct EntryCall
 {
@@ -33,7 +29,7 @@ struct EntryCall
 
 } // namespace
 
-class VendorCenter : public listtest::InventoryListTest
+class VendorCenter : public listtest::InventoryListTest, public testsupport::CenterPanel<TformCenterVendor>
 {
 protected:
     void SetUp() override
@@ -44,34 +40,27 @@ protected:
         allowedOperations = { 1004 };
         addVendor(QStringLiteral("GREENL0000"), QStringLiteral("Greenleaf Organics"));
         addVendor(QStringLiteral("HARBOR0000"), QStringLiteral("Harbor Produce Co."));
-        panel = std::make_unique<QWidget>();
-        panel->resize(1000, 500);
+        openPanel(1000, 500);
     }
     void TearDown() override
     {
-        center.reset();
-        panel.reset();
+        closePanel();
         InventoryListTest::TearDown();
     }
 
     TformCenterVendor &makeCenter()
     {
-        center = std::make_unique<TformCenterVendor>();
-        center->SetParentFrame(panel.get());
-        center->SetVendorEntryLauncher(
+        newCenter().SetVendorEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteVendor, QString &newKey) {
                 calls.append({ key, mode, deleteVendor });
                 newKey.clear();
                 if (onEntry)
                     newKey = onEntry(key);
             });
-        center->ShowCurrentChild(nullptr);
-        return *center;
+        return showCenter();
     }
     TformChildList &list() { return *center->MainListForm(); }
 
-    std::unique_ptr<QWidget> panel;
-    std::unique_ptr<TformCenterVendor> center;
     QList<EntryCall> calls;
     std::function<QString(const QString &key)> onEntry;
 };
@@ -83,7 +72,7 @@ TEST_P(VendorCenter, ShowsTheVendorListWithItsActionsInOrder)
     makeCenter();
     EXPECT_EQ(center->CenterTitle(), QStringLiteral("Vendors"));
     EXPECT_EQ(caption->text(), QStringLiteral("Vendors List"));
-    EXPECT_EQ(captions(center->CenterActions()),
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
         (QStringList { "Find vendor...", " ", "Create new vendor...", "Edit this vendor...", "Delete this vendor...",
             "Copy this vendor...", " ", " ", "Customize view..." }));
     EXPECT_EQ(center->actFindRecord->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -131,16 +120,11 @@ TEST_P(VendorCenter, WithoutVendorPermissionTheEntryActionsAreHiddenAndRefused)
 {
     allowedOperations = {};
     makeCenter();
-    EXPECT_EQ(
-        captions(center->CenterActions()), (QStringList { "Find vendor...", " ", " ", " ", "Customize view..." }));
+    EXPECT_EQ(actionCaptions(center->CenterActions()),
+        (QStringList { "Find vendor...", " ", " ", " ", "Customize view..." }));
     EXPECT_FALSE(list().actEdit->isVisible());
-    for (QAction *action :
-        { center->actNewRecord, center->actEditRecord, center->actDeleteRecord, center->actCopyRecord }) {
-        action->setEnabled(true);
-        MessageScript script;
-        script.expectPlain(QStringLiteral("Access Denied."));
-        action->trigger();
-    }
+    testsupport::expectEachDenied(
+        { center->actNewRecord, center->actEditRecord, center->actDeleteRecord, center->actCopyRecord });
     EXPECT_TRUE(calls.isEmpty());
 }
 
@@ -165,14 +149,9 @@ TEST_P(VendorCenter, SmokeListsTheSampleVendors)
     ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     TformAppFrame frame;
     frame.resize(1200, 700);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     center = std::make_unique<TformCenterVendor>();
-    center->SetParentFrame(frame.ChildFrame());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
-    QApplication::processEvents();
+    testsupport::showCenterIn(frame, *center);
     EXPECT_GE(list().queryList->rowCount(), 10);
     EXPECT_EQ(frame.mainCaptionLabel()->text(), QStringLiteral("Vendors List"));
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterVendor"));

@@ -4,22 +4,21 @@
 
 #include <QSqlQuery>
 
-using testsupport::EngineTest;
-
 namespace {
 
-class SchemaAutoIncTest : public EngineTest
+db::TableLayout foldersTable()
+{
+    using namespace db::layout;
+    return { QStringLiteral("Folders"), { autoInc("Number"), string("Name", 30) },
+        { index("By Number", { "Number" }, db::IndexOption::Unique) } };
+}
+
+class SchemaAutoIncTest : public testsupport::TableTest
 {
 protected:
-    void SetUp() override
+    SchemaAutoIncTest()
+        : TableTest(foldersTable())
     {
-        EngineTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        using namespace db::layout;
-        db::createTable(db,
-            { QStringLiteral("Folders"), { autoInc("Number"), string("Name", 30) },
-                { index("By Number", { "Number" }, db::IndexOption::Unique) } });
     }
 
     void seed(int number, const char *name)

@@ -5,18 +5,19 @@
 
 namespace {
 
-class StatementCacheTest : public testsupport::EngineTest
+db::TableLayout linesTable()
+{
+    using namespace db::layout;
+    return { QStringLiteral("Lines"), { autoInc("Number"), string("Name", 20) },
+        { index("By Name", { "Name" }, db::IndexOption::Unique) } };
+}
+
+class StatementCacheTest : public testsupport::TableTest
 {
 protected:
-    void SetUp() override
+    StatementCacheTest()
+        : TableTest(linesTable())
     {
-        EngineTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        using namespace db::layout;
-        db::createTable(db,
-            { QStringLiteral("Lines"), { autoInc("Number"), string("Name", 20) },
-                { index("By Name", { "Name" }, db::IndexOption::Unique) } });
     }
 
     static QString insertLine() { return QStringLiteral(R"(INSERT INTO "Lines" ("Name") VALUES (?))"); }

@@ -21,6 +21,8 @@
 #include "reports/store/FactoryReports.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/ActionCaptions.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 
@@ -36,17 +38,10 @@
 #include <QToolButton>
 
 using namespace reporttest;
+using testsupport::actionCaptions;
 using testsupport::MessageScript;
 
 namespace {
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << a->text();
-    return out;
-}
 
 const QStringList FolderNames { "Inventory Reports", "Purchasing Reports", "Recipe Reports", "Management Reports",
     "My Reports", "Talvenmark Reports", "Favorite Reports" };
@@ -69,10 +64,8 @@ protected:
         services.SetDataConnection(db);
         services.SetSystemDataConnection(db);
         services.SetUserRegistryPath(QStringLiteral("\\Software\\Talvenmark\\ReportCenterTest"));
-        services.SetCenterLabel(caption);
+        testsupport::hostCenters(*frame);
         services.SetStatusBar(statusBar);
-        TformAppFrame *f = frame.get();
-        services.SetActionListProc([f](const QList<QAction *> &actions) { f->SetSubActions(actions); });
         frame->show();
     }
     void TearDown() override
@@ -175,7 +168,7 @@ TEST_P(ReportCenterTest, SmokeShowsTheFactoryReportsByFolder)
     expected += { "Recycle Bin", " ", "Find Report", "Print Reports", "Print", "Preview", "Customize Reports",
         "Create new report...", "Edit report...", "Manage Reports", "Rename Report...", "Delete report...",
         "Move Report...", "Import Report...", "Export Report...", " ", "Customize view..." };
-    EXPECT_EQ(captions(center->CenterActions()), expected);
+    EXPECT_EQ(actionCaptions(center->CenterActions()), expected);
     EXPECT_EQ(center->actPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(center->actEditRecord->shortcut(), QKeySequence(Qt::Key_F9));
     EXPECT_EQ(center->actRecycleBin->data().toInt(), -2);
@@ -487,7 +480,7 @@ TEST_P(ReportCenterTest, WithoutPermission16OnlyPrintAndPreviewRemain)
     QStringList expected { "Choose Reports" };
     expected += FolderNames;
     expected += { "Recycle Bin", " ", "Find Report", "Print Reports", "Print", "Preview", " ", "Customize view..." };
-    EXPECT_EQ(captions(center->CenterActions()), expected);
+    EXPECT_EQ(actionCaptions(center->CenterActions()), expected);
     for (QAction *a : { list().actNew, list().actEdit, list().actDelete, list().actPrint, list().actPreview,
              list().actMarkAsFavorite, list().actChangePassword })
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();

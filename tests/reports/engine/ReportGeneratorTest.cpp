@@ -40,30 +40,41 @@ Element text(ElementKind kind, const QString &value, double x, double width = 30
     return e;
 }
 
-class ReportGeneratorTest : public testsupport::EngineTest
+db::TableLayout stockTable()
+{
+    using namespace db::layout;
+    return { QStringLiteral("Stock"),
+        { integer("Id"), string("Category", 20), string("Item", 30), floating("Qty"), currency("Cost") }, {} };
+}
+
+QList<QVariantList> stockRows()
+{
+    const struct
+    {
+        int id;
+        const char *category, *item;
+        double qty, cost;
+    } rows[] = { { 1, "Dairy", "Butter", 2, 3.5 }, { 2, "Dairy", "Cream", 1, 4.25 }, { 3, "Dairy", "Milk", 6, 1 },
+        { 4, "Produce", "Basil", 1, 2 }, { 5, "Produce", "Onion", 10, 0.5 }, { 6, "Spices", "Salt", 3, 0.75 },
+        { 7, "Spices", "Pepper", 1, 6.1 } };
+    QList<QVariantList> out;
+    for (const auto &r : rows)
+        out << QVariantList { r.id, QString::fromLatin1(r.category), QString::fromLatin1(r.item), r.qty, r.cost };
+    return out;
+}
+
+class ReportGeneratorTest : public testsupport::TableTest
 {
 protected:
+    ReportGeneratorTest()
+        : TableTest(stockTable(), stockRows())
+    {
+    }
     void SetUp() override
     {
-        EngineTest::SetUp();
+        TableTest::SetUp();
         if (testsupport::setUpStopped())
             return;
-        using namespace db::layout;
-        db::createTable(db,
-            { QStringLiteral("Stock"),
-                { integer("Id"), string("Category", 20), string("Item", 30), floating("Qty"), currency("Cost") }, {} });
-        const struct
-        {
-            int id;
-            const char *category, *item;
-            double qty, cost;
-        } rows[] = { { 1, "Dairy", "Butter", 2, 3.5 }, { 2, "Dairy", "Cream", 1, 4.25 }, { 3, "Dairy", "Milk", 6, 1 },
-            { 4, "Produce", "Basil", 1, 2 }, { 5, "Produce", "Onion", 10, 0.5 }, { 6, "Spices", "Salt", 3, 0.75 },
-            { 7, "Spices", "Pepper", 1, 6.1 } };
-        for (const auto &r : rows)
-            db.exec(QStringLiteral(
-                        R"(INSERT INTO "Stock" ("Id", "Category", "Item", "Qty", "Cost") VALUES (?, ?, ?, ?, ?))"),
-                { r.id, QString::fromLatin1(r.category), QString::fromLatin1(r.item), r.qty, r.cost });
         QLocale::setDefault(QLocale::c());
     }
 

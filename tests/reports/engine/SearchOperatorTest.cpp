@@ -13,37 +13,35 @@ using namespace report;
 
 namespace {
 
-class SearchOperatorTest : public testsupport::EngineTest
+db::TableLayout itemsTable()
+{
+    using namespace db::layout;
+    return { QStringLiteral("Items"),
+        { integer("Id"), string("Name", 20), integer("Qty"), currency("Price"), date("Day"), dateTime("Stamp") }, {} };
+}
+
+QList<QVariantList> itemsRows()
+{
+    const auto day = [](int d) { return db::dateValue(QDate(2025, 1, d)); };
+    const auto stamp = [](int d, int h, int m, int s, int ms) {
+        return db::dateTimeValue(QDateTime(QDate(2025, 1, d), QTime(h, m, s, ms)));
+    };
+    const QVariant null;
+    return {
+        { 1, QStringLiteral("Apple"), 5, 1.5, day(5), stamp(5, 8, 30, 0, 0) },
+        { 2, QStringLiteral("apricot"), 10, 2.0, day(6), stamp(6, 23, 59, 59, 500) },
+        { 3, QStringLiteral("Banana"), 0, 0.25, day(7), stamp(7, 0, 0, 0, 0) },
+        { 4, QString(""), null, null, null, null },
+        { 5, null, 7, 3.0, day(6), null },
+    };
+}
+
+class SearchOperatorTest : public testsupport::TableTest
 {
 protected:
-    void SetUp() override
+    SearchOperatorTest()
+        : TableTest(itemsTable(), itemsRows())
     {
-        EngineTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        using namespace db::layout;
-        db::createTable(db,
-            { QStringLiteral("Items"),
-                { integer("Id"), string("Name", 20), integer("Qty"), currency("Price"), date("Day"),
-                    dateTime("Stamp") },
-                {} });
-        const auto day = [](int d) { return db::dateValue(QDate(2025, 1, d)); };
-        const auto stamp = [](int d, int h, int m, int s, int ms) {
-            return db::dateTimeValue(QDateTime(QDate(2025, 1, d), QTime(h, m, s, ms)));
-        };
-        const QVariant null;
-        const QList<QVariantList> rows {
-            { 1, QStringLiteral("Apple"), 5, 1.5, day(5), stamp(5, 8, 30, 0, 0) },
-            { 2, QStringLiteral("apricot"), 10, 2.0, day(6), stamp(6, 23, 59, 59, 500) },
-            { 3, QStringLiteral("Banana"), 0, 0.25, day(7), stamp(7, 0, 0, 0, 0) },
-            { 4, QString(""), null, null, null, null },
-            { 5, null, 7, 3.0, day(6), null },
-        };
-        for (const QVariantList &r : rows)
-            db.exec(
-                QStringLiteral(
-                    R"(INSERT INTO "Items" ("Id", "Name", "Qty", "Price", "Day", "Stamp") VALUES (?, ?, ?, ?, ?, ?))"),
-                r);
     }
 
     // The ids of the rows a criterion leaves, as the report prints them.

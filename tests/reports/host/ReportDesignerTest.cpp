@@ -59,51 +59,19 @@ namespace {
 const QString FactoryCopyText = QStringLiteral(
     "This report is a \"factory report\". A copy will automatically \r\nbe made to protect the original.");
 
-class ReportDesignerTest : public testsupport::EngineTest
+class ReportDesignerTest : public SampleReportsTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SampleReportsTest::SetUp();
         if (testsupport::setUpStopped())
             return;
-        QLocale::setDefault(QLocale::c());
-        server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
-        server::provisionAppDatabase(db, true);
-        ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
-        installFactoryReports(db, serverNow());
-        const db::Database database = db;
-        setReportCoreContext([database] {
-            ReportCoreContext c;
-            c.appDatabase = database;
-            c.systemDatabase = database;
-            c.serverTime = &serverNow;
-            return c;
-        });
         // Each test starts without the designer's remembered layout.
         QSettings(UserRegistry::fileName(), QSettings::IniFormat)
             .remove(
                 UserRegistry::settingsKey(QString::fromLatin1(SessionDesignTarget::SettingsKey), QString()).chopped(1));
     }
-    void TearDown() override
-    {
-        setReportCoreContext([] { return ReportCoreContext(); });
-        setReportDesignerLauncher({});
-        setReportDialogs({});
-        EngineTest::TearDown();
-    }
-
-    int reportNumber(const QString &name) const
-    {
-        return db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Name" = ?)"), { name })
-            .toInt();
-    }
-    ReportRecord record(int number) const { return ReportStore(db).find(number).value_or(ReportRecord()); }
-    int reportCount() const
-    {
-        return db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory")")).toInt();
-    }
-
     // Opens the report for design through a host, as the Reports center does, and runs
     // `body` on the designer instead of showing it.
     void design(const std::function<void(ReportDesigner &designer)> &body, int number = -1, int newInFolder = 1)
@@ -120,17 +88,6 @@ protected:
             host->DesignNewReport(newInFolder);
     }
 };
-
-QString pdfText(const QString &file)
-{
-    QPdfDocument pdf;
-    if (pdf.load(file) != QPdfDocument::Error::None)
-        return {};
-    QString text;
-    for (int p = 0; p < pdf.pageCount(); ++p)
-        text += pdf.getAllText(p).text() + QLatin1Char('\n');
-    return text;
-}
 
 const DisplayItem *findText(const Document &document, const QString &text)
 {

@@ -34,55 +34,9 @@ using namespace reporttest;
 
 namespace {
 
-class FactoryReportsTest : public testsupport::EngineTest
+class FactoryReportsTest : public SampleReportsTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        QLocale::setDefault(QLocale::c());
-        server::provisionSystemDatabase(db, setup::inventoryTableLayouts());
-        server::provisionAppDatabase(db, true);
-        ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
-        numbers = installFactoryReports(db, serverNow());
-        const db::Database database = db;
-        setReportCoreContext([database] {
-            ReportCoreContext c;
-            c.appDatabase = database;
-            c.systemDatabase = database;
-            c.serverTime = &serverNow;
-            return c;
-        });
-    }
-    void TearDown() override
-    {
-        setReportCoreContext([] { return ReportCoreContext(); });
-        setReportDesignerLauncher({});
-        EngineTest::TearDown();
-    }
-
-    int reportNumber(const QString &name) const
-    {
-        return db.scalar(QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Name" = ?)"), { name })
-            .toInt();
-    }
-
-    QMap<QString, int> numbers;
 };
-
-QString pdfText(const QString &file, int *pages)
-{
-    QPdfDocument pdf;
-    if (pdf.load(file) != QPdfDocument::Error::None)
-        return {};
-    *pages = pdf.pageCount();
-    QString text;
-    for (int p = 0; p < pdf.pageCount(); ++p)
-        text += pdf.getAllText(p).text() + QLatin1Char('\n');
-    return text;
-}
 
 TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
 {
@@ -185,7 +139,8 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     ASSERT_TRUE(printer);
     ReportCriterion po { QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"),
         ReportCriterion::EqualOperator, QString::number(order), false };
-    const bool poPrinted = printer(numbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), { po });
+    const bool poPrinted
+        = printer(factoryNumbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), { po });
     setReportPrinter({});
     ASSERT_TRUE(poPrinted);
     ASSERT_EQ(output.printed.size(), 1);
@@ -199,8 +154,8 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     TReportParam batch;
     batch.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
         QStringLiteral("Batch Number"), ctEqual, QStringLiteral("1"), false);
-    ASSERT_TRUE(
-        PrintReportByID(numbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &batch));
+    ASSERT_TRUE(PrintReportByID(
+        factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &batch));
     ASSERT_EQ(output.printed.size(), 2);
     const int items
         = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryTransactions" WHERE "Batch Number" = 1)")).toInt();
@@ -211,7 +166,7 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     none.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
         QStringLiteral("Batch Number"), ctEqual, QStringLiteral("999"), false);
     EXPECT_FALSE(
-        PrintReportByID(numbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
+        PrintReportByID(factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
     EXPECT_EQ(output.printed.size(), 2);
 }
 

@@ -82,6 +82,18 @@ ReportTemplate stockList()
     return t;
 }
 
+// Shows the designer at a known size as the active window, so that keys and clicks reach it.
+::testing::AssertionResult showActive(ReportDesigner &designer)
+{
+    designer.setWindowState(Qt::WindowNoState);
+    designer.resize(1000, 700);
+    designer.show();
+    QApplication::setActiveWindow(&designer);
+    if (!QTest::qWaitForWindowActive(&designer))
+        return ::testing::AssertionFailure() << "the designer did not become the active window";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(ReportDesignerWindow, DeletingAsksAndAGroupGoesWithItsHeaderAndFooter)
@@ -122,11 +134,7 @@ TEST(ReportDesignerWindow, ElementsMoveByTheKeyboardWithinTheirBandAndAClickChoo
     MemoryTarget target;
     target.reportTemplate_ = stockList();
     ReportDesigner designer(target);
-    designer.setWindowState(Qt::WindowNoState);
-    designer.resize(1000, 700);
-    designer.show();
-    QApplication::setActiveWindow(&designer);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+    ASSERT_TRUE(showActive(designer));
     ReportTemplate &t = target.reportTemplate_;
     const int detail = t.findBand(BandKind::Detail);
     designer.select(DesignNode::ofElement(detail, 0));
@@ -179,11 +187,7 @@ TEST(ReportDesignerWindow, ThePropertyEditorWritesWhatIsTypedAndSaysWhatItRefuse
     MemoryTarget target;
     target.reportTemplate_ = stockList();
     ReportDesigner designer(target);
-    designer.setWindowState(Qt::WindowNoState);
-    designer.resize(1000, 700);
-    designer.show();
-    QApplication::setActiveWindow(&designer);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+    ASSERT_TRUE(showActive(designer));
     const int detail = target.reportTemplate_.findBand(BandKind::Detail);
     designer.select(DesignNode::ofElement(detail, 0));
     QTableView *grid = designer.propertyGrid();
