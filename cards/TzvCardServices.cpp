@@ -1446,32 +1446,31 @@ void TzvCardServices::queryServerInfo()
     }
 }
 
+QString TzvCardServices::serverInfo(const QString &value)
+{
+    if (value.isEmpty())
+        queryServerInfo();
+    return value;
+}
+
 QString TzvCardServices::NETePayVersion()
 {
-    if (m_netePayVersion.isEmpty())
-        queryServerInfo();
-    return m_netePayVersion;
+    return serverInfo(m_netePayVersion);
 }
 
 QString TzvCardServices::NETePayProcessor()
 {
-    if (m_netePayProcessor.isEmpty())
-        queryServerInfo();
-    return m_netePayProcessor;
+    return serverInfo(m_netePayProcessor);
 }
 
 QString TzvCardServices::NETePayName()
 {
-    if (m_netePayName.isEmpty())
-        queryServerInfo();
-    return m_netePayName;
+    return serverInfo(m_netePayName);
 }
 
 QString TzvCardServices::NETePayType()
 {
-    if (m_netePayType.isEmpty())
-        queryServerInfo();
-    return m_netePayType;
+    return serverInfo(m_netePayType);
 }
 
 // ---------------------------------------------------------------- EMV and batch

@@ -237,6 +237,8 @@ private:
     // Looks the card server's address up; false when the control could not.
     bool lookUpServer(QString *answer);
     void queryServerInfo();
+    // One of the server's descriptions (a member queryServerInfo fills), asked for when unknown.
+    QString serverInfo(const QString &value);
     bool sendBatchDocument(TCardTransaction &T, const QString &tranCode, const QStringList &batchValues);
     void startAudit(const TCardTransaction &T);
     void finishAudit(const TCardTransaction &T);
