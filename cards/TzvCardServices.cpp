@@ -701,8 +701,7 @@ void TzvCardServices::addCreditSaleElements(TCardTransaction &T)
     if (!T.TaxAmount().isZero())
         AddRequestElement(QStringLiteral("Tax"), amount(T.TaxAmount()));
     m_request.addLine(QStringLiteral("</Amount>"));
-    if (T.CustomerCode().isEmpty())
-        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
+    giveCustomerCode(T);
     m_request.addLine(QStringLiteral("<TranInfo>"));
     AddRequestElement(QStringLiteral("CustomerCode"), T.CustomerCode());
     m_request.addLine(QStringLiteral("</TranInfo>"));
@@ -836,8 +835,7 @@ void TzvCardServices::addCaptureElements(TCardTransaction &T)
     if (!T.TaxAmount().isZero())
         AddRequestElement(QStringLiteral("Tax"), amount(T.TaxAmount()));
     m_request.addLine(QStringLiteral("</Amount>"));
-    if (T.CustomerCode().isEmpty())
-        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
+    giveCustomerCode(T);
     m_request.addLine(QStringLiteral("<TranInfo>"));
     AddRequestElement(QStringLiteral("AuthCode"), T.AuthorizationCode());
     AddRequestElement(QStringLiteral("AcqRefData"), T.AcqReferenceNumber());
@@ -1444,6 +1442,12 @@ void TzvCardServices::queryServerInfo()
     } catch (...) {
         // The server's description stays unknown and is asked for again on the next read.
     }
+}
+
+void TzvCardServices::giveCustomerCode(TCardTransaction &T) const
+{
+    if (T.CustomerCode().isEmpty())
+        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
 }
 
 QString TzvCardServices::serverInfo(const QString &value)

@@ -233,6 +233,8 @@ private:
     // "RecordNo": the token, or "RecordNumberRequested" when the record has none.
     void addRecordNo(const TCardTransaction &T);
     void addFrequency(const TCardTransaction &T);
+    // A transaction without a customer code gets the time it is sent, "yyMMddHHmm".
+    void giveCustomerCode(TCardTransaction &T) const;
     QString emvTranCode(const QString &name) const;
     // Looks the card server's address up; false when the control could not.
     bool lookUpServer(QString *answer);
