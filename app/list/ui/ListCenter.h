@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +17,13 @@ class QWidget;
 template <class ListForm> class ListCenter : public TCustomCenter
 {
 public:
+    // Opens the center's record entry as EditVendor, EditRecipe and EditPurchaseOrder do (owner,
+    // key, mode, delete flag, new key).
+    using EntryLauncher = std::function<void(
+        QWidget *owner, const QString &key, const QString &mode, bool deleteRecord, QString &newKey)>;
+    // Opens a window that needs no record.
+    using WindowLauncher = std::function<void(QWidget *owner)>;
+
     using TCustomCenter::TCustomCenter;
 
     ListForm *MainListForm() const { return m_mainListForm; }

@@ -29,8 +29,7 @@ public:
     // Opens a window without a key: the on-hand count (ShowAdjustCount), the multiple adjustment
     // (ShowMultipleAdjustment), the multiple receipts (ShowMultipleReceipts), the cost grid
     // (ShowChangePrice).
-    using CountLauncher = std::function<void(QWidget *owner)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
+    using CountLauncher = WindowLauncher;
     // Opens a window for the highlighted item: the single receipt (ShowManualReceive), the
     // return (ShowReturn); owner, key, new key.
     using ItemWindowLauncher = std::function<void(QWidget *owner, const QString &key, QString &newKey)>;

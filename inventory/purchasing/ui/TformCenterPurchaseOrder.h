@@ -17,12 +17,8 @@ class TformCenterPurchaseOrder : public ListCenter<TformChildListPO>
 {
     Q_OBJECT
 public:
-    // EditPurchaseOrder (owner, key, mode, delete flag, new key).
-    using EntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey)>;
     // ReceivePurchaseOrder (owner, key, view flag, new key).
     using ReceiveLauncher = std::function<void(QWidget *owner, const QString &key, bool viewMode, QString &newKey)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
 
     explicit TformCenterPurchaseOrder(QObject *owner = nullptr);
 

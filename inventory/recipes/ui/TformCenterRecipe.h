@@ -16,10 +16,8 @@ class TformCenterRecipe : public ListCenter<TformChildList>
 {
     Q_OBJECT
 public:
-    // Opens the recipe entry as EditRecipe does (owner, key, mode, delete flag, new key).
-    using RecipeEntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
+    // Opens the recipe entry as EditRecipe does.
+    using RecipeEntryLauncher = EntryLauncher;
 
     explicit TformCenterRecipe(QObject *owner = nullptr);
 

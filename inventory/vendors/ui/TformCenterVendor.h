@@ -14,9 +14,8 @@ class TformCenterVendor : public ListCenter<TformChildList>
 {
     Q_OBJECT
 public:
-    // Opens the vendor entry as EditVendor does (owner, key, mode, delete flag, new key).
-    using VendorEntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteVendor, QString &newKey)>;
+    // Opens the vendor entry as EditVendor does.
+    using VendorEntryLauncher = EntryLauncher;
 
     explicit TformCenterVendor(QObject *owner = nullptr);
 
