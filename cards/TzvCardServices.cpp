@@ -1403,6 +1403,20 @@ void TzvCardServices::ClearServerInfo()
     m_netePayType.clear();
 }
 
+void TzvCardServices::addDeviceElements(
+    CardRequestDocument &request, const QString &tranCode, const QString &noMerchant) const
+{
+    request.add(QStringLiteral("HostOrIP"), m_serverList);
+    request.add(QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? noMerchant : m_inStoreNumber);
+    request.add(QStringLiteral("TerminalID"), m_terminalID, true);
+    if (m_cardServerType == stTest)
+        request.add(QStringLiteral("UserTrace"), TestUserTrace);
+    request.add(QStringLiteral("TranCode"), tranCode);
+    request.add(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
+    request.add(QStringLiteral("ComPort"), m_comPort);
+    request.add(QStringLiteral("SequenceNo"), SequenceNo);
+}
+
 void TzvCardServices::queryServerInfo()
 {
     try {
@@ -1410,16 +1424,7 @@ void TzvCardServices::queryServerInfo()
             return;
         if (HaveEMVDevice() && m_chip) {
             m_request.start(CardRequestDocument::Kind::Administrative);
-            AddRequestElement(QStringLiteral("HostOrIP"), m_serverList);
-            AddRequestElement(QStringLiteral("MerchantID"),
-                m_inStoreNumber.isEmpty() ? QStringLiteral("dummyvalue") : m_inStoreNumber);
-            AddRequestElement(QStringLiteral("TerminalID"), m_terminalID, true);
-            if (m_cardServerType == stTest)
-                AddRequestElement(QStringLiteral("UserTrace"), TestUserTrace);
-            AddRequestElement(QStringLiteral("TranCode"), QStringLiteral("ServerVersion"));
-            AddRequestElement(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-            AddRequestElement(QStringLiteral("ComPort"), m_comPort);
-            AddRequestElement(QStringLiteral("SequenceNo"), SequenceNo);
+            addDeviceElements(m_request, QStringLiteral("ServerVersion"), QStringLiteral("dummyvalue"));
             m_request.finish();
             setXMLResponse(m_chip->processTransaction(m_request.text()));
         } else {
@@ -1488,15 +1493,7 @@ bool TzvCardServices::EMVResetPad()
             return false;
         CardRequestDocument reset;
         reset.start(CardRequestDocument::Kind::Transaction);
-        reset.add(QStringLiteral("HostOrIP"), m_serverList);
-        reset.add(QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? QStringLiteral("none") : m_inStoreNumber);
-        reset.add(QStringLiteral("TerminalID"), m_terminalID, true);
-        if (m_cardServerType == stTest)
-            reset.add(QStringLiteral("UserTrace"), TestUserTrace);
-        reset.add(QStringLiteral("TranCode"), QStringLiteral("EMVPadReset"));
-        reset.add(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-        reset.add(QStringLiteral("ComPort"), m_comPort);
-        reset.add(QStringLiteral("SequenceNo"), SequenceNo);
+        addDeviceElements(reset, QStringLiteral("EMVPadReset"), QStringLiteral("none"));
         reset.finish();
         return elementValue(QStringLiteral("CmdStatus"), m_chip->processTransaction(reset.text()))
             == QLatin1String("Success");
@@ -1513,16 +1510,7 @@ bool TzvCardServices::EMVParamDownload()
         if (!CreateDSIClient() || !m_chip)
             return false;
         m_request.start(CardRequestDocument::Kind::Administrative);
-        AddRequestElement(QStringLiteral("HostOrIP"), m_serverList);
-        AddRequestElement(
-            QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? QStringLiteral("none") : m_inStoreNumber);
-        AddRequestElement(QStringLiteral("TerminalID"), m_terminalID, true);
-        if (m_cardServerType == stTest)
-            AddRequestElement(QStringLiteral("UserTrace"), TestUserTrace);
-        AddRequestElement(QStringLiteral("TranCode"), QStringLiteral("EMVParamDownload"));
-        AddRequestElement(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-        AddRequestElement(QStringLiteral("ComPort"), m_comPort);
-        AddRequestElement(QStringLiteral("SequenceNo"), SequenceNo);
+        addDeviceElements(m_request, QStringLiteral("EMVParamDownload"), QStringLiteral("none"));
         m_request.finish();
         setXMLResponse(m_chip->processTransaction(m_request.text()));
         return GetResponseValue(QStringLiteral("CmdStatus")) == QLatin1String("Success");
