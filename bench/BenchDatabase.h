@@ -40,6 +40,17 @@ inline int runRegisteredBenchmarks(int argc, char **argv)
     return 0;
 }
 
+// The counters of a run that wrote `rows` rows in `seconds`, beside the raw insert rate the
+// engine's client library reaches: rows written, rows/s, raw rows/s and their ratio.
+inline void setRowRateCounters(benchmark::State &state, qint64 rows, double seconds, double rawRowsPerSecond)
+{
+    const double rowsPerSecond = double(rows) / seconds;
+    state.counters["rows written"] = double(rows);
+    state.counters["rows/s"] = rowsPerSecond;
+    state.counters["raw rows/s"] = rawRowsPerSecond;
+    state.counters["ratio"] = rowsPerSecond / rawRowsPerSecond;
+}
+
 // "<alias>(g)" counting first..last, as a FROM item both engines accept.
 inline QString numberSeries(const db::Database &db, qint64 first, qint64 last)
 {

@@ -175,10 +175,7 @@ void benchReceiving(benchmark::State &state, db::Engine engine)
         const double rowsPerSecond = double(rows) / seconds;
         state.counters["lines"] = s.lines;
         state.counters["pending before"] = s.pending;
-        state.counters["rows written"] = double(rows);
-        state.counters["rows/s"] = rowsPerSecond;
-        state.counters["raw rows/s"] = raw;
-        state.counters["ratio"] = rowsPerSecond / raw;
+        bench::setRowRateCounters(state, rows, seconds, raw);
         std::printf("%-10s %4d lines, %6d pending: received in %.3f s, %6lld rows written, %9.0f rows/s, "
                     "raw %9.0f rows/s, ratio %.3f (%lld still pending)\n",
             qPrintable(db::engineName(engine)), s.lines, s.pending, seconds, static_cast<long long>(rows),

@@ -180,10 +180,7 @@ void benchSales(benchmark::State &state, db::Engine engine, Shape shape)
         state.counters["order lines"] = lines;
         state.counters["sales rows"] = posted.salesRows;
         state.counters["movements"] = posted.movements;
-        state.counters["rows written"] = double(rows);
-        state.counters["rows/s"] = rowsPerSecond;
-        state.counters["raw rows/s"] = raw;
-        state.counters["ratio"] = rowsPerSecond / raw;
+        bench::setRowRateCounters(state, rows, seconds, raw);
         std::printf("%-10s %-14s %6d lines -> %5d sales rows -> %6d movements: %.3f s (import %.3f s), %8.0f rows/s, "
                     "raw %8.0f rows/s, ratio %.3f (generated in %.1f s)\n",
             qPrintable(db::engineName(engine)), shape.name, lines, posted.salesRows, posted.movements, seconds,

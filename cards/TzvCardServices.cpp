@@ -701,8 +701,7 @@ void TzvCardServices::addCreditSaleElements(TCardTransaction &T)
     if (!T.TaxAmount().isZero())
         AddRequestElement(QStringLiteral("Tax"), amount(T.TaxAmount()));
     m_request.addLine(QStringLiteral("</Amount>"));
-    if (T.CustomerCode().isEmpty())
-        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
+    giveCustomerCode(T);
     m_request.addLine(QStringLiteral("<TranInfo>"));
     AddRequestElement(QStringLiteral("CustomerCode"), T.CustomerCode());
     m_request.addLine(QStringLiteral("</TranInfo>"));
@@ -836,8 +835,7 @@ void TzvCardServices::addCaptureElements(TCardTransaction &T)
     if (!T.TaxAmount().isZero())
         AddRequestElement(QStringLiteral("Tax"), amount(T.TaxAmount()));
     m_request.addLine(QStringLiteral("</Amount>"));
-    if (T.CustomerCode().isEmpty())
-        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
+    giveCustomerCode(T);
     m_request.addLine(QStringLiteral("<TranInfo>"));
     AddRequestElement(QStringLiteral("AuthCode"), T.AuthorizationCode());
     AddRequestElement(QStringLiteral("AcqRefData"), T.AcqReferenceNumber());
@@ -1405,6 +1403,20 @@ void TzvCardServices::ClearServerInfo()
     m_netePayType.clear();
 }
 
+void TzvCardServices::addDeviceElements(
+    CardRequestDocument &request, const QString &tranCode, const QString &noMerchant) const
+{
+    request.add(QStringLiteral("HostOrIP"), m_serverList);
+    request.add(QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? noMerchant : m_inStoreNumber);
+    request.add(QStringLiteral("TerminalID"), m_terminalID, true);
+    if (m_cardServerType == stTest)
+        request.add(QStringLiteral("UserTrace"), TestUserTrace);
+    request.add(QStringLiteral("TranCode"), tranCode);
+    request.add(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
+    request.add(QStringLiteral("ComPort"), m_comPort);
+    request.add(QStringLiteral("SequenceNo"), SequenceNo);
+}
+
 void TzvCardServices::queryServerInfo()
 {
     try {
@@ -1412,16 +1424,7 @@ void TzvCardServices::queryServerInfo()
             return;
         if (HaveEMVDevice() && m_chip) {
             m_request.start(CardRequestDocument::Kind::Administrative);
-            AddRequestElement(QStringLiteral("HostOrIP"), m_serverList);
-            AddRequestElement(QStringLiteral("MerchantID"),
-                m_inStoreNumber.isEmpty() ? QStringLiteral("dummyvalue") : m_inStoreNumber);
-            AddRequestElement(QStringLiteral("TerminalID"), m_terminalID, true);
-            if (m_cardServerType == stTest)
-                AddRequestElement(QStringLiteral("UserTrace"), TestUserTrace);
-            AddRequestElement(QStringLiteral("TranCode"), QStringLiteral("ServerVersion"));
-            AddRequestElement(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-            AddRequestElement(QStringLiteral("ComPort"), m_comPort);
-            AddRequestElement(QStringLiteral("SequenceNo"), SequenceNo);
+            addDeviceElements(m_request, QStringLiteral("ServerVersion"), QStringLiteral("dummyvalue"));
             m_request.finish();
             setXMLResponse(m_chip->processTransaction(m_request.text()));
         } else {
@@ -1446,32 +1449,37 @@ void TzvCardServices::queryServerInfo()
     }
 }
 
+void TzvCardServices::giveCustomerCode(TCardTransaction &T) const
+{
+    if (T.CustomerCode().isEmpty())
+        T.SetCustomerCode(QLocale::c().toString(currentTime(), QStringLiteral("yyMMddHHmm")));
+}
+
+QString TzvCardServices::serverInfo(const QString &value)
+{
+    if (value.isEmpty())
+        queryServerInfo();
+    return value;
+}
+
 QString TzvCardServices::NETePayVersion()
 {
-    if (m_netePayVersion.isEmpty())
-        queryServerInfo();
-    return m_netePayVersion;
+    return serverInfo(m_netePayVersion);
 }
 
 QString TzvCardServices::NETePayProcessor()
 {
-    if (m_netePayProcessor.isEmpty())
-        queryServerInfo();
-    return m_netePayProcessor;
+    return serverInfo(m_netePayProcessor);
 }
 
 QString TzvCardServices::NETePayName()
 {
-    if (m_netePayName.isEmpty())
-        queryServerInfo();
-    return m_netePayName;
+    return serverInfo(m_netePayName);
 }
 
 QString TzvCardServices::NETePayType()
 {
-    if (m_netePayType.isEmpty())
-        queryServerInfo();
-    return m_netePayType;
+    return serverInfo(m_netePayType);
 }
 
 // ---------------------------------------------------------------- EMV and batch
@@ -1485,15 +1493,7 @@ bool TzvCardServices::EMVResetPad()
             return false;
         CardRequestDocument reset;
         reset.start(CardRequestDocument::Kind::Transaction);
-        reset.add(QStringLiteral("HostOrIP"), m_serverList);
-        reset.add(QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? QStringLiteral("none") : m_inStoreNumber);
-        reset.add(QStringLiteral("TerminalID"), m_terminalID, true);
-        if (m_cardServerType == stTest)
-            reset.add(QStringLiteral("UserTrace"), TestUserTrace);
-        reset.add(QStringLiteral("TranCode"), QStringLiteral("EMVPadReset"));
-        reset.add(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-        reset.add(QStringLiteral("ComPort"), m_comPort);
-        reset.add(QStringLiteral("SequenceNo"), SequenceNo);
+        addDeviceElements(reset, QStringLiteral("EMVPadReset"), QStringLiteral("none"));
         reset.finish();
         return elementValue(QStringLiteral("CmdStatus"), m_chip->processTransaction(reset.text()))
             == QLatin1String("Success");
@@ -1510,16 +1510,7 @@ bool TzvCardServices::EMVParamDownload()
         if (!CreateDSIClient() || !m_chip)
             return false;
         m_request.start(CardRequestDocument::Kind::Administrative);
-        AddRequestElement(QStringLiteral("HostOrIP"), m_serverList);
-        AddRequestElement(
-            QStringLiteral("MerchantID"), m_inStoreNumber.isEmpty() ? QStringLiteral("none") : m_inStoreNumber);
-        AddRequestElement(QStringLiteral("TerminalID"), m_terminalID, true);
-        if (m_cardServerType == stTest)
-            AddRequestElement(QStringLiteral("UserTrace"), TestUserTrace);
-        AddRequestElement(QStringLiteral("TranCode"), QStringLiteral("EMVParamDownload"));
-        AddRequestElement(QStringLiteral("SecureDevice"), m_emvSecureDeviceID);
-        AddRequestElement(QStringLiteral("ComPort"), m_comPort);
-        AddRequestElement(QStringLiteral("SequenceNo"), SequenceNo);
+        addDeviceElements(m_request, QStringLiteral("EMVParamDownload"), QStringLiteral("none"));
         m_request.finish();
         setXMLResponse(m_chip->processTransaction(m_request.text()));
         return GetResponseValue(QStringLiteral("CmdStatus")) == QLatin1String("Success");

@@ -233,10 +233,18 @@ private:
     // "RecordNo": the token, or "RecordNumberRequested" when the record has none.
     void addRecordNo(const TCardTransaction &T);
     void addFrequency(const TCardTransaction &T);
+    // A transaction without a customer code gets the time it is sent, "yyMMddHHmm".
+    void giveCustomerCode(TCardTransaction &T) const;
     QString emvTranCode(const QString &name) const;
     // Looks the card server's address up; false when the control could not.
     bool lookUpServer(QString *answer);
+    // What every request to the chip device carries: the server list, the merchant (`noMerchant`
+    // when the store has none), the terminal, the test trace on the test server, `tranCode`, the
+    // device, its port and the sequence number.
+    void addDeviceElements(CardRequestDocument &request, const QString &tranCode, const QString &noMerchant) const;
     void queryServerInfo();
+    // One of the server's descriptions (a member queryServerInfo fills), asked for when unknown.
+    QString serverInfo(const QString &value);
     bool sendBatchDocument(TCardTransaction &T, const QString &tranCode, const QStringList &batchValues);
     void startAudit(const TCardTransaction &T);
     void finishAudit(const TCardTransaction &T);

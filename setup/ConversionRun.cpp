@@ -44,6 +44,18 @@ db::FieldInfo columnOf(const db::TableInfo &table, const QString &name)
     return *field;
 }
 
+// Gives a redefined column its new name (the same statement on both engines) and answers the
+// column as it was.
+db::FieldInfo renameRedefinedColumn(
+    const db::Database &database, const db::TableInfo &table, const ColumnChange &change)
+{
+    const db::FieldInfo from = columnOf(table, change.from);
+    if (from.name != change.field.name)
+        database.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                          .arg(quoteIdent(table.name), quoteIdent(from.name), quoteIdent(change.field.name)));
+    return from;
+}
+
 void alterPostgres(const db::Database &database, const db::TableInfo &table, const QList<ColumnChange> &changes)
 {
     const QString name = quoteIdent(table.name);
@@ -54,10 +66,7 @@ void alterPostgres(const db::Database &database, const db::TableInfo &table, con
             clauses << QStringLiteral("ADD COLUMN ") + db::columnDefinition(db::Engine::Postgres, change.field);
             break;
         case ColumnChange::Action::Redefine: {
-            const db::FieldInfo from = columnOf(table, change.from);
-            if (from.name != change.field.name)
-                database.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                  .arg(name, quoteIdent(from.name), quoteIdent(change.field.name)));
+            const db::FieldInfo from = renameRedefinedColumn(database, table, change);
             db::FieldInfo renamed = from;
             renamed.name = change.field.name;
             clauses << QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %3")
@@ -147,10 +156,7 @@ void alterSqlite(const db::Database &database, const db::TableInfo &table, const
                               .arg(name, db::columnDefinition(db::Engine::Sqlite, change.field)));
             break;
         case ColumnChange::Action::Redefine: {
-            const db::FieldInfo from = columnOf(table, change.from);
-            if (from.name != change.field.name)
-                database.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                  .arg(name, quoteIdent(from.name), quoteIdent(change.field.name)));
+            const db::FieldInfo from = renameRedefinedColumn(database, table, change);
             if (changesType(from, change.field))
                 retyped << change.field;
             break;

@@ -4,6 +4,7 @@
 #include "inventory/purchasing/PurchaseOrderReceiving.h"
 
 #include <QSqlQuery>
+#include <array>
 
 namespace sample {
 
@@ -60,29 +61,35 @@ void addSamplePurchasing(const db::Database &db, const QDate &baseDate)
         return db.scalar(QStringLiteral(R"(SELECT MIN("Name") FROM "Vendor" WHERE "Code" = ?)"), { code }).toString();
     };
 
-    // Received yesterday in part: the first line whole, six of the ten cases of the second with
-    // the other four on back order, the third still to come.
-    {
-        const QDate expected = baseDate.addDays(-1);
-        const QDateTime ordered(baseDate.addDays(-4), QTime(15, 20));
+    // An open order, saved at `ordered`, for the vendor's three items: `cases` cases of each,
+    // expected (and to be received) on `expected`.
+    auto saveOpenOrder = [&data, &vendorName](const QPair<QString, QList<qint64>> &vendor,
+                             const std::array<double, 3> &cases, const QDate &expected, const QDateTime &ordered) {
         PurchaseOrder order;
-        order.vendor = vendors[0].first;
+        order.vendor = vendor.first;
         order.vendorName = vendorName(order.vendor);
         order.dateOrdered = ordered.date();
         order.dateExpected = expected;
         order.dateReceived = expected;
         order.status = postatus::open();
-        const QList<qint64> &items = vendors[0].second;
         QList<PurchaseOrderLine> lines;
-        const double cases[] = { 4, 10, 3 };
-        for (int i = 0; i < 3; ++i) {
-            PurchaseOrderLine line = caseLine(*data.item(items[i]), cases[i], expected, ordered);
+        for (int i = 0; i < int(cases.size()); ++i) {
+            PurchaseOrderLine line = caseLine(*data.item(vendor.second[i]), cases[i], expected, ordered);
             line.position = i + 1;
             lines.append(line);
         }
         order.number = data.save(order, lines, {}, ordered);
+        return order;
+    };
 
-        lines = data.linesByNumber(order.number);
+    // Received yesterday in part: the first line whole, six of the ten cases of the second with
+    // the other four on back order, the third still to come.
+    {
+        const QDate expected = baseDate.addDays(-1);
+        const QDateTime ordered(baseDate.addDays(-4), QTime(15, 20));
+        const PurchaseOrder order = saveOpenOrder(vendors[0], { 4, 10, 3 }, expected, ordered);
+
+        QList<PurchaseOrderLine> lines = data.linesByNumber(order.number);
         lines[0].received = true;
         lines[1].received = true;
         lines[1].quantityReceived = 6;
@@ -100,22 +107,7 @@ void addSamplePurchasing(const db::Database &db, const QDate &baseDate)
     // Arriving today with transport fees; the lines wait to be ticked as they come off the truck.
     {
         const QDateTime ordered(baseDate.addDays(-2), QTime(16, 45));
-        PurchaseOrder order;
-        order.vendor = vendors[1].first;
-        order.vendorName = vendorName(order.vendor);
-        order.dateOrdered = ordered.date();
-        order.dateExpected = baseDate;
-        order.dateReceived = baseDate;
-        order.status = postatus::open();
-        const QList<qint64> &items = vendors[1].second;
-        QList<PurchaseOrderLine> lines;
-        const double cases[] = { 2, 5, 1 };
-        for (int i = 0; i < 3; ++i) {
-            PurchaseOrderLine line = caseLine(*data.item(items[i]), cases[i], baseDate, ordered);
-            line.position = i + 1;
-            lines.append(line);
-        }
-        order.number = data.save(order, lines, {}, ordered);
+        PurchaseOrder order = saveOpenOrder(vendors[1], { 2, 5, 1 }, baseDate, ordered);
         order.feeAmount = Money::fromCents(1850);
         PurchaseOrderReceiver(db, [ordered] { return ordered; }).hold(order, data.linesByNumber(order.number));
     }

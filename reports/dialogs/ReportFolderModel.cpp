@@ -14,15 +14,21 @@ ReportFolderModel::ReportFolderModel(ReportStore store, QObject *parent)
 void ReportFolderModel::reload()
 {
     beginResetModel();
-    m_folders.clear();
+    m_folders = folderChoices(m_store);
+    endResetModel();
+}
+
+QList<ReportFolder> ReportFolderModel::folderChoices(const ReportStore &store)
+{
+    QList<ReportFolder> choices;
     try {
-        for (const ReportFolder &folder : m_store.folders())
+        for (const ReportFolder &folder : store.folders())
             if (folder.Name != QLatin1String("Favorites"))
-                m_folders.append(folder);
+                choices.append(folder);
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
-    endResetModel();
+    return choices;
 }
 
 int ReportFolderModel::folderNumber(int row) const

@@ -14,6 +14,10 @@ class ReportFolderModel : public QAbstractTableModel
 public:
     explicit ReportFolderModel(ReportStore store, QObject *parent = nullptr);
 
+    // The store's folders but "Favorites", which holds no report of its own: the folders a
+    // report can be put in. A failure to read them is shown and answers none.
+    static QList<ReportFolder> folderChoices(const ReportStore &store);
+
     // Reads the folders again; a failure is shown and leaves the list empty.
     void reload();
     void setRenamingAllowed(bool allowed) { m_renamingAllowed = allowed; }

@@ -125,35 +125,29 @@ void ReportImport::importFile(
     // A factory report brings the one supplied before up to date; a user's report of the same
     // name is no factory report and stays as it is.
     const std::optional<int> existing = factory ? factoryReportNamed(name, target, itemType) : std::nullopt;
-    if (existing) {
-        ReportRecord record = *m_store.find(*existing);
+    // What the file says of the report, whether it updates one or comes in new.
+    const auto takeFile = [&](ReportRecord &record) {
         record.Author = header.author;
         record.Version = header.version;
+        record.FactoryReport = factory ? header.factoryReport : 0;
         record.Category = header.category;
         record.Description = description;
-        record.FactoryReport = header.factoryReport;
         record.ItemType = itemType;
         record.FolderNumber = target;
         record.Size = int(bytes.size());
         record.DateModified = header.dateModified;
         record.DateCreated = header.dateCreated;
         record.Template = fixed.bytes;
+    };
+    if (existing) {
+        ReportRecord record = *m_store.find(*existing);
+        takeFile(record);
         m_store.update(record);
     } else {
         ReportRecord record;
         record.Name = MakeUniqueImportName(name, target);
-        record.Author = header.author;
-        record.Version = header.version;
-        record.FactoryReport = factory ? header.factoryReport : 0;
         record.Password = header.password;
-        record.Category = header.category;
-        record.Description = description;
-        record.ItemType = itemType;
-        record.FolderNumber = target;
-        record.Size = int(bytes.size());
-        record.DateModified = header.dateModified;
-        record.DateCreated = header.dateCreated;
-        record.Template = fixed.bytes;
+        takeFile(record);
         m_store.insert(record);
     }
     transaction.commit();

@@ -38,6 +38,17 @@ QVariantList values(const ReportRecord &r)
         db::dateTimeValue(r.DateCreated) };
 }
 
+// Sets one field of report `number`; false when there is no such report.
+bool setField(const db::Database &database, int number, const QString &field, const QVariant &value)
+{
+    return database
+               .exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET %1 = ? WHERE "Number" = ?)")
+                         .arg(db::quoteIdent(field)),
+                   { value, number })
+               .numRowsAffected()
+        > 0;
+}
+
 } // namespace
 
 bool ReportStore::isReadable() const
@@ -91,26 +102,17 @@ bool ReportStore::remove(int number) const
 
 bool ReportStore::setName(int number, const QString &name) const
 {
-    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Name" = ? WHERE "Number" = ?)"),
-                   { name, number })
-               .numRowsAffected()
-        > 0;
+    return setField(m_db, number, QStringLiteral("Name"), name);
 }
 
 bool ReportStore::setFolder(int number, int folder) const
 {
-    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Folder Number" = ? WHERE "Number" = ?)"),
-                   { folder, number })
-               .numRowsAffected()
-        > 0;
+    return setField(m_db, number, QStringLiteral("Folder Number"), folder);
 }
 
 bool ReportStore::setPassword(int number, const QString &encoded) const
 {
-    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Password" = ? WHERE "Number" = ?)"),
-                   { encoded, number })
-               .numRowsAffected()
-        > 0;
+    return setField(m_db, number, QStringLiteral("Password"), encoded);
 }
 
 bool ReportStore::toggleFavorite(int number) const
@@ -118,10 +120,7 @@ bool ReportStore::toggleFavorite(int number) const
     const std::optional<ReportRecord> r = find(number);
     if (!r)
         return false;
-    return m_db.exec(QStringLiteral(R"(UPDATE "ReportItemInventory" SET "Favorite" = ? WHERE "Number" = ?)"),
-                   { !r->Favorite, number })
-               .numRowsAffected()
-        > 0;
+    return setField(m_db, number, QStringLiteral("Favorite"), !r->Favorite);
 }
 
 bool ReportStore::recycle(int number) const

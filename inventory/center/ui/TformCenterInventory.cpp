@@ -28,7 +28,7 @@ const QString NoRecipe = QStringLiteral("0");
 } // namespace
 
 TformCenterInventory::TformCenterInventory(QObject *owner)
-    : TCustomCenter(QStringLiteral("Inventory"), owner)
+    : ListCenter(QStringLiteral("Inventory"), owner)
     , m_itemEntry(&EditInventoryItem)
     , m_adjust(&AdjustStock)
     , m_count(&ShowAdjustCount)
@@ -38,34 +38,32 @@ TformCenterInventory::TformCenterInventory(QObject *owner)
     , m_return(&ShowReturn)
     , m_changeCosts(&ShowChangePrice)
 {
-    auto action = [this](const QString &caption, void (TformCenterInventory::*run)()) {
-        auto *a = new QAction(caption, this);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    actFindRecord = action(QStringLiteral("Find inventory item..."), &TformCenterInventory::actFindRecordExecute);
+    actFindRecord = centerAction(QStringLiteral("Find inventory item..."), &TformCenterInventory::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionSpacer = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actNewRecord = action(QStringLiteral("Add new item..."), &TformCenterInventory::actNewRecordExecute);
+    actNewRecord = centerAction(QStringLiteral("Add new item..."), &TformCenterInventory::actNewRecordExecute);
     actNewRecord->setShortcut(Qt::Key_F8);
-    actEditRecord = action(QStringLiteral("Edit this item..."), &TformCenterInventory::actEditRecordExecute);
+    actEditRecord = centerAction(QStringLiteral("Edit this item..."), &TformCenterInventory::actEditRecordExecute);
     actEditRecord->setShortcut(Qt::Key_F9);
-    actCopyRecord = action(QStringLiteral("Copy this item..."), &TformCenterInventory::actCopyRecordExecute);
-    actDeleteRecord = action(QStringLiteral("Delete this item..."), &TformCenterInventory::actDeleteRecordExecute);
+    actCopyRecord = centerAction(QStringLiteral("Copy this item..."), &TformCenterInventory::actCopyRecordExecute);
+    actDeleteRecord
+        = centerAction(QStringLiteral("Delete this item..."), &TformCenterInventory::actDeleteRecordExecute);
     actSpacer4 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actAdjustInventory
-        = action(QStringLiteral("Single adjustment..."), &TformCenterInventory::actAdjustInventoryExecute);
+        = centerAction(QStringLiteral("Single adjustment..."), &TformCenterInventory::actAdjustInventoryExecute);
     actMultipleAdjust
-        = action(QStringLiteral("Multiple adjustments..."), &TformCenterInventory::actMultipleAdjustExecute);
-    actManualReceipt = action(QStringLiteral("Single receipt..."), &TformCenterInventory::actManualReceiptExecute);
+        = centerAction(QStringLiteral("Multiple adjustments..."), &TformCenterInventory::actMultipleAdjustExecute);
+    actManualReceipt
+        = centerAction(QStringLiteral("Single receipt..."), &TformCenterInventory::actManualReceiptExecute);
     actMultipleReceipt
-        = action(QStringLiteral("Multiple receipts..."), &TformCenterInventory::actMultipleReceiptExecute);
-    actReturn = action(QStringLiteral("Return item..."), &TformCenterInventory::actReturnExecute);
+        = centerAction(QStringLiteral("Multiple receipts..."), &TformCenterInventory::actMultipleReceiptExecute);
+    actReturn = centerAction(QStringLiteral("Return item..."), &TformCenterInventory::actReturnExecute);
     actSpacer2 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actChangeCosts = action(QStringLiteral("Change costs..."), &TformCenterInventory::actChangeCostsExecute);
-    actAdjustCount = action(QStringLiteral("Inventory count..."), &TformCenterInventory::actAdjustCountExecute);
+    actChangeCosts = centerAction(QStringLiteral("Change costs..."), &TformCenterInventory::actChangeCostsExecute);
+    actAdjustCount = centerAction(QStringLiteral("Inventory count..."), &TformCenterInventory::actAdjustCountExecute);
     actSpacer3 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterInventory::actCustomizeViewExecute);
+    actCustomizeView
+        = centerAction(QStringLiteral("Customize view..."), &TformCenterInventory::actCustomizeViewExecute);
     for (QAction *a : itemActions())
         a->setEnabled(false);
 }
@@ -83,16 +81,6 @@ bool TformCenterInventory::allowed(int operation) const
     return inventoryItemEntryContextOf().canUserDoOperation(operation);
 }
 
-bool TformCenterInventory::checkPermission(int operation) const
-{
-    return !permission::refuseUnless(allowed(operation));
-}
-
-QWidget *TformCenterInventory::owner() const
-{
-    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
-}
-
 QList<QAction *> TformCenterInventory::CenterActions() const
 {
     return visibleActions({ actFindRecord, ActionSpacer, actNewRecord, actEditRecord, actCopyRecord, actDeleteRecord,
@@ -105,17 +93,8 @@ TChildForm *TformCenterInventory::CreateMainChild()
     auto *list = new TformChildListInventory(nullptr, ParentFrame());
     setUpCenterList(*list, QStringLiteral("Inventory List"), QStringLiteral("Inventory"), QStringLiteral("Number"),
         QStringLiteral("Description"));
-    m_mainListForm = list;
-
-    offerListRecordActions(
-        *list, allowed(permission::InventoryItems), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
-    followListCurrentRow(*list, this, [this] { updateActions(); });
-
-    // A find handed over before this first show runs the first query itself.
-    if (!HasPendingFind())
-        list->RunQuery(QString());
-    updateActions();
-    return list;
+    return startMainList(
+        list, allowed(permission::InventoryItems), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
 }
 
 void TformCenterInventory::HandPendingFind(const QString &findValue, const QString &)
@@ -142,11 +121,6 @@ void TformCenterInventory::updateActions()
 }
 
 // ---- actions ----
-
-void TformCenterInventory::actFindRecordExecute()
-{
-    toggleListFind(m_mainListForm);
-}
 
 void TformCenterInventory::actNewRecordExecute()
 {
@@ -270,17 +244,6 @@ void TformCenterInventory::actChangeCostsExecute()
 void TformCenterInventory::actAdjustCountExecute()
 {
     runStockWindow(0, [this] { m_count(owner()); });
-}
-
-void TformCenterInventory::refreshList(const QString &key)
-{
-    refreshListShowingErrors(m_mainListForm, key);
-}
-
-void TformCenterInventory::actCustomizeViewExecute()
-{
-    if (m_mainListForm)
-        m_mainListForm->actCustomizeViewExecute();
 }
 
 void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager)

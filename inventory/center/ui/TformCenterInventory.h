@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/services/ui/TCustomCenter.h"
+#include "app/list/ui/ListCenter.h"
 #include "inventory/list/ui/TformChildListInventory.h"
 
-#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -13,7 +12,7 @@ class CenterActionManager;
 // The Inventory center: its one window is the inventory list with the item details; its
 // actions find, add, edit, copy and delete items, open the stock windows (adjustments,
 // receipts, return, costs, count) and choose the list's columns.
-class TformCenterInventory : public TCustomCenter
+class TformCenterInventory : public ListCenter<TformChildListInventory>
 {
     Q_OBJECT
 public:
@@ -30,8 +29,7 @@ public:
     // Opens a window without a key: the on-hand count (ShowAdjustCount), the multiple adjustment
     // (ShowMultipleAdjustment), the multiple receipts (ShowMultipleReceipts), the cost grid
     // (ShowChangePrice).
-    using CountLauncher = std::function<void(QWidget *owner)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
+    using CountLauncher = WindowLauncher;
     // Opens a window for the highlighted item: the single receipt (ShowManualReceive), the
     // return (ShowReturn); owner, key, new key.
     using ItemWindowLauncher = std::function<void(QWidget *owner, const QString &key, QString &newKey)>;
@@ -51,11 +49,9 @@ public:
 
     void ShowCurrentChild(QObject *sender) override;
 
-    TformChildListInventory *MainListForm() const { return m_mainListForm; }
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
 
-    void actFindRecordExecute();
     void actNewRecordExecute();
     void actEditRecordExecute();
     void actCopyRecordExecute();
@@ -67,7 +63,6 @@ public:
     void actReturnExecute();
     void actChangeCostsExecute();
     void actAdjustCountExecute();
-    void actCustomizeViewExecute();
 
     QAction *actFindRecord;
     QAction *ActionSpacer;
@@ -91,22 +86,16 @@ protected:
     TChildForm *CreateMainChild() override;
     void HandPendingFind(const QString &findValue, const QString &findField) override;
 
+    bool allowed(int operation) const override;
+    void updateActions() override;
+
 private:
-    bool allowed(int operation) const;
-    // Checks the permission; without it says "Access Denied." and answers false.
-    bool checkPermission(int operation) const;
-    // Reads the list again after an entry window, standing on the key; a database error is
-    // shown, never left to end the program from inside an action.
-    void refreshList(const QString &key);
-    void updateActions();
     // The actions that work on the highlighted item.
     QList<QAction *> itemActions() const;
     // Runs a stock window, after checking `operation` when it is not 0, and refreshes the list
     // afterwards whether or not the window opened.
     void runStockWindow(int operation, const std::function<void()> &open);
-    QWidget *owner() const;
 
-    QPointer<TformChildListInventory> m_mainListForm;
     ItemEntryLauncher m_itemEntry;
     AdjustLauncher m_adjust;
     CountLauncher m_count;

@@ -18,32 +18,29 @@
 #include <QTableView>
 
 TformCenterPurchaseOrder::TformCenterPurchaseOrder(QObject *owner)
-    : TCustomCenter(QStringLiteral("Purchase Orders"), owner)
+    : ListCenter(QStringLiteral("Purchase Orders"), owner)
     , m_entry(&EditPurchaseOrder)
     , m_receive(&ReceivePurchaseOrder)
     , m_shoppingList(&ShowShoppingList)
 {
-    auto action = [this](const QString &caption, void (TformCenterPurchaseOrder::*run)()) {
-        auto *a = new QAction(caption, this);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    actFindRecord = action(QStringLiteral("Find PO..."), &TformCenterPurchaseOrder::actFindRecordExecute);
+    actFindRecord = centerAction(QStringLiteral("Find PO..."), &TformCenterPurchaseOrder::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionSpacer3 = TformAppFrame::makeHeading(QString(), this);
-    actNewRecord = action(QStringLiteral("Create new PO..."), &TformCenterPurchaseOrder::actNewRecordExecute);
+    actNewRecord = centerAction(QStringLiteral("Create new PO..."), &TformCenterPurchaseOrder::actNewRecordExecute);
     actNewRecord->setShortcut(Qt::Key_F8);
-    actEditRecord = action(QStringLiteral("Edit this PO..."), &TformCenterPurchaseOrder::actEditRecordExecute);
+    actEditRecord = centerAction(QStringLiteral("Edit this PO..."), &TformCenterPurchaseOrder::actEditRecordExecute);
     actEditRecord->setShortcut(Qt::Key_F9);
-    actDeleteRecord = action(QStringLiteral("Delete this PO..."), &TformCenterPurchaseOrder::actDeleteRecordExecute);
-    actCopyRecord = action(QStringLiteral("Copy this PO..."), &TformCenterPurchaseOrder::actCopyRecordExecute);
+    actDeleteRecord
+        = centerAction(QStringLiteral("Delete this PO..."), &TformCenterPurchaseOrder::actDeleteRecordExecute);
+    actCopyRecord = centerAction(QStringLiteral("Copy this PO..."), &TformCenterPurchaseOrder::actCopyRecordExecute);
     Action1 = TformAppFrame::makeHeading(QString(), this);
-    actReceivePO = action(QStringLiteral("Receive PO..."), &TformCenterPurchaseOrder::actReceivePOExecute);
-    actPreviewRecord = action(QStringLiteral("View PO..."), &TformCenterPurchaseOrder::actPreviewRecordExecute);
-    actPrint = action(QStringLiteral("Print PO..."), &TformCenterPurchaseOrder::actPrintExecute);
-    actGenerate = action(QStringLiteral("Shopping list..."), &TformCenterPurchaseOrder::actGenerateExecute);
+    actReceivePO = centerAction(QStringLiteral("Receive PO..."), &TformCenterPurchaseOrder::actReceivePOExecute);
+    actPreviewRecord = centerAction(QStringLiteral("View PO..."), &TformCenterPurchaseOrder::actPreviewRecordExecute);
+    actPrint = centerAction(QStringLiteral("Print PO..."), &TformCenterPurchaseOrder::actPrintExecute);
+    actGenerate = centerAction(QStringLiteral("Shopping list..."), &TformCenterPurchaseOrder::actGenerateExecute);
     actSpacer2 = TformAppFrame::makeHeading(QString(), this);
-    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterPurchaseOrder::actCustomizeViewExecute);
+    actCustomizeView
+        = centerAction(QStringLiteral("Customize view..."), &TformCenterPurchaseOrder::actCustomizeViewExecute);
     updateActions();
 }
 
@@ -59,21 +56,6 @@ bool TformCenterPurchaseOrder::allowed(int operation) const
     return context().canUserDoOperation && context().canUserDoOperation(operation);
 }
 
-bool TformCenterPurchaseOrder::checkPermission(int operation) const
-{
-    return !permission::refuseUnless(allowed(operation));
-}
-
-QWidget *TformCenterPurchaseOrder::owner() const
-{
-    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
-}
-
-QString TformCenterPurchaseOrder::currentKey() const
-{
-    return m_mainListForm ? m_mainListForm->KeyValue() : QString();
-}
-
 QList<QAction *> TformCenterPurchaseOrder::CenterActions() const
 {
     return visibleActions({ actFindRecord, ActionSpacer3, actNewRecord, actEditRecord, actDeleteRecord, actCopyRecord,
@@ -85,28 +67,16 @@ TChildForm *TformCenterPurchaseOrder::CreateMainChild()
     auto *list = new TformChildListPO(nullptr, ParentFrame());
     setUpCenterList(*list, QStringLiteral("Purchase Orders List"), QStringLiteral("PurchaseOrders"),
         QStringLiteral("Number"), QStringLiteral("Number"));
-    m_mainListForm = list;
-
     const bool mayEdit = allowed(permission::PurchaseOrders);
-    offerListRecordActions(*list, mayEdit, actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
     // A double click edits.
     if (mayEdit)
         list->SetPreviewAction([this](QObject *) { actEditRecord->trigger(); });
-    followListCurrentRow(*list, this, [this] { updateActions(); });
-
-    // A find handed over before this first show runs the first query itself.
-    if (!HasPendingFind())
-        list->RunQuery(QString());
-    updateActions();
-    return list;
+    return startMainList(list, mayEdit, actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
 }
 
 void TformCenterPurchaseOrder::HandPendingFind(const QString &findValue, const QString &findField)
 {
-    if (!m_mainListForm)
-        return;
-    m_mainListForm->PassFindInfo(findValue, findField, true);
-    m_mainListForm->RunQuery(QString());
+    findInField(findValue, findField);
 }
 
 void TformCenterPurchaseOrder::updateActions()
@@ -119,11 +89,6 @@ void TformCenterPurchaseOrder::updateActions()
 }
 
 // ---- actions ----
-
-void TformCenterPurchaseOrder::actFindRecordExecute()
-{
-    toggleListFind(m_mainListForm);
-}
 
 void TformCenterPurchaseOrder::actNewRecordExecute()
 {
@@ -196,15 +161,9 @@ void TformCenterPurchaseOrder::actGenerateExecute()
     refreshList(QString());
 }
 
-void TformCenterPurchaseOrder::actCustomizeViewExecute()
-{
-    if (m_mainListForm)
-        m_mainListForm->actCustomizeViewExecute();
-}
-
 void TformCenterPurchaseOrder::refreshList(const QString &key)
 {
-    refreshListShowingErrors(m_mainListForm, key);
+    ListCenter::refreshList(key);
     updateActions();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/services/ui/TCustomCenter.h"
+#include "app/list/ui/ListCenter.h"
 #include "inventory/purchasing/PurchasingContext.h"
 #include "inventory/purchasing/ui/TformChildListPO.h"
 
-#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -14,16 +13,12 @@ class CenterActionManager;
 // The Purchase Orders center: its one window is the list of orders; its actions find, create,
 // edit, delete, copy, receive, view and print orders, open the shopping list and choose the
 // list's columns.
-class TformCenterPurchaseOrder : public TCustomCenter
+class TformCenterPurchaseOrder : public ListCenter<TformChildListPO>
 {
     Q_OBJECT
 public:
-    // EditPurchaseOrder (owner, key, mode, delete flag, new key).
-    using EntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey)>;
     // ReceivePurchaseOrder (owner, key, view flag, new key).
     using ReceiveLauncher = std::function<void(QWidget *owner, const QString &key, bool viewMode, QString &newKey)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
 
     explicit TformCenterPurchaseOrder(QObject *owner = nullptr);
 
@@ -35,13 +30,11 @@ public:
     void setShoppingListLauncher(WindowLauncher launcher) { m_shoppingList = std::move(launcher); }
     void setContext(PurchasingContext context) { m_context = std::move(context); }
 
-    TformChildListPO *MainListForm() const { return m_mainListForm; }
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
     // Enables the actions that need a current order, and the print once a report host is there.
-    void updateActions();
+    void updateActions() override;
 
-    void actFindRecordExecute();
     void actNewRecordExecute();
     void actEditRecordExecute();
     void actDeleteRecordExecute();
@@ -50,7 +43,6 @@ public:
     void actPreviewRecordExecute();
     void actPrintExecute();
     void actGenerateExecute();
-    void actCustomizeViewExecute();
 
     QAction *actFindRecord;
     QAction *ActionSpacer3;
@@ -70,17 +62,13 @@ protected:
     TChildForm *CreateMainChild() override;
     void HandPendingFind(const QString &findValue, const QString &findField) override;
 
+    bool allowed(int operation) const override;
+
 private:
     const PurchasingContext &context() const;
-    bool allowed(int operation) const;
-    // Checks the permission; without it says "Access Denied." and answers false.
-    bool checkPermission(int operation) const;
-    // Reads the list again, standing on the key (or the current row); a database error is shown.
+    // Reads the list again, standing on the key (or the current row), and enables the actions
+    // for the row it stands on; a database error is shown.
     void refreshList(const QString &key);
-    QWidget *owner() const;
-    QString currentKey() const;
-
-    QPointer<TformChildListPO> m_mainListForm;
     EntryLauncher m_entry;
     ReceiveLauncher m_receive;
     WindowLauncher m_shoppingList;

@@ -21,35 +21,30 @@
 #include <QTableView>
 
 TformCenterRecipe::TformCenterRecipe(QObject *owner)
-    : TCustomCenter(QStringLiteral("Recipes"), owner)
+    : ListCenter(QStringLiteral("Recipes"), owner)
     , m_recipeEntry(&EditRecipe)
     , m_calculator(&ShowRecipeCalculator)
     , m_production(&ShowProductionEntry)
 {
-    auto action = [this](const QString &caption, void (TformCenterRecipe::*run)()) {
-        auto *a = new QAction(caption, this);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    actFindRecord = action(QStringLiteral("Find recipe..."), &TformCenterRecipe::actFindRecordExecute);
+    actFindRecord = centerAction(QStringLiteral("Find recipe..."), &TformCenterRecipe::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     actSpacer1 = TformAppFrame::makeHeading(QString(), this);
-    actNewRecord = action(QStringLiteral("Add new recipe..."), &TformCenterRecipe::actNewRecordExecute);
+    actNewRecord = centerAction(QStringLiteral("Add new recipe..."), &TformCenterRecipe::actNewRecordExecute);
     actNewRecord->setShortcut(Qt::Key_F8);
-    actEditRecord = action(QStringLiteral("Edit this recipe..."), &TformCenterRecipe::actEditRecordExecute);
+    actEditRecord = centerAction(QStringLiteral("Edit this recipe..."), &TformCenterRecipe::actEditRecordExecute);
     actEditRecord->setShortcut(Qt::Key_F9);
-    actDeleteRecord = action(QStringLiteral("Delete this recipe..."), &TformCenterRecipe::actDeleteRecordExecute);
-    actCopyRecord = action(QStringLiteral("Copy this recipe..."), &TformCenterRecipe::actCopyRecordExecute);
+    actDeleteRecord = centerAction(QStringLiteral("Delete this recipe..."), &TformCenterRecipe::actDeleteRecordExecute);
+    actCopyRecord = centerAction(QStringLiteral("Copy this recipe..."), &TformCenterRecipe::actCopyRecordExecute);
     actSpacer2 = TformAppFrame::makeHeading(QString(), this);
-    actAdjustRecipe = action(QStringLiteral("Adjust recipe..."), &TformCenterRecipe::actAdjustRecipeExecute);
-    actCalculator = action(QStringLiteral("Recipe Calculator..."), &TformCenterRecipe::actCalculatorExecute);
-    actProduction = action(QStringLiteral("Production Recipes..."), &TformCenterRecipe::actProductionExecute);
+    actAdjustRecipe = centerAction(QStringLiteral("Adjust recipe..."), &TformCenterRecipe::actAdjustRecipeExecute);
+    actCalculator = centerAction(QStringLiteral("Recipe Calculator..."), &TformCenterRecipe::actCalculatorExecute);
+    actProduction = centerAction(QStringLiteral("Production Recipes..."), &TformCenterRecipe::actProductionExecute);
     actSpacer3 = TformAppFrame::makeHeading(QString(), this);
-    actImportRecipes = action(QStringLiteral("Import recipes..."), &TformCenterRecipe::actImportRecipesExecute);
-    actImportSales = action(QStringLiteral("Import sales..."), &TformCenterRecipe::actImportSalesExecute);
+    actImportRecipes = centerAction(QStringLiteral("Import recipes..."), &TformCenterRecipe::actImportRecipesExecute);
+    actImportSales = centerAction(QStringLiteral("Import sales..."), &TformCenterRecipe::actImportSalesExecute);
     actSpacer4 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actSpacer5 = TformAppFrame::makeHeading(QString(), this);
-    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterRecipe::actCustomizeViewExecute);
+    actCustomizeView = centerAction(QStringLiteral("Customize view..."), &TformCenterRecipe::actCustomizeViewExecute);
     updateActions();
 }
 
@@ -58,21 +53,6 @@ bool TformCenterRecipe::allowed(int operation) const
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
     return recipeContextOf().canUserDoOperation(operation);
-}
-
-bool TformCenterRecipe::checkPermission(int operation) const
-{
-    return !permission::refuseUnless(allowed(operation));
-}
-
-QWidget *TformCenterRecipe::owner() const
-{
-    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
-}
-
-QString TformCenterRecipe::currentKey() const
-{
-    return m_mainListForm ? m_mainListForm->KeyValue() : QString();
 }
 
 QList<QAction *> TformCenterRecipe::CenterActions() const
@@ -87,25 +67,13 @@ TChildForm *TformCenterRecipe::CreateMainChild()
     auto *list = new TformChildList(nullptr, ParentFrame());
     setUpCenterList(*list, QStringLiteral("Recipes List"), QStringLiteral("Recipe"), QStringLiteral("Number"),
         QStringLiteral("Name"));
-    m_mainListForm = list;
-
-    offerListRecordActions(
-        *list, allowed(permission::Recipes), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
-    followListCurrentRow(*list, this, [this] { updateActions(); });
-
-    // A find handed over before this first show runs the first query itself.
-    if (!HasPendingFind())
-        list->RunQuery(QString());
-    updateActions();
-    return list;
+    return startMainList(
+        list, allowed(permission::Recipes), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
 }
 
 void TformCenterRecipe::HandPendingFind(const QString &findValue, const QString &findField)
 {
-    if (!m_mainListForm)
-        return;
-    m_mainListForm->PassFindInfo(findValue, findField, true);
-    m_mainListForm->RunQuery(QString());
+    findInField(findValue, findField);
 }
 
 void TformCenterRecipe::updateActions()
@@ -120,11 +88,6 @@ void TformCenterRecipe::updateActions()
 }
 
 // ---- actions ----
-
-void TformCenterRecipe::actFindRecordExecute()
-{
-    toggleListFind(m_mainListForm);
-}
 
 void TformCenterRecipe::actNewRecordExecute()
 {
@@ -221,17 +184,6 @@ void TformCenterRecipe::actImportSalesExecute()
 {
     if (const RecipeImportLauncher launcher = registeredSalesImportLauncher())
         launcher(owner());
-}
-
-void TformCenterRecipe::actCustomizeViewExecute()
-{
-    if (m_mainListForm)
-        m_mainListForm->actCustomizeViewExecute();
-}
-
-void TformCenterRecipe::refreshList(const QString &key)
-{
-    refreshListShowingErrors(m_mainListForm, key);
 }
 
 void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager)

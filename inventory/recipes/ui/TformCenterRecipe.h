@@ -1,26 +1,23 @@
 #pragma once
 
-#include "app/services/ui/TCustomCenter.h"
+#include "app/list/ui/ListCenter.h"
+#include "app/list/ui/TformChildList.h"
 
-#include <QPointer>
 #include <functional>
 
 class QAction;
 class QWidget;
 class CenterActionManager;
-class TformChildList;
 
 // The Recipes center: its one window is the recipe list; its actions find, add, edit, delete
 // and copy recipes, adjust stock by a recipe, open the recipe calculator and the production
 // window, import the register's products and sales, and choose the list's columns.
-class TformCenterRecipe : public TCustomCenter
+class TformCenterRecipe : public ListCenter<TformChildList>
 {
     Q_OBJECT
 public:
-    // Opens the recipe entry as EditRecipe does (owner, key, mode, delete flag, new key).
-    using RecipeEntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey)>;
-    using WindowLauncher = std::function<void(QWidget *owner)>;
+    // Opens the recipe entry as EditRecipe does.
+    using RecipeEntryLauncher = EntryLauncher;
 
     explicit TformCenterRecipe(QObject *owner = nullptr);
 
@@ -32,13 +29,11 @@ public:
     // The permission check; the item entry's registered check unless told otherwise.
     void setPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
-    TformChildList *MainListForm() const { return m_mainListForm; }
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
     // Enables the actions that need a highlighted recipe or a registered window.
-    void updateActions();
+    void updateActions() override;
 
-    void actFindRecordExecute();
     void actNewRecordExecute();
     void actEditRecordExecute();
     void actDeleteRecordExecute();
@@ -48,7 +43,6 @@ public:
     void actProductionExecute();
     void actImportRecipesExecute();
     void actImportSalesExecute();
-    void actCustomizeViewExecute();
 
     QAction *actFindRecord;
     QAction *actSpacer1;
@@ -71,16 +65,9 @@ protected:
     TChildForm *CreateMainChild() override;
     void HandPendingFind(const QString &findValue, const QString &findField) override;
 
-private:
-    bool allowed(int operation) const;
-    // Checks the permission; without it says "Access Denied." and answers false.
-    bool checkPermission(int operation) const;
-    // Reads the list again, standing on the key (or the current row); a database error is shown.
-    void refreshList(const QString &key);
-    QWidget *owner() const;
-    QString currentKey() const;
+    bool allowed(int operation) const override;
 
-    QPointer<TformChildList> m_mainListForm;
+private:
     RecipeEntryLauncher m_recipeEntry;
     WindowLauncher m_calculator;
     WindowLauncher m_production;

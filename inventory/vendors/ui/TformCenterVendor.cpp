@@ -15,26 +15,21 @@
 #include <QTableView>
 
 TformCenterVendor::TformCenterVendor(QObject *owner)
-    : TCustomCenter(QStringLiteral("Vendors"), owner)
+    : ListCenter(QStringLiteral("Vendors"), owner)
     , m_vendorEntry(&EditVendor)
 {
-    auto action = [this](const QString &caption, void (TformCenterVendor::*run)()) {
-        auto *a = new QAction(caption, this);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    actFindRecord = action(QStringLiteral("Find vendor..."), &TformCenterVendor::actFindRecordExecute);
+    actFindRecord = centerAction(QStringLiteral("Find vendor..."), &TformCenterVendor::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionSpacer3 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actNewRecord = action(QStringLiteral("Create new vendor..."), &TformCenterVendor::actNewRecordExecute);
+    actNewRecord = centerAction(QStringLiteral("Create new vendor..."), &TformCenterVendor::actNewRecordExecute);
     actNewRecord->setShortcut(Qt::Key_F8);
-    actEditRecord = action(QStringLiteral("Edit this vendor..."), &TformCenterVendor::actEditRecordExecute);
+    actEditRecord = centerAction(QStringLiteral("Edit this vendor..."), &TformCenterVendor::actEditRecordExecute);
     actEditRecord->setShortcut(Qt::Key_F9);
-    actDeleteRecord = action(QStringLiteral("Delete this vendor..."), &TformCenterVendor::actDeleteRecordExecute);
-    actCopyRecord = action(QStringLiteral("Copy this vendor..."), &TformCenterVendor::actCopyRecordExecute);
+    actDeleteRecord = centerAction(QStringLiteral("Delete this vendor..."), &TformCenterVendor::actDeleteRecordExecute);
+    actCopyRecord = centerAction(QStringLiteral("Copy this vendor..."), &TformCenterVendor::actCopyRecordExecute);
     Action1 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
     actSpacer2 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterVendor::actCustomizeViewExecute);
+    actCustomizeView = centerAction(QStringLiteral("Customize view..."), &TformCenterVendor::actCustomizeViewExecute);
     for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
         a->setEnabled(false);
 }
@@ -44,16 +39,6 @@ bool TformCenterVendor::allowed(int operation) const
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
     return inventoryItemEntryContextOf().canUserDoOperation(operation);
-}
-
-bool TformCenterVendor::checkPermission(int operation) const
-{
-    return !permission::refuseUnless(allowed(operation));
-}
-
-QWidget *TformCenterVendor::owner() const
-{
-    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
 }
 
 QList<QAction *> TformCenterVendor::CenterActions() const
@@ -67,17 +52,8 @@ TChildForm *TformCenterVendor::CreateMainChild()
     auto *list = new TformChildList(nullptr, ParentFrame());
     setUpCenterList(*list, QStringLiteral("Vendors List"), QStringLiteral("Vendor"), QStringLiteral("Code"),
         QStringLiteral("Name"));
-    m_mainListForm = list;
-
-    offerListRecordActions(
-        *list, allowed(permission::Vendors), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
-    followListCurrentRow(*list, this, [this] { updateActions(); });
-
-    // A find handed over before this first show runs the first query itself.
-    if (!HasPendingFind())
-        list->RunQuery(QString());
-    updateActions();
-    return list;
+    return startMainList(
+        list, allowed(permission::Vendors), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
 }
 
 void TformCenterVendor::HandPendingFind(const QString &findValue, const QString &)
@@ -91,16 +67,6 @@ void TformCenterVendor::updateActions()
     const bool current = listStandsOnRow(m_mainListForm);
     for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
         a->setEnabled(current);
-}
-
-void TformCenterVendor::refreshList(const QString &key)
-{
-    refreshListShowingErrors(m_mainListForm, key);
-}
-
-void TformCenterVendor::actFindRecordExecute()
-{
-    toggleListFind(m_mainListForm);
 }
 
 void TformCenterVendor::actNewRecordExecute()
@@ -140,12 +106,6 @@ void TformCenterVendor::actCopyRecordExecute()
     m_vendorEntry(owner(), m_mainListForm->KeyValue(), QStringLiteral("cOpY"), false, newKey);
     if (!newKey.isEmpty())
         refreshList(newKey);
-}
-
-void TformCenterVendor::actCustomizeViewExecute()
-{
-    if (m_mainListForm)
-        m_mainListForm->actCustomizeViewExecute();
 }
 
 void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager)

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/list/ui/ListCenter.h"
 #include "app/list/ui/TformChildList.h"
-#include "app/services/ui/TCustomCenter.h"
 
-#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -11,13 +10,12 @@ class CenterActionManager;
 
 // The Vendors center: its one window is the vendor list; its actions find, add, edit, delete
 // and copy vendors and choose the list's columns.
-class TformCenterVendor : public TCustomCenter
+class TformCenterVendor : public ListCenter<TformChildList>
 {
     Q_OBJECT
 public:
-    // Opens the vendor entry as EditVendor does (owner, key, mode, delete flag, new key).
-    using VendorEntryLauncher = std::function<void(
-        QWidget *owner, const QString &key, const QString &mode, bool deleteVendor, QString &newKey)>;
+    // Opens the vendor entry as EditVendor does.
+    using VendorEntryLauncher = EntryLauncher;
 
     explicit TformCenterVendor(QObject *owner = nullptr);
 
@@ -25,16 +23,13 @@ public:
     // The permission check; the item entry context's check unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
-    TformChildList *MainListForm() const { return m_mainListForm; }
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
 
-    void actFindRecordExecute();
     void actNewRecordExecute();
     void actEditRecordExecute();
     void actDeleteRecordExecute();
     void actCopyRecordExecute();
-    void actCustomizeViewExecute();
 
     QAction *actFindRecord;
     QAction *ActionSpacer3;
@@ -50,14 +45,10 @@ protected:
     TChildForm *CreateMainChild() override;
     void HandPendingFind(const QString &findValue, const QString &findField) override;
 
-private:
-    bool allowed(int operation) const;
-    bool checkPermission(int operation) const;
-    void refreshList(const QString &key);
-    void updateActions();
-    QWidget *owner() const;
+    bool allowed(int operation) const override;
+    void updateActions() override;
 
-    QPointer<TformChildList> m_mainListForm;
+private:
     VendorEntryLauncher m_vendorEntry;
     std::function<bool(int)> m_canUserDoOperation;
 };

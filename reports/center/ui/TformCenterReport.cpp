@@ -33,32 +33,27 @@ const QString NothingImportedText = QStringLiteral(
 } // namespace
 
 TformCenterReport::TformCenterReport(QObject *owner)
-    : TCustomCenter(QStringLiteral("Reports"), owner)
+    : ListCenter(QStringLiteral("Reports"), owner)
 {
-    auto action = [this](const QString &caption, void (TformCenterReport::*run)()) {
-        auto *a = new QAction(caption, this);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
     ActReportHeading = TformAppFrame::makeHeading(QStringLiteral("Choose Reports"), this);
     Action1 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actFindRecord = action(QStringLiteral("Find Report"), &TformCenterReport::actFindRecordExecute);
+    actFindRecord = centerAction(QStringLiteral("Find Report"), &TformCenterReport::actFindRecordExecute);
     actPrintHeader = TformAppFrame::makeHeading(QStringLiteral("Print Reports"), this);
-    actPrint = action(QStringLiteral("Print"), &TformCenterReport::actPrintExecute);
+    actPrint = centerAction(QStringLiteral("Print"), &TformCenterReport::actPrintExecute);
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    actPreview = action(QStringLiteral("Preview"), &TformCenterReport::actPreviewExecute);
+    actPreview = centerAction(QStringLiteral("Preview"), &TformCenterReport::actPreviewExecute);
     ActHeaing = TformAppFrame::makeHeading(QStringLiteral("Customize Reports"), this);
-    actNewRecord = action(QStringLiteral("Create new report..."), &TformCenterReport::actNewRecordExecute);
-    actEditRecord = action(QStringLiteral("Edit report..."), &TformCenterReport::actEditRecordExecute);
+    actNewRecord = centerAction(QStringLiteral("Create new report..."), &TformCenterReport::actNewRecordExecute);
+    actEditRecord = centerAction(QStringLiteral("Edit report..."), &TformCenterReport::actEditRecordExecute);
     actEditRecord->setShortcut(QKeySequence(Qt::Key_F9));
     ActionHeading4 = TformAppFrame::makeHeading(QStringLiteral("Manage Reports"), this);
-    actRename = action(QStringLiteral("Rename Report..."), &TformCenterReport::actRenameExecute);
-    actDeleteRecord = action(QStringLiteral("Delete report..."), &TformCenterReport::actDeleteRecordExecute);
-    actMoveReport = action(QStringLiteral("Move Report..."), &TformCenterReport::actMoveReportExecute);
-    actImportReport = action(QStringLiteral("Import Report..."), &TformCenterReport::actImportReportExecute);
-    actExportReport = action(QStringLiteral("Export Report..."), &TformCenterReport::actExportReportExecute);
+    actRename = centerAction(QStringLiteral("Rename Report..."), &TformCenterReport::actRenameExecute);
+    actDeleteRecord = centerAction(QStringLiteral("Delete report..."), &TformCenterReport::actDeleteRecordExecute);
+    actMoveReport = centerAction(QStringLiteral("Move Report..."), &TformCenterReport::actMoveReportExecute);
+    actImportReport = centerAction(QStringLiteral("Import Report..."), &TformCenterReport::actImportReportExecute);
+    actExportReport = centerAction(QStringLiteral("Export Report..."), &TformCenterReport::actExportReportExecute);
     ActionSpacer4 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
-    actCustomizeView = action(QStringLiteral("Customize view..."), &TformCenterReport::actCustomizeViewExecute);
+    actCustomizeView = centerAction(QStringLiteral("Customize view..."), &TformCenterReport::actCustomizeViewExecute);
     m_folderGroup = new QActionGroup(this);
     m_folderGroup->setExclusive(true);
     updateActions();
@@ -74,11 +69,6 @@ bool TformCenterReport::allowed(int operation) const
     return data && data->permissions().CanUserDoOperation(operation);
 }
 
-QWidget *TformCenterReport::owner() const
-{
-    return m_mainListForm ? static_cast<QWidget *>(m_mainListForm) : ParentFrame();
-}
-
 TformReportCore &TformCenterReport::reportCore()
 {
     if (!m_reportCore) {
@@ -87,11 +77,6 @@ TformReportCore &TformCenterReport::reportCore()
         m_reportCore = std::make_unique<TformReportCore>(std::move(context));
     }
     return *m_reportCore;
-}
-
-QString TformCenterReport::currentKey() const
-{
-    return m_mainListForm ? m_mainListForm->KeyValue() : QString();
 }
 
 int TformCenterReport::shownFolder() const
@@ -320,11 +305,6 @@ void TformCenterReport::CenterCommand(int command)
     }
 }
 
-void TformCenterReport::actFindRecordExecute()
-{
-    toggleListFind(m_mainListForm);
-}
-
 void TformCenterReport::actPrintExecute()
 {
     if (m_preview) {
@@ -486,8 +466,7 @@ void TformCenterReport::actExportReportExecute()
 void TformCenterReport::CustomizeListView()
 {
     ClosePreview();
-    if (m_mainListForm)
-        m_mainListForm->actCustomizeViewExecute();
+    ListCenter::actCustomizeViewExecute();
 }
 
 void TformCenterReport::ToggleFavorite()
@@ -508,7 +487,7 @@ void TformCenterReport::ChangeSelectedPassword()
 
 void TformCenterReport::refreshList(const QString &key)
 {
-    refreshListShowingErrors(m_mainListForm, key);
+    ListCenter::refreshList(key);
     updateActions();
 }
 

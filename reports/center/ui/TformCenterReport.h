@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/list/ui/ListCenter.h"
 #include "app/list/ui/TformChildList.h"
-#include "app/services/ui/TCustomCenter.h"
 #include "reports/center/ReportCenterFolders.h"
 #include "reports/center/ui/TformReportPreview.h"
 
@@ -20,7 +20,7 @@ class TformReportCore;
 // host for the whole run and calls it by report number. Report maintenance (new, edit, delete,
 // rename, move, import, export and the list's favourite and password entries) needs
 // permission 16; print and preview are open to everyone.
-class TformCenterReport : public TCustomCenter
+class TformCenterReport : public ListCenter<TformChildList>
 {
     Q_OBJECT
 public:
@@ -38,7 +38,6 @@ public:
 
     QList<QAction *> CenterActions() const override;
 
-    TformChildList *MainListForm() const { return m_mainListForm; }
     TformReportPreview *PreviewForm() const { return m_preview; }
     TformReportCore &reportCore();
     const ReportCenterFolders &folders() const { return m_folders; }
@@ -50,7 +49,6 @@ public:
 
     // Commands
     void SelectFolder(QAction *action);
-    void actFindRecordExecute();
     void actPrintExecute();
     void actPreviewExecute();
     void actNewRecordExecute();
@@ -60,6 +58,7 @@ public:
     void actMoveReportExecute();
     void actImportReportExecute();
     void actExportReportExecute();
+    // Customizes the list after the current event has finished (the preview closes first).
     void actCustomizeViewExecute();
     void PreviewSelectedReport();
     void DesignNewReportInFolder();
@@ -93,17 +92,17 @@ protected:
     TChildForm *CreateMainChild() override;
     QString ChildCaption(TChildForm *child) const override;
     void CenterCommand(int command) override;
+    bool allowed(int operation) const override;
+    void updateActions() override;
 
 private:
-    bool allowed(int operation) const;
-    QWidget *owner() const;
-    QString currentKey() const;
     int shownFolder() const;
     void GetPreviewChild();
     void ClosePreviewChild();
     void showList();
+    // Reads the list again, standing on the key (or the current row), and enables the actions
+    // for the row it stands on; a database error is shown.
     void refreshList(const QString &key);
-    void updateActions();
     void setFolderCaption(QAction *action);
     // Folder actions take the names the folders have now (renamed in the move dialog).
     void refreshFolderNames();
@@ -112,7 +111,6 @@ private:
     ReportCenterFolders m_folders;
     QList<QAction *> m_folderActions;
     QActionGroup *m_folderGroup;
-    QPointer<TformChildList> m_mainListForm;
     QPointer<TformReportPreview> m_preview;
     std::function<bool(int)> m_canUserDoOperation;
 

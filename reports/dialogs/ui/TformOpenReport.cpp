@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "platform/db/DbError.h"
+#include "reports/dialogs/ReportFolderModel.h"
 #include "reports/dialogs/ReportListingModel.h"
 #include "reports/dialogs/ui/TformNewFolder.h"
 
@@ -125,14 +126,7 @@ void TformOpenReport::buildNameAndButtons()
 
 void TformOpenReport::loadFolders()
 {
-    m_folders.clear();
-    try {
-        for (const ReportFolder &folder : m_store.folders())
-            if (folder.Name != QLatin1String("Favorites"))
-                m_folders.append(folder);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    m_folders = ReportFolderModel::folderChoices(m_store);
     lucFolders->clear();
     for (const ReportFolder &folder : std::as_const(m_folders))
         lucFolders->addItem(folder.Name, folder.Number);
