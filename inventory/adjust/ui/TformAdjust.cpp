@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/NotesText.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "platform/db/DbError.h"
@@ -152,15 +153,8 @@ QLayout *TformAdjust::buildButtons()
 // How the quantity is entered, below the fields.
 QPlainTextEdit *TformAdjust::buildItemHelp()
 {
-    m_memo1 = new QPlainTextEdit(this);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setReadOnly(true);
-    m_memo1->setFrameShape(QFrame::NoFrame);
+    m_memo1 = notesText(QStringLiteral("Memo1"), itemHelp(), this);
     m_memo1->setFocusPolicy(Qt::NoFocus);
-    m_memo1->setPlainText(itemHelp());
-    QPalette memoPalette = m_memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
-    m_memo1->setPalette(memoPalette);
     m_memo1->setMinimumWidth(m_memo1->fontMetrics().averageCharWidth() * 78);
     m_memo1->setMaximumHeight(m_memo1->fontMetrics().lineSpacing() * 7);
     return m_memo1;

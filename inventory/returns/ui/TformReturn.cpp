@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/TypingGrid.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
 #include "platform/db/DbError.h"
@@ -77,11 +78,7 @@ QTableView *TformReturn::buildGrid()
     m_gridPurchases->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridPurchases->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridPurchases->verticalHeader()->hide();
-    const int character = m_gridPurchases->fontMetrics().averageCharWidth();
-    const int widths[] = { 10, 12, 13, 15 };
-    for (int column = 0; column < returns::ReturnableReceiptsModel::ColumnCount; ++column)
-        m_gridPurchases->setColumnWidth(column, widths[column] * character + 8);
-    m_gridPurchases->horizontalHeader()->setStretchLastSection(true);
+    setColumnWidthsInAverageCharacters(m_gridPurchases, { 10, 12, 13, 15 });
     connect(
         m_gridPurchases->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TformReturn::showReturnCost);
     return m_gridPurchases;
