@@ -19,28 +19,6 @@ namespace {
 
 constexpr int Missing = 9999; // moved but never in "Inventory"
 
-// What an item's stock must be whatever its layers look like (see StockEngineStressTest):
-// taking away uses up stock before anything waits; adding stock settles what waits.
-struct Model
-{
-    double onHand = 0;
-    double pending = 0;
-
-    void take(double q)
-    {
-        const double taken = std::min(q, onHand);
-        onHand = Round5(onHand - taken);
-        pending = Round5(pending + q - taken);
-    }
-    void add(double q)
-    {
-        onHand = Round5(onHand + q);
-        const double settled = std::min(pending, onHand);
-        onHand = Round5(onHand - settled);
-        pending = Round5(pending - settled);
-    }
-};
-
 struct Line
 {
     int item;
@@ -141,7 +119,7 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
     // The same items, layers, waiting reductions and recipe in every database; some layers
     // hold remainders with more than five decimals, as a put-back writes them.
     std::vector<int> items;
-    std::map<int, Model> model;
+    std::map<int, StockModel> model;
     for (StockFixture *fixture : fixtures) {
         items.clear();
         for (int i = 0; i < 6; ++i)
@@ -303,18 +281,7 @@ TEST_P(StockBatch, ABatchThatFailsLeavesNothingBehind)
     const int second = fixture.addItem();
     fixture.addLayer(first, { QDate(2026, 1, 5), 10, 10, Money::fromCents(1000) });
     fixture.addLayer(second, { QDate(2026, 1, 5), 10, 4, Money::fromCents(1000) });
-    if (db.isPostgres()) {
-        db.exec(
-            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                           "LANGUAGE plpgsql"));
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
-    } else {
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
-            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
-    }
+    fixture.installRefusingTrigger();
     const QDate day(2026, 3, 9);
     auto movement = [&](int item, double q, const QString &comment) {
         return stock::batchMovement(QString::number(item), false, QStringLiteral("Waste"), q, {}, day, comment);

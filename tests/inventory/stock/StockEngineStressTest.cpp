@@ -17,36 +17,6 @@ namespace {
 
 const QDate BusinessDay(2026, 3, 9);
 
-// What the stock of an item must be whatever the layers look like: the stock on hand and the
-// pending quantity. Taking away uses up stock before anything waits; putting back or
-// receiving adds stock and then settles as much of the waiting quantity as the stock covers.
-struct ModelItem
-{
-    double onHand = 0;
-    double pending = 0;
-
-    void take(double q)
-    {
-        const double taken = std::min(q, onHand);
-        onHand = Round5(onHand - taken);
-        pending = Round5(pending + q - taken);
-    }
-    void add(double q)
-    {
-        onHand = Round5(onHand + q);
-        const double settled = std::min(pending, onHand);
-        onHand = Round5(onHand - settled);
-        pending = Round5(pending - settled);
-    }
-    void move(double q)
-    {
-        if (Round5(q) > 0)
-            take(Round5(q));
-        else if (Round5(q) < 0)
-            add(-q);
-    }
-};
-
 } // namespace
 
 class StockEngineStress : public EngineTest
@@ -64,7 +34,7 @@ TEST_P(StockEngineStress, RandomMovementsKeepTheLayersAndTheStockRight)
         = [&](int maxUnits) { return double(std::uniform_int_distribution<int>(0, maxUnits * 100000)(random)) / 1e5; };
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
 
-    std::map<int, ModelItem> model;
+    std::map<int, StockModel> model;
     std::vector<int> items;
     for (int i = 0; i < 5; ++i) {
         const int item = fixture.addItem();

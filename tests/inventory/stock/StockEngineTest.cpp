@@ -285,18 +285,7 @@ TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
     m_fixture->addLayer(item, layer(D1, 10, 10));
     m_fixture->addLayer(item, layer(D2, 10, 10));
     // The reductions are written after the layers: a failure there must undo the layers too.
-    if (db.isPostgres()) {
-        db.exec(
-            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                           "LANGUAGE plpgsql"));
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
-    } else {
-        db.exec(QStringLiteral(
-            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
-            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
-    }
+    m_fixture->installRefusingTrigger();
     stock::StockEngine engine(db, fixedClock());
     {
         db::Transaction outer(db);

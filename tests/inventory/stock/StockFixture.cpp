@@ -6,10 +6,34 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace stocktest {
 
 const QString StockFixture::HistoryComment = QStringLiteral("history");
+
+void StockModel::take(double q)
+{
+    const double taken = std::min(q, onHand);
+    onHand = Round5(onHand - taken);
+    pending = Round5(pending + q - taken);
+}
+
+void StockModel::add(double q)
+{
+    onHand = Round5(onHand + q);
+    const double settled = std::min(pending, onHand);
+    onHand = Round5(onHand - settled);
+    pending = Round5(pending - settled);
+}
+
+void StockModel::move(double q)
+{
+    if (Round5(q) > 0)
+        take(Round5(q));
+    else if (Round5(q) < 0)
+        add(-q);
+}
 
 StockFixture::StockFixture(const db::Database &db)
     : m_db(db)
@@ -138,6 +162,22 @@ QString StockFixture::checkInvariants(int item) const
         if (item == 0)
             return QStringLiteral("reductions are attached to the missing layer %1").arg(it.key());
     return {};
+}
+
+void StockFixture::installRefusingTrigger() const
+{
+    if (m_db.isPostgres()) {
+        m_db.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.\"Comment\" = 'refuse' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                           "LANGUAGE plpgsql"));
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" FOR EACH ROW EXECUTE FUNCTION refuse())"));
+    } else {
+        m_db.exec(QStringLiteral(
+            R"(CREATE TRIGGER refuse BEFORE INSERT ON "InventoryReductions" WHEN NEW."Comment" = 'refuse' )"
+            R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+    }
 }
 
 } // namespace stocktest

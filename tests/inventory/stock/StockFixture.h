@@ -39,6 +39,20 @@ struct ItemSpec
     double weightConversion = 0;
 };
 
+// What an item's stock must be whatever its layers look like: the stock on hand and the
+// pending quantity. Taking away uses up stock before anything waits; putting back or receiving
+// adds stock and then settles as much of the waiting quantity as the stock covers.
+struct StockModel
+{
+    double onHand = 0;
+    double pending = 0;
+
+    void take(double q);
+    void add(double q);
+    // A movement's quantity: above 0 takes away, below 0 puts back.
+    void move(double q);
+};
+
 struct LayerRow
 {
     qint64 number = 0;
@@ -83,6 +97,10 @@ public:
     // reductions (five decimals), 0 <= "Remaining" <= "Received", no negative pending row.
     // With item > 0 only that item's rows are checked. Answers the first failure, or empty.
     QString checkInvariants(int item = 0) const;
+
+    // Makes every insert of an "InventoryReductions" row whose comment is "refuse" fail, so
+    // that a test can break a movement half-way.
+    void installRefusingTrigger() const;
 
     const db::Database &database() const { return m_db; }
 
