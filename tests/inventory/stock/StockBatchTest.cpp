@@ -318,38 +318,24 @@ TEST_P(StockBatch, TwoWorkstationsPostingBatchesOverTheSameItemsLoseNothing)
         fixture.addLayer(items.back(), { QDate(2026, 1, 5), 500, 500, Money::fromCents(50000) });
     }
     constexpr int Batches = 30;
-    std::atomic<int> failures { 0 };
-    std::string firstError;
-    std::mutex errorLock;
     testsupport::ScratchDatabase &scratch = this->scratch();
-    auto work = [&](int worker) {
-        try {
-            db::Database own = scratch.open();
-            stock::StockEngine engine(own, fixedClock());
-            std::vector<int> order = items;
-            if (worker == 2)
-                std::reverse(order.begin(), order.end());
-            for (int b = 0; b < Batches; ++b) {
-                std::vector<stock::Movement> movements;
-                for (int item : order)
-                    movements.push_back(stock::batchMovement(QString::number(item), false, QStringLiteral("Sale"), 1.5,
-                        {}, QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
-                movements.push_back(stock::batchMovement(QString::number(order.front()), false,
-                    QStringLiteral("Miscount"), -0.5, {}, QDate(2026, 3, 9), QString()));
-                engine.moveBatch(movements);
-            }
-        } catch (const std::exception &error) {
-            ++failures;
-            std::lock_guard<std::mutex> guard(errorLock);
-            if (firstError.empty())
-                firstError = error.what();
+    const WorkersOutcome outcome = runTwoWorkers([&](int worker) {
+        db::Database own = scratch.open();
+        stock::StockEngine engine(own, fixedClock());
+        std::vector<int> order = items;
+        if (worker == 2)
+            std::reverse(order.begin(), order.end());
+        for (int b = 0; b < Batches; ++b) {
+            std::vector<stock::Movement> movements;
+            for (int item : order)
+                movements.push_back(stock::batchMovement(QString::number(item), false, QStringLiteral("Sale"), 1.5, {},
+                    QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+            movements.push_back(stock::batchMovement(QString::number(order.front()), false, QStringLiteral("Miscount"),
+                -0.5, {}, QDate(2026, 3, 9), QString()));
+            engine.moveBatch(movements);
         }
-    };
-    std::thread first(work, 1);
-    std::thread second(work, 2);
-    first.join();
-    second.join();
-    ASSERT_EQ(failures.load(), 0) << firstError;
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
 
     // Each worker took 1.5 of every item per batch and put 0.5 back into its first item.
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.front()).onHand, 500 - Batches * 1.5 - Batches * (1.5 - 0.5));

@@ -116,34 +116,20 @@ TEST_P(StockEngineStress, TwoConnectionsMovingOneItemLoseNothing)
     fixture.addLayer(item, { QDate(2026, 2, 5), 10, 0, Money::fromCents(1000) });
 
     constexpr int Rounds = 120;
-    std::atomic<int> failures { 0 };
-    std::string firstError;
-    std::mutex errorLock;
     testsupport::ScratchDatabase &scratch = this->scratch();
-    auto work = [&](int worker) {
-        try {
-            // Connections belong to the thread that opens them.
-            db::Database own = scratch.open();
-            stock::StockEngine engine(own, fixedClock());
-            for (int i = 0; i < Rounds; ++i) {
-                engine.AdjustStock(QString::number(item), false, QStringLiteral("Waste"), 1.5, {}, BusinessDay,
-                    QStringLiteral("worker %1").arg(worker));
-                if (i % 10 == 9)
-                    engine.AdjustStock(
-                        QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
-            }
-        } catch (const std::exception &error) {
-            ++failures;
-            std::lock_guard<std::mutex> guard(errorLock);
-            if (firstError.empty())
-                firstError = error.what();
+    const WorkersOutcome outcome = runTwoWorkers([&](int worker) {
+        // Connections belong to the thread that opens them.
+        db::Database own = scratch.open();
+        stock::StockEngine engine(own, fixedClock());
+        for (int i = 0; i < Rounds; ++i) {
+            engine.AdjustStock(QString::number(item), false, QStringLiteral("Waste"), 1.5, {}, BusinessDay,
+                QStringLiteral("worker %1").arg(worker));
+            if (i % 10 == 9)
+                engine.AdjustStock(
+                    QString::number(item), false, QStringLiteral("Miscount"), -2, {}, BusinessDay, QString());
         }
-    };
-    std::thread first(work, 1);
-    std::thread second(work, 2);
-    first.join();
-    second.join();
-    ASSERT_EQ(failures.load(), 0) << firstError;
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
 
     // Each worker took 120 x 1.5 and put back 12 x 2.
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 1000 - 2 * (Rounds * 1.5 - Rounds / 10 * 2));

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace stocktest {
 
@@ -162,6 +165,28 @@ QString StockFixture::checkInvariants(int item) const
         if (item == 0)
             return QStringLiteral("reductions are attached to the missing layer %1").arg(it.key());
     return {};
+}
+
+WorkersOutcome runTwoWorkers(const std::function<void(int worker)> &work)
+{
+    std::atomic<int> failures { 0 };
+    std::string firstError;
+    std::mutex errorLock;
+    auto guarded = [&](int worker) {
+        try {
+            work(worker);
+        } catch (const std::exception &error) {
+            ++failures;
+            std::lock_guard<std::mutex> guard(errorLock);
+            if (firstError.empty())
+                firstError = error.what();
+        }
+    };
+    std::thread first(guarded, 1);
+    std::thread second(guarded, 2);
+    first.join();
+    second.join();
+    return { failures.load(), firstError };
 }
 
 void StockFixture::installRefusingTrigger() const

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace stocktest {
@@ -72,6 +74,16 @@ struct ReductionRow
     QDate businessDay;
     QString comment;
 };
+
+// What two workers running at once met: how many of them threw, and the first one's error.
+struct WorkersOutcome
+{
+    int failures = 0;
+    std::string firstError;
+};
+
+// Runs `work` for workers 1 and 2 at once, each in a thread of its own, until both are done.
+WorkersOutcome runTwoWorkers(const std::function<void(int worker)> &work);
 
 // Builds items, layers and pending reductions in a fresh database. A layer that was partly
 // consumed gets one attached "history" reduction for what it lost, so that every layer
