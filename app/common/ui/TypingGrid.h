@@ -25,6 +25,17 @@ template <class Model> int currentItemNumber(const QTableView *grid, const Model
     return model.item(current.row()).number;
 }
 
+// Moves the grid's cursor to `column` of the item's row, or of the first row when the item is
+// not listed. `Model` answers rowCount(), index() and rowOfItem(number) (-1 when not listed).
+template <class Model> void selectItemOrFirst(QTableView *grid, const Model &model, int item, int column)
+{
+    const int row = model.rowOfItem(item);
+    if (row >= 0)
+        grid->setCurrentIndex(model.index(row, column));
+    else if (model.rowCount() > 0)
+        grid->setCurrentIndex(model.index(0, column));
+}
+
 // Moves the grid's cursor to `column` of the first row whose item's description starts with
 // `text`, ignoring case; nothing moves for an empty text or when no description matches.
 // `Model` answers rowCount(), index() and item(row).description.

@@ -8,6 +8,7 @@
 #include "app/common/ui/NotesText.h"
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
+#include "inventory/batches/OfferOpenBatch.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -229,13 +230,7 @@ void BatchWindow::loadCategories()
 
 void BatchWindow::openBatch()
 {
-    const int open = m_batch.oldestOpenBatch();
-    if (open == 0)
-        return;
-    if (Messages::confirm(m_setup.openQuestion))
-        m_batch.load(open);
-    else
-        m_batch.discardOpenRows();
+    batches::offerOpenBatch(m_batch, m_setup.openQuestion);
 }
 
 int BatchWindow::currentItem() const
@@ -245,12 +240,7 @@ int BatchWindow::currentItem() const
 
 void BatchWindow::selectItem(int item)
 {
-    const int entryColumn = m_model->columnOf(batches::BatchColumn::Entry);
-    const int row = m_model->rowOfItem(item);
-    if (row >= 0)
-        m_grid->setCurrentIndex(m_model->index(row, entryColumn));
-    else if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, entryColumn));
+    selectItemOrFirst(m_grid, *m_model, item, m_model->columnOf(batches::BatchColumn::Entry));
 }
 
 void BatchWindow::reloadItems()

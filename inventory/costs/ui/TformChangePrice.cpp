@@ -139,9 +139,7 @@ void TformChangePrice::reloadItems(int item)
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
-    const int row = m_model->rowOfItem(item);
-    if (m_model->rowCount() > 0)
-        m_wwDBGrid1->setCurrentIndex(m_model->index(std::max(row, 0), costs::CostGridModel::CaseCostColumn));
+    selectItemOrFirst(m_wwDBGrid1, *m_model, item, costs::CostGridModel::CaseCostColumn);
 }
 
 void TformChangePrice::findItem(const QString &text)

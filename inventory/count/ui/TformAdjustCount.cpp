@@ -8,6 +8,7 @@
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformProgress.h"
+#include "inventory/batches/OfferOpenBatch.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -246,13 +247,7 @@ void TformAdjustCount::loadCategories()
 
 void TformAdjustCount::openBatch()
 {
-    const int open = m_batch.oldestOpenBatch();
-    if (open == 0)
-        return;
-    if (Messages::confirm(OpenBatchQuestion))
-        m_batch.load(open);
-    else
-        m_batch.discardOpenRows();
+    batches::offerOpenBatch(m_batch, OpenBatchQuestion);
 }
 
 int TformAdjustCount::currentItem() const
@@ -262,11 +257,7 @@ int TformAdjustCount::currentItem() const
 
 void TformAdjustCount::selectItem(int item)
 {
-    const int row = m_model->rowOfItem(item);
-    if (row >= 0)
-        m_gridInventory->setCurrentIndex(m_model->index(row, count::CountItemsModel::EntryColumn));
-    else if (m_model->rowCount() > 0)
-        m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
+    selectItemOrFirst(m_gridInventory, *m_model, item, count::CountItemsModel::EntryColumn);
 }
 
 void TformAdjustCount::loadEntries()
