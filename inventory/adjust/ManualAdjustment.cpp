@@ -1,5 +1,7 @@
 #include "inventory/adjust/ManualAdjustment.h"
 
+#include "inventory/batches/ReadItemUnits.h"
+
 #include <QSqlQuery>
 
 namespace adjust {
@@ -24,11 +26,7 @@ std::optional<AdjustTarget> FindAdjustTarget(const db::Database &db, int number,
     if (!query.next())
         return std::nullopt;
     target.name = query.value(0).toString();
-    target.units.caseDescription = query.value(1).toString();
-    target.units.packageDescription = query.value(2).toString();
-    target.units.unitDescription = query.value(3).toString();
-    target.units.packageSize = query.value(4).toDouble();
-    target.units.usableQuantity = query.value(5).toDouble();
+    target.units = batches::readItemUnits(query, 1);
     return target;
 }
 

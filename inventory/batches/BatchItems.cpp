@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
+#include "inventory/batches/ReadItemUnits.h"
 #include "platform/db/Catalog.h"
 
 #include <QSqlQuery>
@@ -62,11 +63,7 @@ QList<BatchItem> listBatchItems(const db::Database &db, const BatchItemFilter &f
         BatchItem item;
         item.number = query.value(0).toInt();
         item.description = query.value(1).toString();
-        item.units.caseDescription = query.value(2).toString();
-        item.units.packageDescription = query.value(3).toString();
-        item.units.unitDescription = query.value(4).toString();
-        item.units.packageSize = query.value(5).toDouble();
-        item.units.usableQuantity = query.value(6).toDouble();
+        item.units = batches::readItemUnits(query, 2);
         item.countUnit = query.value(7).toString();
         item.receiveUnit = query.value(8).toString();
         item.productCode = query.value(9).toString();

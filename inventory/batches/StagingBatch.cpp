@@ -81,19 +81,26 @@ void StagingBatch::discardOpenRows() const
         { batchTypeName(m_type), Open });
 }
 
-QMap<int, StagedRow> StagingBatch::openRows() const
+QList<StagedRow> StagingBatch::openRowList(const QString &lockClause) const
 {
-    QMap<int, StagedRow> rows;
+    QList<StagedRow> rows;
     if (m_number == 0)
         return rows;
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
                                                R"(AND "Type" = ? AND "Status" = ? ORDER BY %2)")
-                                    .arg(rowColumns(), recordId()),
+                                    .arg(rowColumns(), recordId())
+            + lockClause,
         { m_number, batchTypeName(m_type), Open });
-    while (query.next()) {
-        const StagedRow row = readRow(query);
+    while (query.next())
+        rows.append(readRow(query));
+    return rows;
+}
+
+QMap<int, StagedRow> StagingBatch::openRows() const
+{
+    QMap<int, StagedRow> rows;
+    for (const StagedRow &row : openRowList(QString()))
         rows.insert(row.item, row);
-    }
     return rows;
 }
 
@@ -228,18 +235,9 @@ void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) cons
 QMap<int, StagedRow> StagingBatch::lockOpenRows() const
 {
     QMap<int, StagedRow> rows;
-    if (m_number == 0)
-        return rows;
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
-                                               R"(AND "Type" = ? AND "Status" = ? ORDER BY %2)")
-                                    .arg(rowColumns(), recordId())
-            + m_db.forUpdate(),
-        { m_number, batchTypeName(m_type), Open });
-    while (query.next()) {
-        const StagedRow row = readRow(query);
+    for (const StagedRow &row : openRowList(m_db.forUpdate()))
         if (!rows.contains(row.item))
             rows.insert(row.item, row);
-    }
     return rows;
 }
 

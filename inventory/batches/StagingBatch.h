@@ -101,6 +101,9 @@ public:
 
 private:
     void lockBatch(int batch) const;
+    // The open rows of this batch in the order they were staged; `lockClause` follows the
+    // statement (empty, or the engine's row lock).
+    QList<StagedRow> openRowList(const QString &lockClause) const;
     QVariant openRowId(int batch, int item) const;
     void insertRow(
         int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const;

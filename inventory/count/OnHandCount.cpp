@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
+#include "inventory/batches/BatchItems.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
@@ -12,15 +13,6 @@ namespace count {
 namespace {
 
 const QString Shrinkage = QStringLiteral("Shrinkage");
-
-// The column each entry of the sort list orders by; ties keep the item numbers' order.
-QString sortColumn(const QString &sort)
-{
-    static const QStringList columns { QStringLiteral("Description"), QStringLiteral("Number"),
-        QStringLiteral("Product Code"), QStringLiteral("Vendor"), QStringLiteral("Bin") };
-    const qsizetype at = CountSortNames().indexOf(sort);
-    return columns.value(at < 0 ? 0 : at);
-}
 
 } // namespace
 
@@ -43,50 +35,26 @@ OnHandCount::OnHandCount(db::Database db, stock::Clock clock)
 
 QStringList OnHandCount::categories() const
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Description" FROM "InventoryCategory" ORDER BY %1)")
-                                    .arg(db::quoteIdent(QString::fromLatin1(db::RecordIdColumn))));
-    QStringList result;
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
+    return batches::itemCategories(m_db);
 }
 
 QList<CountItem> OnHandCount::items(const CountFilter &filter) const
 {
-    QString sql = QStringLiteral(
-        R"(SELECT "Inventory"."Number", "Inventory"."Description", "Inventory"."Case Description", )"
-        R"("Inventory"."Package Description", "Inventory"."Unit Description", "Inventory"."Package Size", )"
-        R"("Inventory"."Usable Quantity", "Inventory"."Count Unit", "OnHand"."Total" FROM "Inventory" )"
-        R"(LEFT OUTER JOIN %1 "OnHand" ON ("OnHand"."Inventory Number" = "Inventory"."Number") )")
-                      .arg(stock::onHandTotals());
-    QVariantList params;
-    if (filter.inactive) {
-        sql += QStringLiteral(R"(WHERE ("Inventory"."Inactive" = ?))");
-        params << true;
-    } else {
-        sql += QStringLiteral(R"(WHERE ("Inventory"."Inactive" IS NULL OR "Inventory"."Inactive" = ?))");
-        params << false;
-    }
-    if (!filter.category.isEmpty() && filter.category != AllCategories()) {
-        sql += QStringLiteral(R"( AND ("Inventory"."Category" = ?))");
-        params << filter.category;
-    }
-    sql += QStringLiteral(R"( ORDER BY "Inventory".%1 ASC NULLS FIRST, "Inventory"."Number" ASC)")
-               .arg(db::quoteIdent(sortColumn(filter.sort)));
-    QSqlQuery query = m_db.exec(sql, params);
+    batches::BatchItemFilter listed;
+    listed.category = filter.category;
+    listed.activity
+        = filter.inactive ? batches::BatchItemFilter::Activity::Inactive : batches::BatchItemFilter::Activity::Active;
+    // The count offers fewer orders than the batch windows; any other text sorts by description.
+    listed.sort = CountSortNames().contains(filter.sort) ? filter.sort : QString();
     QList<CountItem> items;
-    while (query.next()) {
+    for (const batches::BatchItem &listedItem : batches::listBatchItems(m_db, listed)) {
         CountItem item;
-        item.number = query.value(0).toInt();
-        item.description = query.value(1).toString();
-        item.units.caseDescription = query.value(2).toString();
-        item.units.packageDescription = query.value(3).toString();
-        item.units.unitDescription = query.value(4).toString();
-        item.units.packageSize = query.value(5).toDouble();
-        item.units.usableQuantity = query.value(6).toDouble();
-        item.countUnit = query.value(7).toString();
-        item.stocked = !query.value(8).isNull();
-        item.onHand = Round5(query.value(8).toDouble());
+        item.number = listedItem.number;
+        item.description = listedItem.description;
+        item.units = listedItem.units;
+        item.countUnit = listedItem.countUnit;
+        item.stocked = listedItem.stocked;
+        item.onHand = listedItem.onHand;
         items.append(item);
     }
     return items;

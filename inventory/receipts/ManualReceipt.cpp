@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "inventory/batches/ReadItemUnits.h"
 #include "inventory/receipts/ReceiptLayers.h"
 
 #include <QSqlQuery>
@@ -20,11 +21,7 @@ std::optional<ReceiptItem> FindReceiptItem(const db::Database &db, int number)
     item.number = number;
     item.description = query.value(0).toString();
     item.productCode = query.value(1).toString();
-    item.units.caseDescription = query.value(2).toString();
-    item.units.packageDescription = query.value(3).toString();
-    item.units.unitDescription = query.value(4).toString();
-    item.units.packageSize = query.value(5).toDouble();
-    item.units.usableQuantity = query.value(6).toDouble();
+    item.units = batches::readItemUnits(query, 2);
     return item;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "inventory/batches/ReadItemUnits.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -44,11 +45,7 @@ std::optional<ReturnItem> FindReturnItem(const db::Database &db, int number)
     item.number = number;
     item.description = query.value(0).toString();
     item.receiveUnit = query.value(1).toString();
-    item.units.caseDescription = query.value(2).toString();
-    item.units.packageDescription = query.value(3).toString();
-    item.units.unitDescription = query.value(4).toString();
-    item.units.packageSize = query.value(5).toDouble();
-    item.units.usableQuantity = query.value(6).toDouble();
+    item.units = batches::readItemUnits(query, 2);
     item.factor = ReturnFactor(item.units, item.receiveUnit);
     return item;
 }

@@ -3,6 +3,8 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
+#include "app/common/ui/NotesText.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "platform/db/DbError.h"
@@ -50,9 +52,8 @@ QString plainNumber(double value)
 } // namespace
 
 TformAdjust::TformAdjust(db::Database database, stock::Clock clock, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_db(std::move(database))
-    , m_clock(std::move(clock))
+    : StockEntryWindow(
+        std::move(database), std::move(clock), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_askComment(&AskComment)
 {
     setObjectName(QStringLiteral("formAdjust"));
@@ -81,20 +82,12 @@ void TformAdjust::buildControls()
 
 QLayout *TformAdjust::buildFields()
 {
-    m_lbName = new QLabel(this);
-    m_lbName->setObjectName(QStringLiteral("lbName"));
-    QFont bold = m_lbName->font();
-    bold.setBold(true);
-    m_lbName->setFont(bold);
-    m_edQuantity = new QLineEdit(this);
-    m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
-    m_edQuantity->setAlignment(Qt::AlignRight);
+    m_lbName = boldLabel(QStringLiteral("lbName"), this);
+    m_edQuantity = numberBox(QStringLiteral("edQuantity"), this);
     m_cbDescription = new QComboBox(this);
     m_cbDescription->setObjectName(QStringLiteral("cbDescription"));
     m_cbDescription->setMinimumContentsLength(10);
-    m_edCost = new QLineEdit(QStringLiteral("0"), this);
-    m_edCost->setObjectName(QStringLiteral("edCost"));
-    m_edCost->setAlignment(Qt::AlignRight);
+    m_edCost = numberBox(QStringLiteral("edCost"), this, QStringLiteral("0"));
     m_cbType = new QComboBox(this);
     m_cbType->setObjectName(QStringLiteral("cbType"));
     m_cbType->addItems(stock::adjustmentTypes(false));
@@ -124,15 +117,9 @@ QLayout *TformAdjust::buildFields()
 
 QLayout *TformAdjust::buildButtons()
 {
-    m_btnAdjust = new QPushButton(QStringLiteral("&Adjust"), this);
-    m_btnAdjust->setObjectName(QStringLiteral("btnAdjust"));
-    m_btnAdjust->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-    m_btnComment = new QPushButton(QStringLiteral("Comment"), this);
-    m_btnComment->setObjectName(QStringLiteral("btnComment"));
-    m_btnComment->setAutoDefault(false);
+    m_btnAdjust = defaultButton(QStringLiteral("&Adjust"), QStringLiteral("btnAdjust"), this);
+    m_btnCancel = plainButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
+    m_btnComment = plainButton(QStringLiteral("Comment"), QStringLiteral("btnComment"), this);
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_btnAdjust);
@@ -141,10 +128,7 @@ QLayout *TformAdjust::buildButtons()
     buttons->addStretch(1);
 
     connect(m_btnAdjust, &QPushButton::clicked, this, &TformAdjust::adjust);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
-        m_savePressed = false;
-        reject();
-    });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_btnComment, &QPushButton::clicked, this, &TformAdjust::askComment);
     return buttons;
 }
@@ -152,15 +136,8 @@ QLayout *TformAdjust::buildButtons()
 // How the quantity is entered, below the fields.
 QPlainTextEdit *TformAdjust::buildItemHelp()
 {
-    m_memo1 = new QPlainTextEdit(this);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setReadOnly(true);
-    m_memo1->setFrameShape(QFrame::NoFrame);
+    m_memo1 = notesText(QStringLiteral("Memo1"), itemHelp(), this);
     m_memo1->setFocusPolicy(Qt::NoFocus);
-    m_memo1->setPlainText(itemHelp());
-    QPalette memoPalette = m_memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
-    m_memo1->setPalette(memoPalette);
     m_memo1->setMinimumWidth(m_memo1->fontMetrics().averageCharWidth() * 78);
     m_memo1->setMaximumHeight(m_memo1->fontMetrics().lineSpacing() * 7);
     return m_memo1;
@@ -169,7 +146,7 @@ QPlainTextEdit *TformAdjust::buildItemHelp()
 bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, const QString &type, double quantity,
     Money cost, const QDate &businessDay, const QString &comment)
 {
-    const std::optional<adjust::AdjustTarget> target = adjust::FindAdjustTarget(m_db, key, recipe);
+    const std::optional<adjust::AdjustTarget> target = adjust::FindAdjustTarget(database(), key, recipe);
     if (!target) {
         Messages::information(Messages::recordNotFoundText());
         return false;
@@ -196,7 +173,7 @@ bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, 
     m_edCost->setVisible(recipe);
     m_cbType->setCurrentIndex(type.isEmpty() ? -1 : m_cbType->findText(type, Qt::MatchExactly));
     m_edQuantity->setText(plainNumber(quantity));
-    m_dtcDateReceived->setDate(businessDay.isValid() ? businessDay : m_clock().date());
+    m_dtcDateReceived->setDate(businessDay.isValid() ? businessDay : today());
     layout()->activate();
     if (recipe)
         setFixedSize(sizeHint().width(), std::max(RecipeModeHeight, minimumSizeHint().height()));
@@ -231,16 +208,10 @@ bool TformAdjust::adjust()
     movement.comment = m_comment;
     movement.businessDay = m_dtcDateReceived->date();
     // The price of a recipe sale is checked, not stored.
-    try {
+    return saveAndClose([&] {
         if (movement.recipe || movement.quantity != 0)
-            m_transferCost = stock::StockEngine(m_db, m_clock).move(movement);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    m_savePressed = true;
-    accept();
-    return true;
+            m_transferCost = stock::StockEngine(database(), clock()).move(movement);
+    });
 }
 
 void TformAdjust::askComment()

@@ -3,10 +3,10 @@
 #include "app/common/Money.h"
 #include "inventory/adjust/ManualAdjustment.h"
 #include "inventory/stock/StockEngine.h"
+#include "inventory/stock/ui/StockEntryWindow.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
@@ -21,7 +21,7 @@ class QPushButton;
 // for a stated reason on a chosen business day, with an optional comment. A negative quantity
 // puts stock back. The movement is one transaction of the stock engine: a failure leaves the
 // window open with the user's input and the stock as it was.
-class TformAdjust : public QDialog
+class TformAdjust : public StockEntryWindow
 {
     Q_OBJECT
 public:
@@ -44,7 +44,6 @@ public:
     // "Comment": the comment dialog's text replaces the comment (a cancelled dialog clears it).
     void askComment();
 
-    bool savePressed() const { return m_savePressed; }
     // The cost taken from layers by "Transfer Out" rows of the movement.
     Money transferCost() const { return m_transferCost; }
     QString movementComment() const { return m_comment; }
@@ -70,14 +69,11 @@ private:
     QLayout *buildButtons();
     QPlainTextEdit *buildItemHelp();
 
-    db::Database m_db;
-    stock::Clock m_clock;
     CommentAsker m_askComment;
     adjust::AdjustTarget m_target;
     Money m_cost;
     QString m_comment;
     Money m_transferCost;
-    bool m_savePressed = false;
 
     QLabel *m_lbName = nullptr;
     QLabel *m_lblMeasurement = nullptr;

@@ -5,7 +5,10 @@
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/EnterCommitDelegate.h"
+#include "app/common/ui/NotesText.h"
+#include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
+#include "inventory/batches/OfferOpenBatch.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -27,7 +30,6 @@
 
 namespace {
 
-const QString NoRecipe = QStringLiteral("0");
 constexpr int CountStringWidth = 15;
 
 // Entry and cost cells are typed into in place; Enter stores what was typed and moves on to
@@ -162,30 +164,18 @@ void BatchWindow::buildGrid()
     m_grid->setObjectName(m_setup.gridName);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new BatchCellDelegate(this));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    const int character = m_grid->fontMetrics().averageCharWidth();
-    for (int column = 0; column < m_setup.columns.size(); ++column)
-        m_grid->setColumnWidth(column, m_setup.columns[column].width * character + 8);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    QList<int> widths;
+    for (const batches::BatchColumnSpec &column : m_setup.columns)
+        widths << column.width;
+    setUpTypingGrid(m_grid, widths);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void BatchWindow::buildHelp()
 {
-    m_memo1 = new QPlainTextEdit(this);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setReadOnly(true);
-    m_memo1->setFrameShape(QFrame::NoFrame);
+    m_memo1 = notesText(QStringLiteral("Memo1"), m_setup.help.join(QLatin1Char('\n')), this);
     m_memo1->setFocusPolicy(Qt::NoFocus);
-    m_memo1->setPlainText(m_setup.help.join(QLatin1Char('\n')));
     m_memo1->setMaximumHeight(m_memo1->fontMetrics().height() * 7);
-    QPalette memoPalette = m_memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
-    m_memo1->setPalette(memoPalette);
 }
 
 void BatchWindow::buildButtons()
@@ -240,31 +230,17 @@ void BatchWindow::loadCategories()
 
 void BatchWindow::openBatch()
 {
-    const int open = m_batch.oldestOpenBatch();
-    if (open == 0)
-        return;
-    if (Messages::confirm(m_setup.openQuestion))
-        m_batch.load(open);
-    else
-        m_batch.discardOpenRows();
+    batches::offerOpenBatch(m_batch, m_setup.openQuestion);
 }
 
 int BatchWindow::currentItem() const
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
-        return 0;
-    return m_model->item(current.row()).number;
+    return currentItemNumber(m_grid, *m_model);
 }
 
 void BatchWindow::selectItem(int item)
 {
-    const int entryColumn = m_model->columnOf(batches::BatchColumn::Entry);
-    const int row = m_model->rowOfItem(item);
-    if (row >= 0)
-        m_grid->setCurrentIndex(m_model->index(row, entryColumn));
-    else if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, entryColumn));
+    selectItemOrFirst(m_grid, *m_model, item, m_model->columnOf(batches::BatchColumn::Entry));
 }
 
 void BatchWindow::reloadItems()
@@ -289,13 +265,7 @@ void BatchWindow::reloadItems()
 
 void BatchWindow::findItem(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
-            m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(batches::BatchColumn::Entry)));
-            return;
-        }
+    findItemByDescription(m_grid, *m_model, text, m_model->columnOf(batches::BatchColumn::Entry));
 }
 
 void BatchWindow::editNext()
@@ -317,9 +287,7 @@ void BatchWindow::editNext()
 
 void BatchWindow::done(int result)
 {
-    for (QLineEdit *editor : m_grid->viewport()->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            emit m_grid->itemDelegate()->commitData(editor);
+    commitOpenEditors(m_grid);
     QDialog::done(result);
 }
 
@@ -390,23 +358,16 @@ bool BatchWindow::stageCost(int row, const QString &text)
 
 void BatchWindow::newItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
+    const std::optional<QString> newKey = enterNewItem(this, m_context, m_itemEntry);
+    if (!newKey)
         return;
-    QString newKey;
-    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
     reloadItems();
-    if (!newKey.isEmpty())
-        selectItem(newKey.toInt());
+    if (!newKey->isEmpty())
+        selectItem(newKey->toInt());
 }
 
 void BatchWindow::editItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
-        return;
-    const int item = currentItem();
-    if (item == 0)
-        return;
-    QString newKey;
-    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
-    reloadItems();
+    if (editItemEntry(this, m_context, m_itemEntry, currentItem()))
+        reloadItems();
 }

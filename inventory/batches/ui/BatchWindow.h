@@ -3,6 +3,7 @@
 #include "inventory/batches/BatchItemsModel.h"
 #include "inventory/batches/StagingBatch.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 
 #include <QDialog>
 #include <functional>
@@ -54,11 +55,6 @@ class BatchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
-    // number, new key).
-    using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
-        bool deleteItem, const QString &recipeNumber, QString &newKey)>;
-
     BatchWindow(InventoryItemEntryContext context, BatchWindowSetup setup, QWidget *parent = nullptr);
 
     void setItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }

@@ -3,14 +3,13 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
-#include "app/data/PermissionCodes.h"
+#include "app/common/ui/TypingGrid.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString NoRecipe = QStringLiteral("0");
 
 // The cost cell is typed into in place; Enter stores the cost and stays on it.
 class CostDelegate : public QStyledItemDelegate
@@ -67,16 +64,7 @@ void TformChangePrice::buildControls()
     m_wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     m_wwDBGrid1->setModel(m_model);
     m_wwDBGrid1->setItemDelegate(new CostDelegate(this));
-    m_wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_wwDBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_wwDBGrid1->verticalHeader()->hide();
-    m_wwDBGrid1->verticalHeader()->setDefaultSectionSize(m_wwDBGrid1->fontMetrics().height() + 6);
-    const int character = m_wwDBGrid1->fontMetrics().averageCharWidth();
-    const int widths[] = { 20, 29, 10, 10 };
-    for (int column = 0; column < costs::CostGridModel::ColumnCount; ++column)
-        m_wwDBGrid1->setColumnWidth(column, widths[column] * character + 8);
-    m_wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    setUpTypingGrid(m_wwDBGrid1, { 20, 29, 10, 10 });
 
     m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -139,10 +127,7 @@ void TformChangePrice::chooseVendor(int index)
 
 int TformChangePrice::currentItem() const
 {
-    const QModelIndex current = m_wwDBGrid1->currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
-        return 0;
-    return m_model->item(current.row()).number;
+    return currentItemNumber(m_wwDBGrid1, *m_model);
 }
 
 void TformChangePrice::reloadItems(int item)
@@ -154,20 +139,12 @@ void TformChangePrice::reloadItems(int item)
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
-    const int row = m_model->rowOfItem(item);
-    if (m_model->rowCount() > 0)
-        m_wwDBGrid1->setCurrentIndex(m_model->index(std::max(row, 0), costs::CostGridModel::CaseCostColumn));
+    selectItemOrFirst(m_wwDBGrid1, *m_model, item, costs::CostGridModel::CaseCostColumn);
 }
 
 void TformChangePrice::findItem(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
-            m_wwDBGrid1->setCurrentIndex(m_model->index(row, costs::CostGridModel::CaseCostColumn));
-            return;
-        }
+    findItemByDescription(m_wwDBGrid1, *m_model, text, costs::CostGridModel::CaseCostColumn);
 }
 
 bool TformChangePrice::setCost(int row, const QString &text)
@@ -195,32 +172,22 @@ bool TformChangePrice::setCost(int row, const QString &text)
 
 void TformChangePrice::done(int result)
 {
-    for (QLineEdit *editor : m_wwDBGrid1->viewport()->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            emit m_wwDBGrid1->itemDelegate()->commitData(editor);
+    commitOpenEditors(m_wwDBGrid1);
     QDialog::done(result);
 }
 
 void TformChangePrice::newItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
-        return;
-    QString newKey;
-    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
-    if (!newKey.isEmpty())
-        reloadItems(newKey.toInt());
+    const std::optional<QString> newKey = enterNewItem(this, m_context, m_itemEntry);
+    if (newKey && !newKey->isEmpty())
+        reloadItems(newKey->toInt());
 }
 
 void TformChangePrice::editItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
-        return;
     const int item = currentItem();
-    if (item == 0)
-        return;
-    QString newKey;
-    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
-    reloadItems(item);
+    if (editItemEntry(this, m_context, m_itemEntry, item))
+        reloadItems(item);
 }
 
 void ShowChangePrice(QWidget *owner)

@@ -2,6 +2,7 @@
 
 #include "inventory/costs/CostGridModel.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 
 #include <QDialog>
 #include <functional>
@@ -18,11 +19,6 @@ class TformChangePrice : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
-    // number, new key).
-    using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
-        bool deleteItem, const QString &recipeNumber, QString &newKey)>;
-
     explicit TformChangePrice(InventoryItemEntryContext context, QWidget *parent = nullptr);
 
     void setItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }

@@ -4,8 +4,11 @@
 #include "app/common/RixCommon.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/EnterCommitDelegate.h"
+#include "app/common/ui/NotesText.h"
+#include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformProgress.h"
+#include "inventory/batches/OfferOpenBatch.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -15,7 +18,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +32,6 @@ namespace {
 const QString OpenBatchQuestion = QStringLiteral("Inventory has found an open count batch, would you like to load it?");
 const QString SaveQuestion = QStringLiteral(
     "Are you sure you want to adjust inventory with these values?  This will also close the current batch");
-const QString NoRecipe = QStringLiteral("0");
 constexpr int CountStringWidth = 15;
 
 // The entry column is typed into in place; Enter stores the entry and moves to the next
@@ -150,16 +151,7 @@ QTableView *TformAdjustCount::buildGrid()
     m_gridInventory->setObjectName(QStringLiteral("gridInventory"));
     m_gridInventory->setModel(m_model);
     m_gridInventory->setItemDelegate(new CountEntryDelegate(this));
-    m_gridInventory->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_gridInventory->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_gridInventory->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_gridInventory->verticalHeader()->hide();
-    m_gridInventory->verticalHeader()->setDefaultSectionSize(m_gridInventory->fontMetrics().height() + 6);
-    const int character = m_gridInventory->fontMetrics().averageCharWidth();
-    const int widths[] = { 36, 16, 16, 16, 10, 21 };
-    for (int column = 0; column < count::CountItemsModel::ColumnCount; ++column)
-        m_gridInventory->setColumnWidth(column, widths[column] * character + 8);
-    m_gridInventory->horizontalHeader()->setStretchLastSection(true);
+    setUpTypingGrid(m_gridInventory, { 36, 16, 16, 16, 10, 21 });
     return m_gridInventory;
 }
 
@@ -193,24 +185,19 @@ QLayout *TformAdjustCount::buildButtons()
 // How the count is entered, below the grid.
 QPlainTextEdit *TformAdjustCount::buildNotes()
 {
-    m_memo1 = new QPlainTextEdit(this);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setReadOnly(true);
-    m_memo1->setFrameShape(QFrame::NoFrame);
-    m_memo1->setPlainText(QStringList {
-        QStringLiteral("The value entered in the new count window will set your inventory "
-                       "levels to the value entered, based on your counting unit."),
-        QString(),
-        QStringLiteral("If your physical count matches the value shown, you do not need to enter any adjustments."),
-        QString(),
-        QStringLiteral("Note: You can enter an adjustment using a + to do a count by different units.  If you enter "
-                       "2+3+4, your inventory will be adjusted by 2 case units"),
-        QStringLiteral("3 package units, and 4 recipe units.  You may also enter 2+ to only count by case units.") }
-                              .join(QLatin1Char('\n')));
+    m_memo1 = notesText(QStringLiteral("Memo1"),
+        QStringList { QStringLiteral("The value entered in the new count window will set your inventory "
+                                     "levels to the value entered, based on your counting unit."),
+            QString(),
+            QStringLiteral("If your physical count matches the value shown, you do not need to enter any adjustments."),
+            QString(),
+            QStringLiteral(
+                "Note: You can enter an adjustment using a + to do a count by different units.  If you enter "
+                "2+3+4, your inventory will be adjusted by 2 case units"),
+            QStringLiteral("3 package units, and 4 recipe units.  You may also enter 2+ to only count by case units.") }
+            .join(QLatin1Char('\n')),
+        this);
     m_memo1->setMaximumHeight(m_memo1->fontMetrics().height() * 7);
-    QPalette memoPalette = m_memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Window));
-    m_memo1->setPalette(memoPalette);
     return m_memo1;
 }
 
@@ -228,9 +215,7 @@ void TformAdjustCount::editNextEntry()
 
 void TformAdjustCount::done(int result)
 {
-    for (QLineEdit *editor : m_gridInventory->viewport()->findChildren<QLineEdit *>())
-        if (editor->isVisible())
-            emit m_gridInventory->itemDelegate()->commitData(editor);
+    commitOpenEditors(m_gridInventory);
     QDialog::done(result);
 }
 
@@ -262,30 +247,17 @@ void TformAdjustCount::loadCategories()
 
 void TformAdjustCount::openBatch()
 {
-    const int open = m_batch.oldestOpenBatch();
-    if (open == 0)
-        return;
-    if (Messages::confirm(OpenBatchQuestion))
-        m_batch.load(open);
-    else
-        m_batch.discardOpenRows();
+    batches::offerOpenBatch(m_batch, OpenBatchQuestion);
 }
 
 int TformAdjustCount::currentItem() const
 {
-    const QModelIndex current = m_gridInventory->currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
-        return 0;
-    return m_model->item(current.row()).number;
+    return currentItemNumber(m_gridInventory, *m_model);
 }
 
 void TformAdjustCount::selectItem(int item)
 {
-    const int row = m_model->rowOfItem(item);
-    if (row >= 0)
-        m_gridInventory->setCurrentIndex(m_model->index(row, count::CountItemsModel::EntryColumn));
-    else if (m_model->rowCount() > 0)
-        m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
+    selectItemOrFirst(m_gridInventory, *m_model, item, count::CountItemsModel::EntryColumn);
 }
 
 void TformAdjustCount::loadEntries()
@@ -315,13 +287,7 @@ void TformAdjustCount::reloadItems()
 
 void TformAdjustCount::findItem(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->item(row).description.startsWith(text, Qt::CaseInsensitive)) {
-            m_gridInventory->setCurrentIndex(m_model->index(row, count::CountItemsModel::EntryColumn));
-            return;
-        }
+    findItemByDescription(m_gridInventory, *m_model, text, count::CountItemsModel::EntryColumn);
 }
 
 bool TformAdjustCount::stageEntry(int row, const QString &text)
@@ -381,26 +347,17 @@ void TformAdjustCount::saveCount()
 
 void TformAdjustCount::newItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
-        return;
-    QString newKey;
-    m_itemEntry(this, QString(), QString(), false, NoRecipe, newKey);
-    if (newKey.isEmpty())
+    const std::optional<QString> newKey = enterNewItem(this, m_context, m_itemEntry);
+    if (!newKey || newKey->isEmpty())
         return;
     reloadItems();
-    selectItem(newKey.toInt());
+    selectItem(newKey->toInt());
 }
 
 void TformAdjustCount::editItem()
 {
-    if (permission::refuseUnless(m_context.canUserDoOperation(permission::InventoryItems)))
-        return;
-    const int item = currentItem();
-    if (item == 0)
-        return;
-    QString newKey;
-    m_itemEntry(this, QString::number(item), QString(), false, NoRecipe, newKey);
-    reloadItems();
+    if (editItemEntry(this, m_context, m_itemEntry, currentItem()))
+        reloadItems();
 }
 
 void ShowAdjustCount(QWidget *owner)

@@ -4,6 +4,7 @@
 #include "inventory/count/CountItemsModel.h"
 #include "inventory/count/OnHandCount.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 
 #include <QDialog>
 #include <functional>
@@ -25,11 +26,6 @@ class TformAdjustCount : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
-    // number, new key).
-    using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
-        bool deleteItem, const QString &recipeNumber, QString &newKey)>;
-
     explicit TformAdjustCount(InventoryItemEntryContext context, QWidget *parent = nullptr);
 
     void setItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }

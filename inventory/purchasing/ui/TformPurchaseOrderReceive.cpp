@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/ReceiveLineDelegate.h"
@@ -179,15 +180,9 @@ QWidget *TformPurchaseOrderReceive::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSaveAndIssue = new QPushButton(QStringLiteral("Save and Receive Stock"), panel);
-    m_btnSaveAndIssue->setObjectName(QStringLiteral("btnSaveAndIssue"));
-    m_btnSaveAndIssue->setAutoDefault(false);
-    m_btnHold = new QPushButton(QStringLiteral("&Hold"), panel);
-    m_btnHold->setObjectName(QStringLiteral("btnHold"));
-    m_btnHold->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
+    m_btnSaveAndIssue = plainButton(QStringLiteral("Save and Receive Stock"), QStringLiteral("btnSaveAndIssue"), panel);
+    m_btnHold = defaultButton(QStringLiteral("&Hold"), QStringLiteral("btnHold"), panel);
+    m_btnCancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnSaveAndIssue);
     row->addWidget(m_btnHold);

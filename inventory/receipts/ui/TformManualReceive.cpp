@@ -3,10 +3,10 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
-#include "platform/db/DbError.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,9 +18,8 @@
 #include <QVBoxLayout>
 
 TformManualReceive::TformManualReceive(db::Database database, stock::Clock clock, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_db(std::move(database))
-    , m_clock(std::move(clock))
+    : StockEntryWindow(
+        std::move(database), std::move(clock), parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("formManualReceive"));
     setWindowTitle(QStringLiteral("Purchase Inventory"));
@@ -30,32 +29,18 @@ TformManualReceive::TformManualReceive(db::Database database, stock::Clock clock
 
 void TformManualReceive::buildControls()
 {
-    m_lbName = new QLabel(this);
-    m_lbName->setObjectName(QStringLiteral("lbName"));
-    QFont bold = m_lbName->font();
-    bold.setBold(true);
-    m_lbName->setFont(bold);
-    m_edQuantity = new QLineEdit(this);
-    m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
-    m_edQuantity->setAlignment(Qt::AlignRight);
+    m_lbName = boldLabel(QStringLiteral("lbName"), this);
+    m_edQuantity = numberBox(QStringLiteral("edQuantity"), this);
     m_cbDescription = new QComboBox(this);
     m_cbDescription->setObjectName(QStringLiteral("cbDescription"));
     m_cbDescription->setMinimumContentsLength(10);
-    m_edCost = new QLineEdit(this);
-    m_edCost->setObjectName(QStringLiteral("edCost"));
-    m_edCost->setAlignment(Qt::AlignRight);
+    m_edCost = numberBox(QStringLiteral("edCost"), this);
     m_dtcDateReceived = new QDateEdit(this);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-    m_btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    m_btnHelp->setAutoDefault(false);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
+    m_btnCancel = plainButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
+    m_btnHelp = plainButton(QStringLiteral("Help"), QStringLiteral("btnHelp"), this);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
@@ -87,16 +72,13 @@ void TformManualReceive::buildControls()
     setTabOrder(m_btnCancel, m_btnHelp);
 
     connect(m_btnSave, &QPushButton::clicked, this, &TformManualReceive::save);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
-        m_savePressed = false;
-        reject();
-    });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_btnHelp, &QPushButton::clicked, this, [] { HelpViewer::instance().DisplayHelpByContext(HelpContext); });
 }
 
 bool TformManualReceive::prepare(int key)
 {
-    const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(m_db, key);
+    const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(database(), key);
     if (!item) {
         Messages::information(Messages::recordNotFoundText());
         return false;
@@ -108,7 +90,7 @@ bool TformManualReceive::prepare(int key)
     m_cbDescription->setCurrentIndex(-1);
     m_edQuantity->clear();
     m_edCost->clear();
-    m_dtcDateReceived->setDate(m_clock().date());
+    m_dtcDateReceived->setDate(today());
     layout()->activate();
     setFixedSize(sizeHint());
     return true;
@@ -132,15 +114,8 @@ bool TformManualReceive::save()
         Messages::plain(refused);
         return false;
     }
-    try {
-        receipts::SaveReceipt(m_db, m_item, units, cost, m_dtcDateReceived->date(), m_clock);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    m_savePressed = true;
-    accept();
-    return true;
+    return saveAndClose(
+        [&] { receipts::SaveReceipt(database(), m_item, units, cost, m_dtcDateReceived->date(), clock()); });
 }
 
 void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey)

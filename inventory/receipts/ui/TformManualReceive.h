@@ -2,9 +2,8 @@
 
 #include "inventory/receipts/ManualReceipt.h"
 #include "inventory/stock/StockEngine.h"
+#include "inventory/stock/ui/StockEntryWindow.h"
 #include "platform/db/Database.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QDateEdit;
@@ -15,7 +14,7 @@ class QPushButton;
 // "Purchase Inventory": receives one quantity of one item at a stated total cost, without a
 // purchase order. The layer and the allocation of the item's pending reductions are one
 // transaction: a failure leaves the window open with the user's input and the stock as it was.
-class TformManualReceive : public QDialog
+class TformManualReceive : public StockEntryWindow
 {
     Q_OBJECT
 public:
@@ -31,7 +30,6 @@ public:
     // no stock is refused too. Writes the layer and closes when all pass.
     bool save();
 
-    bool savePressed() const { return m_savePressed; }
     int itemNumber() const { return m_item.number; }
 
     QLabel *nameLabel() const { return m_lbName; }
@@ -46,10 +44,7 @@ public:
 private:
     void buildControls();
 
-    db::Database m_db;
-    stock::Clock m_clock;
     receipts::ReceiptItem m_item;
-    bool m_savePressed = false;
 
     QLabel *m_lbName = nullptr;
     QLineEdit *m_edQuantity = nullptr;

@@ -3,9 +3,10 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
+#include "app/common/ui/TypingGrid.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
-#include "platform/db/DbError.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,9 +20,7 @@
 #include <QVBoxLayout>
 
 TformReturn::TformReturn(db::Database database, stock::Clock clock, QWidget *parent)
-    : QDialog(parent)
-    , m_db(std::move(database))
-    , m_clock(std::move(clock))
+    : StockEntryWindow(std::move(database), std::move(clock), parent)
     , m_model(new returns::ReturnableReceiptsModel(this))
 {
     setObjectName(QStringLiteral("formReturn"));
@@ -53,11 +52,7 @@ QLayout *TformReturn::buildHeader()
     auto *panel = new QLabel(QStringLiteral("Select a receipt to return, enter a quantity, unit and cost below"), this);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setMargin(6);
-    m_lbName = new QLabel(this);
-    m_lbName->setObjectName(QStringLiteral("lbName"));
-    QFont bold = m_lbName->font();
-    bold.setBold(true);
-    m_lbName->setFont(bold);
+    m_lbName = boldLabel(QStringLiteral("lbName"), this);
 
     auto *name = new QHBoxLayout;
     name->addWidget(new QLabel(QStringLiteral("Name:"), this));
@@ -77,11 +72,7 @@ QTableView *TformReturn::buildGrid()
     m_gridPurchases->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridPurchases->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridPurchases->verticalHeader()->hide();
-    const int character = m_gridPurchases->fontMetrics().averageCharWidth();
-    const int widths[] = { 10, 12, 13, 15 };
-    for (int column = 0; column < returns::ReturnableReceiptsModel::ColumnCount; ++column)
-        m_gridPurchases->setColumnWidth(column, widths[column] * character + 8);
-    m_gridPurchases->horizontalHeader()->setStretchLastSection(true);
+    setColumnWidthsInAverageCharacters(m_gridPurchases, { 10, 12, 13, 15 });
     connect(
         m_gridPurchases->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TformReturn::showReturnCost);
     return m_gridPurchases;
@@ -89,16 +80,12 @@ QTableView *TformReturn::buildGrid()
 
 QLayout *TformReturn::buildFields()
 {
-    m_edQuantity = new QLineEdit(this);
-    m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
-    m_edQuantity->setAlignment(Qt::AlignRight);
+    m_edQuantity = numberBox(QStringLiteral("edQuantity"), this);
     m_lbUnit = new QLabel(this);
     m_lbUnit->setObjectName(QStringLiteral("lbUnit"));
     m_lbCost = new QLabel(QStringLiteral("$0.00"), this);
     m_lbCost->setObjectName(QStringLiteral("lbCost"));
-    m_edFees = new QLineEdit(QStringLiteral("0"), this);
-    m_edFees->setObjectName(QStringLiteral("edFees"));
-    m_edFees->setAlignment(Qt::AlignRight);
+    m_edFees = numberBox(QStringLiteral("edFees"), this, QStringLiteral("0"));
 
     auto *fields = new QGridLayout;
     fields->addWidget(buddyLabel(QStringLiteral("Return Size:"), m_edQuantity, this), 0, 0);
@@ -115,28 +102,21 @@ QLayout *TformReturn::buildFields()
 
 QLayout *TformReturn::buildButtons()
 {
-    m_btnOk = new QPushButton(QStringLiteral("Return"), this);
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    m_btnOk->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
+    m_btnOk = defaultButton(QStringLiteral("Return"), QStringLiteral("btnOk"), this);
+    m_btnCancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     connect(m_btnOk, &QPushButton::clicked, this, &TformReturn::returnStock);
-    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
-        m_savePressed = false;
-        reject();
-    });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
     return buttons;
 }
 
 bool TformReturn::prepare(int key)
 {
-    const std::optional<returns::ReturnItem> item = returns::FindReturnItem(m_db, key);
+    const std::optional<returns::ReturnItem> item = returns::FindReturnItem(database(), key);
     if (!item) {
         Messages::information(Messages::recordNotFoundText());
         return false;
@@ -144,7 +124,7 @@ bool TformReturn::prepare(int key)
     m_item = *item;
     m_lbName->setText(m_item.description);
     m_lbUnit->setText(m_item.receiveUnit);
-    m_model->setReceipts(returns::LoadReturnableReceipts(m_db, m_item));
+    m_model->setReceipts(returns::LoadReturnableReceipts(database(), m_item));
     if (m_model->rowCount() > 0)
         m_gridPurchases->setCurrentIndex(m_model->index(0, 0));
     m_edQuantity->setFocus();
@@ -181,15 +161,10 @@ bool TformReturn::returnStock()
         return false;
     }
     const double units = input.receipt->unitsFor(*typed::parseNumber(input.quantity), m_item.factor);
-    try {
-        returns::SaveReturn(m_db, m_item.number, input.receipt->number, units, *typed::parseMoney(input.fees), m_clock);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
-    m_savePressed = true;
-    accept();
-    return true;
+    return saveAndClose([&] {
+        returns::SaveReturn(
+            database(), m_item.number, input.receipt->number, units, *typed::parseMoney(input.fees), clock());
+    });
 }
 
 void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey)

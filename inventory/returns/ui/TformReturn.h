@@ -2,8 +2,7 @@
 
 #include "inventory/returns/ReturnReceipt.h"
 #include "inventory/returns/ReturnableReceiptsModel.h"
-
-#include <QDialog>
+#include "inventory/stock/ui/StockEntryWindow.h"
 
 class QLabel;
 class QLayout;
@@ -15,7 +14,7 @@ class QTableView;
 // The user picks the receipt, types the quantity in the item's receive unit and any fees; the
 // return is one transaction that lowers the receipt's layer, records a "Return" carrying the
 // money returned and covers again what had been consumed from the layer.
-class TformReturn : public QDialog
+class TformReturn : public StockEntryWindow
 {
     Q_OBJECT
 public:
@@ -29,7 +28,6 @@ public:
     // closes when all pass.
     bool returnStock();
 
-    bool savePressed() const { return m_savePressed; }
     int itemNumber() const { return m_item.number; }
     // The chosen receipt, or null.
     const returns::ReturnableReceipt *selectedReceipt() const;
@@ -54,11 +52,8 @@ private:
     // The cost of the quantity typed, from the chosen receipt: "$0.00".
     void showReturnCost();
 
-    db::Database m_db;
-    stock::Clock m_clock;
     returns::ReturnItem m_item;
     returns::ReturnableReceiptsModel *m_model;
-    bool m_savePressed = false;
 
     QLabel *m_lbName = nullptr;
     QTableView *m_gridPurchases = nullptr;

@@ -5,26 +5,16 @@
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
+#include "inventory/sales/ui/SalesRunWindow.h"
 #include "inventory/sales/ui/TformRIXCostUpdate.h"
 #include "inventory/sales/ui/WaitCursor.h"
 #include "platform/db/DbError.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The share done as a whole percentage, truncated.
-qint64 percent(qint64 done, qint64 total)
-{
-    return total <= 0 ? 100 : done * 100 / total;
-}
-
-} // namespace
 
 TformImportProductSales::TformImportProductSales(Environment environment, QWidget *parent)
     : QDialog(parent)
@@ -83,18 +73,8 @@ QWidget *TformImportProductSales::buildDatePanel()
 
 QWidget *TformImportProductSales::buildButtonPanel()
 {
-    auto *panel = new QWidget(this);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_btnImport = new QPushButton(QStringLiteral("Import Recipe Sales"), panel);
-    m_btnImport->setObjectName(QStringLiteral("btnImport"));
-    m_btnImport->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addStretch(1);
-    row->addWidget(m_btnImport);
-    row->addWidget(m_btnCancel);
-    return panel;
+    return runButtonPanel(
+        this, QStringLiteral("Import Recipe Sales"), QStringLiteral("btnImport"), m_btnImport, m_btnCancel);
 }
 
 void TformImportProductSales::setRange(const QDate &start, const QDate &end)
@@ -129,14 +109,11 @@ bool TformImportProductSales::importRecipeSales()
                 hourglass.resume();
             }
             ShowProgress(this, QStringLiteral("Importing Recipe Sales..."), 100);
-            count = import.ImportOrderSales(
-                start, end, [](qint64 done, qint64 total) { SetProgress(percent(done, total)); });
+            count = import.ImportOrderSales(start, end, &setRunProgress);
             SetProgressStage(QStringLiteral("Inventory"));
-            posting.post([](qint64 done, qint64 total) { SetProgress(percent(done, total)); });
+            posting.post(&setRunProgress);
         } catch (const db::DbError &e) {
-            CloseProgress();
-            hourglass.restore();
-            Messages::error(e.message());
+            showRunFailure(hourglass, e.message());
             return false;
         }
         CloseProgress();

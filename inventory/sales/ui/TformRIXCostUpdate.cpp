@@ -5,10 +5,10 @@
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/sales/ProductCostUpdate.h"
+#include "inventory/sales/ui/SalesRunWindow.h"
 #include "inventory/sales/ui/WaitCursor.h"
 #include "platform/db/DbError.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,18 +44,8 @@ TformRIXCostUpdate::TformRIXCostUpdate(db::Database database, QWidget *parent)
 
 QWidget *TformRIXCostUpdate::buildButtonPanel()
 {
-    auto *panel = new QWidget(this);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_btnUpdate = new QPushButton(QStringLiteral("Update Product Costs"), panel);
-    m_btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
-    m_btnUpdate->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    row->addStretch(1);
-    row->addWidget(m_btnUpdate);
-    row->addWidget(m_btnCancel);
-    return panel;
+    return runButtonPanel(
+        this, QStringLiteral("Update Product Costs"), QStringLiteral("btnUpdate"), m_btnUpdate, m_btnCancel);
 }
 
 bool TformRIXCostUpdate::updateProductCosts()
@@ -66,13 +56,9 @@ bool TformRIXCostUpdate::updateProductCosts()
         ShowProgress(this, QStringLiteral("Importing Recipe Sales..."), 100);
         SetProgressStage(QStringLiteral("Costs"));
         try {
-            updated = sales::ProductCostUpdate(m_database).run([](qint64 done, qint64 total) {
-                SetProgress(total <= 0 ? 100 : done * 100 / total);
-            });
+            updated = sales::ProductCostUpdate(m_database).run(&setRunProgress);
         } catch (const db::DbError &e) {
-            CloseProgress();
-            hourglass.restore();
-            Messages::error(e.message());
+            showRunFailure(hourglass, e.message());
             return false;
         }
         CloseProgress();

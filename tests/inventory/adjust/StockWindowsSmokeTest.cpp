@@ -3,9 +3,9 @@
 #include "app/common/RixCommon.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/count/ui/TformAdjustCount.h"
-#include "inventory/sample/SampleInventory.h"
 #include "inventory/stock/StockEngine.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/inventory/stock/SampleStockTest.h"
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -15,18 +15,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
-class StockWindowsSmoke : public listtest::InventoryListTest
+class StockWindowsSmoke : public stocktest::SampleStockTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryListTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        allowedOperations = { 1001, 1005, 1010 };
-        ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
-    }
-
     qint64 first(const QString &sql) const { return db.scalar(sql).toLongLong(); }
 };
 

@@ -11,10 +11,10 @@
 #include "inventory/receipts/ui/TformManualReceive.h"
 #include "inventory/receipts/ui/TformMultipleReceipts.h"
 #include "inventory/returns/ui/TformReturn.h"
-#include "inventory/sample/SampleInventory.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/inventory/list/InventoryListFixture.h"
+#include "tests/inventory/stock/SampleStockTest.h"
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -25,18 +25,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
-class StockEntriesSmoke : public listtest::InventoryListTest
+class StockEntriesSmoke : public stocktest::SampleStockTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryListTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        allowedOperations = { 1001, 1005, 1010 };
-        ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
-    }
-
     // Runs the action and closes the window of type Window it opens, keeping its title.
     template <typename Window> static void open(QAction *action, QStringList &titles)
     {

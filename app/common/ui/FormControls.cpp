@@ -1,0 +1,39 @@
+#include "app/common/ui/FormControls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLabel *boldLabel(const QString &objectName, QWidget *parent, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLineEdit *numberBox(const QString &objectName, QWidget *parent, const QString &text)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(objectName);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QPushButton *defaultButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setDefault(true);
+    return button;
+}
+
+QPushButton *plainButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// A label in bold type, for the name or figure a window is about.
+QLabel *boldLabel(const QString &objectName, QWidget *parent, const QString &text = QString());
+
+// A box for a number or an amount, right-aligned as figures are.
+QLineEdit *numberBox(const QString &objectName, QWidget *parent, const QString &text = QString());
+
+// A window's buttons: the default one takes Enter anywhere in the window; the others take it
+// only while they have the focus.
+QPushButton *defaultButton(const QString &caption, const QString &objectName, QWidget *parent);
+QPushButton *plainButton(const QString &caption, const QString &objectName, QWidget *parent);

@@ -1,0 +1,30 @@
+#include "app/common/ui/TypingGrid.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QLineEdit>
+
+void setUpTypingGrid(QTableView *grid, const QList<int> &characters)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    setColumnWidthsInAverageCharacters(grid, characters);
+}
+
+void setColumnWidthsInAverageCharacters(QTableView *grid, const QList<int> &characters)
+{
+    const int character = grid->fontMetrics().averageCharWidth();
+    for (int column = 0; column < characters.size(); ++column)
+        grid->setColumnWidth(column, characters[column] * character + 8);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+void commitOpenEditors(QTableView *grid)
+{
+    for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            emit grid->itemDelegate()->commitData(editor);
+}
