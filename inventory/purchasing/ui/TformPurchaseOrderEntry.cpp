@@ -1,7 +1,9 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
+#include "app/common/ui/WaitCursor.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
@@ -9,7 +11,6 @@
 #include "inventory/search/PopupSearchLauncher.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -433,18 +433,9 @@ void TformPurchaseOrderEntry::showTotals()
 
 // ---- the lines ----
 
-int TformPurchaseOrderEntry::currentRow() const
-{
-    const QModelIndex current = m_gridItems->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformPurchaseOrderEntry::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridItems->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridItems, row, column, m_movingFocus);
 }
 
 // The looked-up and calculated cells, and the status of a finished line, hand the cursor on to
@@ -468,19 +459,9 @@ void TformPurchaseOrderEntry::cellEntered(const QModelIndex &current)
     selectLine(target);
 }
 
-void TformPurchaseOrderEntry::commitOpenEditor()
-{
-    QWidget *editor = m_gridItems->indexWidget(m_gridItems->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridItems, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridItems, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 void TformPurchaseOrderEntry::addItem()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const bool first = m_lines->lineCount() == 0;
     const int row = m_lines->appendLine();
     selectLine(row);
@@ -495,8 +476,8 @@ void TformPurchaseOrderEntry::addItem()
 
 void TformPurchaseOrderEntry::removeItem()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0)
         return;
     // A received line is cited by its receipt layer: it stays, as the order's delete keeps it.
@@ -512,16 +493,16 @@ void TformPurchaseOrderEntry::removeItem()
 
 void TformPurchaseOrderEntry::moveLineUp()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row >= 0)
         selectLine(m_lines->moveUp(row), m_gridItems->currentIndex().column());
 }
 
 void TformPurchaseOrderEntry::moveLineDown()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row >= 0)
         selectLine(m_lines->moveDown(row), m_gridItems->currentIndex().column());
 }
@@ -531,8 +512,8 @@ void TformPurchaseOrderEntry::editInventoryItem()
     const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
     if (!launcher)
         return;
-    commitOpenEditor();
-    int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    int row = grid::currentRow(m_gridItems);
     bool added = false;
     if (row < 0 || m_lines->isFinished(row)) {
         row = m_lines->appendLine();
@@ -574,7 +555,7 @@ void TformPurchaseOrderEntry::editInventoryItem()
 
 bool TformPurchaseOrderEntry::save()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const QString problem = validatePurchaseOrder(
         m_lucVendor->currentText(), m_lines->lines(), [this](qint64 item) { return m_lines->item(item); },
         [] { return Messages::confirm(pomessages::belowMinimumQuestion()); });
@@ -596,11 +577,7 @@ bool TformPurchaseOrderEntry::save()
         if (line.status != postatus::received())
             line.dateReceived = order.dateExpected;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         m_savedNumber = m_data.save(order, lines, m_lines->removedLines(), m_context.now());
     } catch (const PurchaseOrderRuleError &e) {
         Messages::error(e.message());

@@ -2,13 +2,14 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/GridEditing.h"
+#include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/ReceiveLineDelegate.h"
 #include "inventory/purchasing/ui/TformChangePOItem.h"
 #include "inventory/recipes/ui/GridColumns.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,12 +40,6 @@ QString zeroQuantityMessage()
 {
     return QStringLiteral("Enter the quantity received before changing the receive unit.");
 }
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -273,23 +267,14 @@ void TformPurchaseOrderReceive::showTotals()
 
 void TformPurchaseOrderReceive::updateLineButtons()
 {
-    const int row = currentRow();
+    const int row = grid::currentRow(m_gridItems);
     // A received line's unit is the unit its layer was counted in.
     m_btnChangeUnit->setEnabled(!m_viewMode && row >= 0 && !m_lines->isFinished(row));
 }
 
-int TformPurchaseOrderReceive::currentRow() const
-{
-    const QModelIndex current = m_gridItems->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformPurchaseOrderReceive::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridItems->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridItems, row, column, m_movingFocus);
 }
 
 // On a line still to receive the calculated cells hand the cursor on to its date; a finished
@@ -314,16 +299,6 @@ void TformPurchaseOrderReceive::cellEntered(const QModelIndex &current)
             return;
         }
     }
-}
-
-void TformPurchaseOrderReceive::commitOpenEditor()
-{
-    QWidget *editor = m_gridItems->indexWidget(m_gridItems->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridItems, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridItems, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 // ---- editing ----
@@ -352,7 +327,7 @@ void TformPurchaseOrderReceive::receivedDateChosen(const QDate &date)
 {
     if (m_viewMode || !date.isValid())
         return;
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     m_lines->setDateOfOpenLines(date);
     selectLine(0, ReceiveLinesModel::ReceivedColumn);
 }
@@ -361,8 +336,8 @@ void TformPurchaseOrderReceive::backOrder()
 {
     if (m_viewMode)
         return;
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0)
         return;
     const ReceiveLinesModel::BackOrderResult result
@@ -378,8 +353,8 @@ void TformPurchaseOrderReceive::changeReceiveUnit()
 {
     if (m_viewMode)
         return;
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0 || m_lines->isFinished(row))
         return;
     const PurchaseOrderLine &line = m_lines->line(row);
@@ -403,7 +378,7 @@ bool TformPurchaseOrderReceive::hold()
         reject();
         return true;
     }
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());
@@ -438,7 +413,7 @@ bool TformPurchaseOrderReceive::saveAndReceive()
 {
     if (m_viewMode)
         return false;
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());

@@ -2,6 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/GridEditing.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
@@ -9,14 +11,12 @@
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/recipes/ui/GridColumns.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -197,10 +197,7 @@ void TformShoppingList::BuildShoppingList()
     m_cbFilter->addItems(m_model->vendorNames());
     m_btnCreate->setEnabled(!m_model->isEmpty());
     m_btnInventoryEdit->setEnabled(!m_model->isEmpty());
-    if (m_model->rowCount() > 0) {
-        QScopedValueRollback<bool> guard(m_movingFocus, true);
-        m_grid->setCurrentIndex(m_model->index(0, ShoppingListModel::SelectedColumn));
-    }
+    grid::selectCell(m_grid, 0, ShoppingListModel::SelectedColumn, m_movingFocus);
 }
 
 QString TformShoppingList::orderTotalText() const
@@ -211,16 +208,6 @@ QString TformShoppingList::orderTotalText() const
 bool TformShoppingList::allowed(int operation) const
 {
     return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
-}
-
-void TformShoppingList::commitOpenEditor()
-{
-    QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 // The cells the user only reads hand the cursor to the row's quantity; past the extended cost it
@@ -248,13 +235,12 @@ void TformShoppingList::cellEntered(const QModelIndex &current)
     default:
         return;
     }
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_grid->setCurrentIndex(target);
+    grid::selectCell(m_grid, target.row(), target.column(), m_movingFocus);
 }
 
 void TformShoppingList::chooseSelection(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     m_model->chooseSelection(entry);
     const int index = m_cbSelect->findText(entry, Qt::MatchExactly);
     if (index >= 0 && m_cbSelect->currentIndex() != index)
@@ -263,7 +249,7 @@ void TformShoppingList::chooseSelection(const QString &entry)
 
 void TformShoppingList::chooseFilter(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     if (entry == ShoppingListModel::allEntry())
         m_model->setVendorFilter(std::nullopt);
     else
@@ -275,7 +261,7 @@ void TformShoppingList::chooseFilter(const QString &entry)
 
 void TformShoppingList::chooseSort(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     const std::optional<ShoppingListTable::Sort> sort = ShoppingListTable::sortNamed(entry);
     if (!sort || entry == m_sortShown)
         return;
@@ -292,10 +278,7 @@ void TformShoppingList::chooseSort(const QString &entry)
         m_cbSort->setCurrentIndex(m_cbSort->findText(entry, Qt::MatchExactly));
     }
     m_model->setSort(*sort);
-    if (m_model->rowCount() > 0) {
-        QScopedValueRollback<bool> guard(m_movingFocus, true);
-        m_grid->setCurrentIndex(m_model->index(0, ShoppingListModel::SelectedColumn));
-    }
+    grid::selectCell(m_grid, 0, ShoppingListModel::SelectedColumn, m_movingFocus);
 }
 
 void TformShoppingList::addInventory()
@@ -320,7 +303,7 @@ void TformShoppingList::editInventory()
 
 bool TformShoppingList::createPurchaseOrders()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     // Orders are made here as in every other place: only by who may make them.
     if (!allowed(permission::PurchaseOrders)) {
         Messages::plain(permission::accessDeniedText());
@@ -330,11 +313,7 @@ bool TformShoppingList::createPurchaseOrders()
     options.changeInventoryPrice = m_context.optionBoolean(QStringLiteral("Change Inventory Price"));
     options.receivedDefault = m_context.optionBoolean(QStringLiteral("Received Default"));
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         m_createdOrders = ShoppingListData(m_context.database)
                               .createPurchaseOrders(m_model->rowsForOrders(), options, m_context.now());
     } catch (const db::DbError &e) {

@@ -1,7 +1,9 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "app/help/ui/HelpViewer.h"
@@ -15,7 +17,6 @@
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/search/PopupSearchLauncher.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
@@ -675,18 +675,9 @@ void TformRecipeEntry::productCodeLeft()
 
 // ---- the lines ----
 
-int TformRecipeEntry::currentRow() const
-{
-    const QModelIndex current = m_gridInventory->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformRecipeEntry::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridInventory->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridInventory, row, column, m_movingFocus);
 }
 
 // A cell that cannot be edited hands the focus on to the next line's item (past read-only copied
@@ -706,19 +697,9 @@ void TformRecipeEntry::cellEntered(const QModelIndex &current)
     selectLine(target);
 }
 
-void TformRecipeEntry::commitOpenEditor()
-{
-    QWidget *editor = m_gridInventory->indexWidget(m_gridInventory->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridInventory, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridInventory, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 void TformRecipeEntry::addItem()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     const int row = m_lines->appendLine();
     selectLine(row);
     m_gridInventory->setFocus();
@@ -726,8 +707,8 @@ void TformRecipeEntry::addItem()
 
 void TformRecipeEntry::removeItem()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     if (!Messages::confirm(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
@@ -738,8 +719,8 @@ void TformRecipeEntry::removeItem()
 
 void TformRecipeEntry::moveLineUp()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     selectLine(m_lines->moveUp(row), m_gridInventory->currentIndex().column());
@@ -747,8 +728,8 @@ void TformRecipeEntry::moveLineUp()
 
 void TformRecipeEntry::moveLineDown()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     selectLine(m_lines->moveDown(row), m_gridInventory->currentIndex().column());
@@ -756,7 +737,7 @@ void TformRecipeEntry::moveLineDown()
 
 void TformRecipeEntry::addSubRecipe()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     try {
         // Neither the recipe itself nor a recipe that includes it may become its sub-recipe.
         const QList<qint64> excluded = numbersOf(
@@ -778,7 +759,7 @@ void TformRecipeEntry::addSubRecipe()
 
 void TformRecipeEntry::removeSubRecipe()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     QString result;
     m_chooser(
         this, numberList(numbersOf({ 0 }, m_lines->subRecipes())), QString::number(m_recipe.number), result, true);
@@ -791,8 +772,8 @@ void TformRecipeEntry::editInventoryItem()
     const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
     if (!launcher)
         return;
-    commitOpenEditor();
-    int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    int row = grid::currentRow(m_gridInventory);
     if (row < 0 || m_lines->isCopied(row)) {
         row = m_lines->appendLine();
         selectLine(row);
@@ -825,7 +806,7 @@ void TformRecipeEntry::editInventoryItem()
 
 bool TformRecipeEntry::save()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     const Recipe draft = currentRecipe();
     const QString typeProblem = subRecipeTypeError(draft, m_lines->lines());
     if (!typeProblem.isEmpty()) {
@@ -844,11 +825,7 @@ bool TformRecipeEntry::save()
             Messages::error(problem);
             return false;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         result = m_data.save(
             draft, m_lines->lines(), recipeCostShown(m_lines->cost()), m_context.now(), m_context.serverClock());
     } catch (const RecipeRuleError &e) {
