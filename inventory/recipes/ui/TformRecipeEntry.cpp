@@ -4,8 +4,8 @@
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
-#include "app/dialogs/ui/TformTypeEntry.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
+#include "app/dialogs/ui/TypeListCombo.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/recipes/RecipeCost.h"
@@ -450,11 +450,7 @@ void TformRecipeEntry::loadLookups()
 
 void TformRecipeEntry::loadCategories()
 {
-    try {
-        LoadTypeListCombo(m_lucRecipeCategory, m_categories);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::loadCombo(m_lucRecipeCategory, m_categories);
 }
 
 void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> &lines)
@@ -463,9 +459,7 @@ void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> 
     m_edName->setText(recipe.name);
     m_edDescription->setText(recipe.description);
     m_lucProductCode->setEditText(recipe.productCode);
-    m_lucRecipeCategory->setCurrentIndex(m_lucRecipeCategory->findText(recipe.category, Qt::MatchExactly));
-    m_lucRecipeCategory->setEditText(recipe.category);
-    m_categoryChecked = recipe.category;
+    typelist::showInCombo(m_lucRecipeCategory, recipe.category, m_categoryChecked);
     m_edYield->setText(recipe.yield == 0 ? QString() : recipeNumberText(recipe.yield, 5));
     m_cbYieldDescription->setEditText(recipe.yieldDescription);
     int produced = 0;
@@ -623,37 +617,12 @@ void TformRecipeEntry::updateLineButtons()
 
 void TformRecipeEntry::categoryLeft()
 {
-    const QString text = m_lucRecipeCategory->currentText();
-    if (text == m_categoryChecked)
-        return;
-    if (text.isEmpty() || m_lucRecipeCategory->findText(text, Qt::MatchExactly) >= 0) {
-        m_categoryChecked = text;
-        return;
-    }
-    bool accept = true;
-    try {
-        AddTypeListItem(m_lucRecipeCategory, m_categories, text, accept);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        accept = false;
-    }
-    if (!accept) {
-        m_lucRecipeCategory->setEditText(m_categoryChecked);
-        return;
-    }
-    m_categoryChecked = text;
-    loadCategories();
-    m_lucRecipeCategory->setCurrentIndex(m_lucRecipeCategory->findText(text, Qt::MatchExactly));
+    typelist::comboLeft(m_lucRecipeCategory, m_categories, m_categoryChecked);
 }
 
 void TformRecipeEntry::editCategories()
 {
-    try {
-        EditTypeList(this, m_lucRecipeCategory, {}, m_categories);
-        m_categoryChecked = m_lucRecipeCategory->currentText();
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::editList(this, m_lucRecipeCategory, m_categories, m_categoryChecked);
 }
 
 void TformRecipeEntry::productCodeLeft()
