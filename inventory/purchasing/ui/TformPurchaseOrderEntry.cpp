@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
@@ -27,13 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QDateEdit *datePicker(const char *name, QWidget *parent)
 {
@@ -106,7 +100,7 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_dtcOrder = datePicker("dtcOrder", panel);
     m_dtcExpected = datePicker("dtcExpected", panel);
     m_dtcReceived = datePicker("dtcReceived", panel);
-    m_lblDateReceived = captionFor(QStringLiteral("Date Received:"), m_dtcReceived, panel);
+    m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
     m_dtcReceived->setEnabled(false);
     m_dtcReceived->setVisible(false);
     m_lblDateReceived->setVisible(false);
@@ -124,13 +118,13 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     auto *vendorRow = new QHBoxLayout;
     vendorRow->addWidget(m_lucVendor, 1);
     vendorRow->addWidget(m_speedButton1);
-    grid->addWidget(captionFor(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addLayout(vendorRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Purchase Order Number:"), panel), 0, 3);
     grid->addWidget(m_lblPONumber, 0, 4);
-    grid->addWidget(captionFor(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
     grid->addWidget(m_dtcOrder, 1, 1, Qt::AlignLeft);
-    grid->addWidget(captionFor(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
     grid->addWidget(m_dtcExpected, 2, 1, Qt::AlignLeft);
     grid->addWidget(m_lblDateReceived, 3, 0);
     grid->addWidget(m_dtcReceived, 3, 1, Qt::AlignLeft);
@@ -155,7 +149,7 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
     m_gridItems->verticalHeader()->hide();
     const int total = setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
     m_gridItems->setMinimumSize(std::min(total + 24, 1000), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
-    column->addWidget(captionFor(QStringLiteral("Items on Order:"), m_gridItems, panel));
+    column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
 
     auto button = [panel](const QString &caption, const char *name) {
         auto *result = new QPushButton(caption, panel);

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString blankDateMessage()
 {
@@ -96,20 +90,20 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_dtcReceived = new OptionalDateEdit(panel);
     m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
     m_dtcReceived->setCalendarPopup(true);
-    m_lblDateReceived = captionFor(QStringLiteral("Date Received:"), m_dtcReceived, panel);
+    m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
     m_lblPONumber = new QLabel(panel);
     m_lblPONumber->setObjectName(QStringLiteral("lblPONumber"));
     QFont bold = m_lblPONumber->font();
     bold.setBold(true);
     m_lblPONumber->setFont(bold);
 
-    grid->addWidget(captionFor(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addWidget(m_lucVendor, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Purchase Order Number:"), panel), 0, 3);
     grid->addWidget(m_lblPONumber, 0, 4);
-    grid->addWidget(captionFor(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
     grid->addWidget(m_dtcOrder, 1, 1, Qt::AlignLeft);
-    grid->addWidget(captionFor(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
     grid->addWidget(m_dtcExpected, 2, 1, Qt::AlignLeft);
     grid->addWidget(m_lblDateReceived, 3, 0);
     grid->addWidget(m_dtcReceived, 3, 1, Qt::AlignLeft);
@@ -132,7 +126,7 @@ QWidget *TformPurchaseOrderReceive::buildLinesPanel()
     m_gridItems->horizontalHeader()->setMinimumHeight(m_gridItems->fontMetrics().height() * 2 + 8);
     const int total = setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
     m_gridItems->setMinimumSize(std::min(total + 24, 1200), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
-    column->addWidget(captionFor(QStringLiteral("Items on Order:"), m_gridItems, panel));
+    column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
     column->addWidget(m_gridItems, 1);
     return panel;
 }
@@ -160,7 +154,7 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     row->addWidget(m_btnBackOrder);
     row->addWidget(m_btnChangeUnit);
     row->addStretch(1);
-    row->addWidget(captionFor(QStringLiteral("Transportation, taxes or fees:"), m_edFees, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Transportation, taxes or fees:"), m_edFees, panel));
     row->addWidget(m_edFees);
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("Received Order Total:"), panel));

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
@@ -72,13 +73,6 @@ protected:
     }
 };
 
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 TformShoppingList::TformShoppingList(PurchasingContext context, QWidget *parent)
@@ -145,13 +139,13 @@ QWidget *TformShoppingList::buildChoicePanel()
     bold.setBold(true);
     m_labOrderTotal->setFont(bold);
 
-    row->addWidget(captionFor(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
     row->addWidget(m_cbSelect);
     row->addSpacing(12);
-    row->addWidget(captionFor(QStringLiteral("Filter by Vendor:"), m_cbFilter, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Filter by Vendor:"), m_cbFilter, panel));
     row->addWidget(m_cbFilter);
     row->addSpacing(12);
-    row->addWidget(captionFor(QStringLiteral("Sort:"), m_cbSort, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, panel));
     row->addWidget(m_cbSort);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Order Total:"), panel));

@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
@@ -107,13 +108,6 @@ QPixmap menuEngineeringPicture(const QColor &ink)
     painter.drawLine(1, 8, 14, 8);
     painter.fillRect(10, 3, 3, 3, ink);
     return picture;
-}
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 } // namespace
@@ -223,19 +217,19 @@ QWidget *TformRecipeEntry::buildRecipePanel()
     m_labYieldHint->setObjectName(QStringLiteral("labYieldHint"));
     m_labYieldHint->setWordWrap(true);
 
-    grid->addWidget(captionFor(QStringLiteral("Name:"), m_edName, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Name:"), m_edName, panel), 0, 0);
     grid->addWidget(m_edName, 0, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Description:"), m_edDescription, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Description:"), m_edDescription, panel), 1, 0);
     grid->addWidget(m_edDescription, 1, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Product Code:"), m_lucProductCode, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Product Code:"), m_lucProductCode, panel), 2, 0);
     grid->addWidget(m_lucProductCode, 2, 1);
-    grid->addWidget(captionFor(QStringLiteral("Category:"), m_lucRecipeCategory, panel), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Category:"), m_lucRecipeCategory, panel), 3, 0);
     grid->addWidget(m_lucRecipeCategory, 3, 1, 1, 2);
     grid->addWidget(m_sbEditCategory, 3, 3);
-    grid->addWidget(captionFor(QStringLiteral("Yield:"), m_edYield, panel), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Yield:"), m_edYield, panel), 4, 0);
     grid->addWidget(m_edYield, 4, 1);
     grid->addWidget(m_cbYieldDescription, 4, 2);
-    grid->addWidget(captionFor(QStringLiteral("Production Item:"), m_lucInventoryItem, panel), 5, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Production Item:"), m_lucInventoryItem, panel), 5, 0);
     grid->addWidget(m_lucInventoryItem, 5, 1, 1, 3);
     grid->addWidget(m_labYieldHint, 6, 1, 1, 3);
     grid->setColumnStretch(1, 1);
@@ -293,9 +287,9 @@ QWidget *TformRecipeEntry::buildFiguresPanel()
         bold->setFont(font);
     }
 
-    grid->addWidget(captionFor(QStringLiteral("Menu Price:"), m_edMenuPrice, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Menu Price:"), m_edMenuPrice, panel), 0, 0);
     grid->addWidget(m_edMenuPrice, 0, 1);
-    grid->addWidget(captionFor(QStringLiteral("Ideal Food Cost %:"), m_edActualFoodCost, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Ideal Food Cost %:"), m_edActualFoodCost, panel), 1, 0);
     grid->addWidget(m_edActualFoodCost, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Actual Food Cost %:"), panel), 2, 0);
     grid->addWidget(m_labActualFoodCost, 2, 1);
