@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "inventory/lines/ItemListOrder.h"
 
 #include <algorithm>
 
@@ -72,10 +73,7 @@ QList<PurchaseItem> PurchaseOrderLinesModel::filteredItems() const
     for (const PurchaseItem &item : m_items)
         if (itemPassesFilter(item))
             items.append(item);
-    std::sort(items.begin(), items.end(), [](const PurchaseItem &a, const PurchaseItem &b) {
-        const int order = a.description.compare(b.description, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(items, &PurchaseItem::description);
     return items;
 }
 

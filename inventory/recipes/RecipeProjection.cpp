@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
 #include <QLocale>
@@ -36,10 +37,7 @@ QList<RecipeProjectionData::RecipeRow> RecipeProjectionData::recipes() const
     QList<RecipeRow> rows;
     while (q.next())
         rows.append({ q.value(0).toLongLong(), q.value(1).toString() });
-    std::stable_sort(rows.begin(), rows.end(), [](const RecipeRow &a, const RecipeRow &b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(rows, &RecipeRow::name);
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
@@ -36,32 +37,18 @@ public:
     // The quantity and the cost are typed as every number of the program is.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
-                                                                            : QStringLiteral("edOrderQuantity"));
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
+        return celleditor::numberEdit(parent,
+            index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
+                                                            : QStringLiteral("edOrderQuantity"));
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        auto *edit = static_cast<QLineEdit *>(editor);
-        edit->setText(index.data(Qt::DisplayRole).toString());
-        edit->selectAll();
+        celleditor::showCellText(static_cast<QLineEdit *>(editor), index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        const QString text = static_cast<QLineEdit *>(editor)->text();
-        std::optional<double> value;
-        if (text.trimmed().isEmpty())
-            value = 0.0;
-        else if (index.column() == ShoppingListModel::CostColumn) {
-            if (const std::optional<Money> cost = typed::parseMoney(text))
-                value = cost->toDouble();
-        } else {
-            value = typed::parseNumber(text);
-        }
-        if (value && *value != index.data(Qt::EditRole).toDouble())
-            model->setData(index, *value);
+        celleditor::commitNumber(
+            static_cast<QLineEdit *>(editor), model, index, index.column() == ShoppingListModel::CostColumn);
     }
 
 protected:

@@ -9,6 +9,7 @@
 #include "app/dialogs/ui/TypeListCombo.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -426,10 +427,7 @@ void TformRecipeEntry::loadLookups()
     }
 
     QList<RecipeItemInfo> items = m_lines->items().values();
-    std::sort(items.begin(), items.end(), [](const RecipeItemInfo &a, const RecipeItemInfo &b) {
-        const int order = a.description.compare(b.description, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(items, &RecipeItemInfo::description);
     auto *produced = static_cast<QStandardItemModel *>(m_lucInventoryItem->model());
     produced->removeRows(0, produced->rowCount());
     auto *none = new QStandardItem();
