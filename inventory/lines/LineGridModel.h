@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <functional>
 
-// The grid over the lines of a document held in memory until it is saved (an order, its
-// receiving, a recipe): one row per shown line, a fixed set of titled columns, and cells whose
-// editability is the document's rule. Every line the user changes is stamped with the local
-// clock; every change of the lines is announced by linesChanged().
+// A grid over lines held in memory (an order, its receiving, a recipe, a projection, a
+// shopping list): one row per shown line, a fixed set of titled columns, and cells whose
+// editability is the owner's rule. Lines the user changes are stamped with the local clock;
+// changes of the lines are announced by linesChanged().
 class LineGridModel : public QAbstractTableModel
 {
     Q_OBJECT
