@@ -5,8 +5,29 @@
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace typelist {
+
+QComboBox *newCombo(QWidget *parent, const QString &objectName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(TypeListTable::DescriptionLength);
+    return combo;
+}
+
+QToolButton *newEditButton(QWidget *parent, const QString &objectName, const QString &toolTip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(toolTip);
+    return button;
+}
 
 void loadCombo(QComboBox *combo, const TypeListTable &lookup)
 {

@@ -179,15 +179,9 @@ void TformInventoryEntry::buildControls()
 QGroupBox *TformInventoryEntry::buildItemBox()
 {
     m_edDescription = textEdit("edDescription", DescriptionSize);
-    m_lucCategory = new QComboBox(this);
-    m_lucCategory->setObjectName(QStringLiteral("lucCategory"));
-    m_lucCategory->setEditable(true);
-    m_lucCategory->setInsertPolicy(QComboBox::NoInsert);
-    m_lucCategory->lineEdit()->setMaxLength(TypeListTable::DescriptionLength);
-    m_sbEditProduct = new QToolButton(this);
-    m_sbEditProduct->setObjectName(QStringLiteral("sbEditProduct"));
-    m_sbEditProduct->setText(QStringLiteral("..."));
-    m_sbEditProduct->setToolTip(QStringLiteral("Edit the categories"));
+    m_lucCategory = typelist::newCombo(this, QStringLiteral("lucCategory"));
+    m_sbEditProduct
+        = typelist::newEditButton(this, QStringLiteral("sbEditProduct"), QStringLiteral("Edit the categories"));
     m_edLocation = textEdit("edLocation", LocationSize);
     m_edBin = new QLineEdit(this);
     m_edBin->setObjectName(QStringLiteral("edBin"));

@@ -186,15 +186,9 @@ QWidget *TformRecipeEntry::buildRecipePanel()
     // Code and description side by side in the drop-down, the code in the box.
     setTwoColumnDropDown(m_lucProductCode, 8, 24);
 
-    m_lucRecipeCategory = new QComboBox(panel);
-    m_lucRecipeCategory->setObjectName(QStringLiteral("lucRecipeCategory"));
-    m_lucRecipeCategory->setEditable(true);
-    m_lucRecipeCategory->setInsertPolicy(QComboBox::NoInsert);
-    m_lucRecipeCategory->lineEdit()->setMaxLength(TypeListTable::DescriptionLength);
-    m_sbEditCategory = new QToolButton(panel);
-    m_sbEditCategory->setObjectName(QStringLiteral("sbEditCategory"));
-    m_sbEditCategory->setText(QStringLiteral("..."));
-    m_sbEditCategory->setToolTip(QStringLiteral("Edit the categories"));
+    m_lucRecipeCategory = typelist::newCombo(panel, QStringLiteral("lucRecipeCategory"));
+    m_sbEditCategory
+        = typelist::newEditButton(panel, QStringLiteral("sbEditCategory"), QStringLiteral("Edit the categories"));
 
     m_edYield = new QLineEdit(panel);
     m_edYield->setObjectName(QStringLiteral("edYield"));
