@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
@@ -105,11 +106,7 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_dtcReceived->setVisible(false);
     m_lblDateReceived->setVisible(false);
 
-    m_lblPONumber = new QLabel(panel);
-    m_lblPONumber->setObjectName(QStringLiteral("lblPONumber"));
-    QFont bold = m_lblPONumber->font();
-    bold.setBold(true);
-    m_lblPONumber->setFont(bold);
+    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
 
     m_cbFilter = new QCheckBox(QStringLiteral("Show only items for this vendor"), panel);
     m_cbFilter->setObjectName(QStringLiteral("cbFilter"));
@@ -188,11 +185,7 @@ QWidget *TformPurchaseOrderEntry::buildTotalPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Order Total:"), panel));
     row->addWidget(m_labOrderTotal);

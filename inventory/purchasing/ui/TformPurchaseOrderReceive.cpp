@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
@@ -91,11 +92,7 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
     m_dtcReceived->setCalendarPopup(true);
     m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
-    m_lblPONumber = new QLabel(panel);
-    m_lblPONumber->setObjectName(QStringLiteral("lblPONumber"));
-    QFont bold = m_lblPONumber->font();
-    bold.setBold(true);
-    m_lblPONumber->setFont(bold);
+    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
 
     grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addWidget(m_lucVendor, 0, 1);
@@ -140,11 +137,7 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     m_edFees->setObjectName(QStringLiteral("edFees"));
     m_edFees->setAlignment(Qt::AlignRight);
     m_edFees->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
     m_btnBackOrder = new QPushButton(QStringLiteral("Backorder Item"), panel);
     m_btnBackOrder->setObjectName(QStringLiteral("btnBackOrder"));
     m_btnBackOrder->setAutoDefault(false);

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/CellEditors.h"
 #include "app/common/ui/GridEditing.h"
@@ -120,11 +121,7 @@ QWidget *TformShoppingList::buildChoicePanel()
     m_sortShown = m_cbSort->currentText();
     for (QComboBox *combo : { m_cbSelect, m_cbFilter, m_cbSort })
         combo->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
 
     row->addWidget(buddyLabel(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
     row->addWidget(m_cbSelect);

@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
@@ -276,11 +277,8 @@ QWidget *TformRecipeEntry::buildFiguresPanel()
     m_labRecipeCost = figure("labRecipeCost");
     m_labSuggestedPrice = figure("labSuggestedPrice");
     auto *suggestedCaption = new QLabel(QStringLiteral("Suggested Price:"), panel);
-    for (QLabel *bold : { suggestedCaption, m_labSuggestedPrice }) {
-        QFont font = bold->font();
-        font.setBold(true);
-        bold->setFont(font);
-    }
+    for (QLabel *bold : { suggestedCaption, m_labSuggestedPrice })
+        makeBold(bold);
 
     grid->addWidget(buddyLabel(QStringLiteral("Menu Price:"), m_edMenuPrice, panel), 0, 0);
     grid->addWidget(m_edMenuPrice, 0, 1);
