@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
+#include "inventory/lines/ItemListOrder.h"
 
 #include <algorithm>
 
@@ -15,8 +16,11 @@ bool shownPosition(int position)
 } // namespace
 
 PurchaseOrderLinesModel::PurchaseOrderLinesModel(QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_now([] { return QDateTime::currentDateTime(); })
+    : LineGridModel(
+        { QStringLiteral("Inventory Description"), QStringLiteral("Quantity Ordered"), QStringLiteral("Cost"),
+            QStringLiteral("Extended Cost"), QStringLiteral("Order Unit"), QStringLiteral("Status"),
+            QStringLiteral("Vendor Description"), QStringLiteral("Received Cost") },
+        parent)
     , m_stockOnHand([](qint64) { return 0.0; })
 {
 }
@@ -38,8 +42,7 @@ void PurchaseOrderLinesModel::setItems(QHash<qint64, PurchaseItem> items)
 void PurchaseOrderLinesModel::updateItem(const PurchaseItem &item)
 {
     m_items.insert(item.number, item);
-    if (!m_lines.isEmpty())
-        emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+    rowsChangedFrom(0);
 }
 
 const PurchaseItem *PurchaseOrderLinesModel::item(qint64 number) const
@@ -70,10 +73,7 @@ QList<PurchaseItem> PurchaseOrderLinesModel::filteredItems() const
     for (const PurchaseItem &item : m_items)
         if (itemPassesFilter(item))
             items.append(item);
-    std::sort(items.begin(), items.end(), [](const PurchaseItem &a, const PurchaseItem &b) {
-        const int order = a.description.compare(b.description, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(items, &PurchaseItem::description);
     return items;
 }
 
@@ -101,42 +101,6 @@ Money PurchaseOrderLinesModel::total() const
     return purchaseOrderTotal(allLines());
 }
 
-int PurchaseOrderLinesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int PurchaseOrderLinesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant PurchaseOrderLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case DescriptionColumn:
-        return QStringLiteral("Inventory Description");
-    case QuantityColumn:
-        return QStringLiteral("Quantity Ordered");
-    case CostColumn:
-        return QStringLiteral("Cost");
-    case ExtendedCostColumn:
-        return QStringLiteral("Extended Cost");
-    case OrderUnitColumn:
-        return QStringLiteral("Order Unit");
-    case StatusColumn:
-        return QStringLiteral("Status");
-    case VendorDescriptionColumn:
-        return QStringLiteral("Vendor Description");
-    case ReceivedCostColumn:
-        return QStringLiteral("Received Cost");
-    default:
-        return {};
-    }
-}
-
 bool PurchaseOrderLinesModel::isFinished(int row) const
 {
     return row >= 0 && row < lineCount() && m_lines[row].isFinished();
@@ -156,16 +120,6 @@ bool PurchaseOrderLinesModel::isGreyed(int row, int column) const
         return true;
     return column == OrderUnitColumn || column == StatusColumn || column == ExtendedCostColumn
         || column == VendorDescriptionColumn;
-}
-
-Qt::ItemFlags PurchaseOrderLinesModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isEditable(index.row(), index.column()))
-        result |= Qt::ItemIsEditable;
-    return result;
 }
 
 QVariant PurchaseOrderLinesModel::data(const QModelIndex &index, int role) const
@@ -228,12 +182,6 @@ QVariant PurchaseOrderLinesModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void PurchaseOrderLinesModel::lineEdited(int row)
-{
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    emit linesChanged();
-}
-
 bool PurchaseOrderLinesModel::applyItem(int row, qint64 number)
 {
     if (row < 0 || row >= lineCount() || isFinished(row) || number == 0)
@@ -244,7 +192,7 @@ bool PurchaseOrderLinesModel::applyItem(int row, qint64 number)
     PurchaseOrderLine &line = m_lines[row];
     line.item = number;
     line.quantityOrdered = suggestOrderQuantity(*chosen, m_stockOnHand(number));
-    fillLineFromItem(line, *chosen, m_now());
+    fillLineFromItem(line, *chosen, now());
     lineEdited(row);
     return true;
 }
@@ -265,9 +213,9 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
             return false;
         line.quantityOrdered = Round5(quantity);
         if (const PurchaseItem *lineItem = item(line.item))
-            orderQuantityEntered(line, *lineItem, m_now());
+            orderQuantityEntered(line, *lineItem, now());
         else
-            line.dateModified = m_now();
+            line.dateModified = now();
         break;
     }
     case CostColumn: {
@@ -276,9 +224,9 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
             return false;
         line.orderCost = Money::fromDouble(cost);
         if (const PurchaseItem *lineItem = item(line.item))
-            orderCostEntered(line, *lineItem, m_now());
+            orderCostEntered(line, *lineItem, now());
         else
-            line.dateModified = m_now();
+            line.dateModified = now();
         break;
     }
     case ReceivedCostColumn: {
@@ -286,7 +234,7 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
         if (!ok)
             return false;
         line.receivedCost = cost;
-        line.dateModified = m_now();
+        line.dateModified = now();
         break;
     }
     default:
@@ -303,7 +251,7 @@ int PurchaseOrderLinesModel::appendLine()
     line.status = postatus::open();
     line.received = m_receivedDefault;
     line.changeCost = m_changeCostDefault;
-    line.dateModified = m_now();
+    line.dateModified = now();
     const int row = lineCount();
     beginInsertRows({}, row, row);
     m_lines.append(line);
@@ -335,14 +283,12 @@ int PurchaseOrderLinesModel::removeLine(int row)
     endRemoveRows();
     const int count = lineCount();
     // The lines that followed close the gap; removing the last line moves nothing.
-    if (row < count) {
-        int position = removed.position;
-        for (int k = row; k < count; ++k) {
-            m_lines[k].position = position++;
-            m_lines[k].dateModified = m_now();
-        }
-        emit dataChanged(index(row, 0), index(count - 1, ColumnCount - 1));
+    int position = removed.position;
+    for (int k = row; k < count; ++k) {
+        m_lines[k].position = position++;
+        m_lines[k].dateModified = now();
     }
+    rowsChangedFrom(row);
     emit linesChanged();
     return row < count ? row : row - 1;
 }
@@ -353,13 +299,13 @@ int PurchaseOrderLinesModel::moveUp(int row)
         return row;
     const int position = m_lines[row].position;
     m_lines[row].position = position - 1;
-    m_lines[row].dateModified = m_now();
+    m_lines[row].dateModified = now();
     if (row == 0) {
         lineEdited(row);
         return row;
     }
     m_lines[row - 1].position = position;
-    m_lines[row - 1].dateModified = m_now();
+    m_lines[row - 1].dateModified = now();
     beginMoveRows({}, row, row, {}, row - 1);
     m_lines.swapItemsAt(row, row - 1);
     endMoveRows();
@@ -373,13 +319,13 @@ int PurchaseOrderLinesModel::moveDown(int row)
         return row;
     const int position = m_lines[row].position;
     m_lines[row].position = position + 1;
-    m_lines[row].dateModified = m_now();
+    m_lines[row].dateModified = now();
     if (row == lineCount() - 1) {
         lineEdited(row);
         return row;
     }
     m_lines[row + 1].position = position;
-    m_lines[row + 1].dateModified = m_now();
+    m_lines[row + 1].dateModified = now();
     beginMoveRows({}, row, row, {}, row + 2);
     m_lines.swapItemsAt(row, row + 1);
     endMoveRows();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "inventory/lines/LineGridModel.h"
 #include "inventory/purchasing/PurchaseOrder.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -10,7 +10,7 @@
 // The lines of the order in the entry, held in memory until the order is saved, in position
 // order. Lines whose position lies outside 0 to 999 are not shown but kept (and counted in the
 // total). "Received" and "Cancelled" lines are read-only. The columns are the entry's grid.
-class PurchaseOrderLinesModel : public QAbstractTableModel
+class PurchaseOrderLinesModel : public LineGridModel
 {
     Q_OBJECT
 public:
@@ -25,15 +25,12 @@ public:
         ReceivedCostColumn,
         ColumnCount
     };
-    // True for a cell shown on the button face: every cell of a finished line and the looked-up
-    // and calculated cells of the others.
-    static constexpr int GreyedRole = Qt::UserRole + 1;
+    // Greyed (GreyedRole), shown on the button face: every cell of a finished line and the
+    // looked-up and calculated cells of the others.
     static constexpr int LastShownPosition = 999;
 
     explicit PurchaseOrderLinesModel(QObject *parent = nullptr);
 
-    // The local clock that stamps every line the user changes.
-    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // The stock on hand of an item, in units, for the suggested quantity.
     void setStockOnHand(std::function<double(qint64)> stockOnHand) { m_stockOnHand = std::move(stockOnHand); }
     // What a new line starts with: the options "Received Default" and "Change Inventory Price".
@@ -57,22 +54,18 @@ public:
     QList<PurchaseOrderLine> allLines() const;
     const QList<PurchaseOrderLine> &lines() const { return m_lines; }
     const PurchaseOrderLine &line(int row) const { return m_lines.at(row); }
-    int lineCount() const { return int(m_lines.size()); }
+    int lineCount() const override { return int(m_lines.size()); }
     // Stored lines the user removed.
     const QList<qint64> &removedLines() const { return m_removed; }
     Money total() const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // The item (its number), the ordered cases, the case price or the cost of one receive unit of
     // a line that is not finished; each runs the rule of its column.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isFinished(int row) const;
-    bool isEditable(int row, int column) const;
+    bool isEditable(int row, int column) const override;
     bool isGreyed(int row, int column) const;
 
     // Chooses the row's item: the suggested cases and the item's figures. False when the line
@@ -91,18 +84,11 @@ public:
     int moveUp(int row);
     int moveDown(int row);
 
-signals:
-    // After every change of a line's content, its order or the set of lines.
-    void linesChanged();
-
 private:
-    void lineEdited(int row);
-
     QList<PurchaseOrderLine> m_lines;
     QList<PurchaseOrderLine> m_hidden;
     QList<qint64> m_removed;
     QHash<qint64, PurchaseItem> m_items;
-    std::function<QDateTime()> m_now;
     std::function<double(qint64)> m_stockOnHand;
     bool m_receivedDefault = false;
     bool m_changeCostDefault = false;

@@ -115,17 +115,22 @@ void PurchaseOrderReceiver::writeHeader(const PurchaseOrder &order, bool close)
             close ? postatus::closed() : (order.status.isEmpty() ? postatus::open() : order.status), order.number });
 }
 
+QString PurchaseOrderReceiver::lockAndWriteLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines)
+{
+    const QString status = m_data.lockOrder(order.number);
+    if (status == postatus::closed())
+        throw PurchaseOrderRuleError(orderClosedMeanwhileMessage());
+    m_data.writeLines(order.number, lines, {});
+    return status;
+}
+
 void PurchaseOrderReceiver::hold(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines)
 {
     if (!order.dateReceived.isValid())
         throw PurchaseOrderRuleError(blankDateMessage());
     db::Transaction transaction(m_data.database());
-    const QString status = m_data.lockOrder(order.number);
-    if (status == postatus::closed())
-        throw PurchaseOrderRuleError(orderClosedMeanwhileMessage());
-    m_data.writeLines(order.number, lines, {});
     PurchaseOrder stored = order;
-    stored.status = status;
+    stored.status = lockAndWriteLines(order, lines);
     writeHeader(stored, false);
     transaction.commit();
 }
@@ -156,10 +161,7 @@ ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QLis
     if (!order.dateReceived.isValid())
         throw PurchaseOrderRuleError(blankDateMessage());
     db::Transaction transaction(m_data.database());
-    const QString status = m_data.lockOrder(order.number);
-    if (status == postatus::closed())
-        throw PurchaseOrderRuleError(orderClosedMeanwhileMessage());
-    m_data.writeLines(order.number, edited, {});
+    const QString status = lockAndWriteLines(order, edited);
     // The run works on what is stored now, in creation order.
     const QList<PurchaseOrderLine> lines = m_data.linesByNumber(order.number);
     const QList<Money> shares = feeShares(lines, order.feeAmount);

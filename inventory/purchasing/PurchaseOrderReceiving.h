@@ -66,6 +66,9 @@ public:
     qint64 rowsWritten() const;
 
 private:
+    // Inside the caller's transaction: locks the order, refuses one closed meanwhile and writes
+    // the lines as edited. Answers the order's stored status.
+    QString lockAndWriteLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines);
     void writeHeader(const PurchaseOrder &order, bool close);
     // The fee the order's layers already carry, from lines received in earlier runs.
     Money bookedFees(qint64 order, const QList<PurchaseOrderLine> &lines);

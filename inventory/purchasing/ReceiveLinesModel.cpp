@@ -21,8 +21,12 @@ QString costText(double cost)
 } // namespace
 
 ReceiveLinesModel::ReceiveLinesModel(QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_now([] { return QDateTime::currentDateTime(); })
+    : LineGridModel({ QStringLiteral("Ordered"), QStringLiteral("Inventory Description"),
+                        QStringLiteral("Order\nUnit Cost"), QStringLiteral("Order\nTotal"), QStringLiteral("Status"),
+                        QStringLiteral("Received Unit"), QStringLiteral("Received"), QStringLiteral("Qty"),
+                        QStringLiteral("Received\nCost"), QStringLiteral("Extended\nCost"), QStringLiteral("Fees"),
+                        QStringLiteral("Date\nReceived"), QStringLiteral("Update\nCost") },
+        parent)
 {
 }
 
@@ -74,26 +78,6 @@ void ReceiveLinesModel::recalculate()
     m_shares = feeShares(m_lines, m_fee);
 }
 
-int ReceiveLinesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int ReceiveLinesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant ReceiveLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char *const titles[ColumnCount]
-        = { "Ordered", "Inventory Description", "Order\nUnit Cost", "Order\nTotal", "Status", "Received Unit",
-              "Received", "Qty", "Received\nCost", "Extended\nCost", "Fees", "Date\nReceived", "Update\nCost" };
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
-}
-
 bool ReceiveLinesModel::isFinished(int row) const
 {
     return row >= 0 && row < lineCount() && m_lines[row].isFinished();
@@ -120,15 +104,9 @@ bool ReceiveLinesModel::isGreyed(int row, int column) const
     return isFinished(row) || column == ExtendedCostColumn || column == FeesColumn;
 }
 
-Qt::ItemFlags ReceiveLinesModel::flags(const QModelIndex &index) const
+Qt::ItemFlag ReceiveLinesModel::editFlag(int column) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const bool check = index.column() == ReceivedColumn || index.column() == ChangeCostColumn;
-    if (isEditable(index.row(), index.column()))
-        result |= check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-    return result;
+    return column == ReceivedColumn || column == ChangeCostColumn ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
 }
 
 QVariant ReceiveLinesModel::data(const QModelIndex &index, int role) const
@@ -215,7 +193,6 @@ QVariant ReceiveLinesModel::data(const QModelIndex &index, int role) const
 
 void ReceiveLinesModel::lineEdited(int row)
 {
-    // A line's value moves every line's share of the fee.
     recalculate();
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     emit dataChanged(index(0, FeesColumn), index(lineCount() - 1, FeesColumn));
@@ -233,7 +210,7 @@ bool ReceiveLinesModel::toggle(int row, int column)
         line.changeCost = !line.changeCost;
     else
         return false;
-    line.dateModified = m_now();
+    line.dateModified = now();
     lineEdited(row);
     return true;
 }
@@ -275,7 +252,7 @@ bool ReceiveLinesModel::setData(const QModelIndex &index, const QVariant &value,
     } else {
         return false;
     }
-    line.dateModified = m_now();
+    line.dateModified = now();
     lineEdited(row);
     return true;
 }
@@ -287,10 +264,9 @@ void ReceiveLinesModel::setDateOfOpenLines(const QDate &date)
     for (PurchaseOrderLine &line : m_lines)
         if (line.status != postatus::received()) {
             line.dateReceived = date;
-            line.dateModified = m_now();
+            line.dateModified = now();
         }
-    if (!m_lines.isEmpty())
-        emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+    rowsChangedFrom(0);
     emit linesChanged();
 }
 
@@ -323,13 +299,13 @@ ReceiveLinesModel::BackOrderResult ReceiveLinesModel::backOrder(int row, bool ch
     line.position = source.position + 1;
     line.dateReceived = source.dateReceived;
     line.changeCost = changeCost;
-    line.dateModified = m_now();
+    line.dateModified = now();
     const int added = lineCount();
     beginInsertRows({}, added, added);
     m_lines.append(line);
     recalculate();
     endInsertRows();
-    emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+    rowsChangedFrom(0);
     emit linesChanged();
     return BackOrderResult::Added;
 }
@@ -360,7 +336,7 @@ bool ReceiveLinesModel::changeReceiveUnit(int row, const QString &unit, double c
         return false;
     line.receivedUnit = unit;
     line.receivedCost = Round5(cost / line.quantityReceived);
-    line.dateModified = m_now();
+    line.dateModified = now();
     lineEdited(row);
     return true;
 }

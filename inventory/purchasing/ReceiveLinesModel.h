@@ -1,8 +1,8 @@
 #pragma once
 
+#include "inventory/lines/LineGridModel.h"
 #include "inventory/purchasing/PurchaseOrder.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -11,7 +11,7 @@
 // order is held or received. The user ticks what arrived and corrects its quantity, cost, date
 // and whether it updates the item's case cost; "Received" and "Cancelled" lines, and every line
 // in view mode, are read-only. The fee is shared among the lines as receiving will book it.
-class ReceiveLinesModel : public QAbstractTableModel
+class ReceiveLinesModel : public LineGridModel
 {
     Q_OBJECT
 public:
@@ -31,11 +31,9 @@ public:
         ChangeCostColumn,
         ColumnCount
     };
-    static constexpr int GreyedRole = Qt::UserRole + 1;
 
     explicit ReceiveLinesModel(QObject *parent = nullptr);
 
-    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     void setItems(QHash<qint64, PurchaseItem> items);
     const PurchaseItem *item(qint64 number) const;
     void setViewMode(bool viewMode);
@@ -44,7 +42,7 @@ public:
     void setLines(const QList<PurchaseOrderLine> &lines);
     const QList<PurchaseOrderLine> &lines() const { return m_lines; }
     const PurchaseOrderLine &line(int row) const { return m_lines.at(row); }
-    int lineCount() const { return int(m_lines.size()); }
+    int lineCount() const override { return int(m_lines.size()); }
 
     void setFee(Money fee);
     Money fee() const { return m_fee; }
@@ -53,15 +51,11 @@ public:
     // "Received Order Total": ticked lines and the fee.
     Money receivedTotal() const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isFinished(int row) const;
-    bool isEditable(int row, int column) const;
+    bool isEditable(int row, int column) const override;
     bool isGreyed(int row, int column) const;
     // Ticks or unticks a line; false when the line cannot change.
     bool toggle(int row, int column);
@@ -80,18 +74,16 @@ public:
     // False (nothing changes) when the line has received nothing yet.
     bool changeReceiveUnit(int row, const QString &unit, double cost);
 
-signals:
-    // After every change of a line or of the fee.
-    void linesChanged();
-
 private:
+    // "Received" and "Update Cost" are ticked, the others typed into.
+    Qt::ItemFlag editFlag(int column) const override;
+    // A line's value moves every line's share of the fee.
+    void lineEdited(int row) override;
     void recalculate();
-    void lineEdited(int row);
 
     QList<PurchaseOrderLine> m_lines;
     QList<Money> m_shares;
     QHash<qint64, PurchaseItem> m_items;
     Money m_fee;
     bool m_viewMode = false;
-    std::function<QDateTime()> m_now;
 };

@@ -4,7 +4,14 @@
 #include "app/common/TypedValues.h"
 
 ShoppingListModel::ShoppingListModel(ShoppingListTable &table, QObject *parent)
-    : QAbstractTableModel(parent)
+    : LineGridModel({ QStringLiteral("Selected"), QStringLiteral("Name"), QStringLiteral("Description"),
+                        QStringLiteral("Case Description"), QStringLiteral("Par Value"), QStringLiteral("On-Order"),
+                        QStringLiteral("On-Hand"), QStringLiteral("Minimum Order"), QStringLiteral("Order Quantity"),
+                        QStringLiteral("Cost"), QStringLiteral("Extended Cost"), QStringLiteral("Receive Unit"),
+                        QStringLiteral("Package Description"), QStringLiteral("Package Size"), QStringLiteral("Number"),
+                        QStringLiteral("Product Code"), QStringLiteral("Usable Quantity"),
+                        QStringLiteral("Vendor Code"), QStringLiteral("Location"), QStringLiteral("Bin") },
+        parent)
     , m_table(table)
 {
 }
@@ -39,27 +46,6 @@ void ShoppingListModel::setTotal(Money total)
     emit totalChanged(m_total);
 }
 
-int ShoppingListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ShoppingListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant ShoppingListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const char *const titles[ColumnCount]
-        = { "Selected", "Name", "Description", "Case Description", "Par Value", "On-Order", "On-Hand", "Minimum Order",
-              "Order Quantity", "Cost", "Extended Cost", "Receive Unit", "Package Description", "Package Size",
-              "Number", "Product Code", "Usable Quantity", "Vendor Code", "Location", "Bin" };
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
-}
-
 bool ShoppingListModel::isGreyed(int column) const
 {
     switch (column) {
@@ -77,16 +63,14 @@ bool ShoppingListModel::isGreyed(int column) const
     }
 }
 
-Qt::ItemFlags ShoppingListModel::flags(const QModelIndex &index) const
+bool ShoppingListModel::isEditable(int, int column) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == SelectedColumn)
-        result |= Qt::ItemIsUserCheckable;
-    else if (index.column() == OrderQuantityColumn || index.column() == CostColumn)
-        result |= Qt::ItemIsEditable;
-    return result;
+    return column == SelectedColumn || column == OrderQuantityColumn || column == CostColumn;
+}
+
+Qt::ItemFlag ShoppingListModel::editFlag(int column) const
+{
+    return column == SelectedColumn ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
 }
 
 QVariant ShoppingListModel::data(const QModelIndex &index, int role) const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "inventory/lines/LineGridModel.h"
 #include "inventory/purchasing/ShoppingList.h"
 
-#include <QAbstractTableModel>
 #include <optional>
 
 // The shopping list's grid over its work table: the rows the table shows in the chosen sort,
@@ -10,7 +10,7 @@
 // ("Selected"); the order total of the selected rows is kept as a running amount that follows
 // every selection, every edit of a selected row's quantity or cost and every bulk choice. The
 // order quantity and the case cost are editable; every change is posted to the work table.
-class ShoppingListModel : public QAbstractTableModel
+class ShoppingListModel : public LineGridModel
 {
     Q_OBJECT
 public:
@@ -37,8 +37,7 @@ public:
         BinColumn,
         ColumnCount
     };
-    // True for the cells on light grey: what the user reads but does not type.
-    static constexpr int GreyedRole = Qt::UserRole + 1;
+    // Greyed (GreyedRole), on light grey: what the user reads but does not type.
 
     explicit ShoppingListModel(ShoppingListTable &table, QObject *parent = nullptr);
 
@@ -50,11 +49,10 @@ public:
 
     Money total() const { return m_total; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
+    int lineCount() const override { return int(m_rows.size()); }
+    // "Selected" is ticked; the order quantity and the cost are typed.
+    bool isEditable(int row, int column) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // "Selected" (its check state), the order quantity or the cost.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -85,6 +83,8 @@ signals:
     void totalChanged(Money total);
 
 private:
+    Qt::ItemFlag editFlag(int column) const override;
+
     void reload();
     void setAll(bool select);
     void setTotal(Money total);

@@ -147,24 +147,16 @@ QList<MenuItemFigures> MenuEngineering::figures(const MenuPeriod &period, QList<
     QList<UncostedLine> zeroSized;
     {
         QSqlQuery q = m_db.exec(
-            QStringLiteral(R"(SELECT ri."Recipe Number", ri."Inventory Number", i."Description", i."Case Cost", )"
-                           R"(i."Package Size", i."Usable Quantity", ri."Portion", ri."Unit of Measure", )"
-                           R"(i."Conversion Unit", i."Weight Conversion" FROM "RecipeItems" ri )"
-                           R"(INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
-                           R"(ORDER BY ri."Recipe Number", ri."Position" NULLS FIRST, ri."Number")"));
+            QStringLiteral(R"(SELECT ri."Recipe Number", ri."Inventory Number", i."Description", %1 )"
+                           R"(FROM "RecipeItems" ri INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                           R"(ORDER BY ri."Recipe Number", ri."Position" NULLS FIRST, ri."Number")")
+                .arg(RecipeCostLine::columns()));
         while (q.next()) {
             const auto found = indexOf.constFind(q.value(0).toLongLong());
             if (found == indexOf.constEnd())
                 continue;
             Menu &recipe = menu[*found];
-            RecipeCostLine line;
-            line.caseCost = Money::fromVariant(q.value(3));
-            line.packageSize = q.value(4).toDouble();
-            line.usableQuantity = q.value(5).toDouble();
-            line.portion = q.value(6).toDouble();
-            line.unitOfMeasure = q.value(7).toString();
-            line.conversionUnit = q.value(8).toString();
-            line.weightConversion = q.value(9).toDouble();
+            const RecipeCostLine line = RecipeCostLine::read(q, 3);
             recipe.lines.append(line);
             if (line.packageSize == 0 || line.usableQuantity == 0) {
                 const UncostedLine named { recipe.figures.number, recipe.figures.name, q.value(1).toLongLong(),

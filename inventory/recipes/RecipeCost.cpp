@@ -50,6 +50,25 @@ RecipeCostLine RecipeCostLine::of(const RecipeItemInfo &item, const RecipeLine &
     return result;
 }
 
+QString RecipeCostLine::columns()
+{
+    return QStringLiteral(R"(i."Case Cost", i."Package Size", i."Usable Quantity", ri."Portion", )"
+                          R"(ri."Unit of Measure", i."Conversion Unit", i."Weight Conversion")");
+}
+
+RecipeCostLine RecipeCostLine::read(const QSqlQuery &q, int first)
+{
+    RecipeCostLine line;
+    line.caseCost = Money::fromVariant(q.value(first));
+    line.packageSize = q.value(first + 1).toDouble();
+    line.usableQuantity = q.value(first + 2).toDouble();
+    line.portion = q.value(first + 3).toDouble();
+    line.unitOfMeasure = q.value(first + 4).toString();
+    line.conversionUnit = q.value(first + 5).toString();
+    line.weightConversion = q.value(first + 6).toDouble();
+    return line;
+}
+
 Money recipeCostOf(const QList<RecipeCostLine> &lines)
 {
     double plain = 0;
@@ -74,24 +93,14 @@ Money recipeCost(const db::Database &db, qint64 recipe)
 {
     // Lines of items that no longer exist drop out with the join.
     QSqlQuery q
-        = db.exec(QStringLiteral(R"(SELECT i."Case Cost", i."Package Size", i."Usable Quantity", )"
-                                 R"(ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
-                                 R"(i."Weight Conversion" FROM "RecipeItems" ri )"
+        = db.exec(QStringLiteral(R"(SELECT %1 FROM "RecipeItems" ri )"
                                  R"(INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
-                                 R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+                                 R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")")
+                      .arg(RecipeCostLine::columns()),
             { recipe });
     QList<RecipeCostLine> lines;
-    while (q.next()) {
-        RecipeCostLine line;
-        line.caseCost = Money::fromVariant(q.value(0));
-        line.packageSize = q.value(1).toDouble();
-        line.usableQuantity = q.value(2).toDouble();
-        line.portion = q.value(3).toDouble();
-        line.unitOfMeasure = q.value(4).toString();
-        line.conversionUnit = q.value(5).toString();
-        line.weightConversion = q.value(6).toDouble();
-        lines.append(line);
-    }
+    while (q.next())
+        lines.append(RecipeCostLine::read(q, 0));
     return recipeCostOf(lines);
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlQuery;
+
 // The recipe cost: what the ingredients of one batch of a recipe cost at their items' current
 // case costs. The recipe entry shows it, production recipes write it into their produced item,
 // and menu engineering and the register's cost update take it for every recipe; all of them
@@ -38,6 +40,11 @@ struct RecipeCostLine
     double weightConversion = 0;
 
     static RecipeCostLine of(const RecipeItemInfo &item, const RecipeLine &line);
+    // The fields of a query over "RecipeItems" ri joined to "Inventory" i, in the order read()
+    // takes them.
+    static QString columns();
+    // A line from the query's current row, its fields from column `first` on.
+    static RecipeCostLine read(const QSqlQuery &q, int first);
 };
 
 // The cost of lines whose items exist.

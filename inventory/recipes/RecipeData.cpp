@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "platform/db/SqlValues.h"
 
 #include <QMap>
@@ -126,10 +127,7 @@ QList<RecipeData::Choice> readChoices(QSqlQuery &q)
 // By name ignoring case, then by number: the same order on both engines, whatever their collation.
 QList<RecipeData::Choice> byName(QList<RecipeData::Choice> choices)
 {
-    std::stable_sort(choices.begin(), choices.end(), [](const RecipeData::Choice &a, const RecipeData::Choice &b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(choices, &RecipeData::Choice::name);
     return choices;
 }
 

@@ -7,8 +7,9 @@
 #include <QLocale>
 
 RecipeLinesModel::RecipeLinesModel(QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_now([] { return QDateTime::currentDateTime(); })
+    : LineGridModel({ QStringLiteral("Inventory Description"), QStringLiteral("Portion"),
+                        QStringLiteral("Unit of Measure"), QStringLiteral("Cost"), QStringLiteral("Sub Recipe") },
+        parent)
 {
 }
 
@@ -23,8 +24,7 @@ void RecipeLinesModel::setItems(QHash<qint64, RecipeItemInfo> items)
 void RecipeLinesModel::updateItem(const RecipeItemInfo &item)
 {
     m_items.insert(item.number, item);
-    if (!m_lines.isEmpty())
-        emit dataChanged(index(0, 0), index(lineCount() - 1, ColumnCount - 1));
+    rowsChangedFrom(0);
     emit linesChanged();
 }
 
@@ -52,36 +52,6 @@ void RecipeLinesModel::setSubRecipeName(qint64 recipe, const QString &name)
     m_subRecipeNames.insert(recipe, name);
 }
 
-int RecipeLinesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-int RecipeLinesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant RecipeLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case DescriptionColumn:
-        return QStringLiteral("Inventory Description");
-    case PortionColumn:
-        return QStringLiteral("Portion");
-    case UnitColumn:
-        return QStringLiteral("Unit of Measure");
-    case CostColumn:
-        return QStringLiteral("Cost");
-    case SubRecipeColumn:
-        return QStringLiteral("Sub Recipe");
-    default:
-        return {};
-    }
-}
-
 bool RecipeLinesModel::isCopied(int row) const
 {
     return row >= 0 && row < lineCount() && m_lines[row].isCopied();
@@ -107,16 +77,6 @@ bool RecipeLinesModel::isEditable(int row, int column) const
 bool RecipeLinesModel::isGreyed(int row, int column) const
 {
     return !isEditable(row, column);
-}
-
-Qt::ItemFlags RecipeLinesModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isEditable(index.row(), index.column()))
-        result |= Qt::ItemIsEditable;
-    return result;
 }
 
 QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
@@ -175,13 +135,7 @@ void RecipeLinesModel::stamp(RecipeLine &line) const
     const auto item = m_items.constFind(line.item);
     line.extendedPortion = item != m_items.constEnd() ? extendedPortionOf(*item, line.portion, line.unitOfMeasure)
                                                       : Round5(line.portion);
-    line.dateModified = m_now();
-}
-
-void RecipeLinesModel::lineEdited(int row)
-{
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    emit linesChanged();
+    line.dateModified = now();
 }
 
 bool RecipeLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -239,7 +193,7 @@ int RecipeLinesModel::appendLine()
     beginInsertRows({}, row, row);
     RecipeLine line;
     line.position = row + 1;
-    line.dateModified = m_now();
+    line.dateModified = now();
     m_lines.append(line);
     endInsertRows();
     emit linesChanged();
@@ -262,8 +216,7 @@ void RecipeLinesModel::removeLine(int row)
     m_lines.removeAt(row);
     renumber();
     endRemoveRows();
-    if (row < lineCount())
-        emit dataChanged(index(row, 0), index(lineCount() - 1, ColumnCount - 1));
+    rowsChangedFrom(row);
     emit linesChanged();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/lines/LineGridModel.h"
 #include "inventory/recipes/Recipe.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -12,19 +12,14 @@
 // The lines of the recipe being edited, held in memory until the recipe is saved: own lines
 // the user types, and blocks of lines copied from sub-recipes, which are read-only. Positions
 // always run 1, 2, ... in the order shown. The columns are the recipe entry's grid.
-class RecipeLinesModel : public QAbstractTableModel
+class RecipeLinesModel : public LineGridModel
 {
     Q_OBJECT
 public:
     enum Column { DescriptionColumn, PortionColumn, UnitColumn, CostColumn, SubRecipeColumn, ColumnCount };
-    // True for a cell shown greyed (the window paints it): read-only, or a unit the item does not
-    // let change.
-    static constexpr int GreyedRole = Qt::UserRole + 1;
+    // Greyed (GreyedRole): read-only, or a unit the item does not let change.
 
     explicit RecipeLinesModel(QObject *parent = nullptr);
-
-    // The local clock that stamps every line the user changes.
-    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     void setItems(QHash<qint64, RecipeItemInfo> items);
     // Takes in a changed or new item (after it was edited elsewhere).
@@ -35,22 +30,18 @@ public:
     void setLines(QList<RecipeLine> lines);
     const QList<RecipeLine> &lines() const { return m_lines; }
     const RecipeLine &line(int row) const { return m_lines.at(row); }
-    int lineCount() const { return int(m_lines.size()); }
+    int lineCount() const override { return int(m_lines.size()); }
 
     // The names the "Sub Recipe" column shows for the sub-recipes the copied lines came from.
     void setSubRecipeName(qint64 recipe, const QString &name);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Edits an own line: the item (its number), the portion or, for an item with a volume
     // conversion, the unit. Copied lines and the calculated columns refuse every change.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isCopied(int row) const;
-    bool isEditable(int row, int column) const;
+    bool isEditable(int row, int column) const override;
     bool isGreyed(int row, int column) const;
 
     // Appends an empty own line and answers its row.
@@ -76,17 +67,11 @@ public:
     Money cost() const;
     std::optional<Money> lineCost(int row) const;
 
-signals:
-    // After every change of a line's content, its order or the set of lines.
-    void linesChanged();
-
 private:
     void renumber();
     void stamp(RecipeLine &line) const;
-    void lineEdited(int row);
 
     QList<RecipeLine> m_lines;
     QHash<qint64, RecipeItemInfo> m_items;
     QHash<qint64, QString> m_subRecipeNames;
-    std::function<QDateTime()> m_now;
 };

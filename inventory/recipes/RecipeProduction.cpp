@@ -1,6 +1,7 @@
 #include "inventory/recipes/RecipeProduction.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/Recipe.h"
 #include "inventory/recipes/RecipeData.h"
 #include "platform/db/SqlValues.h"
@@ -70,10 +71,7 @@ QList<ProductionRecipe> RecipeProduction::productionRecipes() const
     QList<ProductionRecipe> rows;
     while (q.next())
         rows.append({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString() });
-    std::stable_sort(rows.begin(), rows.end(), [](const ProductionRecipe &a, const ProductionRecipe &b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(rows, &ProductionRecipe::name);
     return rows;
 }
 

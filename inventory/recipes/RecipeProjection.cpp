@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
 #include <QLocale>
@@ -36,10 +37,7 @@ QList<RecipeProjectionData::RecipeRow> RecipeProjectionData::recipes() const
     QList<RecipeRow> rows;
     while (q.next())
         rows.append({ q.value(0).toLongLong(), q.value(1).toString() });
-    std::stable_sort(rows.begin(), rows.end(), [](const RecipeRow &a, const RecipeRow &b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(rows, &RecipeRow::name);
     return rows;
 }
 
@@ -86,7 +84,9 @@ QHash<qint64, double> RecipeProjectionData::onHand() const
 }
 
 RecipeProjectionModel::RecipeProjectionModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : LineGridModel({ QStringLiteral("Inventory Description"), QStringLiteral("Portion"),
+                        QStringLiteral("Unit of Measure"), QStringLiteral("Cost") },
+        parent)
 {
 }
 
@@ -107,41 +107,12 @@ void RecipeProjectionModel::setLines(QList<ProjectionLine> lines)
 void RecipeProjectionModel::setBatches(double batches)
 {
     m_batches = batches;
-    if (!m_lines.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_lines.size()) - 1, ColumnCount - 1));
+    rowsChangedFrom(0);
 }
 
 ProjectedLine RecipeProjectionModel::projected(int row) const
 {
     return projectLine(m_lines.at(row), m_batches, m_onHand);
-}
-
-int RecipeProjectionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_lines.size());
-}
-
-int RecipeProjectionModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant RecipeProjectionModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case DescriptionColumn:
-        return QStringLiteral("Inventory Description");
-    case PortionColumn:
-        return QStringLiteral("Portion");
-    case UnitColumn:
-        return QStringLiteral("Unit of Measure");
-    case CostColumn:
-        return QStringLiteral("Cost");
-    default:
-        return {};
-    }
 }
 
 QVariant RecipeProjectionModel::data(const QModelIndex &index, int role) const

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/lines/LineGridModel.h"
 #include "inventory/recipes/Recipe.h"
 #include "platform/db/Database.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <optional>
@@ -56,7 +56,7 @@ private:
 
 // The calculator's line grid: description, scaled portion, unit and cost; ShortRole marks the
 // lines that stock cannot cover (the window shows them red).
-class RecipeProjectionModel : public QAbstractTableModel
+class RecipeProjectionModel : public LineGridModel
 {
     Q_OBJECT
 public:
@@ -71,10 +71,11 @@ public:
     double batches() const { return m_batches; }
     ProjectedLine projected(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
+    int lineCount() const override { return int(m_lines.size()); }
+    // Every cell is read-only.
+    bool isEditable(int, int) const override { return false; }
+    Qt::ItemFlags flags(const QModelIndex &index) const override { return QAbstractTableModel::flags(index); }
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<ProjectionLine> m_lines;

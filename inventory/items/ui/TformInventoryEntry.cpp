@@ -4,7 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/data/PermissionCodes.h"
-#include "app/dialogs/ui/TformTypeEntry.h"
+#include "app/dialogs/ui/TypeListCombo.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 
@@ -179,15 +179,9 @@ void TformInventoryEntry::buildControls()
 QGroupBox *TformInventoryEntry::buildItemBox()
 {
     m_edDescription = textEdit("edDescription", DescriptionSize);
-    m_lucCategory = new QComboBox(this);
-    m_lucCategory->setObjectName(QStringLiteral("lucCategory"));
-    m_lucCategory->setEditable(true);
-    m_lucCategory->setInsertPolicy(QComboBox::NoInsert);
-    m_lucCategory->lineEdit()->setMaxLength(TypeListTable::DescriptionLength);
-    m_sbEditProduct = new QToolButton(this);
-    m_sbEditProduct->setObjectName(QStringLiteral("sbEditProduct"));
-    m_sbEditProduct->setText(QStringLiteral("..."));
-    m_sbEditProduct->setToolTip(QStringLiteral("Edit the categories"));
+    m_lucCategory = typelist::newCombo(this, QStringLiteral("lucCategory"));
+    m_sbEditProduct
+        = typelist::newEditButton(this, QStringLiteral("sbEditProduct"), QStringLiteral("Edit the categories"));
     m_edLocation = textEdit("edLocation", LocationSize);
     m_edBin = new QLineEdit(this);
     m_edBin->setObjectName(QStringLiteral("edBin"));
@@ -477,9 +471,7 @@ void TformInventoryEntry::showItem(const InventoryItem &item)
     m_item = item;
     m_edDescription->setText(item.description);
     loadCategories();
-    m_lucCategory->setCurrentIndex(m_lucCategory->findText(item.category, Qt::MatchExactly));
-    m_lucCategory->setEditText(item.category);
-    m_categoryChecked = item.category;
+    typelist::showInCombo(m_lucCategory, item.category, m_categoryChecked);
     loadVendors(item.vendor);
     m_edVendorCode->setText(item.productCode);
     m_edVendorDescription->setText(item.vendorDescription);
@@ -644,11 +636,7 @@ void TformInventoryEntry::setConversionTicked(bool ticked)
 
 void TformInventoryEntry::loadCategories()
 {
-    try {
-        LoadTypeListCombo(m_lucCategory, m_categories);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::loadCombo(m_lucCategory, m_categories);
 }
 
 void TformInventoryEntry::loadVendors(const QString &currentCode)
@@ -679,22 +667,7 @@ void TformInventoryEntry::loadVendors(const QString &currentCode)
 
 void TformInventoryEntry::categoryLeft()
 {
-    const QString text = m_lucCategory->currentText();
-    if (text == m_categoryChecked)
-        return;
-    if (text.isEmpty() || m_lucCategory->findText(text, Qt::MatchExactly) >= 0) {
-        m_categoryChecked = text;
-        return;
-    }
-    bool accept = true;
-    AddTypeListItem(m_lucCategory, m_categories, text, accept);
-    if (!accept) {
-        m_lucCategory->setEditText(m_categoryChecked);
-        return;
-    }
-    m_categoryChecked = text;
-    loadCategories();
-    m_lucCategory->setCurrentIndex(m_lucCategory->findText(text, Qt::MatchExactly));
+    typelist::comboLeft(m_lucCategory, m_categories, m_categoryChecked);
 }
 
 void TformInventoryEntry::vendorLeft()
@@ -723,12 +696,7 @@ void TformInventoryEntry::descriptionLeft()
 
 void TformInventoryEntry::editCategories()
 {
-    try {
-        EditTypeList(this, m_lucCategory, {}, m_categories);
-        m_categoryChecked = m_lucCategory->currentText();
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::editList(this, m_lucCategory, m_categories, m_categoryChecked);
 }
 
 void TformInventoryEntry::searchVendor()

@@ -1,7 +1,11 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BoldLabel.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
+#include "app/common/ui/WaitCursor.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
@@ -9,7 +13,6 @@
 #include "inventory/search/PopupSearchLauncher.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -27,13 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QDateEdit *datePicker(const char *name, QWidget *parent)
 {
@@ -106,16 +101,12 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_dtcOrder = datePicker("dtcOrder", panel);
     m_dtcExpected = datePicker("dtcExpected", panel);
     m_dtcReceived = datePicker("dtcReceived", panel);
-    m_lblDateReceived = captionFor(QStringLiteral("Date Received:"), m_dtcReceived, panel);
+    m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
     m_dtcReceived->setEnabled(false);
     m_dtcReceived->setVisible(false);
     m_lblDateReceived->setVisible(false);
 
-    m_lblPONumber = new QLabel(panel);
-    m_lblPONumber->setObjectName(QStringLiteral("lblPONumber"));
-    QFont bold = m_lblPONumber->font();
-    bold.setBold(true);
-    m_lblPONumber->setFont(bold);
+    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
 
     m_cbFilter = new QCheckBox(QStringLiteral("Show only items for this vendor"), panel);
     m_cbFilter->setObjectName(QStringLiteral("cbFilter"));
@@ -124,13 +115,13 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     auto *vendorRow = new QHBoxLayout;
     vendorRow->addWidget(m_lucVendor, 1);
     vendorRow->addWidget(m_speedButton1);
-    grid->addWidget(captionFor(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addLayout(vendorRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Purchase Order Number:"), panel), 0, 3);
     grid->addWidget(m_lblPONumber, 0, 4);
-    grid->addWidget(captionFor(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
     grid->addWidget(m_dtcOrder, 1, 1, Qt::AlignLeft);
-    grid->addWidget(captionFor(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
     grid->addWidget(m_dtcExpected, 2, 1, Qt::AlignLeft);
     grid->addWidget(m_lblDateReceived, 3, 0);
     grid->addWidget(m_dtcReceived, 3, 1, Qt::AlignLeft);
@@ -155,7 +146,7 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
     m_gridItems->verticalHeader()->hide();
     const int total = setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
     m_gridItems->setMinimumSize(std::min(total + 24, 1000), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
-    column->addWidget(captionFor(QStringLiteral("Items on Order:"), m_gridItems, panel));
+    column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
 
     auto button = [panel](const QString &caption, const char *name) {
         auto *result = new QPushButton(caption, panel);
@@ -194,11 +185,7 @@ QWidget *TformPurchaseOrderEntry::buildTotalPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Order Total:"), panel));
     row->addWidget(m_labOrderTotal);
@@ -433,18 +420,9 @@ void TformPurchaseOrderEntry::showTotals()
 
 // ---- the lines ----
 
-int TformPurchaseOrderEntry::currentRow() const
-{
-    const QModelIndex current = m_gridItems->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformPurchaseOrderEntry::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridItems->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridItems, row, column, m_movingFocus);
 }
 
 // The looked-up and calculated cells, and the status of a finished line, hand the cursor on to
@@ -468,19 +446,9 @@ void TformPurchaseOrderEntry::cellEntered(const QModelIndex &current)
     selectLine(target);
 }
 
-void TformPurchaseOrderEntry::commitOpenEditor()
-{
-    QWidget *editor = m_gridItems->indexWidget(m_gridItems->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridItems, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridItems, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 void TformPurchaseOrderEntry::addItem()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const bool first = m_lines->lineCount() == 0;
     const int row = m_lines->appendLine();
     selectLine(row);
@@ -495,8 +463,8 @@ void TformPurchaseOrderEntry::addItem()
 
 void TformPurchaseOrderEntry::removeItem()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0)
         return;
     // A received line is cited by its receipt layer: it stays, as the order's delete keeps it.
@@ -512,16 +480,16 @@ void TformPurchaseOrderEntry::removeItem()
 
 void TformPurchaseOrderEntry::moveLineUp()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row >= 0)
         selectLine(m_lines->moveUp(row), m_gridItems->currentIndex().column());
 }
 
 void TformPurchaseOrderEntry::moveLineDown()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row >= 0)
         selectLine(m_lines->moveDown(row), m_gridItems->currentIndex().column());
 }
@@ -531,8 +499,8 @@ void TformPurchaseOrderEntry::editInventoryItem()
     const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
     if (!launcher)
         return;
-    commitOpenEditor();
-    int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    int row = grid::currentRow(m_gridItems);
     bool added = false;
     if (row < 0 || m_lines->isFinished(row)) {
         row = m_lines->appendLine();
@@ -574,7 +542,7 @@ void TformPurchaseOrderEntry::editInventoryItem()
 
 bool TformPurchaseOrderEntry::save()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const QString problem = validatePurchaseOrder(
         m_lucVendor->currentText(), m_lines->lines(), [this](qint64 item) { return m_lines->item(item); },
         [] { return Messages::confirm(pomessages::belowMinimumQuestion()); });
@@ -596,11 +564,7 @@ bool TformPurchaseOrderEntry::save()
         if (line.status != postatus::received())
             line.dateReceived = order.dateExpected;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         m_savedNumber = m_data.save(order, lines, m_lines->removedLines(), m_context.now());
     } catch (const PurchaseOrderRuleError &e) {
         Messages::error(e.message());

@@ -76,8 +76,6 @@ private:
     void searchVendor();
     void showTotals();
     void cellEntered(const QModelIndex &current);
-    void commitOpenEditor();
-    int currentRow() const;
     void selectLine(int row, int column = PurchaseOrderLinesModel::DescriptionColumn);
 
     PurchasingContext m_context;

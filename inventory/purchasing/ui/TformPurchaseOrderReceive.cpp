@@ -3,13 +3,16 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/BoldLabel.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/GridEditing.h"
+#include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/ReceiveLineDelegate.h"
 #include "inventory/purchasing/ui/TformChangePOItem.h"
 #include "inventory/recipes/ui/GridColumns.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -18,19 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString blankDateMessage()
 {
@@ -41,12 +36,6 @@ QString zeroQuantityMessage()
 {
     return QStringLiteral("Enter the quantity received before changing the receive unit.");
 }
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -103,20 +92,16 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_dtcReceived = new OptionalDateEdit(panel);
     m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
     m_dtcReceived->setCalendarPopup(true);
-    m_lblDateReceived = captionFor(QStringLiteral("Date Received:"), m_dtcReceived, panel);
-    m_lblPONumber = new QLabel(panel);
-    m_lblPONumber->setObjectName(QStringLiteral("lblPONumber"));
-    QFont bold = m_lblPONumber->font();
-    bold.setBold(true);
-    m_lblPONumber->setFont(bold);
+    m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
+    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
 
-    grid->addWidget(captionFor(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addWidget(m_lucVendor, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Purchase Order Number:"), panel), 0, 3);
     grid->addWidget(m_lblPONumber, 0, 4);
-    grid->addWidget(captionFor(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Order Date:"), m_dtcOrder, panel), 1, 0);
     grid->addWidget(m_dtcOrder, 1, 1, Qt::AlignLeft);
-    grid->addWidget(captionFor(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Date Expected:"), m_dtcExpected, panel), 2, 0);
     grid->addWidget(m_dtcExpected, 2, 1, Qt::AlignLeft);
     grid->addWidget(m_lblDateReceived, 3, 0);
     grid->addWidget(m_dtcReceived, 3, 1, Qt::AlignLeft);
@@ -139,7 +124,7 @@ QWidget *TformPurchaseOrderReceive::buildLinesPanel()
     m_gridItems->horizontalHeader()->setMinimumHeight(m_gridItems->fontMetrics().height() * 2 + 8);
     const int total = setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
     m_gridItems->setMinimumSize(std::min(total + 24, 1200), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
-    column->addWidget(captionFor(QStringLiteral("Items on Order:"), m_gridItems, panel));
+    column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
     column->addWidget(m_gridItems, 1);
     return panel;
 }
@@ -153,11 +138,7 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     m_edFees->setObjectName(QStringLiteral("edFees"));
     m_edFees->setAlignment(Qt::AlignRight);
     m_edFees->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
     m_btnBackOrder = new QPushButton(QStringLiteral("Backorder Item"), panel);
     m_btnBackOrder->setObjectName(QStringLiteral("btnBackOrder"));
     m_btnBackOrder->setAutoDefault(false);
@@ -167,7 +148,7 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     row->addWidget(m_btnBackOrder);
     row->addWidget(m_btnChangeUnit);
     row->addStretch(1);
-    row->addWidget(captionFor(QStringLiteral("Transportation, taxes or fees:"), m_edFees, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Transportation, taxes or fees:"), m_edFees, panel));
     row->addWidget(m_edFees);
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("Received Order Total:"), panel));
@@ -268,23 +249,14 @@ void TformPurchaseOrderReceive::showTotals()
 
 void TformPurchaseOrderReceive::updateLineButtons()
 {
-    const int row = currentRow();
+    const int row = grid::currentRow(m_gridItems);
     // A received line's unit is the unit its layer was counted in.
     m_btnChangeUnit->setEnabled(!m_viewMode && row >= 0 && !m_lines->isFinished(row));
 }
 
-int TformPurchaseOrderReceive::currentRow() const
-{
-    const QModelIndex current = m_gridItems->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformPurchaseOrderReceive::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridItems->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridItems, row, column, m_movingFocus);
 }
 
 // On a line still to receive the calculated cells hand the cursor on to its date; a finished
@@ -309,16 +281,6 @@ void TformPurchaseOrderReceive::cellEntered(const QModelIndex &current)
             return;
         }
     }
-}
-
-void TformPurchaseOrderReceive::commitOpenEditor()
-{
-    QWidget *editor = m_gridItems->indexWidget(m_gridItems->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridItems, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridItems, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 // ---- editing ----
@@ -347,7 +309,7 @@ void TformPurchaseOrderReceive::receivedDateChosen(const QDate &date)
 {
     if (m_viewMode || !date.isValid())
         return;
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     m_lines->setDateOfOpenLines(date);
     selectLine(0, ReceiveLinesModel::ReceivedColumn);
 }
@@ -356,8 +318,8 @@ void TformPurchaseOrderReceive::backOrder()
 {
     if (m_viewMode)
         return;
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0)
         return;
     const ReceiveLinesModel::BackOrderResult result
@@ -373,8 +335,8 @@ void TformPurchaseOrderReceive::changeReceiveUnit()
 {
     if (m_viewMode)
         return;
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridItems);
+    const int row = grid::currentRow(m_gridItems);
     if (row < 0 || m_lines->isFinished(row))
         return;
     const PurchaseOrderLine &line = m_lines->line(row);
@@ -398,7 +360,7 @@ bool TformPurchaseOrderReceive::hold()
         reject();
         return true;
     }
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());
@@ -433,7 +395,7 @@ bool TformPurchaseOrderReceive::saveAndReceive()
 {
     if (m_viewMode)
         return false;
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridItems);
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());

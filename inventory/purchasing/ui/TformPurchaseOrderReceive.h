@@ -71,8 +71,6 @@ private:
     void showTotals();
     void updateLineButtons();
     void cellEntered(const QModelIndex &current);
-    void commitOpenEditor();
-    int currentRow() const;
     void selectLine(int row, int column);
     // The receiving window's one message about lines it could not receive.
     void reportSkipped(const QList<PurchaseOrderLine> &skipped);

@@ -2,6 +2,11 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BoldLabel.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
+#include "app/common/ui/GridEditing.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
@@ -9,14 +14,12 @@
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/recipes/ui/GridColumns.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,32 +38,18 @@ public:
     // The quantity and the cost are typed as every number of the program is.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
-                                                                            : QStringLiteral("edOrderQuantity"));
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
+        return celleditor::numberEdit(parent,
+            index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
+                                                            : QStringLiteral("edOrderQuantity"));
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        auto *edit = static_cast<QLineEdit *>(editor);
-        edit->setText(index.data(Qt::DisplayRole).toString());
-        edit->selectAll();
+        celleditor::showCellText(static_cast<QLineEdit *>(editor), index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        const QString text = static_cast<QLineEdit *>(editor)->text();
-        std::optional<double> value;
-        if (text.trimmed().isEmpty())
-            value = 0.0;
-        else if (index.column() == ShoppingListModel::CostColumn) {
-            if (const std::optional<Money> cost = typed::parseMoney(text))
-                value = cost->toDouble();
-        } else {
-            value = typed::parseNumber(text);
-        }
-        if (value && *value != index.data(Qt::EditRole).toDouble())
-            model->setData(index, *value);
+        celleditor::commitNumber(
+            static_cast<QLineEdit *>(editor), model, index, index.column() == ShoppingListModel::CostColumn);
     }
 
 protected:
@@ -71,13 +60,6 @@ protected:
         option->palette.setColor(QPalette::HighlightedText, Qt::black);
     }
 };
-
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 } // namespace
 
@@ -139,19 +121,15 @@ QWidget *TformShoppingList::buildChoicePanel()
     m_sortShown = m_cbSort->currentText();
     for (QComboBox *combo : { m_cbSelect, m_cbFilter, m_cbSort })
         combo->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
-    m_labOrderTotal = new QLabel(dollarText(Money()), panel);
-    m_labOrderTotal->setObjectName(QStringLiteral("labOrderTotal"));
-    QFont bold = m_labOrderTotal->font();
-    bold.setBold(true);
-    m_labOrderTotal->setFont(bold);
+    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
 
-    row->addWidget(captionFor(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
     row->addWidget(m_cbSelect);
     row->addSpacing(12);
-    row->addWidget(captionFor(QStringLiteral("Filter by Vendor:"), m_cbFilter, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Filter by Vendor:"), m_cbFilter, panel));
     row->addWidget(m_cbFilter);
     row->addSpacing(12);
-    row->addWidget(captionFor(QStringLiteral("Sort:"), m_cbSort, panel));
+    row->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, panel));
     row->addWidget(m_cbSort);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Order Total:"), panel));
@@ -197,10 +175,7 @@ void TformShoppingList::BuildShoppingList()
     m_cbFilter->addItems(m_model->vendorNames());
     m_btnCreate->setEnabled(!m_model->isEmpty());
     m_btnInventoryEdit->setEnabled(!m_model->isEmpty());
-    if (m_model->rowCount() > 0) {
-        QScopedValueRollback<bool> guard(m_movingFocus, true);
-        m_grid->setCurrentIndex(m_model->index(0, ShoppingListModel::SelectedColumn));
-    }
+    grid::selectCell(m_grid, 0, ShoppingListModel::SelectedColumn, m_movingFocus);
 }
 
 QString TformShoppingList::orderTotalText() const
@@ -211,16 +186,6 @@ QString TformShoppingList::orderTotalText() const
 bool TformShoppingList::allowed(int operation) const
 {
     return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
-}
-
-void TformShoppingList::commitOpenEditor()
-{
-    QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 // The cells the user only reads hand the cursor to the row's quantity; past the extended cost it
@@ -248,13 +213,12 @@ void TformShoppingList::cellEntered(const QModelIndex &current)
     default:
         return;
     }
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_grid->setCurrentIndex(target);
+    grid::selectCell(m_grid, target.row(), target.column(), m_movingFocus);
 }
 
 void TformShoppingList::chooseSelection(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     m_model->chooseSelection(entry);
     const int index = m_cbSelect->findText(entry, Qt::MatchExactly);
     if (index >= 0 && m_cbSelect->currentIndex() != index)
@@ -263,7 +227,7 @@ void TformShoppingList::chooseSelection(const QString &entry)
 
 void TformShoppingList::chooseFilter(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     if (entry == ShoppingListModel::allEntry())
         m_model->setVendorFilter(std::nullopt);
     else
@@ -275,7 +239,7 @@ void TformShoppingList::chooseFilter(const QString &entry)
 
 void TformShoppingList::chooseSort(const QString &entry)
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     const std::optional<ShoppingListTable::Sort> sort = ShoppingListTable::sortNamed(entry);
     if (!sort || entry == m_sortShown)
         return;
@@ -292,10 +256,7 @@ void TformShoppingList::chooseSort(const QString &entry)
         m_cbSort->setCurrentIndex(m_cbSort->findText(entry, Qt::MatchExactly));
     }
     m_model->setSort(*sort);
-    if (m_model->rowCount() > 0) {
-        QScopedValueRollback<bool> guard(m_movingFocus, true);
-        m_grid->setCurrentIndex(m_model->index(0, ShoppingListModel::SelectedColumn));
-    }
+    grid::selectCell(m_grid, 0, ShoppingListModel::SelectedColumn, m_movingFocus);
 }
 
 void TformShoppingList::addInventory()
@@ -320,7 +281,7 @@ void TformShoppingList::editInventory()
 
 bool TformShoppingList::createPurchaseOrders()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_grid);
     // Orders are made here as in every other place: only by who may make them.
     if (!allowed(permission::PurchaseOrders)) {
         Messages::plain(permission::accessDeniedText());
@@ -330,11 +291,7 @@ bool TformShoppingList::createPurchaseOrders()
     options.changeInventoryPrice = m_context.optionBoolean(QStringLiteral("Change Inventory Price"));
     options.receivedDefault = m_context.optionBoolean(QStringLiteral("Received Default"));
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         m_createdOrders = ShoppingListData(m_context.database)
                               .createPurchaseOrders(m_model->rowsForOrders(), options, m_context.now());
     } catch (const db::DbError &e) {

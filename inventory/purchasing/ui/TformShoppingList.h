@@ -58,7 +58,6 @@ private:
     QWidget *buildButtonPanel();
     void BuildShoppingList();
     void cellEntered(const QModelIndex &current);
-    void commitOpenEditor();
     bool allowed(int operation) const;
 
     PurchasingContext m_context;

@@ -1,14 +1,14 @@
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 
+#include "app/common/ui/CellEditors.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeLinesModel.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QDoubleValidator>
 #include <QLineEdit>
 #include <QLocale>
-#include <algorithm>
 
 RecipeLineDelegate::RecipeLineDelegate(RecipeLinesModel *model, QObject *parent)
     : MarkedCellDelegate(RecipeLinesModel::GreyedRole, QColor(), parent)
@@ -21,19 +21,11 @@ QWidget *RecipeLineDelegate::createEditor(
 {
     switch (index.column()) {
     case RecipeLinesModel::DescriptionColumn: {
-        auto *combo = new QComboBox(parent);
-        combo->setObjectName(QStringLiteral("lineItemEditor"));
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox *combo = celleditor::pickerCombo(parent, QStringLiteral("lineItemEditor"));
         QList<RecipeItemInfo> items = m_model->items().values();
-        std::sort(items.begin(), items.end(), [](const RecipeItemInfo &a, const RecipeItemInfo &b) {
-            const int order = a.description.compare(b.description, Qt::CaseInsensitive);
-            return order != 0 ? order < 0 : a.number < b.number;
-        });
+        sortByName(items, &RecipeItemInfo::description);
         for (const RecipeItemInfo &item : std::as_const(items))
             combo->addItem(item.description, item.number);
-        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
         return combo;
     }
     case RecipeLinesModel::PortionColumn: {
@@ -82,12 +74,10 @@ void RecipeLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 {
     switch (index.column()) {
     case RecipeLinesModel::DescriptionColumn: {
-        auto *combo = static_cast<QComboBox *>(editor);
         // A typed description counts when it names an item; anything else leaves the line as it was.
-        int chosen = combo->findText(combo->currentText(), Qt::MatchFixedString);
-        if (chosen < 0)
-            return;
-        model->setData(index, combo->itemData(chosen));
+        const QVariant chosen = celleditor::pickedData(static_cast<QComboBox *>(editor));
+        if (chosen.isValid())
+            model->setData(index, chosen);
         break;
     }
     case RecipeLinesModel::PortionColumn: {

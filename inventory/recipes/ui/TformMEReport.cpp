@@ -1,8 +1,8 @@
 #include "inventory/recipes/ui/TformMEReport.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -191,11 +191,7 @@ bool TformMEReport::BuildMenuEngineering()
         return false;
     }
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         m_result = m_engineering.build(chosen);
     } catch (const db::DbError &e) {
         Messages::error(e.message());

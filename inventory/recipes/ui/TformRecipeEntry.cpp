@@ -1,11 +1,16 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BoldLabel.h"
+#include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
-#include "app/dialogs/ui/TformTypeEntry.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
+#include "app/dialogs/ui/TypeListCombo.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -15,7 +20,6 @@
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/search/PopupSearchLauncher.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -29,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
@@ -109,13 +112,6 @@ QPixmap menuEngineeringPicture(const QColor &ink)
     return picture;
 }
 
-QLabel *captionFor(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 TformRecipeEntry::TformRecipeEntry(RecipeContext context, QWidget *parent)
@@ -191,15 +187,9 @@ QWidget *TformRecipeEntry::buildRecipePanel()
     // Code and description side by side in the drop-down, the code in the box.
     setTwoColumnDropDown(m_lucProductCode, 8, 24);
 
-    m_lucRecipeCategory = new QComboBox(panel);
-    m_lucRecipeCategory->setObjectName(QStringLiteral("lucRecipeCategory"));
-    m_lucRecipeCategory->setEditable(true);
-    m_lucRecipeCategory->setInsertPolicy(QComboBox::NoInsert);
-    m_lucRecipeCategory->lineEdit()->setMaxLength(TypeListTable::DescriptionLength);
-    m_sbEditCategory = new QToolButton(panel);
-    m_sbEditCategory->setObjectName(QStringLiteral("sbEditCategory"));
-    m_sbEditCategory->setText(QStringLiteral("..."));
-    m_sbEditCategory->setToolTip(QStringLiteral("Edit the categories"));
+    m_lucRecipeCategory = typelist::newCombo(panel, QStringLiteral("lucRecipeCategory"));
+    m_sbEditCategory
+        = typelist::newEditButton(panel, QStringLiteral("sbEditCategory"), QStringLiteral("Edit the categories"));
 
     m_edYield = new QLineEdit(panel);
     m_edYield->setObjectName(QStringLiteral("edYield"));
@@ -223,19 +213,19 @@ QWidget *TformRecipeEntry::buildRecipePanel()
     m_labYieldHint->setObjectName(QStringLiteral("labYieldHint"));
     m_labYieldHint->setWordWrap(true);
 
-    grid->addWidget(captionFor(QStringLiteral("Name:"), m_edName, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Name:"), m_edName, panel), 0, 0);
     grid->addWidget(m_edName, 0, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Description:"), m_edDescription, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Description:"), m_edDescription, panel), 1, 0);
     grid->addWidget(m_edDescription, 1, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Product Code:"), m_lucProductCode, panel), 2, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Product Code:"), m_lucProductCode, panel), 2, 0);
     grid->addWidget(m_lucProductCode, 2, 1);
-    grid->addWidget(captionFor(QStringLiteral("Category:"), m_lucRecipeCategory, panel), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Category:"), m_lucRecipeCategory, panel), 3, 0);
     grid->addWidget(m_lucRecipeCategory, 3, 1, 1, 2);
     grid->addWidget(m_sbEditCategory, 3, 3);
-    grid->addWidget(captionFor(QStringLiteral("Yield:"), m_edYield, panel), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Yield:"), m_edYield, panel), 4, 0);
     grid->addWidget(m_edYield, 4, 1);
     grid->addWidget(m_cbYieldDescription, 4, 2);
-    grid->addWidget(captionFor(QStringLiteral("Production Item:"), m_lucInventoryItem, panel), 5, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Production Item:"), m_lucInventoryItem, panel), 5, 0);
     grid->addWidget(m_lucInventoryItem, 5, 1, 1, 3);
     grid->addWidget(m_labYieldHint, 6, 1, 1, 3);
     grid->setColumnStretch(1, 1);
@@ -287,15 +277,12 @@ QWidget *TformRecipeEntry::buildFiguresPanel()
     m_labRecipeCost = figure("labRecipeCost");
     m_labSuggestedPrice = figure("labSuggestedPrice");
     auto *suggestedCaption = new QLabel(QStringLiteral("Suggested Price:"), panel);
-    for (QLabel *bold : { suggestedCaption, m_labSuggestedPrice }) {
-        QFont font = bold->font();
-        font.setBold(true);
-        bold->setFont(font);
-    }
+    for (QLabel *bold : { suggestedCaption, m_labSuggestedPrice })
+        makeBold(bold);
 
-    grid->addWidget(captionFor(QStringLiteral("Menu Price:"), m_edMenuPrice, panel), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Menu Price:"), m_edMenuPrice, panel), 0, 0);
     grid->addWidget(m_edMenuPrice, 0, 1);
-    grid->addWidget(captionFor(QStringLiteral("Ideal Food Cost %:"), m_edActualFoodCost, panel), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Ideal Food Cost %:"), m_edActualFoodCost, panel), 1, 0);
     grid->addWidget(m_edActualFoodCost, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Actual Food Cost %:"), panel), 2, 0);
     grid->addWidget(m_labActualFoodCost, 2, 1);
@@ -432,10 +419,7 @@ void TformRecipeEntry::loadLookups()
     }
 
     QList<RecipeItemInfo> items = m_lines->items().values();
-    std::sort(items.begin(), items.end(), [](const RecipeItemInfo &a, const RecipeItemInfo &b) {
-        const int order = a.description.compare(b.description, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.number < b.number;
-    });
+    sortByName(items, &RecipeItemInfo::description);
     auto *produced = static_cast<QStandardItemModel *>(m_lucInventoryItem->model());
     produced->removeRows(0, produced->rowCount());
     auto *none = new QStandardItem();
@@ -450,11 +434,7 @@ void TformRecipeEntry::loadLookups()
 
 void TformRecipeEntry::loadCategories()
 {
-    try {
-        LoadTypeListCombo(m_lucRecipeCategory, m_categories);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::loadCombo(m_lucRecipeCategory, m_categories);
 }
 
 void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> &lines)
@@ -463,9 +443,7 @@ void TformRecipeEntry::showRecipe(const Recipe &recipe, const QList<RecipeLine> 
     m_edName->setText(recipe.name);
     m_edDescription->setText(recipe.description);
     m_lucProductCode->setEditText(recipe.productCode);
-    m_lucRecipeCategory->setCurrentIndex(m_lucRecipeCategory->findText(recipe.category, Qt::MatchExactly));
-    m_lucRecipeCategory->setEditText(recipe.category);
-    m_categoryChecked = recipe.category;
+    typelist::showInCombo(m_lucRecipeCategory, recipe.category, m_categoryChecked);
     m_edYield->setText(recipe.yield == 0 ? QString() : recipeNumberText(recipe.yield, 5));
     m_cbYieldDescription->setEditText(recipe.yieldDescription);
     int produced = 0;
@@ -623,37 +601,12 @@ void TformRecipeEntry::updateLineButtons()
 
 void TformRecipeEntry::categoryLeft()
 {
-    const QString text = m_lucRecipeCategory->currentText();
-    if (text == m_categoryChecked)
-        return;
-    if (text.isEmpty() || m_lucRecipeCategory->findText(text, Qt::MatchExactly) >= 0) {
-        m_categoryChecked = text;
-        return;
-    }
-    bool accept = true;
-    try {
-        AddTypeListItem(m_lucRecipeCategory, m_categories, text, accept);
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        accept = false;
-    }
-    if (!accept) {
-        m_lucRecipeCategory->setEditText(m_categoryChecked);
-        return;
-    }
-    m_categoryChecked = text;
-    loadCategories();
-    m_lucRecipeCategory->setCurrentIndex(m_lucRecipeCategory->findText(text, Qt::MatchExactly));
+    typelist::comboLeft(m_lucRecipeCategory, m_categories, m_categoryChecked);
 }
 
 void TformRecipeEntry::editCategories()
 {
-    try {
-        EditTypeList(this, m_lucRecipeCategory, {}, m_categories);
-        m_categoryChecked = m_lucRecipeCategory->currentText();
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    }
+    typelist::editList(this, m_lucRecipeCategory, m_categories, m_categoryChecked);
 }
 
 void TformRecipeEntry::productCodeLeft()
@@ -675,18 +628,9 @@ void TformRecipeEntry::productCodeLeft()
 
 // ---- the lines ----
 
-int TformRecipeEntry::currentRow() const
-{
-    const QModelIndex current = m_gridInventory->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
 void TformRecipeEntry::selectLine(int row, int column)
 {
-    if (row < 0 || row >= m_lines->lineCount())
-        return;
-    QScopedValueRollback<bool> guard(m_movingFocus, true);
-    m_gridInventory->setCurrentIndex(m_lines->index(row, column));
+    grid::selectCell(m_gridInventory, row, column, m_movingFocus);
 }
 
 // A cell that cannot be edited hands the focus on to the next line's item (past read-only copied
@@ -706,19 +650,9 @@ void TformRecipeEntry::cellEntered(const QModelIndex &current)
     selectLine(target);
 }
 
-void TformRecipeEntry::commitOpenEditor()
-{
-    QWidget *editor = m_gridInventory->indexWidget(m_gridInventory->currentIndex());
-    if (editor == nullptr)
-        return;
-    QMetaObject::invokeMethod(m_gridInventory, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(m_gridInventory, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 void TformRecipeEntry::addItem()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     const int row = m_lines->appendLine();
     selectLine(row);
     m_gridInventory->setFocus();
@@ -726,8 +660,8 @@ void TformRecipeEntry::addItem()
 
 void TformRecipeEntry::removeItem()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     if (!Messages::confirm(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
@@ -738,8 +672,8 @@ void TformRecipeEntry::removeItem()
 
 void TformRecipeEntry::moveLineUp()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     selectLine(m_lines->moveUp(row), m_gridInventory->currentIndex().column());
@@ -747,8 +681,8 @@ void TformRecipeEntry::moveLineUp()
 
 void TformRecipeEntry::moveLineDown()
 {
-    commitOpenEditor();
-    const int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
     selectLine(m_lines->moveDown(row), m_gridInventory->currentIndex().column());
@@ -756,7 +690,7 @@ void TformRecipeEntry::moveLineDown()
 
 void TformRecipeEntry::addSubRecipe()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     try {
         // Neither the recipe itself nor a recipe that includes it may become its sub-recipe.
         const QList<qint64> excluded = numbersOf(
@@ -778,7 +712,7 @@ void TformRecipeEntry::addSubRecipe()
 
 void TformRecipeEntry::removeSubRecipe()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     QString result;
     m_chooser(
         this, numberList(numbersOf({ 0 }, m_lines->subRecipes())), QString::number(m_recipe.number), result, true);
@@ -791,8 +725,8 @@ void TformRecipeEntry::editInventoryItem()
     const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
     if (!launcher)
         return;
-    commitOpenEditor();
-    int row = currentRow();
+    grid::commitOpenEditor(m_gridInventory);
+    int row = grid::currentRow(m_gridInventory);
     if (row < 0 || m_lines->isCopied(row)) {
         row = m_lines->appendLine();
         selectLine(row);
@@ -825,7 +759,7 @@ void TformRecipeEntry::editInventoryItem()
 
 bool TformRecipeEntry::save()
 {
-    commitOpenEditor();
+    grid::commitOpenEditor(m_gridInventory);
     const Recipe draft = currentRecipe();
     const QString typeProblem = subRecipeTypeError(draft, m_lines->lines());
     if (!typeProblem.isEmpty()) {
@@ -844,11 +778,7 @@ bool TformRecipeEntry::save()
             Messages::error(problem);
             return false;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack
-        {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } cursorBack;
+        WaitCursor wait;
         result = m_data.save(
             draft, m_lines->lines(), recipeCostShown(m_lines->cost()), m_context.now(), m_context.serverClock());
     } catch (const RecipeRuleError &e) {

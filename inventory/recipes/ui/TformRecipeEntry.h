@@ -87,8 +87,6 @@ private:
     void editCategories();
     void productCodeLeft();
     void cellEntered(const QModelIndex &current);
-    void commitOpenEditor();
-    int currentRow() const;
     void selectLine(int row, int column = 0);
 
     RecipeContext m_context;

@@ -9,22 +9,11 @@
 #include <QSqlQuery>
 
 using recipetest::ItemSpec;
-using recipetest::RecipeTest;
+using recipetest::PantryRecipeTest;
 
-class RecipeSave : public RecipeTest
+class RecipeSave : public PantryRecipeTest
 {
 protected:
-    void SetUp() override
-    {
-        RecipeTest::SetUp();
-        if (testsupport::setUpStopped())
-            return;
-        flour = addItem(ItemSpec { QStringLiteral("Flour") });
-        salt = addItem(ItemSpec { QStringLiteral("Salt") });
-        oil = addItem(ItemSpec {
-            QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 });
-    }
-
     // Saves the stored recipe with its lines as they are after `change`.
     RecipeWriteResult saveWith(qint64 recipe, const std::function<void(Recipe &, QList<RecipeLine> &)> &change)
     {
@@ -33,8 +22,6 @@ protected:
         change(stored, current);
         return recipeData().save(stored, current, Money(), itemtest::fixedNow(), itemtest::fixedNow().addSecs(60));
     }
-
-    qint64 flour = 0, salt = 0, oil = 0;
 };
 
 TEST_P(RecipeSave, ANewRecipeGetsItsNumberFromTheInsertAndKeepsItsLinesInOrder)

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 using recipetest::ItemSpec;
-using recipetest::RecipeTest;
+using recipetest::PantryRecipeTest;
 using testsupport::MessageScript;
 
 namespace {
@@ -35,18 +35,14 @@ template <typename Form> void whenShown(std::function<void(Form &)> act)
 
 } // namespace
 
-class RecipeEntry : public RecipeTest
+class RecipeEntry : public PantryRecipeTest
 {
 protected:
     void SetUp() override
     {
-        RecipeTest::SetUp();
+        PantryRecipeTest::SetUp();
         if (testsupport::setUpStopped())
             return;
-        flour = addItem(ItemSpec { QStringLiteral("Flour") });
-        salt = addItem(ItemSpec { QStringLiteral("Salt") });
-        oil = addItem(ItemSpec {
-            QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 });
         sauce = addRecipe(QStringLiteral("Sauce"), Recipe::subRecipeType());
         addLine(sauce, salt, 0.5);
         addLine(sauce, oil, 2, QStringLiteral("c"));
@@ -54,7 +50,7 @@ protected:
     void TearDown() override
     {
         setPopupSearchLauncher({});
-        RecipeTest::TearDown();
+        PantryRecipeTest::TearDown();
     }
 
     std::unique_ptr<TformRecipeEntry> newForm()
@@ -99,7 +95,7 @@ protected:
 
     qint64 recipeCount() const { return count(QStringLiteral("Recipe")); }
 
-    qint64 flour = 0, salt = 0, oil = 0, sauce = 0;
+    qint64 sauce = 0;
     QStringList chooserCalls;
     QString chooserAnswer;
 };

@@ -17,6 +17,21 @@ void RecipeTest::SetUp()
     ApplicationServices().SetProgramOptionString(QStringLiteral("Default FCP"), QStringLiteral("30"));
 }
 
+ItemSpec oilSpec()
+{
+    return { QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 };
+}
+
+void PantryRecipeTest::SetUp()
+{
+    RecipeTest::SetUp();
+    if (testsupport::setUpStopped())
+        return;
+    flour = addItem(ItemSpec { QStringLiteral("Flour") });
+    salt = addItem(ItemSpec { QStringLiteral("Salt") });
+    oil = addItem(oilSpec());
+}
+
 void RecipeTest::TearDown()
 {
     listtest::InventoryListTest::TearDown();

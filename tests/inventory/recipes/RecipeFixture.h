@@ -21,6 +21,9 @@ struct ItemSpec
     double weightConversion = 0;
 };
 
+// Oil at 12.00 a case of 4 quarts, one quart a unit, its volume in quarts.
+ItemSpec oilSpec();
+
 // The inventory list's fixture (tables, metadata, options, application services on the test's
 // database) with helpers that write items, recipes and lines directly.
 class RecipeTest : public listtest::InventoryListTest
@@ -47,6 +50,16 @@ protected:
     // line whose position breaks the run 1, 2, ... adds " @position".
     QStringList lineSummary(qint64 recipe) const;
     QString digest() const;
+};
+
+// The recipe fixture with flour and salt by the ounce and oil by the quart (oilSpec()), added
+// in that order.
+class PantryRecipeTest : public RecipeTest
+{
+protected:
+    void SetUp() override;
+
+    qint64 flour = 0, salt = 0, oil = 0;
 };
 
 } // namespace recipetest

@@ -29,8 +29,7 @@ protected:
             return;
         // A case of 4 packages of 6 units for 24.00: 1.00 a unit.
         tomatoes = addItem(ItemSpec { QStringLiteral("Tomatoes") });
-        oil = addItem(ItemSpec {
-            QStringLiteral("Oil"), Money::fromCents(1200), 1, 4, QStringLiteral("qt"), QStringLiteral("qt"), 1 });
+        oil = addItem(recipetest::oilSpec());
         sauce = addItem(ItemSpec { QStringLiteral("Sauce"), Money() });
         batch = addRecipe(QStringLiteral("Sauce Batch"), Recipe::productionType());
         addLine(batch, tomatoes, 1.5);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QAbstractItemModel;
+class QComboBox;
+class QLineEdit;
+class QModelIndex;
+class QWidget;
+
+// Editors that grid delegates share: a combo that picks an entry of its list by the typed text,
+// and a box for a number or an amount typed as every number of the program is.
+namespace celleditor {
+
+// An editable combo that adds nothing the user types; the text completes from the list in a
+// pop-up, whatever its case. The caller fills the list.
+QComboBox *pickerCombo(QWidget *parent, const QString &objectName);
+
+// The data of the entry the combo's text names, whatever its case; invalid when it names none.
+QVariant pickedData(const QComboBox *combo);
+
+// A right-aligned box for a number.
+QLineEdit *numberEdit(QWidget *parent, const QString &objectName);
+
+// The cell's shown text in the box, all selected, so typing replaces it.
+void showCellText(QLineEdit *edit, const QModelIndex &index);
+
+// The box's number (an amount when `money`) into the cell: a blank box is 0, a text that is no
+// number leaves the cell as it was, and so does the cell's own value, so passing through a cell
+// runs no rule of its column.
+void commitNumber(const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money);
+
+} // namespace celleditor
