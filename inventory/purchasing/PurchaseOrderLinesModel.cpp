@@ -16,7 +16,7 @@ bool shownPosition(int position)
 } // namespace
 
 PurchaseOrderLinesModel::PurchaseOrderLinesModel(QObject *parent)
-    : LineGridModel(
+    : PurchaseLinesModel(
         { QStringLiteral("Inventory Description"), QStringLiteral("Quantity Ordered"), QStringLiteral("Cost"),
             QStringLiteral("Extended Cost"), QStringLiteral("Order Unit"), QStringLiteral("Status"),
             QStringLiteral("Vendor Description"), QStringLiteral("Received Cost") },
@@ -43,12 +43,6 @@ void PurchaseOrderLinesModel::updateItem(const PurchaseItem &item)
 {
     m_items.insert(item.number, item);
     rowsChangedFrom(0);
-}
-
-const PurchaseItem *PurchaseOrderLinesModel::item(qint64 number) const
-{
-    const auto it = m_items.constFind(number);
-    return it == m_items.constEnd() ? nullptr : &it.value();
 }
 
 void PurchaseOrderLinesModel::setItemFilter(const QString &vendor, bool byVendor, bool active)
@@ -99,11 +93,6 @@ QList<PurchaseOrderLine> PurchaseOrderLinesModel::allLines() const
 Money PurchaseOrderLinesModel::total() const
 {
     return purchaseOrderTotal(allLines());
-}
-
-bool PurchaseOrderLinesModel::isFinished(int row) const
-{
-    return row >= 0 && row < lineCount() && m_lines[row].isFinished();
 }
 
 bool PurchaseOrderLinesModel::isEditable(int row, int column) const

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "inventory/lines/LineGridModel.h"
-#include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/purchasing/PurchaseLinesModel.h"
 
 #include <QHash>
 #include <QList>
@@ -10,7 +9,7 @@
 // The lines of the order in the entry, held in memory until the order is saved, in position
 // order. Lines whose position lies outside 0 to 999 are not shown but kept (and counted in the
 // total). "Received" and "Cancelled" lines are read-only. The columns are the entry's grid.
-class PurchaseOrderLinesModel : public LineGridModel
+class PurchaseOrderLinesModel : public PurchaseLinesModel
 {
     Q_OBJECT
 public:
@@ -39,8 +38,6 @@ public:
     void setItems(QHash<qint64, PurchaseItem> items);
     // Takes in a changed or new item (after it was edited elsewhere).
     void updateItem(const PurchaseItem &item);
-    const PurchaseItem *item(qint64 number) const;
-    const QHash<qint64, PurchaseItem> &items() const { return m_items; }
 
     // The item combo's list: every item while the filter is off; with it on, the vendor's items
     // or, before a vendor is chosen, the standard items. By description.
@@ -52,9 +49,6 @@ public:
     // Every line of the order; the shown ones in position order.
     void setLines(const QList<PurchaseOrderLine> &lines);
     QList<PurchaseOrderLine> allLines() const;
-    const QList<PurchaseOrderLine> &lines() const { return m_lines; }
-    const PurchaseOrderLine &line(int row) const { return m_lines.at(row); }
-    int lineCount() const override { return int(m_lines.size()); }
     // Stored lines the user removed.
     const QList<qint64> &removedLines() const { return m_removed; }
     Money total() const;
@@ -64,7 +58,6 @@ public:
     // a line that is not finished; each runs the rule of its column.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    bool isFinished(int row) const;
     bool isEditable(int row, int column) const override;
     bool isGreyed(int row, int column) const;
 
@@ -85,10 +78,8 @@ public:
     int moveDown(int row);
 
 private:
-    QList<PurchaseOrderLine> m_lines;
     QList<PurchaseOrderLine> m_hidden;
     QList<qint64> m_removed;
-    QHash<qint64, PurchaseItem> m_items;
     std::function<double(qint64)> m_stockOnHand;
     bool m_receivedDefault = false;
     bool m_changeCostDefault = false;

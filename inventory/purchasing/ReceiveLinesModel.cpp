@@ -21,11 +21,11 @@ QString costText(double cost)
 } // namespace
 
 ReceiveLinesModel::ReceiveLinesModel(QObject *parent)
-    : LineGridModel({ QStringLiteral("Ordered"), QStringLiteral("Inventory Description"),
-                        QStringLiteral("Order\nUnit Cost"), QStringLiteral("Order\nTotal"), QStringLiteral("Status"),
-                        QStringLiteral("Received Unit"), QStringLiteral("Received"), QStringLiteral("Qty"),
-                        QStringLiteral("Received\nCost"), QStringLiteral("Extended\nCost"), QStringLiteral("Fees"),
-                        QStringLiteral("Date\nReceived"), QStringLiteral("Update\nCost") },
+    : PurchaseLinesModel({ QStringLiteral("Ordered"), QStringLiteral("Inventory Description"),
+                             QStringLiteral("Order\nUnit Cost"), QStringLiteral("Order\nTotal"),
+                             QStringLiteral("Status"), QStringLiteral("Received Unit"), QStringLiteral("Received"),
+                             QStringLiteral("Qty"), QStringLiteral("Received\nCost"), QStringLiteral("Extended\nCost"),
+                             QStringLiteral("Fees"), QStringLiteral("Date\nReceived"), QStringLiteral("Update\nCost") },
         parent)
 {
 }
@@ -35,12 +35,6 @@ void ReceiveLinesModel::setItems(QHash<qint64, PurchaseItem> items)
     beginResetModel();
     m_items = std::move(items);
     endResetModel();
-}
-
-const PurchaseItem *ReceiveLinesModel::item(qint64 number) const
-{
-    const auto it = m_items.constFind(number);
-    return it == m_items.constEnd() ? nullptr : &it.value();
 }
 
 void ReceiveLinesModel::setViewMode(bool viewMode)
@@ -76,11 +70,6 @@ Money ReceiveLinesModel::receivedTotal() const
 void ReceiveLinesModel::recalculate()
 {
     m_shares = feeShares(m_lines, m_fee);
-}
-
-bool ReceiveLinesModel::isFinished(int row) const
-{
-    return row >= 0 && row < lineCount() && m_lines[row].isFinished();
 }
 
 bool ReceiveLinesModel::isEditable(int row, int column) const

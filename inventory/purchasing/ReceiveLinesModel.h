@@ -1,7 +1,6 @@
 #pragma once
 
-#include "inventory/lines/LineGridModel.h"
-#include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/purchasing/PurchaseLinesModel.h"
 
 #include <QHash>
 #include <QList>
@@ -11,7 +10,7 @@
 // order is held or received. The user ticks what arrived and corrects its quantity, cost, date
 // and whether it updates the item's case cost; "Received" and "Cancelled" lines, and every line
 // in view mode, are read-only. The fee is shared among the lines as receiving will book it.
-class ReceiveLinesModel : public LineGridModel
+class ReceiveLinesModel : public PurchaseLinesModel
 {
     Q_OBJECT
 public:
@@ -35,14 +34,10 @@ public:
     explicit ReceiveLinesModel(QObject *parent = nullptr);
 
     void setItems(QHash<qint64, PurchaseItem> items);
-    const PurchaseItem *item(qint64 number) const;
     void setViewMode(bool viewMode);
     bool viewMode() const { return m_viewMode; }
 
     void setLines(const QList<PurchaseOrderLine> &lines);
-    const QList<PurchaseOrderLine> &lines() const { return m_lines; }
-    const PurchaseOrderLine &line(int row) const { return m_lines.at(row); }
-    int lineCount() const override { return int(m_lines.size()); }
 
     void setFee(Money fee);
     Money fee() const { return m_fee; }
@@ -54,7 +49,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    bool isFinished(int row) const;
     bool isEditable(int row, int column) const override;
     bool isGreyed(int row, int column) const;
     // Ticks or unticks a line; false when the line cannot change.
@@ -81,9 +75,7 @@ private:
     void lineEdited(int row) override;
     void recalculate();
 
-    QList<PurchaseOrderLine> m_lines;
     QList<Money> m_shares;
-    QHash<qint64, PurchaseItem> m_items;
     Money m_fee;
     bool m_viewMode = false;
 };

@@ -288,34 +288,36 @@ QList<RecipeLine> RecipeData::lines(qint64 recipe) const
     return result;
 }
 
-namespace {
+QString recipeItemColumns(const QString &alias)
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QStringList columns;
+    for (const char *field : { "Number", "Description", "Unit Description", "Conversion Unit", "Weight Conversion",
+             "Case Cost", "Package Size", "Usable Quantity" })
+        columns << prefix + db::quoteIdent(QString::fromLatin1(field));
+    return columns.join(QStringLiteral(", "));
+}
 
-const QString ItemColumns
-    = QStringLiteral(R"("Number", "Description", "Unit Description", "Conversion Unit", "Weight Conversion", )"
-                     R"("Case Cost", "Package Size", "Usable Quantity")");
-
-RecipeItemInfo readItem(const QSqlQuery &q)
+RecipeItemInfo readRecipeItem(const QSqlQuery &q, int first)
 {
     RecipeItemInfo item;
-    item.number = q.value(0).toLongLong();
-    item.description = q.value(1).toString();
-    item.unitDescription = q.value(2).toString();
-    item.conversionUnit = q.value(3).toString();
-    item.weightConversion = q.value(4).toDouble();
-    item.caseCost = Money::fromVariant(q.value(5));
-    item.packageSize = q.value(6).toDouble();
-    item.usableQuantity = q.value(7).toDouble();
+    item.number = q.value(first).toLongLong();
+    item.description = q.value(first + 1).toString();
+    item.unitDescription = q.value(first + 2).toString();
+    item.conversionUnit = q.value(first + 3).toString();
+    item.weightConversion = q.value(first + 4).toDouble();
+    item.caseCost = Money::fromVariant(q.value(first + 5));
+    item.packageSize = q.value(first + 6).toDouble();
+    item.usableQuantity = q.value(first + 7).toDouble();
     return item;
 }
 
-} // namespace
-
 QHash<qint64, RecipeItemInfo> RecipeData::items() const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory")").arg(ItemColumns));
+    QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory")").arg(recipeItemColumns()));
     QHash<qint64, RecipeItemInfo> result;
     while (q.next()) {
-        const RecipeItemInfo item = readItem(q);
+        const RecipeItemInfo item = readRecipeItem(q);
         result.insert(item.number, item);
     }
     return result;
@@ -323,11 +325,11 @@ QHash<qint64, RecipeItemInfo> RecipeData::items() const
 
 std::optional<RecipeItemInfo> RecipeData::item(qint64 number) const
 {
-    QSqlQuery q
-        = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory" WHERE "Number" = ?)").arg(ItemColumns), { number });
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT %1 FROM "Inventory" WHERE "Number" = ?)").arg(recipeItemColumns()), { number });
     if (!q.next())
         return std::nullopt;
-    return readItem(q);
+    return readRecipeItem(q);
 }
 
 QList<RecipeData::Product> RecipeData::products() const

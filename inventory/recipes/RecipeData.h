@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QSqlQuery;
+
 // A recipe rule that refuses a write (a sub-recipe that would contain itself): the text is
 // for the user, and nothing was written.
 class RecipeRuleError : public std::runtime_error
@@ -95,6 +97,12 @@ public:
 private:
     db::Database m_db;
 };
+
+// The "Inventory" fields a recipe needs of an item, each after `alias` and a dot when one is
+// given, in the order readRecipeItem() takes them.
+QString recipeItemColumns(const QString &alias = {});
+// The item from the query's current row, its fields from column `first` on.
+RecipeItemInfo readRecipeItem(const QSqlQuery &q, int first = 0);
 
 // Rewrites the copies of the sub-recipe `recipe` in every recipe that includes it, inside the
 // caller's transaction. With keepCopies (the recipe is a sub-recipe) each including recipe gets

@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
 #include "inventory/lines/ItemListOrder.h"
+#include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeNumbers.h"
 
 #include <QLocale>
@@ -44,11 +45,10 @@ QList<RecipeProjectionData::RecipeRow> RecipeProjectionData::recipes() const
 QList<ProjectionLine> RecipeProjectionData::lines(qint64 recipe) const
 {
     QSqlQuery q = m_db.exec(
-        QStringLiteral(R"(SELECT ri."Inventory Number", ri."Portion", ri."Unit of Measure", i."Number", )"
-                       R"(i."Description", i."Unit Description", i."Conversion Unit", i."Weight Conversion", )"
-                       R"(i."Case Cost", i."Package Size", i."Usable Quantity" FROM "RecipeItems" ri )"
+        QStringLiteral(R"(SELECT ri."Inventory Number", ri."Portion", ri."Unit of Measure", %1 FROM "RecipeItems" ri )"
                        R"(LEFT JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
-                       R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+                       R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")")
+            .arg(recipeItemColumns(QStringLiteral("i"))),
         { recipe });
     QList<ProjectionLine> result;
     while (q.next()) {
@@ -56,18 +56,8 @@ QList<ProjectionLine> RecipeProjectionData::lines(qint64 recipe) const
         line.itemNumber = q.value(0).toLongLong();
         line.portion = q.value(1).toDouble();
         line.unitOfMeasure = q.value(2).toString();
-        if (!q.value(3).isNull()) {
-            RecipeItemInfo item;
-            item.number = q.value(3).toLongLong();
-            item.description = q.value(4).toString();
-            item.unitDescription = q.value(5).toString();
-            item.conversionUnit = q.value(6).toString();
-            item.weightConversion = q.value(7).toDouble();
-            item.caseCost = Money::fromVariant(q.value(8));
-            item.packageSize = q.value(9).toDouble();
-            item.usableQuantity = q.value(10).toDouble();
-            line.item = item;
-        }
+        if (!q.value(3).isNull())
+            line.item = readRecipeItem(q, 3);
         result.append(line);
     }
     return result;
