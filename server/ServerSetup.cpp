@@ -161,6 +161,8 @@ db::Database createServerDatabase(const db::ServerConfig &config, const QString 
 
 QStringList initServerRoot(const InitOptions &options)
 {
+    if (options.sample && !options.sampleEnd.isValid())
+        throw db::DbError(QStringLiteral("The sample data need a valid last business day."));
     QStringList done;
     const QString root = QDir::cleanPath(QDir(options.root).absolutePath());
     db::ServerConfig config;
@@ -251,11 +253,11 @@ QStringList initServerRoot(const InitOptions &options)
             provisionInstallDatabase(db);
             break;
         default:
-            provisionAppDatabase(db, w.kind == 3);
+            provisionAppDatabase(db, w.kind == 3, options.sampleEnd);
             addMissingProgramOptions(db, reportOptions);
             break;
         }
-        if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, sampleBaseDate()))
+        if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, options.sampleEnd))
             done << QStringLiteral("Sample inventory written to \"%1\".").arg(name);
         if (!existing)
             registry.setDatabase(

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/ServerRoot.h"
+#include "server/provisioning/RegisterSampleData.h"
 
 #include <QDate>
 #include <QMap>
@@ -40,6 +41,9 @@ struct InitOptions
     db::Engine engine = db::Engine::Sqlite;
     db::PgAddress pgAdmin; // PostgreSQL: a superuser; its database names the control database
     bool sample = false;
+    // The sample's last business day: the register's sample sales end with it and the sample
+    // inventory is counted back from it.
+    QDate sampleEnd = sampleBaseDate();
     // The inventory program's table layouts, whose fields the system database lists for the
     // list windows and the report dictionary. The server knows nothing of inventory: the
     // program that links the setup library hands them in.

@@ -51,7 +51,8 @@ void quitOnSignals(QCoreApplication &app)
 
 int usage(QTextStream &err)
 {
-    err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO] [--sample]\n"
+    err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO]\n"
+           "                     [--sample [--sample-end YYYY-MM-DD]]\n"
            "       quaymind serve --root DIR [--discovery-port N] [--answer-port M]\n";
     return 2;
 }
@@ -75,12 +76,17 @@ int main(int argc, char **argv)
     const QCommandLineOption pgOption(
         QStringLiteral("pg"), QStringLiteral("PostgreSQL connection of a superuser."), QStringLiteral("CONNINFO"));
     const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("Also set up the sample data."));
+    const QCommandLineOption sampleEndOption(QStringLiteral("sample-end"),
+        QStringLiteral("Last business day of the sample data (default %1).")
+            .arg(server::sampleBaseDate().toString(Qt::ISODate)),
+        QStringLiteral("YYYY-MM-DD"));
     const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"),
         QStringLiteral("UDP port of discovery requests."), QStringLiteral("N"),
         QString::number(server::DiscoveryResponder::DefaultDiscoveryPort));
     const QCommandLineOption answerOption(QStringLiteral("answer-port"), QStringLiteral("UDP port the answers go to."),
         QStringLiteral("M"), QString::number(server::DiscoveryResponder::DefaultAnswerPort));
-    parser.addOptions({ rootOption, engineOption, pgOption, sampleOption, discoveryOption, answerOption });
+    parser.addOptions(
+        { rootOption, engineOption, pgOption, sampleOption, sampleEndOption, discoveryOption, answerOption });
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);
@@ -95,6 +101,17 @@ int main(int argc, char **argv)
             server::InitOptions options;
             options.root = root;
             options.sample = parser.isSet(sampleOption);
+            if (parser.isSet(sampleEndOption)) {
+                const QString text = parser.value(sampleEndOption);
+                options.sampleEnd = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+                if (!options.sample || !options.sampleEnd.isValid()) {
+                    err << (options.sample
+                            ? QStringLiteral("quaymind: --sample-end takes a date as YYYY-MM-DD, not \"%1\".").arg(text)
+                            : QStringLiteral("quaymind: --sample-end goes with --sample."))
+                        << Qt::endl;
+                    return usage(err);
+                }
+            }
             options.inventoryTables = setup::inventoryTableLayouts();
             options.sampleInventory = sample::provisionSampleInventory;
             options.factoryReports = [](const db::Database &systemDb) {

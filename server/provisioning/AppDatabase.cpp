@@ -70,7 +70,7 @@ void seedSampleOptions(const db::Database &db)
 
 } // namespace
 
-void provisionAppDatabase(const db::Database &db, bool sample)
+void provisionAppDatabase(const db::Database &db, bool sample, const QDate &sampleEnd)
 {
     db::Transaction transaction(db);
     if (ensureTable(db, programOptionsTable()) && sample)
@@ -89,7 +89,7 @@ void provisionAppDatabase(const db::Database &db, bool sample)
     const bool ordersNew = ensureTable(db, orderTable());
     const bool orderItemsNew = ensureTable(db, orderItemsTable());
     if (sample && productTypesNew && productsNew && ordersNew && orderItemsNew)
-        seedRegisterSampleData(db);
+        seedRegisterSampleData(db, sampleEnd);
     transaction.commit();
 }
 

@@ -208,9 +208,9 @@ QDate sampleBaseDate()
     return QDate(2025, 3, 2);
 }
 
-void seedRegisterSampleData(const db::Database &db)
+void seedRegisterSampleData(const db::Database &db, const QDate &lastBusinessDay)
 {
-    const QVariant modified = db::dateTimeValue(QDateTime(sampleBaseDate().addDays(-SampleSalesDays), QTime(9, 30)));
+    const QVariant modified = db::dateTimeValue(QDateTime(lastBusinessDay.addDays(-SampleSalesDays), QTime(9, 30)));
     for (const ProductType &type : productTypes)
         insertRow(db, QStringLiteral("ProductType"),
             { QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Inventory") },
@@ -240,13 +240,13 @@ void seedRegisterSampleData(const db::Database &db)
         QStringLiteral("Multiple Portion"), QStringLiteral("Portion Size"), QStringLiteral("Normally Included"),
         QStringLiteral("Business Day"), QStringLiteral("Posted To Inventory") };
     QRandomGenerator random(20250302u);
-    const QDate first = sampleBaseDate().addDays(1 - SampleSalesDays);
-    for (QDate day = first; day <= sampleBaseDate(); day = day.addDays(1)) {
+    const QDate first = lastBusinessDay.addDays(1 - SampleSalesDays);
+    for (QDate day = first; day <= lastBusinessDay; day = day.addDays(1)) {
         const bool weekend = day.dayOfWeek() >= 5;
         const int orders = (weekend ? 14 : 8) + int(random.bounded(6));
         // The first week was taken over into inventory already; the last day is still open.
         const bool postedWeek = day < first.addDays(7);
-        const bool lastDay = day == sampleBaseDate();
+        const bool lastDay = day == lastBusinessDay;
         for (int n = 0; n < orders; ++n) {
             QString status = QStringLiteral("Paid");
             const int roll = int(random.bounded(100));

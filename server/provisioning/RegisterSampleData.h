@@ -6,8 +6,9 @@
 
 namespace server {
 
-// The last business day of the sample sales; every sample date is counted back from it, so
-// the data are the same on every computer and every run.
+// The last business day of the sample sales unless the server's set-up names another; every
+// sample date is counted back from it, so the data are the same on every computer and every
+// run that takes the same day.
 QDate sampleBaseDate();
 // Number of business days the sample orders cover, ending with the base date.
 inline constexpr int SampleSalesDays = 42;
@@ -16,7 +17,7 @@ inline constexpr int SampleSalesDays = 42;
 // sample data: several weeks of paid, refunded, pending and voided orders whose lines cover
 // every case the sales import tells apart (portions, half and third portions, added,
 // removed and normally included modifiers, lines without a product, products whose type
-// keeps no stock, lines already taken over).
-void seedRegisterSampleData(const db::Database &db);
+// keeps no stock, lines already taken over). The orders end with `lastBusinessDay`.
+void seedRegisterSampleData(const db::Database &db, const QDate &lastBusinessDay = sampleBaseDate());
 
 } // namespace server

@@ -58,6 +58,21 @@ TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)
                   QStringLiteral("oracle") }),
         0);
     EXPECT_NE(run({ QStringLiteral("serve"), QStringLiteral("--root"), dir.filePath(QStringLiteral("none")) }), 0);
+
+    // A sample end that is no date, or one without the sample, makes nothing.
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QStringList badSampleEnds[] = {
+        { QStringLiteral("--sample"), QStringLiteral("--sample-end"), QStringLiteral("2026-02-30") },
+        { QStringLiteral("--sample"), QStringLiteral("--sample-end"), QStringLiteral("yesterday") },
+        { QStringLiteral("--sample-end"), QStringLiteral("2026-11-20") },
+    };
+    for (const QStringList &more : badSampleEnds) {
+        QString output;
+        EXPECT_EQ(run(QStringList { QStringLiteral("init"), QStringLiteral("--root"), root } + more, &output), 2)
+            << more.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("--sample-end"))) << output.toStdString();
+        EXPECT_FALSE(QFile::exists(root)) << more.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(QuaymindProgram, ServeAnswersAndStopsCleanlyOnSigterm)

@@ -1,10 +1,13 @@
 // "quaymind init --sample" as an administrator runs it: the sample inventory lands in
 // "RIX Sample" beside the register's sample data and follows its products and sales.
 #include "app/common/Money.h"
+#include "app/home/QuickViews.h"
+#include "inventory/sales/SalesImport.h"
 #include "platform/db/ServerRoot.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/ServerRootTest.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAtomicInt>
@@ -27,10 +30,12 @@ protected:
 
     QString root() const { return rootPath(); }
 
-    // Runs "quaymind init --sample" on this test's root; answers its output.
-    QString initByProgram()
+    // Runs "quaymind init --sample" on this test's root, with the further arguments; answers
+    // its output.
+    QString initByProgram(const QStringList &more = {})
     {
         QStringList args { QStringLiteral("init"), QStringLiteral("--root"), root(), QStringLiteral("--sample") };
+        args << more;
         if (GetParam() == db::Engine::Postgres) {
             const db::PgAddress admin = initOptions(true).pgAdmin;
             QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
@@ -140,6 +145,43 @@ TEST_P(QuaymindSampleTest, InitWritesTheInventoryOnceAndTiesItToTheRegister)
     const QString again = initByProgram();
     EXPECT_FALSE(again.contains(QStringLiteral("Sample inventory"))) << again.toStdString();
     EXPECT_EQ(sampletest::inventoryDigest(sample), digest) << "a second init changes nothing";
+}
+
+// A sample made to end on another day (as ./run-inventory makes it end yesterday): the register,
+// the inventory and the Home page's sales panels all follow that day.
+TEST_P(QuaymindSampleTest, TheSampleEndsOnTheDayItIsGiven)
+{
+    const QDate end(2026, 11, 20);
+    const QString output = initByProgram({ QStringLiteral("--sample-end"), end.toString(Qt::ISODate) });
+    ASSERT_TRUE(output.contains(QStringLiteral("Sample inventory written to \"RIX Sample\"."))) << output.toStdString();
+    const db::Database &sample = sampleDatabase();
+    const auto newest = [&](const char *table, const char *field, const char *function = "MAX") {
+        return db::readDate(
+            sample.scalar(QStringLiteral(R"(SELECT %1("%2") FROM "%3")")
+                              .arg(QLatin1String(function), QLatin1String(field), QLatin1String(table))));
+    };
+
+    EXPECT_EQ(newest("Order", "Business Day"), end);
+    EXPECT_EQ(newest("Order", "Business Day", "MIN"), end.addDays(1 - server::SampleSalesDays));
+    EXPECT_EQ(newest("InventoryReceipts", "Date Received"), end);
+    EXPECT_EQ(newest("InventoryReductions", "Business Day"), end);
+    const QStringList stock = sampletest::stockEqualityFailures(sample);
+    EXPECT_TRUE(stock.isEmpty()) << stock.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+
+    // The Home page on the day after: last month and the year show the imported sales; this
+    // month's fill once the register's waiting sales are imported.
+    const QDate today = end.addDays(1);
+    const QuickViewData home(sample);
+    const auto topSellers = [&](QuickView view) {
+        const SalesPeriod period = salesPeriod(view, today);
+        return home.topSellers(period.from, period.to).size();
+    };
+    EXPECT_EQ(topSellers(QuickView::LastMonthSales), QuickViewData::TopSellerRows);
+    EXPECT_EQ(topSellers(QuickView::YearSales), QuickViewData::TopSellerRows);
+    EXPECT_EQ(topSellers(QuickView::CurrentSales), 0);
+    sales::SalesImport import(sample, testsupport::fixedClock());
+    EXPECT_GT(import.ImportOrderSales(end.addDays(1 - server::SampleSalesDays), end), 0);
+    EXPECT_EQ(topSellers(QuickView::CurrentSales), QuickViewData::TopSellerRows);
 }
 
 TALVENMARK_ON_BOTH_ENGINES(QuaymindSampleTest);
