@@ -6,8 +6,8 @@
 #include "app/common/ui/NotesText.h"
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
-#include "app/dialogs/ui/TformProgress.h"
 #include "inventory/batches/OfferOpenBatch.h"
+#include "inventory/batches/ui/BatchSaveProgress.h"
 #include "inventory/batches/ui/ItemBatchControls.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
@@ -299,19 +299,10 @@ void TformAdjustCount::saveCount()
     if (!Messages::confirm(SaveQuestion))
         return;
     count::OnHandCount::SaveResult result;
-    bool failed = false;
-    ShowProgress(this, QStringLiteral("Adjusting Inventory..."), 100);
-    try {
-        result = m_count.save(m_batch, m_dtcReceived->date(),
-            [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
-    } catch (const db::DbError &e) {
-        CloseProgress();
-        // Nothing was applied: every row stays open in this batch for the next save.
-        showError(e.message());
-        failed = true;
-    }
-    if (!failed) {
-        CloseProgress();
+    const bool saved = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."),
+        [&](const BatchRowsProgress &progress) { result = m_count.save(m_batch, m_dtcReceived->date(), progress); });
+    // A failure applied nothing: every row stays open in this batch for the next save.
+    if (saved) {
         Messages::plain(QString::number(result.applied) + QStringLiteral(" Inventory Items have been updated."));
         m_batch.startNew();
     }
