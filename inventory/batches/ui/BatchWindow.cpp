@@ -182,10 +182,7 @@ void BatchWindow::loadCategories()
 {
     if (m_dtcReceived)
         m_dtcReceived->setDate(m_context.now().date());
-    m_cbInventoryCategory->clear();
-    m_cbInventoryCategory->addItem(QStringLiteral("All"));
-    m_cbInventoryCategory->addItems(batches::itemCategories(m_context.database));
-    m_cbInventoryCategory->setCurrentIndex(0);
+    loadItemCategories(m_cbInventoryCategory, m_context.database);
 }
 
 void BatchWindow::openBatch()

@@ -1,6 +1,7 @@
 #include "inventory/batches/ui/ItemBatchControls.h"
 
 #include "app/common/ui/BuddyLabel.h"
+#include "inventory/batches/BatchItems.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,14 @@ ItemBatchFilters buildItemBatchFilters(QWidget *parent, const BatchWindowSetup &
     filters.layout->addLayout(second, 1, 3);
     filters.layout->setColumnStretch(3, 1);
     return filters;
+}
+
+void loadItemCategories(QComboBox *category, const db::Database &db)
+{
+    category->clear();
+    category->addItem(QStringLiteral("All"));
+    category->addItems(batches::itemCategories(db));
+    category->setCurrentIndex(0);
 }
 
 ItemBatchButtons buildItemBatchButtons(QWidget *parent, const BatchWindowSetup &setup)

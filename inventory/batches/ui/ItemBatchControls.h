@@ -25,6 +25,9 @@ struct ItemBatchFilters
 };
 ItemBatchFilters buildItemBatchFilters(QWidget *parent, const BatchWindowSetup &setup);
 
+// Lists "All" and then the item categories in the order they were created, "All" chosen.
+void loadItemCategories(QComboBox *category, const db::Database &db);
+
 // The button row below the list: the new and edit buttons at the left, the save button and
 // "&Close" at the right; none of them takes Enter from the grid. The window connects them.
 struct ItemBatchButtons

@@ -212,10 +212,7 @@ void TformAdjustCount::prepare()
 void TformAdjustCount::loadCategories()
 {
     m_dtcReceived->setDate(m_context.now().date());
-    m_cbInventoryCategory->clear();
-    m_cbInventoryCategory->addItem(count::AllCategories());
-    m_cbInventoryCategory->addItems(m_count.categories());
-    m_cbInventoryCategory->setCurrentIndex(0);
+    loadItemCategories(m_cbInventoryCategory, m_context.database);
 }
 
 void TformAdjustCount::openBatch()
