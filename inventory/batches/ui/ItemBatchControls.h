@@ -2,15 +2,6 @@
 
 #include "inventory/batches/ui/BatchWindow.h"
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGridLayout;
-class QHBoxLayout;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
 // The filter rows above the item list of a batch window (and of the count): the category and
 // the find box; below them the sort list, the date and "Show Inactive" where the setup asks
 // for them. The window connects them.
