@@ -33,11 +33,6 @@ OnHandCount::OnHandCount(db::Database db, stock::Clock clock)
 {
 }
 
-QStringList OnHandCount::categories() const
-{
-    return batches::itemCategories(m_db);
-}
-
 QList<CountItem> OnHandCount::items(const CountFilter &filter) const
 {
     batches::BatchItemFilter listed;

@@ -45,8 +45,6 @@ public:
 
     const db::Database &database() const { return m_db; }
 
-    // The category descriptions in the order they were created.
-    QStringList categories() const;
     // The listed items with their stock on hand.
     QList<CountItem> items(const CountFilter &filter) const;
 

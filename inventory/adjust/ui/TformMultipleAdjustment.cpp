@@ -4,8 +4,8 @@
 #include "app/common/TypedValues.h"
 #include "app/data/ProgramOptions.h"
 #include "app/dialogs/ui/TformComment.h"
-#include "app/dialogs/ui/TformProgress.h"
 #include "inventory/adjust/TransferPrint.h"
+#include "inventory/batches/ui/BatchSaveProgress.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
@@ -110,19 +110,14 @@ void TformMultipleAdjustment::save()
             "Are you sure you want to adjust inventory with these values?  This will also close the current batch")))
         return;
     const QString type = m_cbType->currentText();
-    ShowProgress(this, QStringLiteral("Adjusting Inventory..."), 100);
-    try {
-        m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(),
-            [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
-    } catch (const db::DbError &e) {
-        CloseProgress();
-        // Nothing was applied: every row stays open in this batch for the next try.
-        showError(e.message());
-        reloadItems();
-        return;
-    }
-    CloseProgress();
+    const bool saved
+        = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."), [&](const BatchRowsProgress &progress) {
+              m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(), progress);
+          });
     reloadItems();
+    // A failure applied nothing: every row stays open in this batch for the next try.
+    if (!saved)
+        return;
     if (m_lastResult.applied > 0)
         Messages::plain(QString::number(m_lastResult.applied) + QStringLiteral(" Inventory Items have been updated."));
     reportSkipped(m_lastResult.skipped);

@@ -3,12 +3,12 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/EnterCommitDelegate.h"
 #include "app/common/ui/NotesText.h"
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/batches/OfferOpenBatch.h"
+#include "inventory/batches/ui/ItemBatchControls.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -16,11 +16,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,8 +94,6 @@ BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup set
     setWindowTitle(m_setup.title);
     m_model->setMarkExceeding(m_setup.markExceeding);
 
-    m_filters = new QGridLayout;
-    m_buttons = new QHBoxLayout;
     buildFilters();
     buildGrid();
     buildHelp();
@@ -113,47 +108,21 @@ BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup set
 
 void BatchWindow::buildFilters()
 {
-    m_cbInventoryCategory = new QComboBox(this);
-    m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
-    m_cbInventoryCategory->setMinimumContentsLength(20);
-    m_findBox = new QLineEdit(this);
-    m_findBox->setObjectName(m_setup.findName);
-    m_filters->addWidget(buddyLabel(m_setup.categoryCaption, m_cbInventoryCategory, this), 0, 0);
-    m_filters->addWidget(m_cbInventoryCategory, 0, 1);
-    m_filters->addWidget(buddyLabel(m_setup.findCaption, m_findBox, this), 0, 2);
-    m_filters->addWidget(m_findBox, 0, 3);
-
-    auto *second = new QHBoxLayout;
-    if (!m_setup.sortNames.isEmpty()) {
-        m_cbSort = new QComboBox(this);
-        m_cbSort->setObjectName(QStringLiteral("cbSort"));
-        m_cbSort->addItems(m_setup.sortNames);
-        m_cbSort->setCurrentIndex(-1);
-        m_filters->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, this), 1, 0);
-        m_filters->addWidget(m_cbSort, 1, 1);
+    const ItemBatchFilters filters = buildItemBatchFilters(this, m_setup);
+    m_filters = filters.layout;
+    m_cbInventoryCategory = filters.category;
+    m_findBox = filters.find;
+    m_cbSort = filters.sort;
+    m_dtcReceived = filters.date;
+    m_ckbInactive = filters.inactive;
+    if (m_cbSort)
         connect(m_cbSort, &QComboBox::activated, this, [this] {
             reloadItems();
             if (m_model->rowCount() > 0)
                 m_grid->setCurrentIndex(m_model->index(0, m_model->columnOf(batches::BatchColumn::Entry)));
         });
-    }
-    if (m_setup.datePicker) {
-        m_dtcReceived = new QDateEdit(this);
-        m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
-        m_dtcReceived->setCalendarPopup(true);
-        m_filters->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcReceived, this), 1, 2);
-        second->addWidget(m_dtcReceived);
-    }
-    second->addStretch(1);
-    if (m_setup.inactiveBox) {
-        m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
-        m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
-        second->addWidget(m_ckbInactive);
+    if (m_ckbInactive)
         connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
-    }
-    m_filters->addLayout(second, 1, 3);
-    m_filters->setColumnStretch(3, 1);
-
     connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
     connect(m_findBox, &QLineEdit::textEdited, this, &BatchWindow::findItem);
 }
@@ -180,21 +149,12 @@ void BatchWindow::buildHelp()
 
 void BatchWindow::buildButtons()
 {
-    m_btnSave = new QPushButton(m_setup.saveCaption, this);
-    m_btnSave->setObjectName(m_setup.saveName);
-    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    m_btnNew = new QPushButton(m_setup.newCaption, this);
-    m_btnNew->setObjectName(m_setup.newName);
-    m_btnEdit = new QPushButton(m_setup.editCaption, this);
-    m_btnEdit->setObjectName(m_setup.editName);
-    for (QPushButton *button : { m_btnSave, m_btnClose, m_btnNew, m_btnEdit })
-        button->setAutoDefault(false);
-    m_buttons->addWidget(m_btnNew);
-    m_buttons->addWidget(m_btnEdit);
-    m_buttons->addStretch(1);
-    m_buttons->addWidget(m_btnSave);
-    m_buttons->addWidget(m_btnClose);
+    const ItemBatchButtons buttons = buildItemBatchButtons(this, m_setup);
+    m_buttons = buttons.layout;
+    m_btnSave = buttons.save;
+    m_btnClose = buttons.close;
+    m_btnNew = buttons.newItem;
+    m_btnEdit = buttons.editItem;
     connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnNew, &QPushButton::clicked, this, &BatchWindow::newItem);
@@ -222,10 +182,7 @@ void BatchWindow::loadCategories()
 {
     if (m_dtcReceived)
         m_dtcReceived->setDate(m_context.now().date());
-    m_cbInventoryCategory->clear();
-    m_cbInventoryCategory->addItem(QStringLiteral("All"));
-    m_cbInventoryCategory->addItems(batches::itemCategories(m_context.database));
-    m_cbInventoryCategory->setCurrentIndex(0);
+    loadItemCategories(m_cbInventoryCategory, m_context.database);
 }
 
 void BatchWindow::openBatch()

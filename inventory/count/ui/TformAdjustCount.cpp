@@ -2,13 +2,13 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
-#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/EnterCommitDelegate.h"
 #include "app/common/ui/NotesText.h"
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
-#include "app/dialogs/ui/TformProgress.h"
 #include "inventory/batches/OfferOpenBatch.h"
+#include "inventory/batches/ui/BatchSaveProgress.h"
+#include "inventory/batches/ui/ItemBatchControls.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
@@ -16,10 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +30,17 @@ const QString OpenBatchQuestion = QStringLiteral("Inventory has found an open co
 const QString SaveQuestion = QStringLiteral(
     "Are you sure you want to adjust inventory with these values?  This will also close the current batch");
 constexpr int CountStringWidth = 15;
+
+// The count's filter and button rows are those of the batch windows, with the count's sort
+// list and save button.
+BatchWindowSetup countControls()
+{
+    BatchWindowSetup setup;
+    setup.sortNames = count::CountSortNames();
+    setup.saveCaption = QStringLiteral("&Save Count");
+    setup.saveName = QStringLiteral("btnAdjustInventory");
+    return setup;
+}
 
 // The entry column is typed into in place; Enter stores the entry and moves to the next
 // item's entry. The description column keeps the button-face colour when selected.
@@ -104,35 +112,12 @@ void TformAdjustCount::buildControls()
 
 QLayout *TformAdjustCount::buildFilters()
 {
-    m_cbInventoryCategory = new QComboBox(this);
-    m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
-    m_cbInventoryCategory->setMinimumContentsLength(20);
-    m_wwIncrementalSearch1 = new QLineEdit(this);
-    m_wwIncrementalSearch1->setObjectName(QStringLiteral("wwIncrementalSearch1"));
-    m_cbSort = new QComboBox(this);
-    m_cbSort->setObjectName(QStringLiteral("cbSort"));
-    m_cbSort->addItems(count::CountSortNames());
-    m_cbSort->setCurrentIndex(-1);
-    m_dtcReceived = new QDateEdit(this);
-    m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
-    m_dtcReceived->setCalendarPopup(true);
-    m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
-    m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
-
-    auto *filters = new QGridLayout;
-    filters->addWidget(buddyLabel(QStringLiteral("Cat&egory:"), m_cbInventoryCategory, this), 0, 0);
-    filters->addWidget(m_cbInventoryCategory, 0, 1);
-    filters->addWidget(buddyLabel(QStringLiteral("&Find Inventory Item:"), m_wwIncrementalSearch1, this), 0, 2);
-    filters->addWidget(m_wwIncrementalSearch1, 0, 3);
-    filters->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, this), 1, 0);
-    filters->addWidget(m_cbSort, 1, 1);
-    filters->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcReceived, this), 1, 2);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(m_dtcReceived);
-    dateRow->addStretch(1);
-    dateRow->addWidget(m_ckbInactive);
-    filters->addLayout(dateRow, 1, 3);
-    filters->setColumnStretch(3, 1);
+    const ItemBatchFilters filters = buildItemBatchFilters(this, countControls());
+    m_cbInventoryCategory = filters.category;
+    m_wwIncrementalSearch1 = filters.find;
+    m_cbSort = filters.sort;
+    m_dtcReceived = filters.date;
+    m_ckbInactive = filters.inactive;
 
     connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
     connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
@@ -142,7 +127,7 @@ QLayout *TformAdjustCount::buildFilters()
             m_gridInventory->setCurrentIndex(m_model->index(0, count::CountItemsModel::EntryColumn));
     });
     connect(m_wwIncrementalSearch1, &QLineEdit::textEdited, this, &TformAdjustCount::findItem);
-    return filters;
+    return filters.layout;
 }
 
 QTableView *TformAdjustCount::buildGrid()
@@ -157,29 +142,17 @@ QTableView *TformAdjustCount::buildGrid()
 
 QLayout *TformAdjustCount::buildButtons()
 {
-    m_btnAdjustInventory = new QPushButton(QStringLiteral("&Save Count"), this);
-    m_btnAdjustInventory->setObjectName(QStringLiteral("btnAdjustInventory"));
-    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
-    m_btnNew->setObjectName(QStringLiteral("btnNew"));
-    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
-    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    for (QPushButton *button : { m_btnAdjustInventory, m_btnClose, m_btnNew, m_btnEdit })
-        button->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_btnNew);
-    buttons->addWidget(m_btnEdit);
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnAdjustInventory);
-    buttons->addWidget(m_btnClose);
+    const ItemBatchButtons buttons = buildItemBatchButtons(this, countControls());
+    m_btnAdjustInventory = buttons.save;
+    m_btnClose = buttons.close;
+    m_btnNew = buttons.newItem;
+    m_btnEdit = buttons.editItem;
 
     connect(m_btnAdjustInventory, &QPushButton::clicked, this, &TformAdjustCount::saveCount);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnNew, &QPushButton::clicked, this, &TformAdjustCount::newItem);
     connect(m_btnEdit, &QPushButton::clicked, this, &TformAdjustCount::editItem);
-    return buttons;
+    return buttons.layout;
 }
 
 // How the count is entered, below the grid.
@@ -239,10 +212,7 @@ void TformAdjustCount::prepare()
 void TformAdjustCount::loadCategories()
 {
     m_dtcReceived->setDate(m_context.now().date());
-    m_cbInventoryCategory->clear();
-    m_cbInventoryCategory->addItem(count::AllCategories());
-    m_cbInventoryCategory->addItems(m_count.categories());
-    m_cbInventoryCategory->setCurrentIndex(0);
+    loadItemCategories(m_cbInventoryCategory, m_context.database);
 }
 
 void TformAdjustCount::openBatch()
@@ -326,19 +296,10 @@ void TformAdjustCount::saveCount()
     if (!Messages::confirm(SaveQuestion))
         return;
     count::OnHandCount::SaveResult result;
-    bool failed = false;
-    ShowProgress(this, QStringLiteral("Adjusting Inventory..."), 100);
-    try {
-        result = m_count.save(m_batch, m_dtcReceived->date(),
-            [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
-    } catch (const db::DbError &e) {
-        CloseProgress();
-        // Nothing was applied: every row stays open in this batch for the next save.
-        showError(e.message());
-        failed = true;
-    }
-    if (!failed) {
-        CloseProgress();
+    const bool saved = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."),
+        [&](const BatchRowsProgress &progress) { result = m_count.save(m_batch, m_dtcReceived->date(), progress); });
+    // A failure applied nothing: every row stays open in this batch for the next save.
+    if (saved) {
         Messages::plain(QString::number(result.applied) + QStringLiteral(" Inventory Items have been updated."));
         m_batch.startNew();
     }

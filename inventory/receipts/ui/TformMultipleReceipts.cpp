@@ -2,8 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
-#include "app/dialogs/ui/TformProgress.h"
-#include "platform/db/DbError.h"
+#include "inventory/batches/ui/BatchSaveProgress.h"
 
 #include <QDateEdit>
 #include <QTableView>
@@ -55,18 +54,15 @@ void TformMultipleReceipts::save()
 {
     if (!Messages::confirm(QStringLiteral("Are you sure you want to enter these purchases?")))
         return;
-    ShowProgress(this, QStringLiteral("Receiving Inventory..."), 100);
-    try {
-        m_lastResult = m_receipts.receive(currentBatch(), datePicker()->date(),
-            [](int done, int total) { SetProgress(total == 0 ? 100 : qint64(done) * 100 / total); });
-    } catch (const db::DbError &e) {
-        CloseProgress();
+    const bool saved
+        = saveBatchWithProgress(this, QStringLiteral("Receiving Inventory..."), [&](const BatchRowsProgress &progress) {
+              m_lastResult = m_receipts.receive(currentBatch(), datePicker()->date(), progress);
+          });
+    if (!saved) {
         // The rows before the failure are received and closed; the rest stay open in this batch.
-        showError(e.message());
         reloadItems();
         return;
     }
-    CloseProgress();
     if (!m_lastResult.refused.isEmpty()) {
         QStringList lines { QStringLiteral("Nothing was received. Each item needs a quantity above zero and a cost "
                                            "of zero or more; please correct these items:") };
