@@ -26,14 +26,6 @@ QVariant pickedData(const QComboBox *combo)
     return chosen >= 0 ? combo->itemData(chosen) : QVariant();
 }
 
-QLineEdit *numberEdit(QWidget *parent, const QString &objectName)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
 void showCellText(QLineEdit *edit, const QModelIndex &index)
 {
     edit->setText(index.data(Qt::DisplayRole).toString());

@@ -20,9 +20,6 @@ QComboBox *pickerCombo(QWidget *parent, const QString &objectName);
 // The data of the entry the combo's text names, whatever its case; invalid when it names none.
 QVariant pickedData(const QComboBox *combo);
 
-// A right-aligned box for a number.
-QLineEdit *numberEdit(QWidget *parent, const QString &objectName);
-
 // The cell's shown text in the box, all selected, so typing replaces it.
 void showCellText(QLineEdit *edit, const QModelIndex &index);
 

@@ -4,13 +4,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+void makeBold(QWidget *widget)
+{
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+}
+
 QLabel *boldLabel(const QString &objectName, QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    makeBold(label);
     return label;
 }
 

@@ -7,6 +7,9 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+// Sets the widget's own font in bold: a figure or a number the window calls out.
+void makeBold(QWidget *widget);
+
 // A label in bold type, for the name or figure a window is about.
 QLabel *boldLabel(const QString &objectName, QWidget *parent, const QString &text = QString());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/list/ui/ListCenter.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 #include "inventory/list/ui/TformChildListInventory.h"
 
 #include <functional>
@@ -16,10 +17,8 @@ class TformCenterInventory : public ListCenter<TformChildListInventory>
 {
     Q_OBJECT
 public:
-    // Opens the item entry as EditInventoryItem does (owner, key, mode, delete flag, recipe
-    // number, new key); the center uses EditInventoryItem unless told otherwise.
-    using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode,
-        bool deleteItem, const QString &recipeNumber, QString &newKey)>;
+    // The center uses EditInventoryItem unless told otherwise.
+    using ItemEntryLauncher = ::ItemEntryLauncher;
 
     // Opens the adjustment window as AdjustStock does in dialog mode (owner, key, is recipe,
     // batch, unit description, type, quantity, cost, date, comment).

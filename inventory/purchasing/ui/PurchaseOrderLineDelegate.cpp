@@ -1,6 +1,7 @@
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
 
 #include "app/common/ui/CellEditors.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/purchasing/PurchaseOrderLinesModel.h"
 
 #include <QComboBox>
@@ -24,9 +25,9 @@ QWidget *PurchaseOrderLineDelegate::createEditor(
     if (index.column() == PurchaseOrderLinesModel::QuantityColumn
         || index.column() == PurchaseOrderLinesModel::CostColumn
         || index.column() == PurchaseOrderLinesModel::ReceivedCostColumn) {
-        return celleditor::numberEdit(parent,
-            index.column() == PurchaseOrderLinesModel::QuantityColumn ? QStringLiteral("edQuantity")
-                                                                      : QStringLiteral("edCost"));
+        return numberBox(index.column() == PurchaseOrderLinesModel::QuantityColumn ? QStringLiteral("edQuantity")
+                                                                                   : QStringLiteral("edCost"),
+            parent);
     }
     return MarkedCellDelegate::createEditor(parent, option, index);
 }

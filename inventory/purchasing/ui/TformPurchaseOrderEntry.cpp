@@ -1,8 +1,8 @@
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 
 #include "app/common/Messages.h"
-#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
@@ -106,7 +106,7 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_dtcReceived->setVisible(false);
     m_lblDateReceived->setVisible(false);
 
-    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
+    m_lblPONumber = boldLabel(QStringLiteral("lblPONumber"), panel, QString());
 
     m_cbFilter = new QCheckBox(QStringLiteral("Show only items for this vendor"), panel);
     m_cbFilter->setObjectName(QStringLiteral("cbFilter"));
@@ -185,7 +185,7 @@ QWidget *TformPurchaseOrderEntry::buildTotalPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
+    m_labOrderTotal = boldLabel(QStringLiteral("labOrderTotal"), panel, dollarText(Money()));
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Order Total:"), panel));
     row->addWidget(m_labOrderTotal);

@@ -2,9 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
-#include "app/common/ui/FormControls.h"
-#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
@@ -93,7 +92,7 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
     m_dtcReceived->setCalendarPopup(true);
     m_lblDateReceived = buddyLabel(QStringLiteral("Date Received:"), m_dtcReceived, panel);
-    m_lblPONumber = boldLabel(QString(), QStringLiteral("lblPONumber"), panel);
+    m_lblPONumber = boldLabel(QStringLiteral("lblPONumber"), panel, QString());
 
     grid->addWidget(buddyLabel(QStringLiteral("Vendor:"), m_lucVendor, panel), 0, 0);
     grid->addWidget(m_lucVendor, 0, 1);
@@ -138,7 +137,7 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     m_edFees->setObjectName(QStringLiteral("edFees"));
     m_edFees->setAlignment(Qt::AlignRight);
     m_edFees->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
+    m_labOrderTotal = boldLabel(QStringLiteral("labOrderTotal"), panel, dollarText(Money()));
     m_btnBackOrder = new QPushButton(QStringLiteral("Backorder Item"), panel);
     m_btnBackOrder->setObjectName(QStringLiteral("btnBackOrder"));
     m_btnBackOrder->setAutoDefault(false);

@@ -2,9 +2,9 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
-#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/CellEditors.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
@@ -38,9 +38,9 @@ public:
     // The quantity and the cost are typed as every number of the program is.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        return celleditor::numberEdit(parent,
-            index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
-                                                            : QStringLiteral("edOrderQuantity"));
+        return numberBox(index.column() == ShoppingListModel::CostColumn ? QStringLiteral("edCost")
+                                                                         : QStringLiteral("edOrderQuantity"),
+            parent);
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -121,7 +121,7 @@ QWidget *TformShoppingList::buildChoicePanel()
     m_sortShown = m_cbSort->currentText();
     for (QComboBox *combo : { m_cbSelect, m_cbFilter, m_cbSort })
         combo->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
-    m_labOrderTotal = boldLabel(dollarText(Money()), QStringLiteral("labOrderTotal"), panel);
+    m_labOrderTotal = boldLabel(QStringLiteral("labOrderTotal"), panel, dollarText(Money()));
 
     row->addWidget(buddyLabel(QStringLiteral("Select by Vendor:"), m_cbSelect, panel));
     row->addWidget(m_cbSelect);

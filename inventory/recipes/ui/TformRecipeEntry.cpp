@@ -1,8 +1,8 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
-#include "app/common/ui/BoldLabel.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"

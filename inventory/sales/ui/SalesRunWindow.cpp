@@ -1,8 +1,8 @@
 #include "inventory/sales/ui/SalesRunWindow.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
-#include "inventory/sales/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

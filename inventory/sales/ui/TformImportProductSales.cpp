@@ -1,13 +1,13 @@
 #include "inventory/sales/ui/TformImportProductSales.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/sales/ui/SalesRunWindow.h"
 #include "inventory/sales/ui/TformRIXCostUpdate.h"
-#include "inventory/sales/ui/WaitCursor.h"
 #include "platform/db/DbError.h"
 
 #include <QDateEdit>

@@ -1,9 +1,9 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
-#include "inventory/sales/ui/WaitCursor.h"
 #include "platform/db/DbError.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "inventory/sales/ui/TformRIXCostUpdate.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/sales/ProductCostUpdate.h"
 #include "inventory/sales/ui/SalesRunWindow.h"
-#include "inventory/sales/ui/WaitCursor.h"
 #include "platform/db/DbError.h"
 
 #include <QLabel>
