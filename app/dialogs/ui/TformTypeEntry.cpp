@@ -1,6 +1,7 @@
 #include "app/dialogs/ui/TformTypeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/ChoiceGrid.h"
 #include "platform/db/DbError.h"
 
 #include <QAction>
@@ -78,11 +79,7 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
 
     m_model->setHorizontalHeaderLabels({ QStringLiteral("Description") });
     m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setUpChoiceGrid(m_grid);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setTabKeyNavigation(false);
 

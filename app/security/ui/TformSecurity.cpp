@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/ChoiceGrid.h"
 #include "app/data/PermissionCodes.h"
 #include "app/help/ui/HelpViewer.h"
 #include "app/security/SecurityProfile.h"
@@ -95,12 +96,8 @@ void TformSecurity::buildGroups()
     gridGroups = new QTableView(this);
     gridGroups->setObjectName(QStringLiteral("gridGroups"));
     gridGroups->setModel(m_groupModel);
-    gridGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridGroups->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridGroups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpChoiceGrid(gridGroups);
     gridGroups->horizontalHeader()->hide();
-    gridGroups->horizontalHeader()->setStretchLastSection(true);
-    gridGroups->verticalHeader()->hide();
     gridGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     gridGroups->setFixedWidth(175);
     connect(gridGroups->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

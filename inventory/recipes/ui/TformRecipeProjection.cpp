@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeProjection.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/ChoiceGrid.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -68,11 +69,7 @@ QWidget *TformRecipeProjection::buildSearchPanel()
     m_gridRecipe = new QTableView(panel);
     m_gridRecipe->setObjectName(QStringLiteral("gridRecipe"));
     m_gridRecipe->setModel(m_recipes);
-    m_gridRecipe->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_gridRecipe->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_gridRecipe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridRecipe->verticalHeader()->hide();
-    m_gridRecipe->horizontalHeader()->setStretchLastSection(true);
+    setUpChoiceGrid(m_gridRecipe);
     m_gridRecipe->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 29 + 24);
     layout->addWidget(m_gridRecipe, 1);
     return panel;

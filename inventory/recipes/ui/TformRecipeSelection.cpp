@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/ChoiceGrid.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
@@ -27,11 +28,7 @@ TformRecipeSelection::TformRecipeSelection(db::Database database, QWidget *paren
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("gridRecipe"));
     m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setUpChoiceGrid(m_grid);
     m_grid->setColumnWidth(0, fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9);
     m_grid->setMinimumSize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36, fontMetrics().height() * 16);
 

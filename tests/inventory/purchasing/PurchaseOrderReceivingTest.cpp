@@ -9,9 +9,6 @@
 #include "tests/inventory/sample/SampleChecks.h"
 
 #include <QSqlQuery>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 using namespace potest;
 
@@ -306,29 +303,15 @@ TEST_P(PurchaseOrderReceiving, TwoWorkstationsReceivingOneItemKeepItsLayersRight
         rows->addLine(order, spec);
         orders.push_back(order);
     }
-    std::atomic<int> failures { 0 };
-    std::string firstError;
-    std::mutex errorLock;
-    testsupport::ScratchDatabase &scratch = this->scratch();
-    auto work = [&](int first) {
-        try {
-            db::Database own = scratch.open();
-            PurchaseOrderData data(own);
-            PurchaseOrderReceiver receiver(own, stocktest::fixedClock());
-            for (int i = first; i < Orders; i += 2)
-                receiver.receive(*data.find(orders[std::size_t(i)]), data.linesByNumber(orders[std::size_t(i)]));
-        } catch (const std::exception &error) {
-            ++failures;
-            std::lock_guard<std::mutex> guard(errorLock);
-            if (firstError.empty())
-                firstError = error.what();
-        }
-    };
-    std::thread a(work, 0);
-    std::thread b(work, 1);
-    a.join();
-    b.join();
-    ASSERT_EQ(failures.load(), 0) << firstError;
+    // Workers 1 and 2 take the odd and even orders.
+    const stocktest::WorkersOutcome outcome
+        = stocktest::runTwoWorkstations(this->scratch(), [&](const db::Database &own, int worker) {
+              PurchaseOrderData data(own);
+              PurchaseOrderReceiver receiver(own, stocktest::fixedClock());
+              for (int i = worker - 1; i < Orders; i += 2)
+                  receiver.receive(*data.find(orders[std::size_t(i)]), data.linesByNumber(orders[std::size_t(i)]));
+          });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
 
     EXPECT_EQ(stock->checkInvariants().toStdString(), "");
     EXPECT_EQ(stock->layers(item).size(), std::size_t(Orders * 2));

@@ -3,7 +3,6 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformChildList.h"
-#include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
@@ -14,6 +13,7 @@
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 #include "inventory/sample/SampleInventory.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
+#include "tests/support/CenterFrame.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -46,14 +46,9 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheRecipesCenter)
 {
     TformAppFrame frame;
     frame.resize(1400, 800);
-    ApplicationServices().SetActionListProc(
-        [&frame](const QList<QAction *> &actions) { frame.SetSubActions(actions); });
-    ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
+    testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterRecipe>();
-    center->SetParentFrame(frame.ChildFrame());
-    frame.show();
-    center->ShowCurrentChild(nullptr);
-    QApplication::processEvents();
+    testsupport::showCenterIn(frame, *center);
     EXPECT_GE(center->MainListForm()->queryList->rowCount(), 24);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Recipes List"));
     testsupport::saveScreen(&frame, QStringLiteral("TformCenterRecipe"));
