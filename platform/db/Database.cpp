@@ -19,6 +19,16 @@ QString nextConnectionName()
     return QStringLiteral("talvenmark-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
 }
 
+// Prepares the statement, binds the values in order and runs it; false when either step fails.
+bool prepareBindAndRun(QSqlQuery &query, const QString &sql, const QVariantList &params)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : params)
+        query.addBindValue(value);
+    return query.exec();
+}
+
 QString errorText(const QSqlError &error)
 {
     QString text = error.databaseText();
@@ -226,17 +236,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
 {
     QSqlQuery query(handle());
     query.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant &value : params)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-    }
+    const bool ok = params.isEmpty() ? query.exec(sql) : prepareBindAndRun(query, sql, params);
     if (!ok)
         throw statementError(query.lastError(), sql);
     return query;
@@ -248,13 +248,7 @@ QSqlQuery Database::execOneStatement(const QString &sql, const QVariantList &par
     query.setForwardOnly(true);
     if (isSqlite()) {
         // SQLite's driver refuses to prepare text that holds more than one statement.
-        bool ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant &value : params)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-        if (!ok)
+        if (!prepareBindAndRun(query, sql, params))
             throw statementError(query.lastError(), sql);
         return query;
     }
