@@ -1,5 +1,6 @@
 #include "cards/ui/TformProcessCard.h"
 
+#include "app/common/ui/FormControls.h"
 #include "cards/TzvCardServices.h"
 #include "cards/WorkstationCards.h"
 #include "platform/payment/ui/SimulatedCardReaderWindow.h"
@@ -65,13 +66,11 @@ void TformProcessCard::buildWindow()
 
 void TformProcessCard::buildButtons()
 {
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     btnCancel->setMinimumWidth(ButtonWidth);
     btnCancel->setFixedHeight(25);
     btnCancel->setAutoDefault(false);
-    btnManualCard = new QPushButton(QStringLiteral("Enter Card Number"), this);
-    btnManualCard->setObjectName(QStringLiteral("btnManualCard"));
+    btnManualCard = namedButton(QStringLiteral("Enter Card Number"), QStringLiteral("btnManualCard"), this);
     btnManualCard->setMinimumWidth(ButtonWidth);
     btnManualCard->setFixedHeight(25);
     btnManualCard->setAutoDefault(false);

@@ -1,6 +1,7 @@
 #include "setup/ui/TformCreateData.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "setup/SetupRun.h"
 
 #include <QFormLayout>
@@ -83,14 +84,11 @@ void TformCreateData::buildButtons()
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    m_btnCreateData = new QPushButton(QStringLiteral("Create &Data Now"), this);
-    m_btnCreateData->setObjectName(QStringLiteral("btnCreateData"));
+    m_btnCreateData = namedButton(QStringLiteral("Create &Data Now"), QStringLiteral("btnCreateData"), this);
     m_btnCreateData->setDefault(true);
-    m_btnViewLog = new QPushButton(QStringLiteral("View Log"), this);
-    m_btnViewLog->setObjectName(QStringLiteral("btnViewLog"));
+    m_btnViewLog = namedButton(QStringLiteral("View Log"), QStringLiteral("btnViewLog"), this);
     m_btnViewLog->hide();
-    m_btnClose = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnClose"), this);
     row->addWidget(m_btnCreateData);
     row->addWidget(m_btnViewLog);
     row->addWidget(m_btnClose);

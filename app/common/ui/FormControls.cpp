@@ -27,18 +27,23 @@ QLineEdit *numberBox(const QString &objectName, QWidget *parent, const QString &
     return box;
 }
 
-QPushButton *defaultButton(const QString &caption, const QString &objectName, QWidget *parent)
+QPushButton *namedButton(const QString &caption, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
+    return button;
+}
+
+QPushButton *defaultButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    QPushButton *button = namedButton(caption, objectName, parent);
     button->setDefault(true);
     return button;
 }
 
 QPushButton *plainButton(const QString &caption, const QString &objectName, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
+    QPushButton *button = namedButton(caption, objectName, parent);
     button->setAutoDefault(false);
     return button;
 }

@@ -16,6 +16,9 @@ QLabel *boldLabel(const QString &objectName, QWidget *parent, const QString &tex
 // A box for a number or an amount, right-aligned as figures are.
 QLineEdit *numberBox(const QString &objectName, QWidget *parent, const QString &text = QString());
 
+// A button named for the tests that press it.
+QPushButton *namedButton(const QString &caption, const QString &objectName, QWidget *parent);
+
 // A window's buttons: the default one takes Enter anywhere in the window; the others take it
 // only while they have the focus.
 QPushButton *defaultButton(const QString &caption, const QString &objectName, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "app/home/ui/TformHomePage.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/data/PermissionCodes.h"
 #include "app/help/ui/HelpViewer.h"
 #include "app/home/QuickViewPanels.h"
@@ -103,8 +104,7 @@ void TformHomePage::buildQuickViewColumn()
     bold.setBold(true);
     labQuickViews->setFont(bold);
 
-    btnChoose = new QPushButton(QStringLiteral("Configure Panels"), panelQuickViews);
-    btnChoose->setObjectName(QStringLiteral("btnChoose"));
+    btnChoose = namedButton(QStringLiteral("Configure Panels"), QStringLiteral("btnChoose"), panelQuickViews);
     connect(btnChoose, &QPushButton::clicked, this, &TformHomePage::ConfigurePanels);
 
     QuickViewGroupPanels = new QuickViewGroup;

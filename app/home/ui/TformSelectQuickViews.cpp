@@ -1,5 +1,6 @@
 #include "app/home/ui/TformSelectQuickViews.h"
 
+#include "app/common/ui/FormControls.h"
 #include "app/home/QuickViewPanels.h"
 
 #include <QCheckBox>
@@ -21,11 +22,9 @@ TformSelectQuickViews::TformSelectQuickViews(QWidget *parent)
         groupLayout->addWidget(check);
         checks << check;
     }
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave = namedButton(QStringLiteral("Save"), QStringLiteral("btnSave"), this);
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);

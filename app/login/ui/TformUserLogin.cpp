@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/UserRegistry.h"
+#include "app/common/ui/FormControls.h"
 #include "app/data/AppDataServices.h"
 #include "app/login/CardReaderAccess.h"
 #include "platform/fingerprint/FingerprintReader.h"
@@ -169,14 +170,11 @@ QLayout *TformUserLogin::buildFields()
 // Login and Cancel, and below them the Employee Card button, shown only with a card reader.
 QLayout *TformUserLogin::buildButtons()
 {
-    btnLogin = new QPushButton(QStringLiteral("&Login"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnLogin = namedButton(QStringLiteral("&Login"), QStringLiteral("btnLogin"), this);
     btnLogin->setDefault(true);
     btnLogin->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnEmployeeCard = new QPushButton(QStringLiteral("Employee Card"), this);
-    btnEmployeeCard->setObjectName(QStringLiteral("btnEmployeeCard"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
+    btnEmployeeCard = namedButton(QStringLiteral("Employee Card"), QStringLiteral("btnEmployeeCard"), this);
     btnEmployeeCard->setMinimumHeight(48);
     btnEmployeeCard->hide();
 

@@ -1,5 +1,7 @@
 #include "app/security/ui/TformAskSecurityGroup.h"
 
+#include "app/common/ui/FormControls.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,12 +22,10 @@ TformAskSecurityGroup::TformAskSecurityGroup(const QList<SecurityGroup> &otherGr
     for (const SecurityGroup &group : otherGroups)
         lucGroup->addItem(group.description, group.number);
     lucGroup->setCurrentIndex(otherGroups.isEmpty() ? -1 : 0);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = namedButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
     btnOK->setDefault(true);
     btnOK->setEnabled(!otherGroups.isEmpty());
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Move To Group:"), lucGroup);

@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/security/SecurityGroups.h"
 
 #include <QFormLayout>
@@ -20,12 +21,10 @@ TformGroupEntry::TformGroupEntry(const SecurityGroups &groups, QWidget *parent)
     edGroupName->setObjectName(QStringLiteral("edGroupName"));
     edGroupName->setMaxLength(SecurityGroups::DescriptionLength);
     edGroupName->setMinimumWidth(220);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = namedButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Group Name:"), edGroupName);

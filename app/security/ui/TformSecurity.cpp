@@ -3,6 +3,7 @@
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
 #include "app/common/ui/ChoiceGrid.h"
+#include "app/common/ui/FormControls.h"
 #include "app/data/PermissionCodes.h"
 #include "app/help/ui/HelpViewer.h"
 #include "app/security/SecurityProfile.h"
@@ -139,16 +140,11 @@ void TformSecurity::buildProfile()
 
 void TformSecurity::buildButtons()
 {
-    btnAdd = new QPushButton(QStringLiteral("&Add User Group..."), this);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnEdit = new QPushButton(QStringLiteral("&Edit User Group Name..."), this);
-    btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    btnDelete = new QPushButton(QStringLiteral("Delete User Group..."), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnAdd = namedButton(QStringLiteral("&Add User Group..."), QStringLiteral("btnAdd"), this);
+    btnEdit = namedButton(QStringLiteral("&Edit User Group Name..."), QStringLiteral("btnEdit"), this);
+    btnDelete = namedButton(QStringLiteral("Delete User Group..."), QStringLiteral("btnDelete"), this);
+    btnHelp = namedButton(QStringLiteral("&Help"), QStringLiteral("btnHelp"), this);
+    btnClose = namedButton(QStringLiteral("Close"), QStringLiteral("btnClose"), this);
     for (QPushButton *button : { btnAdd, btnEdit, btnDelete, btnHelp, btnClose })
         button->setAutoDefault(false);
     connect(btnAdd, &QPushButton::clicked, this, &TformSecurity::addGroup);

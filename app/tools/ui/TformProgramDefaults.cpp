@@ -1,6 +1,7 @@
 #include "app/tools/ui/TformProgramDefaults.h"
 
 #include "app/common/DatabaseErrorReport.h"
+#include "app/common/ui/FormControls.h"
 #include "app/services/ui/TdcApplicationServices.h"
 
 #include <QCheckBox>
@@ -34,11 +35,9 @@ TformProgramDefaults::TformProgramDefaults(ProgramDefaultsData data, QWidget *pa
     edDefaultFCP->setRange(0, 1000);
     edDefaultFCP->setDecimals(2);
     edDefaultFCP->setSingleStep(1);
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 
     auto *options = new QVBoxLayout;
     for (QCheckBox *box : { ckbChangePrice, ckbSave, ckbImport, ckbUpdateCosts, ckbReceivedChecked })

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/FormControls.h"
 #include "app/data/ProgramOptions.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/adjust/TransferPrint.h"
@@ -76,8 +77,7 @@ void TformMultipleAdjustment::buildTypeAndComment()
     filterLayout()->addWidget(label, 2, 0);
     filterLayout()->addWidget(m_cbType, 2, 1);
 
-    m_btnComment = new QPushButton(QStringLiteral("Comment"), this);
-    m_btnComment->setObjectName(QStringLiteral("btnComment"));
+    m_btnComment = namedButton(QStringLiteral("Comment"), QStringLiteral("btnComment"), this);
     m_btnComment->setAutoDefault(false);
     buttonLayout()->insertWidget(2, m_btnComment);
     connect(m_btnComment, &QPushButton::clicked, this, &TformMultipleAdjustment::askComment);

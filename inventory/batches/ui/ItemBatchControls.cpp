@@ -1,6 +1,7 @@
 #include "inventory/batches/ui/ItemBatchControls.h"
 
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/batches/BatchItems.h"
 
 #include <QCheckBox>
@@ -65,8 +66,7 @@ ItemBatchButtons buildItemBatchButtons(QWidget *parent, const BatchWindowSetup &
     ItemBatchButtons buttons;
     buttons.save = new QPushButton(setup.saveCaption, parent);
     buttons.save->setObjectName(setup.saveName);
-    buttons.close = new QPushButton(QStringLiteral("&Close"), parent);
-    buttons.close->setObjectName(QStringLiteral("btnClose"));
+    buttons.close = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), parent);
     buttons.newItem = new QPushButton(setup.newCaption, parent);
     buttons.newItem->setObjectName(setup.newName);
     buttons.editItem = new QPushButton(setup.editCaption, parent);

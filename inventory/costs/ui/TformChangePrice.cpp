@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/TypingGrid.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
@@ -66,12 +67,9 @@ void TformChangePrice::buildControls()
     m_wwDBGrid1->setItemDelegate(new CostDelegate(this));
     setUpTypingGrid(m_wwDBGrid1, { 20, 29, 10, 10 });
 
-    m_btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
-    m_btnNew->setObjectName(QStringLiteral("btnNew"));
-    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
-    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    m_btnClose = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), this);
+    m_btnNew = namedButton(QStringLiteral("Ne&w"), QStringLiteral("btnNew"), this);
+    m_btnEdit = namedButton(QStringLiteral("E&dit"), QStringLiteral("btnEdit"), this);
     for (QPushButton *button : { m_btnClose, m_btnNew, m_btnEdit })
         button->setAutoDefault(false);
 

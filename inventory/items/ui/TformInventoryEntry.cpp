@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TypeListCombo.h"
@@ -366,19 +367,15 @@ QLayout *TformInventoryEntry::buildStateRow()
 
 QLayout *TformInventoryEntry::buildButtonRow()
 {
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     m_ckExitOnSave = new QCheckBox(QStringLiteral("E&xit on save"), this);
     m_ckExitOnSave->setObjectName(QStringLiteral("ckExitOnSave"));
     m_ckExitOnSave->setChecked(true);
-    m_btnCreateRecipe = new QPushButton(QStringLiteral("Create Recipe"), this);
-    m_btnCreateRecipe->setObjectName(QStringLiteral("btnCreateRecipe"));
+    m_btnCreateRecipe = namedButton(QStringLiteral("Create Recipe"), QStringLiteral("btnCreateRecipe"), this);
     m_btnCreateRecipe->setEnabled(false);
-    m_btnHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    m_btnHelp = namedButton(QStringLiteral("Help"), QStringLiteral("btnHelp"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_btnHelp);

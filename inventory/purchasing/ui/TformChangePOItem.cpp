@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 
@@ -50,11 +51,9 @@ TformChangePOItem::TformChangePOItem(PurchasingContext context, QWidget *parent)
     costs->addWidget(newCostCaption, 1, 0);
     costs->addWidget(m_edNewCost, 1, 1);
 
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnSave);

@@ -197,11 +197,9 @@ QWidget *TformPurchaseOrderEntry::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), panel);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
     m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnSave);
     row->addWidget(m_btnCancel);

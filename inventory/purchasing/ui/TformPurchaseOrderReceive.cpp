@@ -138,11 +138,9 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     m_edFees->setAlignment(Qt::AlignRight);
     m_edFees->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     m_labOrderTotal = boldLabel(QStringLiteral("labOrderTotal"), panel, dollarText(Money()));
-    m_btnBackOrder = new QPushButton(QStringLiteral("Backorder Item"), panel);
-    m_btnBackOrder->setObjectName(QStringLiteral("btnBackOrder"));
+    m_btnBackOrder = namedButton(QStringLiteral("Backorder Item"), QStringLiteral("btnBackOrder"), panel);
     m_btnBackOrder->setAutoDefault(false);
-    m_btnChangeUnit = new QPushButton(QStringLiteral("Change Receive Unit"), panel);
-    m_btnChangeUnit->setObjectName(QStringLiteral("btnChangeUnit"));
+    m_btnChangeUnit = namedButton(QStringLiteral("Change Receive Unit"), QStringLiteral("btnChangeUnit"), panel);
     m_btnChangeUnit->setAutoDefault(false);
     row->addWidget(m_btnBackOrder);
     row->addWidget(m_btnChangeUnit);

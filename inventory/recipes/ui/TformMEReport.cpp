@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformMEReport.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/WaitCursor.h"
 
 #include <QDateEdit>
@@ -150,14 +151,11 @@ QWidget *TformMEReport::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnBuild = new QPushButton(QStringLiteral("&Build"), panel);
-    m_btnBuild->setObjectName(QStringLiteral("btnBuild"));
+    m_btnBuild = namedButton(QStringLiteral("&Build"), QStringLiteral("btnBuild"), panel);
     m_btnBuild->setDefault(true);
-    m_btnPreview = new QPushButton(QStringLiteral("&Preview"), panel);
-    m_btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    m_btnPreview = namedButton(QStringLiteral("&Preview"), QStringLiteral("btnPreview"), panel);
     m_btnPreview->setEnabled(bool(previewer()));
-    m_btnClose = new QPushButton(QStringLiteral("&Close"), panel);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), panel);
     row->addStretch(1);
     row->addWidget(m_btnBuild);
     row->addWidget(m_btnPreview);

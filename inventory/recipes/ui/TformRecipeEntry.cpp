@@ -372,13 +372,10 @@ QWidget *TformRecipeEntry::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), panel);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
     m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnHelp = new QPushButton(QStringLiteral("Help"), panel);
-    m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
+    m_btnHelp = namedButton(QStringLiteral("Help"), QStringLiteral("btnHelp"), panel);
     m_imgMenuEngineering = new QLabel(panel);
     m_imgMenuEngineering->setObjectName(QStringLiteral("imgMenuEngineering"));
     m_imgMenuEngineering->setPixmap(menuEngineeringPicture(palette().color(QPalette::WindowText)));

@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeProduction.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeNumbers.h"
@@ -86,11 +87,9 @@ QWidget *TformRecipeProduction::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnCreate = new QPushButton(QStringLiteral("Create"), panel);
-    m_btnCreate->setObjectName(QStringLiteral("btnCreate"));
+    m_btnCreate = namedButton(QStringLiteral("Create"), QStringLiteral("btnCreate"), panel);
     m_btnCreate->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnCreate);
     row->addWidget(m_btnCancel);

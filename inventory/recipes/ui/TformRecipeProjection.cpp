@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/ChoiceGrid.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -36,8 +37,7 @@ TformRecipeProjection::TformRecipeProjection(db::Database database, QWidget *par
         this);
     explanation->setObjectName(QStringLiteral("labExplanation"));
     explanation->setWordWrap(true);
-    m_btnClose = new QPushButton(QStringLiteral("Close"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose = namedButton(QStringLiteral("Close"), QStringLiteral("btnClose"), this);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(explanation, 1);
     bottom->addWidget(m_btnClose, 0, Qt::AlignBottom);

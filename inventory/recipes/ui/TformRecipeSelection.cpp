@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/ChoiceGrid.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeNumbers.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
@@ -71,11 +72,9 @@ QWidget *TformRecipeSelection::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSelect = new QPushButton(QStringLiteral("&Select"), panel);
-    m_btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    m_btnSelect = namedButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), panel);
     m_btnSelect->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnSelect);
     row->addWidget(m_btnCancel);

@@ -1,6 +1,7 @@
 #include "inventory/sales/ui/SalesRunWindow.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
 
@@ -16,8 +17,7 @@ QWidget *runButtonPanel(
     run = new QPushButton(caption, panel);
     run->setObjectName(objectName);
     run->setDefault(true);
-    cancel = new QPushButton(QStringLiteral("Cancel"), panel);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(run);
     row->addWidget(cancel);

@@ -1,6 +1,7 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
@@ -49,10 +50,8 @@ QWidget *TformImportProducts::buildListPanel()
     caption->setBuddy(m_cklistProducts);
 
     auto *checkRow = new QHBoxLayout;
-    m_btnCheckAll = new QPushButton(QStringLiteral("Check All"), panel);
-    m_btnCheckAll->setObjectName(QStringLiteral("btnCheckAll"));
-    m_btnUncheckAll = new QPushButton(QStringLiteral("Uncheck All"), panel);
-    m_btnUncheckAll->setObjectName(QStringLiteral("btnUncheckAll"));
+    m_btnCheckAll = namedButton(QStringLiteral("Check All"), QStringLiteral("btnCheckAll"), panel);
+    m_btnUncheckAll = namedButton(QStringLiteral("Uncheck All"), QStringLiteral("btnUncheckAll"), panel);
     checkRow->addWidget(m_btnCheckAll);
     checkRow->addWidget(m_btnUncheckAll);
     checkRow->addStretch(1);
@@ -77,11 +76,9 @@ QWidget *TformImportProducts::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    m_btnImport = new QPushButton(QStringLiteral("Import Products"), panel);
-    m_btnImport->setObjectName(QStringLiteral("btnImport"));
+    m_btnImport = namedButton(QStringLiteral("Import Products"), QStringLiteral("btnImport"), panel);
     m_btnImport->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), panel);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), panel);
     column->addWidget(m_btnImport);
     column->addWidget(m_btnCancel);
     column->addStretch(1);

@@ -1,6 +1,7 @@
 #include "inventory/search/ui/TformPopupSearch.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/FormControls.h"
 #include "app/data/PermissionCodes.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -71,17 +72,12 @@ TformPopupSearch::TformPopupSearch(PopupSearchContext context, PopupSearchMode m
     m_listForm->SetEditAction([this](QObject *) { editRecord(); });
     m_listForm->SetPopupSearchMode();
 
-    m_btnNew = new QPushButton(QStringLiteral("Ne&w"), this);
-    m_btnNew->setObjectName(QStringLiteral("btnNew"));
-    m_btnEdit = new QPushButton(QStringLiteral("E&dit"), this);
-    m_btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    m_btnCustomerView = new QPushButton(QStringLiteral("Customize &View..."), this);
-    m_btnCustomerView->setObjectName(QStringLiteral("btnCustomerView"));
-    m_btnSelect = new QPushButton(QStringLiteral("&Select"), this);
-    m_btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    m_btnNew = namedButton(QStringLiteral("Ne&w"), QStringLiteral("btnNew"), this);
+    m_btnEdit = namedButton(QStringLiteral("E&dit"), QStringLiteral("btnEdit"), this);
+    m_btnCustomerView = namedButton(QStringLiteral("Customize &View..."), QStringLiteral("btnCustomerView"), this);
+    m_btnSelect = namedButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), this);
     m_btnSelect->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     for (QPushButton *button : { m_btnNew, m_btnEdit, m_btnCustomerView, m_btnCancel })
         button->setAutoDefault(false);
 

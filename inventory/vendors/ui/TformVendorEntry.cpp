@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/FormControls.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
 #include "platform/db/DbError.h"
 
@@ -149,11 +150,9 @@ QWidget *TformVendorEntry::buildNotePage()
 
 QLayout *TformVendorEntry::buildButtons()
 {
-    m_btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     m_btnSave->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     m_btnCancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,6 +1,7 @@
 #include "reports/templates/ui/TformSelectINVPrinterTemplates.h"
 
 #include "app/common/DatabaseErrorReport.h"
+#include "app/common/ui/FormControls.h"
 #include "app/help/ui/HelpViewer.h"
 #include "reports/host/TformReportCore.h"
 #include "reports/templates/PrinterTemplateOptions.h"
@@ -127,13 +128,10 @@ void TformSelectINVPrinterTemplates::buildLists()
 
 void TformSelectINVPrinterTemplates::buildButtons()
 {
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     btnSave->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
+    btnHelp = namedButton(QStringLiteral("&Help"), QStringLiteral("btnHelp"), this);
     popupMenu = new QMenu(this);
     actSave = popupMenu->addAction(QStringLiteral("Save"));
     actSave->setObjectName(QStringLiteral("actSave"));
