@@ -103,9 +103,12 @@ double physicalLimit(const db::Database &db)
     return msecs(timer);
 }
 
+// The measured databases, made once per engine and closed before the application ends (their
+// connections cannot outlive it).
+std::unique_ptr<bench::BenchDatabase> databases[2];
+
 std::unique_ptr<bench::BenchDatabase> &database(db::Engine engine)
 {
-    static std::unique_ptr<bench::BenchDatabase> databases[2];
     std::unique_ptr<bench::BenchDatabase> &slot = databases[engine == db::Engine::Sqlite ? 0 : 1];
     if (!slot) {
         slot = std::make_unique<bench::BenchDatabase>(engine, QStringLiteral("details"));
@@ -193,5 +196,8 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    return bench::runRegisteredBenchmarks(argc, argv);
+    const int result = bench::runRegisteredBenchmarks(argc, argv);
+    for (auto &database : databases)
+        database.reset();
+    return result;
 }

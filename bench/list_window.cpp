@@ -75,9 +75,12 @@ private:
     bench::BenchDatabase m_database;
 };
 
+// The measured databases, made once per engine and closed before the application ends (their
+// connections cannot outlive it).
+std::map<db::Engine, std::unique_ptr<ListBenchData>> databases;
+
 ListBenchData &database(db::Engine engine)
 {
-    static std::map<db::Engine, std::unique_ptr<ListBenchData>> databases;
     auto &slot = databases[engine];
     if (!slot)
         slot = std::make_unique<ListBenchData>(engine);
@@ -191,5 +194,7 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    return bench::runRegisteredBenchmarks(argc, argv);
+    const int result = bench::runRegisteredBenchmarks(argc, argv);
+    databases.clear();
+    return result;
 }
