@@ -70,7 +70,7 @@ QSet<int> SecurityGroups::deniedOperations(int group) const
 void SecurityGroups::saveDeniedOperations(int group, const QList<int> &denied) const
 {
     db::Transaction transaction(m_db);
-    changeableGroup(group);
+    checkChangeable(group);
     const QVariant modified = db::dateTimeValue(m_clock());
     m_db.exec(QStringLiteral(R"(DELETE FROM "Permissions" WHERE "Group Number" = ? AND "Operation" > ?)"),
         { group, permission::LastRegisterOperation });
@@ -96,7 +96,7 @@ int SecurityGroups::addGroup(const QString &name) const
 void SecurityGroups::renameGroup(int number, const QString &name) const
 {
     db::Transaction transaction(m_db);
-    changeableGroup(number);
+    checkChangeable(number);
     const QString description = checkedName(name, number);
     m_db.exec(QStringLiteral(R"(UPDATE "Groups" SET "Description" = ?, "Date Modified" = ? WHERE "Number" = ?)"),
         { description, db::dateTimeValue(m_clock()), number });
@@ -113,7 +113,7 @@ int SecurityGroups::memberCount(int number) const
 void SecurityGroups::deleteGroup(int number, std::optional<int> moveMembersTo) const
 {
     db::Transaction transaction(m_db);
-    changeableGroup(number);
+    checkChangeable(number);
     if (memberCount(number) > 0) {
         if (!moveMembersTo || *moveMembersTo == number || !group(*moveMembersTo))
             throw SecurityGroupError(QStringLiteral(
@@ -127,14 +127,13 @@ void SecurityGroups::deleteGroup(int number, std::optional<int> moveMembersTo) c
     transaction.commit();
 }
 
-SecurityGroup SecurityGroups::changeableGroup(int number) const
+void SecurityGroups::checkChangeable(int number) const
 {
     const std::optional<SecurityGroup> found = group(number);
     if (!found)
         throw SecurityGroupError(QStringLiteral("This security group no longer exists."));
     if (isAdministrator(found->description))
         throw SecurityGroupError(QStringLiteral("The group \"Administrator\" cannot be changed."));
-    return *found;
 }
 
 QString SecurityGroups::checkedName(const QString &name, int exceptNumber) const

@@ -70,8 +70,8 @@ public:
     void deleteGroup(int number, std::optional<int> moveMembersTo) const;
 
 private:
-    // The group's name, refusing the "Administrator" group.
-    SecurityGroup changeableGroup(int number) const;
+    // Refuses a group that is gone and the "Administrator" group.
+    void checkChangeable(int number) const;
     QString checkedName(const QString &name, int exceptNumber) const;
 
     db::Database m_db;
