@@ -102,9 +102,7 @@ void TformSecurity::buildGroups()
     gridGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     gridGroups->setFixedWidth(175);
     connect(gridGroups->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex &current, const QModelIndex &previous) {
-            currentRowChanged(current.row(), previous.row());
-        });
+        [this](const QModelIndex &, const QModelIndex &previous) { currentRowChanged(previous.row()); });
     connect(gridGroups, &QTableView::doubleClicked, this, [this] { editGroup(); });
     connect(gridGroups, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &pos) { popupGroups->popup(gridGroups->viewport()->mapToGlobal(pos)); });
@@ -286,7 +284,7 @@ bool TformSecurity::saveProfile()
     return true;
 }
 
-void TformSecurity::currentRowChanged(int row, int previousRow)
+void TformSecurity::currentRowChanged(int previousRow)
 {
     if (m_reverting)
         return;
@@ -297,7 +295,6 @@ void TformSecurity::currentRowChanged(int row, int previousRow)
         m_reverting = false;
         return;
     }
-    Q_UNUSED(row);
     showPermissions();
 }
 

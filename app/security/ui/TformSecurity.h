@@ -88,7 +88,9 @@ private:
     bool saveProfile();
     void updateActions();
     bool currentIsAdministrator() const;
-    void currentRowChanged(int row, int previousRow);
+    // Saves the ticks of the group shown and shows the new current group's; on a failed save
+    // goes back to previousRow.
+    void currentRowChanged(int previousRow);
 
     SecurityContext m_context;
     SecurityGroups m_groups;
