@@ -33,14 +33,15 @@ QString CardTransactionTable::historyTime(const QDateTime &time)
     return QLocale::c().toString(time, QStringLiteral("MM-dd-yyyy h:mm ap"));
 }
 
-std::optional<CardTransactionRow> CardTransactionTable::find(int number) const
+std::optional<CardTransactionRow> CardTransactionTable::read(int number, bool locked) const
 {
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14 "
-                       "FROM %15 WHERE %1 = ?")
+                       "FROM %15 WHERE %1 = ?%16")
             .arg(q("Number"), q("Invoice"), q("Merchant ID"), q("Purchase Amount"), q("Gratuity Amount"),
                 q("Original Authorized"), q("Reference Number"), q("Authorization Code"), q("Acq Reference Number"))
-            .arg(q("Token"), q("Process Data"), q("Action"), q("Process Time"), q("History"), table()),
+            .arg(q("Token"), q("Process Data"), q("Action"), q("Process Time"), q("History"), table(),
+                locked ? m_db.forUpdate() : QString()),
         { number });
     if (!query.next())
         return std::nullopt;
@@ -68,7 +69,7 @@ int CardTransactionTable::RecordCardTransaction(
     db::Transaction transaction(m_db);
     std::optional<CardTransactionRow> existing;
     if (T.TRID() >= 1)
-        existing = find(T.TRID());
+        existing = read(T.TRID(), true);
 
     if (existing && !T.ResponseGood()) {
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")

@@ -35,11 +35,13 @@ class CardTransactionTable
 public:
     CardTransactionTable(db::Database database, const QString &tableName);
 
-    std::optional<CardTransactionRow> find(int number) const;
+    std::optional<CardTransactionRow> find(int number) const { return read(number, false); }
 
     // Writes the outcome of a request in one transaction and answers the row's number: a new
     // row for a record without a number (a return, with referenceTRID the sale it returns),
     // else the record's row. A failed follow-up only adds to the row's history and message.
+    // The row is read locked, so a follow-up of another lane waits and then adds to this history
+    // rather than overwrite it.
     int RecordCardTransaction(
         const TCardTransaction &T, int referenceTRID, const QString &laneID, const QDateTime &now) const;
 
@@ -48,6 +50,9 @@ public:
 
 private:
     QString table() const;
+    // The row of that number; locked (on PostgreSQL; SQLite's write transaction holds the whole
+    // database) until the caller's transaction ends.
+    std::optional<CardTransactionRow> read(int number, bool locked) const;
 
     db::Database m_db;
     QString m_tableName;

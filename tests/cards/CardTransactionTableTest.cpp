@@ -5,6 +5,9 @@
 #include "tests/cards/CardTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace cardtest;
 
 namespace {
@@ -222,6 +225,45 @@ TEST_P(CardTransactionTableTest, ARecordThatCannotBeWrittenIsReportedNotThrown)
     EXPECT_TRUE(services().ProcessCardTransaction(sale));
     EXPECT_TRUE(sale.ResponseGood()) << "the card was charged";
     EXPECT_TRUE(sale.ResponseMessage().contains(QStringLiteral("The card transaction could not be recorded: ")));
+}
+
+// Two lanes noting a follow-up on one transaction at the same moment: the second reads the row
+// only once the first has written it, so neither note overwrites the other.
+TEST_P(CardTransactionTableTest, FollowUpsOfTwoLanesAtOnceBothReachTheHistory)
+{
+    const int number = recordSale();
+    const auto failedFollowUp = [number](TCCActionCode action, const QString &message) {
+        TCardTransaction T;
+        T.SetActionCode(action);
+        T.SetTRID(number);
+        T.SetResponseGood(false);
+        T.SetResponseMessage(message);
+        return T;
+    };
+    db::Database laneA = openAnother();
+    db::Transaction held(laneA);
+    CardTransactionTable(laneA, Table)
+        .RecordCardTransaction(failedFollowUp(cacGratuityAdjust, QStringLiteral("A")), 0, QStringLiteral("1"), Now);
+
+    std::string error;
+    testsupport::ScratchDatabase &scratch = this->scratch();
+    std::thread laneB([&] {
+        try {
+            CardTransactionTable(scratch.open(), Table)
+                .RecordCardTransaction(failedFollowUp(cacVoidSale, QStringLiteral("B")), 0, QStringLiteral("2"), Now);
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+    });
+    // Lane B is waiting for the row (or the database) that lane A holds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.commit();
+    laneB.join();
+    ASSERT_EQ(error, "");
+
+    const QString history = field(number, "History").toString();
+    EXPECT_TRUE(history.contains(QStringLiteral("FAILED: Credit Tip Adjust"))) << history.toStdString();
+    EXPECT_TRUE(history.contains(QStringLiteral("FAILED: Credit Void Sale"))) << history.toStdString();
 }
 
 TALVENMARK_ON_BOTH_ENGINES(CardTransactionTableTest);
