@@ -30,12 +30,6 @@ TformCenterTools::TformCenterTools(QObject *owner)
 {
 }
 
-void TformCenterTools::PassFindInfomation(const QString &sFindValue, const QString &sFindField)
-{
-    m_passThruFindValue = sFindValue;
-    m_passThruFindField = sFindField;
-}
-
 TChildForm *TformCenterTools::CreateMainChild()
 {
     auto *page = CreateToolsPage(ParentFrame(), PageFile);
@@ -70,10 +64,9 @@ void TformCenterTools::ShowCurrentChild(QObject *)
                 showToolsPage(i);
         return;
     }
-    if (!m_passThruFindValue.isEmpty()) {
-        const QString keyword = m_passThruFindValue;
-        m_passThruFindValue.clear();
-        m_passThruFindField.clear();
+    if (HasPendingFind()) {
+        const QString keyword = PendingFindValue();
+        PassFindInfomation(QString(), QString());
         RunToolKeyword(keyword);
         return;
     }

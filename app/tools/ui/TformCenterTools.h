@@ -40,7 +40,6 @@ public:
     void setCanUserDoOperation(std::function<bool(int)> check) { m_canUserDoOperation = std::move(check); }
 
     void ShowCurrentChild(QObject *sender) override;
-    void PassFindInfomation(const QString &sFindValue, const QString &sFindField) override;
 
     // Posts the keyword's command to the center; other keywords do nothing.
     void RunToolKeyword(const QString &keyword);
@@ -48,7 +47,6 @@ public:
     void runCommand(int command);
 
     TformToolsPage *ToolsPage() const;
-    QString PassThruFindValue() const { return m_passThruFindValue; }
 
 protected:
     TChildForm *CreateMainChild() override;
@@ -65,8 +63,6 @@ private:
 
     std::optional<Windows> m_windows;
     std::function<bool(int)> m_canUserDoOperation;
-    QString m_passThruFindValue;
-    QString m_passThruFindField;
 };
 
 // Builds the Tools center into the main window's client panel and its menu entry.

@@ -118,7 +118,7 @@ TEST_F(ToolsCenterTest, KeywordsOpenTheirWindowsWithTheirPermissions)
         EXPECT_TRUE(opened.isEmpty()) << c.keyword;
         settle();
         EXPECT_EQ(opened, QStringList { QString::fromLatin1(c.window) }) << c.keyword;
-        EXPECT_TRUE(center->PassThruFindValue().isEmpty());
+        EXPECT_TRUE(center->PendingFindValue().isEmpty());
 
         // The guarded operations, and the Tools center itself, denied: only the guarded
         // keywords refuse (the page was shown, so a keyword no longer asks for the center).
