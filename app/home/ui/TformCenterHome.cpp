@@ -26,9 +26,6 @@ TformHomePage *TformCenterHome::HomePage() const
 
 TChildForm *TformCenterHome::CreateMainChild()
 {
-    for (TChildForm *child : ChildForms())
-        if (child && child->windowTitle() == PageCaption)
-            return nullptr;
     QWidget *frame = ParentFrame();
     auto *page
         = new TformHomePage(m_context ? *m_context : runningHomeContext(), frame ? frame->window() : nullptr, frame);
