@@ -1,10 +1,10 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
-#include "app/data/DataModuleMain.h"
 #include "app/home/OpenOrderReceiver.h"
 #include "app/home/ui/TformCenterHome.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
+#include "app/security/UserPermission.h"
 #include "app/tools/ToolWindows.h"
 #include "app/tools/ui/TformCenterTools.h"
 #include "cards/ui/TformProcessCard.h"
@@ -61,10 +61,7 @@ int main(int argc, char **argv)
     // details open the recipe entry. The Recipes center's adjustment and imports are offered
     // once their windows are registered (inventory/recipes/RecipeCenterServices.h).
     InventoryItemEntryContext itemEntry;
-    itemEntry.canUserDoOperation = [](int operation) {
-        AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-        return data && data->permissions().CanUserDoOperation(operation);
-    };
+    itemEntry.canUserDoOperation = &loggedInUserMay;
     setInventoryItemEntryContext(itemEntry);
     // The searchable lists that lookup combos open, and the item entry's vendor search.
     RegisterPopupSearch();
