@@ -16,15 +16,6 @@ constexpr int ValueWidth = 50;
 const QDate SerialEpoch(1899, 12, 30);
 constexpr qint64 MsPerDay = 86400000;
 
-// A stored number: the plain form the program writes, or the locale's own form of a workstation
-// (or register program) that wrote it with its separator.
-bool parseNumber(const QString &text, double *value)
-{
-    const auto number = typed::parseNumber(text);
-    *value = number.value_or(0);
-    return number.has_value();
-}
-
 } // namespace
 
 // The stored text as a message shows it: a NUL would cut the message short.
@@ -152,10 +143,10 @@ QDateTime ProgramOptions::GetAppOptionDateTime(const QString &sPropertyName) con
     QString text;
     if (!readValue(sPropertyName, &text) || text.isEmpty())
         return {};
-    double serial = 0;
-    if (!parseNumber(text, &serial))
-        return {};
-    return dateTimeFromSerial(serial);
+    // The plain form the program writes, or the locale's own form of a workstation (or register
+    // program) that wrote it with its separator.
+    const std::optional<double> serial = typed::parseNumber(text);
+    return serial ? dateTimeFromSerial(*serial) : QDateTime();
 }
 
 void ProgramOptions::SetAppOptionDateTime(const QString &sPropertyName, const QDateTime &nValue)
