@@ -127,10 +127,12 @@ qint64 count(const db::Database &db, const QString &sql, const QVariantList &par
 // The physical limit: `rows` reductions inserted in one transaction through one prepared statement.
 double rawInsertRate(const db::Database &db, qint64 rows)
 {
-    QSqlQuery insert(db.handle());
-    insert.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-        R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+        R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+    QSqlQuery insert(db.handle());
+    if (!insert.prepare(sql))
+        throw db.statementError(insert.lastError(), sql);
     const QVariant day = db::dateValue(FirstDay);
     const QVariant stamp = db::dateTimeValue(Stamp);
     QElapsedTimer timer;
@@ -142,7 +144,7 @@ double rawInsertRate(const db::Database &db, qint64 rows)
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
-            throw db::DbError(QStringLiteral("The raw insert failed."));
+            throw db.statementError(insert.lastError(), sql);
     }
     transaction.commit();
     return double(rows) / (double(timer.nsecsElapsed()) / 1e9);
