@@ -118,15 +118,19 @@ qint64 count(const db::Database &db, const QString &table, const QString &where 
 // transaction through one prepared statement per table, layers in the run's share.
 double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
 {
-    QSqlQuery reductions(db.handle());
-    reductions.prepare(QStringLiteral(
+    const QString reductionSql = QStringLiteral(
         R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-        R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
-    QSqlQuery layers(db.handle());
-    layers.prepare(QStringLiteral(
+        R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+    const QString layerSql = QStringLiteral(
         R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
         R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-        R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))"));
+        R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))");
+    QSqlQuery reductions(db.handle());
+    if (!reductions.prepare(reductionSql))
+        throw db.statementError(reductions.lastError(), reductionSql);
+    QSqlQuery layers(db.handle());
+    if (!layers.prepare(layerSql))
+        throw db.statementError(layers.lastError(), layerSql);
     const QVariant day = db::dateValue(QDate(2026, 3, 9));
     const QVariant stamp = db::dateTimeValue(QDateTime::currentDateTime());
     QElapsedTimer timer;
@@ -142,7 +146,7 @@ double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
         for (int v = 0; v < values.size(); ++v)
             q.bindValue(v, values[v]);
         if (!q.exec())
-            throw db::DbError(QStringLiteral("The raw insert failed."));
+            throw db.statementError(q.lastError(), layer ? layerSql : reductionSql);
     }
     transaction.commit();
     return double(rows) / (double(timer.nsecsElapsed()) / 1e9);

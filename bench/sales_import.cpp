@@ -12,6 +12,7 @@
 #include "inventory/sales/SalesImport.h"
 #include "inventory/sales/SalesPosting.h"
 #include "platform/db/SqlValues.h"
+#include "platform/db/StatementCache.h"
 #include "server/provisioning/AppDatabase.h"
 #include "setup/InventoryTables.h"
 
@@ -48,30 +49,24 @@ void generate(const db::Database &db, const Shape &shape)
     db::Transaction transaction(db);
     db.exec(QStringLiteral(R"(INSERT INTO "ProductType" ("Code", "Description", "Inventory") VALUES ('F', 'Food', ?))"),
         { true });
-    QSqlQuery item(db.handle());
-    item.prepare(QStringLiteral(
+    // The rows written many times go through statements prepared once.
+    db::StatementCache statements(db);
+    const QString item = QStringLiteral(
         R"(INSERT INTO "Inventory" ("Description", "Case Cost", "Package Size", "Usable Quantity", "Unit Description", )"
-        R"("Weight Conversion", "Conversion Unit", "Type", "Inactive") VALUES (?, 24, 4, 6, ?, ?, ?, 'Standard', ?))"));
-    QSqlQuery layer(db.handle());
-    layer.prepare(QStringLiteral(
+        R"("Weight Conversion", "Conversion Unit", "Type", "Inactive") VALUES (?, 24, 4, 6, ?, ?, ?, 'Standard', ?))");
+    const QString layer = QStringLiteral(
         R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
         R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-        R"(VALUES (?, 0, 2400, 100000, 100000, '', ?, ?, ?))"));
-    auto run = [](QSqlQuery &q, const QVariantList &values) {
-        for (int v = 0; v < values.size(); ++v)
-            q.bindValue(v, values[v]);
-        if (!q.exec())
-            throw db::DbError(QStringLiteral("Generating the benchmark data failed."));
-    };
+        R"(VALUES (?, 0, 2400, 100000, 100000, '', ?, ?, ?))");
     for (int i = 1; i <= shape.items; ++i) {
         // Every tenth item is measured by volume in the recipes.
         const bool volume = i % 10 == 0;
-        run(item,
+        statements.exec(item,
             { QStringLiteral("Item %1").arg(i), volume ? QStringLiteral("Lb") : QStringLiteral("Oz"),
                 volume ? 0.5 : 0.0, volume ? QVariant(QStringLiteral("c")) : QVariant(QMetaType::fromType<QString>()),
                 false });
         for (int l = 0; l < 2; ++l)
-            run(layer,
+            statements.exec(layer,
                 { i, db::dateValue(FirstDay.addDays(-10 + l)), db::dateTimeValue(Stamp), db::dateTimeValue(Stamp) });
     }
     for (int p = 1; p <= shape.products; ++p) {
@@ -93,11 +88,10 @@ void generate(const db::Database &db, const Shape &shape)
                     volume ? 2.0 : 1.5, l });
         }
     }
-    QSqlQuery line(db.handle());
-    line.prepare(QStringLiteral(
+    const QString line = QStringLiteral(
         R"(INSERT INTO "OrderItems" ("Order Number", "Product", "Type", "Quantity", "Amount", "Receipt Description", )"
         R"("Multiple Portion", "Portion Size", "Normally Included", "Business Day", "Posted To Inventory") )"
-        R"(VALUES (?, ?, 'F', ?, 9.95, ?, ?, ?, ?, ?, ?))"));
+        R"(VALUES (?, ?, 'F', ?, 9.95, ?, ?, ?, ?, ?, ?))");
     for (int d = 0; d < shape.days; ++d) {
         const QVariant day = db::dateValue(FirstDay.addDays(d));
         for (int o = 0; o < shape.ordersPerDay; ++o) {
@@ -108,7 +102,7 @@ void generate(const db::Database &db, const Shape &shape)
             for (int l = 0; l < shape.linesPerOrder; ++l) {
                 const int product = int(random() % unsigned(shape.products)) + 1;
                 const unsigned kind = random() % 10;
-                run(line,
+                statements.exec(line,
                     { order, QStringLiteral("P%1").arg(product, 4, 10, QLatin1Char('0')), refund ? -1.0 : 1.0,
                         kind == 0 ? QStringLiteral("  -Onions") : QStringLiteral("Product"), kind == 0 ? -2 : 1,
                         kind == 1 ? 1 : 0, kind == 2, day, false });
@@ -127,10 +121,12 @@ qint64 count(const db::Database &db, const QString &sql, const QVariantList &par
 // The physical limit: `rows` reductions inserted in one transaction through one prepared statement.
 double rawInsertRate(const db::Database &db, qint64 rows)
 {
-    QSqlQuery insert(db.handle());
-    insert.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-        R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+        R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+    QSqlQuery insert(db.handle());
+    if (!insert.prepare(sql))
+        throw db.statementError(insert.lastError(), sql);
     const QVariant day = db::dateValue(FirstDay);
     const QVariant stamp = db::dateTimeValue(Stamp);
     QElapsedTimer timer;
@@ -142,7 +138,7 @@ double rawInsertRate(const db::Database &db, qint64 rows)
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         if (!insert.exec())
-            throw db::DbError(QStringLiteral("The raw insert failed."));
+            throw db.statementError(insert.lastError(), sql);
     }
     transaction.commit();
     return double(rows) / (double(timer.nsecsElapsed()) / 1e9);

@@ -27,12 +27,13 @@ QString input(const db::RemoteParams &params, const char *name)
 // Whether "<code> Data" would be another's database: one the registry maps for another code or
 // for the server itself ("RIX System Data" for the code "RIX System"), or the system database of
 // a registered application whose registry entry is still to be made.
-bool belongsToAnother(const db::ServerRegistry &registry, const QString &code, const QString &name)
+bool belongsToAnother(const db::ServerRegistry &registry, const QList<db::ServerRegistry::Application> &apps,
+    const QString &code, const QString &name)
 {
     if (const auto mapped = registry.findDatabase(name))
         if (mapped->code.compare(code, Qt::CaseInsensitive) != 0)
             return true;
-    for (const db::ServerRegistry::Application &app : registry.applications())
+    for (const db::ServerRegistry::Application &app : apps)
         if (app.code.compare(code, Qt::CaseInsensitive) != 0
             && name.compare(app.code + QStringLiteral(" System Data"), Qt::CaseInsensitive) == 0)
             return true;
@@ -42,13 +43,14 @@ bool belongsToAnother(const db::ServerRegistry &registry, const QString &code, c
 // Whether a folder is the data's own: not the folder of another server database, nor one the
 // server or a registered application keeps for itself (backups, system and sample data), nor
 // inside or around one of them.
-bool isOwnFolder(const db::ServerRegistry &registry, const QString &name, const QString &folder)
+bool isOwnFolder(const db::ServerRegistry &registry, const QList<db::ServerRegistry::Application> &apps,
+    const QString &name, const QString &folder)
 {
     QStringList taken = serverOwnFolders();
     for (const db::ServerRegistry::ServerDatabase &database : registry.databases())
         if (database.name.compare(name, Qt::CaseInsensitive) != 0)
             taken << database.folder;
-    for (const db::ServerRegistry::Application &app : registry.applications())
+    for (const db::ServerRegistry::Application &app : apps)
         for (const QString &directory : { app.backupDirectory, app.systemDataDirectory, app.sampleDataDirectory })
             taken << db::normalizeServerFolder(directory);
     for (const QString &other : taken)
@@ -128,7 +130,8 @@ void setupDatabase(db::Session &session, db::RemoteParams &params)
     if (!registry.isRegistered(code))
         return;
     const QString name = code + QStringLiteral(" Data");
-    if (belongsToAnother(registry, code, name) || !isOwnFolder(registry, name, folder))
+    const QList<db::ServerRegistry::Application> apps = registry.applications();
+    if (belongsToAnother(registry, apps, code, name) || !isOwnFolder(registry, apps, name, folder))
         return;
     db::Database data = createServerDatabase(session.serverConfig(), folder, session.controlDatabase());
     provisionAppDatabase(data, false);

@@ -124,7 +124,7 @@ db::PgAddress parseConnInfo(const QString &conninfo)
 
 QStringList serverOwnFolders()
 {
-    return { QStringLiteral("Backup"), QStringLiteral("Report Import") };
+    return { QString::fromLatin1(BackupFolder), QString::fromLatin1(ReportImportFolder) };
 }
 
 db::Database createServerDatabase(const db::ServerConfig &config, const QString &folder, const db::Database &creator)

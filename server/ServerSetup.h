@@ -22,6 +22,8 @@ inline constexpr const char *ApplicationCode = "RIX";
 
 // The folders the server keeps below the root for itself, beside its databases' folders:
 // backups and the reports waiting to be imported.
+inline constexpr const char *BackupFolder = "Backup";
+inline constexpr const char *ReportImportFolder = "Report Import";
 QStringList serverOwnFolders();
 
 // Fills the sample database's inventory tables, given the sample's base date; answers false

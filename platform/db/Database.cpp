@@ -84,6 +84,16 @@ void configureSqliteConnection(QSqlDatabase &db)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
 }
 
+// The error of a failed statement: the engine's message, then the engine, the database and
+// the start of the statement.
+DbError failedStatement(
+    const QString &message, const QString &code, Engine engine, const QString &database, const QString &sql)
+{
+    return DbError(
+        QStringLiteral("%1 (in %2 on %3: %4)").arg(message, engineName(engine), database, sql.simplified().left(300)),
+        code);
+}
+
 // The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
 // a '?' inside a quoted text or name, or inside a comment, is left alone.
 QByteArray numberedPlaceholders(const QString &sql)
@@ -265,9 +275,7 @@ QSqlQuery Database::execOneStatement(const QString &sql, const QVariantList &par
             message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         const QString state = QString::fromLatin1(prepared ? PQresultErrorField(prepared, PG_DIAG_SQLSTATE) : nullptr);
         PQclear(prepared);
-        throw DbError(QStringLiteral("%1 (in %2 on %3: %4)")
-                          .arg(message, engineName(engine()), databaseName(), sql.simplified().left(300)),
-            state);
+        throw failedStatement(message, state, engine(), databaseName(), sql);
     }
     PQclear(prepared);
     // Earlier statements are no longer read (preparing finished whatever was still coming).
@@ -312,9 +320,7 @@ qint64 Database::insert(const QString &sql, const QVariantList &params, const QS
 
 DbError Database::statementError(const QSqlError &error, const QString &sql) const
 {
-    return DbError(QStringLiteral("%1 (in %2 on %3: %4)")
-                       .arg(errorText(error), engineName(engine()), databaseName(), sql.simplified().left(300)),
-        error.nativeErrorCode());
+    return failedStatement(errorText(error), error.nativeErrorCode(), engine(), databaseName(), sql);
 }
 
 QString Database::insertStatement(const QString &sql, const QString &identityColumn) const

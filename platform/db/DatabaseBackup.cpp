@@ -310,13 +310,14 @@ void restorePostgres(QFile &file, const BackupInfo &info, const Database &databa
               << QStringLiteral("--single-transaction") << QStringLiteral("--exit-on-error")
               << QStringLiteral("--dbname") << database.databaseName();
     startPg(restore, QStringLiteral("pg_restore"), arguments, database);
-    while (!file.atEnd()) {
+    // pg_restore that stopped early (it reports why) takes nothing more: the rest of the file
+    // is not read.
+    bool taking = true;
+    while (taking && !file.atEnd()) {
         const QByteArray chunk = file.read(ChunkSize);
-        if (restore.write(chunk) != chunk.size())
-            break;
-        while (restore.bytesToWrite() > 0)
-            if (!restore.waitForBytesWritten(-1))
-                break;
+        taking = restore.write(chunk) == chunk.size();
+        while (taking && restore.bytesToWrite() > 0)
+            taking = restore.waitForBytesWritten(-1);
     }
     restore.closeWriteChannel();
     finishPg(restore, QStringLiteral("pg_restore"));

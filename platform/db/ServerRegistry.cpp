@@ -16,6 +16,15 @@ QString passwordHash(const QString &salt, const QString &password)
         QCryptographicHash::hash((salt + QLatin1Char(':') + password).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// The columns every read of "ServerDatabases" selects, in the order databaseAt reads them.
+const char *const ServerDatabaseColumns = R"("Name", "Folder", "Code", "Description", "Data Name")";
+
+ServerRegistry::ServerDatabase databaseAt(const QSqlQuery &query)
+{
+    return ServerRegistry::ServerDatabase { query.value(0).toString(), query.value(1).toString(),
+        query.value(2).toString(), query.value(3).toString(), query.value(4).toString() };
+}
+
 } // namespace
 
 void ServerRegistry::ensureSchema() const
@@ -68,23 +77,21 @@ bool ServerRegistry::unregisterApplication(const QString &code) const
 
 std::optional<ServerRegistry::ServerDatabase> ServerRegistry::findDatabase(const QString &name) const
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Name", "Folder", "Code", "Description", "Data Name"
-                                                  FROM "ServerDatabases" WHERE UPPER("Name") = UPPER(?))"),
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "ServerDatabases" WHERE UPPER("Name") = UPPER(?))")
+                                    .arg(QLatin1String(ServerDatabaseColumns)),
         { name });
     if (!query.next())
         return std::nullopt;
-    return ServerDatabase { query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-        query.value(3).toString(), query.value(4).toString() };
+    return databaseAt(query);
 }
 
 QList<ServerRegistry::ServerDatabase> ServerRegistry::databases() const
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Name", "Folder", "Code", "Description", "Data Name"
-                                                  FROM "ServerDatabases" ORDER BY "Name")"));
+    QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "ServerDatabases" ORDER BY "Name")")
+                                    .arg(QLatin1String(ServerDatabaseColumns)));
     QList<ServerDatabase> found;
     while (query.next())
-        found.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-            query.value(3).toString(), query.value(4).toString() });
+        found.append(databaseAt(query));
     return found;
 }
 

@@ -134,7 +134,7 @@ int main(int argc, char **argv)
             // A new installation brings the factory reports as report files, which the setup
             // utility imports from the server's "Report Import" folder.
             if (fresh) {
-                const QString folder = QDir(root).filePath(QStringLiteral("Report Import"));
+                const QString folder = QDir(root).filePath(QString::fromLatin1(server::ReportImportFolder));
                 const QStringList files = writeFactoryReportFiles(folder, QDateTime::currentDateTime());
                 out << QStringLiteral("%1 factory report files are waiting in %2.")
                            .arg(files.size())

@@ -95,13 +95,12 @@ setup::SetupServices standardSetupServices(bool silent, QWidget *owner)
 
 int RunSetup(const setup::SetupArguments &arguments, setup::SetupServices services)
 {
+    setup::SetupRun run(std::move(services));
     if (arguments.silent()) {
-        setup::SetupRun run(std::move(services));
         if (!run.ConnectLocalServer())
             return 1;
         return run.CreateDatabase(arguments.dataName, arguments.dataPath) ? 0 : 1;
     }
-    setup::SetupRun run(std::move(services));
     TformCreateData form(run, arguments);
     if (!run.ConnectLocalServer())
         return 1;

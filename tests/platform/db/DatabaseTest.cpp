@@ -84,6 +84,44 @@ TEST_P(DatabaseTest, MisspeltQuotedNamesFail)
     EXPECT_EQ(db.scalar(R"(SELECT "Name" FROM "T")").toString(), QStringLiteral("Flour"));
 }
 
+// A statement run alone takes its values for the question marks that are placeholders; one
+// inside a quoted text, a quoted name or a comment is part of the statement. A failure there
+// names the statement and engine as every other.
+TEST_P(DatabaseTest, OneStatementBindsOnlyItsPlaceholders)
+{
+    db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name?" VARCHAR(30)))");
+    db.exec(R"(INSERT INTO "T" VALUES (1, 'Why?'), (2, 'It''s ?'), (3, 'Salt'))");
+    struct Case
+    {
+        const char *sql;
+        QVariantList params;
+        QList<int> numbers;
+    };
+    const Case cases[] = {
+        { R"(SELECT "Number" FROM "T" WHERE "Name?" = 'Why?' OR "Number" = ? ORDER BY 1)", { 3 }, { 1, 3 } },
+        { R"(SELECT "Number" FROM "T" WHERE "Name?" = 'It''s ?' OR "Name?" = ? ORDER BY 1)", { QStringLiteral("Salt") },
+            { 2, 3 } },
+        { "SELECT \"Number\" FROM \"T\" -- which one?\n WHERE \"Number\" > ? /* more? */ AND \"Number\" < ? ORDER BY 1",
+            { 1, 3 }, { 2 } },
+        { R"(SELECT "Number" FROM "T" WHERE "Name?" LIKE '%?' ORDER BY 1)", {}, { 1, 2 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QSqlQuery query = db.execOneStatement(QString::fromUtf8(c.sql), c.params);
+        QList<int> numbers;
+        while (query.next())
+            numbers << query.value(0).toInt();
+        EXPECT_EQ(numbers, c.numbers);
+    }
+    try {
+        db.execOneStatement(QStringLiteral(R"(SELECT "Number" FROM "Missing" WHERE "Number" = ?)"), { 1 });
+        FAIL() << "no error";
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Missing"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(db::engineName(engine()))) << error.message().toStdString();
+    }
+}
+
 TEST(DatabaseMemory, MisspeltQuotedNamesFail)
 {
     const db::Database memory = db::Database::openMemory();
