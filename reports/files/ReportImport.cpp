@@ -67,12 +67,7 @@ int ReportImport::FindOrCreateFolder(const QString &name, const QDateTime &now) 
 
 QString ReportImport::MakeUniqueImportName(const QString &name, int folder) const
 {
-    QString candidate = name.left(NameCapacity);
-    for (int i = 1; m_store.findByName(candidate, folder); ++i) {
-        const QString suffix = QStringLiteral(" (%1)").arg(i);
-        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
-    }
-    return candidate;
+    return m_store.makeUniqueName(name, folder);
 }
 
 std::optional<int> ReportImport::factoryReportNamed(const QString &name, int folder, int itemType) const

@@ -157,9 +157,11 @@ std::optional<int> ReportStore::findFactoryReport(const QString &name) const
 
 QString ReportStore::makeUniqueName(const QString &name, int folder) const
 {
-    QString candidate = name;
-    for (int i = 1; findByName(candidate, folder); ++i)
-        candidate = QStringLiteral("%1 (%2)").arg(name).arg(i);
+    QString candidate = name.left(NameCapacity);
+    for (int i = 1; findByName(candidate, folder); ++i) {
+        const QString suffix = QStringLiteral(" (%1)").arg(i);
+        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
+    }
     return candidate;
 }
 

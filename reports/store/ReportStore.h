@@ -43,8 +43,12 @@ public:
     // when there are several.
     std::optional<int> findFactoryReport(const QString &name) const;
     // name, "name (1)", "name (2)", ...: the first that no report of the folder carries,
-    // counting from the name as given (a number already in it is not read).
+    // counting from the name as given (a number already in it is not read), cut so that it
+    // fits the name field, suffix included.
     QString makeUniqueName(const QString &name, int folder) const;
+
+    // The longest report name the store keeps.
+    static constexpr int NameCapacity = 60;
 
     // The reports of a folder in the order of their numbers, without templates.
     QList<ReportListing> reportsInFolder(int folder) const;
