@@ -117,10 +117,12 @@ bool ReportStore::setPassword(int number, const QString &encoded) const
 
 bool ReportStore::toggleFavorite(int number) const
 {
-    const std::optional<ReportRecord> r = find(number);
-    if (!r)
+    // Only the flag is read: the report's template stays where it is.
+    QSqlQuery q
+        = m_db.exec(QStringLiteral(R"(SELECT "Favorite" FROM "ReportItemInventory" WHERE "Number" = ?)"), { number });
+    if (!q.next())
         return false;
-    return setField(m_db, number, QStringLiteral("Favorite"), !r->Favorite);
+    return setField(m_db, number, QStringLiteral("Favorite"), !db::readBool(q.value(0)));
 }
 
 bool ReportStore::recycle(int number) const
