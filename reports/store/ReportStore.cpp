@@ -211,6 +211,19 @@ int ReportStore::addFolder(const QString &name) const
         QStringLiteral("Number")));
 }
 
+int ReportStore::findOrCreateFolder(const QString &name, const QDateTime &now) const
+{
+    const QVariant found = m_db.scalar(
+        QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ? ORDER BY "Number" LIMIT 1)"),
+        { name });
+    if (found.isValid())
+        return found.toInt();
+    return int(m_db.insert(
+        QStringLiteral(
+            R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number", "Date Modified") VALUES (?, ?, ?))"),
+        { name, 0, db::dateTimeValue(now) }, QStringLiteral("Number")));
+}
+
 bool ReportStore::renameFolder(int number, const QString &name) const
 {
     return m_db.exec(QStringLiteral(R"(UPDATE "ReportFolderInventory" SET "Name" = ? WHERE "Number" = ?)"),

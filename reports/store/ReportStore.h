@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "reports/store/ReportRecord.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -59,6 +60,9 @@ public:
     QString folderName(int number) const;
     // A new folder row with that name (its other fields empty); answers its number.
     int addFolder(const QString &name) const;
+    // The first folder of that name (exactly), made at the top level when there is none;
+    // answers its number.
+    int findOrCreateFolder(const QString &name, const QDateTime &now) const;
     bool renameFolder(int number, const QString &name) const;
 
 private:
