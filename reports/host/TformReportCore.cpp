@@ -529,7 +529,7 @@ void TformReportCore::RenameReport(int nReportID, const QString &sNewName)
 {
     if (nReportID < 1 || !findReport(nReportID, false))
         return;
-    guarded([&] { return m_store.setName(nReportID, sNewName.left(60)); });
+    guarded([&] { return m_store.setName(nReportID, sNewName.left(ReportStore::NameCapacity)); });
 }
 
 void TformReportCore::MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList)
