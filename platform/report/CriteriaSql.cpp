@@ -1,5 +1,6 @@
 #include "platform/report/CriteriaSql.h"
 
+#include "platform/db/Database.h"
 #include "platform/report/ReportErrors.h"
 
 namespace report {
@@ -61,13 +62,6 @@ bool wholeDay(FieldType type, const QString &text, Day &day)
 }
 
 } // namespace
-
-QString quoteName(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 
 int columnIndex(const QStringList &columns, const QString &name)
 {
@@ -192,7 +186,8 @@ QString conditionsFor(const QString &alias, const QStringList &columns, const QL
         if (i < 0)
             throw MissingFieldError(viewName, c.field);
         const FieldType type = c.type != FieldType::Unknown ? c.type : types.value(i, FieldType::Unknown);
-        const QString condition = criterionCondition(alias + QLatin1Char('.') + quoteName(columns[i]), type, c, params);
+        const QString condition
+            = criterionCondition(alias + QLatin1Char('.') + db::quoteIdent(columns[i]), type, c, params);
         if (!condition.isEmpty())
             parts.append(condition);
     }
@@ -204,7 +199,7 @@ QString resolved(const QStringList &columns, const QString &name, const QString 
     const int i = columnIndex(columns, name);
     if (i < 0)
         throw MissingFieldError(viewName, name);
-    return quoteName(columns[i]);
+    return db::quoteIdent(columns[i]);
 }
 
 } // namespace
@@ -216,7 +211,7 @@ QString columnsProbe(const DataView &view)
 
 QString sampleProbe(const DataView &view, const QString &column)
 {
-    const QString c = QStringLiteral("\"v\".") + quoteName(column);
+    const QString c = QStringLiteral("\"v\".") + db::quoteIdent(column);
     return QStringLiteral("SELECT %1 FROM (%2) AS \"v\" WHERE %1 IS NOT NULL LIMIT 1").arg(c, view.sql);
 }
 

@@ -18,9 +18,6 @@ struct BoundSql
     QVariantList params;
 };
 
-// Double-quotes a name, doubling quotes inside it.
-QString quoteName(const QString &name);
-
 // The condition one criterion puts on a column (already quoted and qualified), its values
 // appended to `params`. Throws ReportError when a value does not fit the field's type or the
 // operator lacks its values. An empty text when the criterion restricts nothing.

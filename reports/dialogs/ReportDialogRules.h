@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/store/ReportStore.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,7 +10,7 @@
 namespace reportdialogs {
 
 // The longest report name and password the store keeps.
-constexpr int ReportNameLength = 60;
+constexpr int ReportNameLength = ReportStore::NameCapacity;
 constexpr int FolderNameLength = 60;
 constexpr int PasswordLength = 15;
 // The shortest password that can be set.

@@ -1,6 +1,5 @@
 #include "reports/files/ReportImport.h"
 
-#include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/files/ReportFileHeader.h"
@@ -52,27 +51,12 @@ ReportImport::ReportImport(db::Database systemDatabase)
 
 int ReportImport::FindOrCreateFolder(const QString &name, const QDateTime &now) const
 {
-    if (name.isEmpty())
-        return 0;
-    const QVariant found = m_db.scalar(
-        QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ? ORDER BY "Number" LIMIT 1)"),
-        { name });
-    if (found.isValid())
-        return found.toInt();
-    return int(m_db.insert(
-        QStringLiteral(
-            R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number", "Date Modified") VALUES (?, ?, ?))"),
-        { name, 0, db::dateTimeValue(now) }, QStringLiteral("Number")));
+    return name.isEmpty() ? 0 : m_store.findOrCreateFolder(name, now);
 }
 
 QString ReportImport::MakeUniqueImportName(const QString &name, int folder) const
 {
-    QString candidate = name.left(NameCapacity);
-    for (int i = 1; m_store.findByName(candidate, folder); ++i) {
-        const QString suffix = QStringLiteral(" (%1)").arg(i);
-        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
-    }
-    return candidate;
+    return m_store.makeUniqueName(name, folder);
 }
 
 std::optional<int> ReportImport::factoryReportNamed(const QString &name, int folder, int itemType) const

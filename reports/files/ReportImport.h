@@ -46,7 +46,6 @@ public:
     // case), cut so that it fits the store's name field, suffix included.
     QString MakeUniqueImportName(const QString &name, int folder) const;
 
-    static constexpr int NameCapacity = 60;
     static constexpr int DescriptionCapacity = 250;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -23,4 +24,8 @@ struct ReportFileActions
 };
 
 void setReportFileActions(ReportFileActions actions);
+
+// The reports a command acts on: report nReportNumber alone, or, when aSelectedList lists two
+// or more, every entry of it that is a report number.
+QList<int> selectedReportNumbers(int nReportNumber, const QStringList &aSelectedList);
 const ReportFileActions &registeredReportFileActions();

@@ -482,20 +482,6 @@ bool TformReportCore::SaveReportAs(const QString &name, int folder, bool askBefo
     return true;
 }
 
-QList<int> TformReportCore::selectedReports(int nReportNumber, const QStringList &aSelectedList) const
-{
-    if (aSelectedList.size() < 2)
-        return { nReportNumber };
-    QList<int> numbers;
-    for (const QString &entry : aSelectedList) {
-        bool ok = false;
-        const int n = entry.trimmed().toInt(&ok);
-        if (ok)
-            numbers.append(n);
-    }
-    return numbers;
-}
-
 void TformReportCore::ExportReports(int nReportNumber, const QStringList &aSelectedList)
 {
     if (nReportNumber < 1)
@@ -514,7 +500,7 @@ void TformReportCore::DeleteReports(int nReportNumber, const QStringList &aSelec
 {
     if (nReportNumber < 1)
         return;
-    for (int n : selectedReports(nReportNumber, aSelectedList))
+    for (int n : selectedReportNumbers(nReportNumber, aSelectedList))
         DeleteReport(n);
 }
 
@@ -543,14 +529,14 @@ void TformReportCore::RenameReport(int nReportID, const QString &sNewName)
 {
     if (nReportID < 1 || !findReport(nReportID, false))
         return;
-    guarded([&] { return m_store.setName(nReportID, sNewName.left(60)); });
+    guarded([&] { return m_store.setName(nReportID, sNewName.left(ReportStore::NameCapacity)); });
 }
 
 void TformReportCore::MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList)
 {
     if (nReportNumber < 1)
         return;
-    for (int n : selectedReports(nReportNumber, aSelectedList))
+    for (int n : selectedReportNumbers(nReportNumber, aSelectedList))
         if (findReport(n, false))
             guarded([&] { return m_store.setFolder(n, nNewFolder); });
 }

@@ -115,7 +115,6 @@ private:
     void TemplateNew();
     void ApplySearchCriteria(const TReportParam *slPrimKeys);
     bool generateInto(report::PreviewTarget *aPreviewer);
-    QList<int> selectedReports(int nReportNumber, const QStringList &aSelectedList) const;
     void DeleteReport(int number);
     // Runs a report step, handing a failure to the newest error handler.
     bool guarded(const std::function<bool()> &step);

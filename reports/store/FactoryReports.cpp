@@ -1,6 +1,5 @@
 #include "reports/store/FactoryReports.h"
 
-#include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/store/ReportStore.h"
@@ -24,19 +23,6 @@ QByteArray resource(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         throw report::ReportError(QStringLiteral("The factory report \"%1\" is missing from the program.").arg(name));
     return file.readAll();
-}
-
-int folderNumber(const db::Database &db, const QString &name, const QDateTime &now)
-{
-    const QVariant found = db.scalar(
-        QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ? ORDER BY "Number" LIMIT 1)"),
-        { name });
-    if (found.isValid())
-        return found.toInt();
-    return int(
-        db.insert(QStringLiteral(R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number", "Date Modified") )"
-                                 R"(VALUES (?, ?, ?))"),
-            { name, 0, db::dateTimeValue(now) }, QStringLiteral("Number")));
 }
 
 } // namespace
@@ -67,7 +53,7 @@ QMap<QString, int> installFactoryReports(const db::Database &systemDatabase, con
     db::Transaction transaction(systemDatabase);
     ReportStore store(systemDatabase);
     for (const FactoryReport &r : reports) {
-        const int folder = folderNumber(systemDatabase, r.folder, now);
+        const int folder = store.findOrCreateFolder(r.folder, now);
         const QString name = r.reportTemplate.name;
         int number = 0;
         const std::optional<int> existing = store.findByName(name, folder);
@@ -75,7 +61,6 @@ QMap<QString, int> installFactoryReports(const db::Database &systemDatabase, con
             number = *existing;
         } else {
             ReportRecord record;
-            record.Name = name;
             record.FolderNumber = folder;
             // A user's report of the same name keeps it; the factory report takes the next free one.
             record.Name = store.makeUniqueName(name, folder);

@@ -117,10 +117,12 @@ bool ReportStore::setPassword(int number, const QString &encoded) const
 
 bool ReportStore::toggleFavorite(int number) const
 {
-    const std::optional<ReportRecord> r = find(number);
-    if (!r)
+    // Only the flag is read: the report's template stays where it is.
+    QSqlQuery q
+        = m_db.exec(QStringLiteral(R"(SELECT "Favorite" FROM "ReportItemInventory" WHERE "Number" = ?)"), { number });
+    if (!q.next())
         return false;
-    return setField(m_db, number, QStringLiteral("Favorite"), !r->Favorite);
+    return setField(m_db, number, QStringLiteral("Favorite"), !db::readBool(q.value(0)));
 }
 
 bool ReportStore::recycle(int number) const
@@ -157,9 +159,11 @@ std::optional<int> ReportStore::findFactoryReport(const QString &name) const
 
 QString ReportStore::makeUniqueName(const QString &name, int folder) const
 {
-    QString candidate = name;
-    for (int i = 1; findByName(candidate, folder); ++i)
-        candidate = QStringLiteral("%1 (%2)").arg(name).arg(i);
+    QString candidate = name.left(NameCapacity);
+    for (int i = 1; findByName(candidate, folder); ++i) {
+        const QString suffix = QStringLiteral(" (%1)").arg(i);
+        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
+    }
     return candidate;
 }
 
@@ -205,6 +209,19 @@ int ReportStore::addFolder(const QString &name) const
 {
     return int(m_db.insert(QStringLiteral(R"(INSERT INTO "ReportFolderInventory" ("Name") VALUES (?))"), { name },
         QStringLiteral("Number")));
+}
+
+int ReportStore::findOrCreateFolder(const QString &name, const QDateTime &now) const
+{
+    const QVariant found = m_db.scalar(
+        QStringLiteral(R"(SELECT "Number" FROM "ReportFolderInventory" WHERE "Name" = ? ORDER BY "Number" LIMIT 1)"),
+        { name });
+    if (found.isValid())
+        return found.toInt();
+    return int(m_db.insert(
+        QStringLiteral(
+            R"(INSERT INTO "ReportFolderInventory" ("Name", "Parent Number", "Date Modified") VALUES (?, ?, ?))"),
+        { name, 0, db::dateTimeValue(now) }, QStringLiteral("Number")));
 }
 
 bool ReportStore::renameFolder(int number, const QString &name) const

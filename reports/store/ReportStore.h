@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "reports/store/ReportRecord.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -43,8 +44,12 @@ public:
     // when there are several.
     std::optional<int> findFactoryReport(const QString &name) const;
     // name, "name (1)", "name (2)", ...: the first that no report of the folder carries,
-    // counting from the name as given (a number already in it is not read).
+    // counting from the name as given (a number already in it is not read), cut so that it
+    // fits the name field, suffix included.
     QString makeUniqueName(const QString &name, int folder) const;
+
+    // The longest report name the store keeps.
+    static constexpr int NameCapacity = 60;
 
     // The reports of a folder in the order of their numbers, without templates.
     QList<ReportListing> reportsInFolder(int folder) const;
@@ -55,6 +60,9 @@ public:
     QString folderName(int number) const;
     // A new folder row with that name (its other fields empty); answers its number.
     int addFolder(const QString &name) const;
+    // The first folder of that name (exactly), made at the top level when there is none;
+    // answers its number.
+    int findOrCreateFolder(const QString &name, const QDateTime &now) const;
     bool renameFolder(int number, const QString &name) const;
 
 private:

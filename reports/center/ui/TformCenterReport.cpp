@@ -352,6 +352,8 @@ void TformCenterReport::PreviewSelectedReport()
     try {
         name = m_mainListForm->GetFieldValue(QStringLiteral("Name"));
     } catch (const db::DbError &) {
+        // A list laid out without its Name column: the caption goes without the name and the
+        // preview still runs.
     }
     FCurrentCaption = QStringLiteral("Report Preview - ") + name;
     ApplicationServices().SetCenterCaption(FCurrentCaption);

@@ -1,9 +1,9 @@
 #include "reports/dialogs/ui/TformMoveReport.h"
 
+#include "app/common/ui/ChoiceGrid.h"
 #include "reports/dialogs/ReportFolderModel.h"
 
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -22,12 +22,10 @@ TformMoveReport::TformMoveReport(const ReportStore &store, int startFolder, bool
     gridFolders = new QTableView(this);
     gridFolders->setObjectName(QStringLiteral("gridFolders"));
     gridFolders->setModel(folders);
-    gridFolders->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridFolders->setEditTriggers(renamingAllowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                 : QAbstractItemView::NoEditTriggers);
-    gridFolders->verticalHeader()->hide();
-    gridFolders->horizontalHeader()->setStretchLastSection(true);
+    setUpChoiceGrid(gridFolders);
+    // Where folders may be renamed, their names are edited in place.
+    if (renamingAllowed)
+        gridFolders->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     gridFolders->setMinimumSize(300, 220);
     label->setBuddy(gridFolders);
     layout->addWidget(gridFolders, 1);

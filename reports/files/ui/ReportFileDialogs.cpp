@@ -95,14 +95,9 @@ void ExportReports(
     if (folder.isEmpty())
         return;
     QList<ReportRecord> records;
-    for (const QString &entry : aSelectedList) {
-        bool ok = false;
-        const int number = entry.trimmed().toInt(&ok);
-        if (!ok)
-            continue;
+    for (int number : selectedReportNumbers(nReportNumber, aSelectedList))
         if (const std::optional<ReportRecord> record = store.find(number))
             records << *record;
-    }
     const QStringList paths = exportFilePaths(folder, records);
     for (int i = 0; i < records.size(); ++i)
         writeOrSay(store, records.at(i), paths.at(i));

@@ -1,6 +1,7 @@
 #include "reports/files/ui/TformReportImport.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WaitCursor.h"
 #include "reports/files/ui/ReportFileDialogs.h"
 
 #include <QApplication>
@@ -48,14 +49,14 @@ void TformReportImport::ImportFiles()
 {
     m_timerImport->stop();
     m_progressBar->setRange(0, int(FFileList.size()));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     ReportImport import(m_systemDatabase);
     m_outcome = import.ImportFiles(FFileList, FUseDefaultFolder, FFolderNumber, FDeleteFilesAfterImport,
         QDateTime::currentDateTime(), [this](int done) {
             m_progressBar->setValue(done);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     FImportedSomething = m_outcome.importedSomething();
     FBadReportCount = m_outcome.needFixing;
     showOutcome();

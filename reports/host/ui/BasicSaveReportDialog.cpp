@@ -30,7 +30,7 @@ BasicSaveReportDialog::BasicSaveReportDialog(const ReportStore &store, const QSt
     lucFolders->setCurrentIndex(lucFolders->findData(folder));
     edItemName = new QLineEdit(name, this);
     edItemName->setObjectName(QStringLiteral("edItemName"));
-    edItemName->setMaxLength(60);
+    edItemName->setMaxLength(ReportStore::NameCapacity);
     form->addRow(QStringLiteral("Save &in:"), lucFolders);
     form->addRow(QStringLiteral("Item &Name:"), edItemName);
     layout->addLayout(form);

@@ -128,8 +128,7 @@ void TformSelectINVPrinterTemplates::buildLists()
 
 void TformSelectINVPrinterTemplates::buildButtons()
 {
-    btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
-    btnSave->setDefault(true);
+    btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     btnHelp = namedButton(QStringLiteral("&Help"), QStringLiteral("btnHelp"), this);
     popupMenu = new QMenu(this);

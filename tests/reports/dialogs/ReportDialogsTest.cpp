@@ -194,7 +194,9 @@ TEST_P(ReportDialogsTest, SmokeMoveDialogStartsOnTheFolderAndRenamesUnderTheRule
         EXPECT_EQ(folderRow(other), 0) << start;
         EXPECT_EQ(other.chosenFolder(), 1) << start;
         EXPECT_FALSE(other.folders->flags(other.folders->index(0, 0)) & Qt::ItemIsEditable);
+        EXPECT_EQ(other.gridFolders->editTriggers(), QAbstractItemView::NoEditTriggers) << start;
     }
+    EXPECT_TRUE(dialog.gridFolders->editTriggers() & QAbstractItemView::EditKeyPressed);
 
     const QModelIndex inventory = dialog.folders->index(dialog.folders->rowOf(1), 0);
     const QModelIndex myReports = dialog.folders->index(dialog.folders->rowOf(5), 0);

@@ -71,7 +71,9 @@ TEST_P(DesignSessionTest, AManagersEditSavesAndPreviews)
     EXPECT_EQ(record(saved).DateCreated, serverNow());
 
     // Opened again, it is as it was left.
+    bool reopened = false;
     setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        reopened = true;
         EXPECT_EQ(session.reportNumber(), saved);
         const ReportTemplate &t = session.reportTemplate();
         EXPECT_DOUBLE_EQ(t.bands[t.findBand(BandKind::PageHeader)].elements[0].rect.x(), 40);
@@ -79,6 +81,7 @@ TEST_P(DesignSessionTest, AManagersEditSavesAndPreviews)
         EXPECT_EQ(session.properties().Description, QStringLiteral("Items by category"));
     });
     makeHost()->DesignReport(saved);
+    EXPECT_TRUE(reopened) << "the saved report opens in the designer";
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DesignSessionTest);

@@ -215,6 +215,10 @@ TEST_P(ReportCoreTest, NewNamesAreUniqueInTheirFolder)
              Case { "Stock (1)", 3, "Stock (1) (1)" }, Case { "Stock", 3, "Stock" } })
         EXPECT_EQ(host->MakeUniqueReportName(QString::fromLatin1(c.name), c.folder), QString::fromLatin1(c.unique))
             << c.name;
+    // A copy of a report whose name fills the name field still fits it, suffix included.
+    const QString sixty(60, u'n');
+    addReport(sixty, 3, stockReport());
+    EXPECT_EQ(host->MakeUniqueReportName(sixty, 3).toStdString(), std::string(56, 'n') + " (1)");
     EXPECT_EQ(host->MakeNewReportName(3), QStringLiteral("New Report (2)"));
     EXPECT_EQ(host->GetFolderName(3), QStringLiteral("Recipe Reports"));
     EXPECT_EQ(host->GetFolderName(99), QStringLiteral("My Reports"));

@@ -75,6 +75,7 @@ TEST_P(PrinterTemplatesTest, SmokeShowsEachListWithItsWord)
     EXPECT_FALSE(form->ckPurchaseOrder->isChecked());
     EXPECT_TRUE(form->labTemplateNotFound->isHidden());
     EXPECT_EQ(form->cbPurchaseOrder->maxVisibleItems(), 15);
+    EXPECT_TRUE(form->btnSave->isDefault()) << "Enter saves";
     form->show();
     testsupport::saveScreen(form.get(), QStringLiteral("TformSelectINVPrinterTemplates"));
 }
