@@ -63,7 +63,7 @@ public:
     // Starts a fresh batch; its number is taken with its first entry.
     void startNew() { m_number = 0; }
 
-    // This batch's open rows, by item.
+    // This batch's open rows, by item (an item's first row where it has two).
     QMap<int, StagedRow> openRows() const;
 
     // Stages an item's entry in one transaction: edits the count of the item's open row of this
@@ -101,9 +101,9 @@ public:
 
 private:
     void lockBatch(int batch) const;
-    // The open rows of this batch in the order they were staged; `lockClause` follows the
-    // statement (empty, or the engine's row lock).
-    QList<StagedRow> openRowList(const QString &lockClause) const;
+    // The open rows of this batch by item, an item's first staged row where it has two;
+    // `lockClause` follows the statement (empty, or the engine's row lock).
+    QMap<int, StagedRow> openRowsByItem(const QString &lockClause) const;
     QVariant openRowId(int batch, int item) const;
     void insertRow(
         int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const;
