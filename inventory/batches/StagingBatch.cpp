@@ -211,7 +211,7 @@ int StagingBatch::moveOpenRowsToNewBatch()
     return fresh;
 }
 
-std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
+std::optional<StagedRow> StagingBatch::openRowOf(int item, const QString &lockClause) const
 {
     if (m_number == 0)
         return std::nullopt;
@@ -219,11 +219,21 @@ std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
                                                R"(AND "Inventory Number" = ? AND "Type" = ? AND "Status" = ? )"
                                                R"(ORDER BY %2 LIMIT 1)")
                                     .arg(rowColumns(), recordId())
-            + m_db.forUpdate(),
+            + lockClause,
         { m_number, item, batchTypeName(m_type), Open });
     if (!query.next())
         return std::nullopt;
     return readRow(query);
+}
+
+std::optional<StagedRow> StagingBatch::openRow(int item) const
+{
+    return openRowOf(item, QString());
+}
+
+std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
+{
+    return openRowOf(item, m_db.forUpdate());
 }
 
 void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) const

@@ -65,6 +65,8 @@ public:
 
     // This batch's open rows, by item (an item's first row where it has two).
     QMap<int, StagedRow> openRows() const;
+    // The item's open row of this batch (its first where it has two), or nothing.
+    std::optional<StagedRow> openRow(int item) const;
 
     // Stages an item's entry in one transaction: edits the count of the item's open row of this
     // batch, keeping its cost and comment, or appends a row with the cost and comment given (the
@@ -104,6 +106,7 @@ private:
     // The open rows of this batch by item, an item's first staged row where it has two;
     // `lockClause` follows the statement (empty, or the engine's row lock).
     QMap<int, StagedRow> openRowsByItem(const QString &lockClause) const;
+    std::optional<StagedRow> openRowOf(int item, const QString &lockClause) const;
     QVariant openRowId(int batch, int item) const;
     void insertRow(
         int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const;

@@ -19,6 +19,9 @@ TEST_P(StagingBatchRows, AnItemWithTwoOpenRowsIsReadAsTheRowItsEntriesEdit)
     batch.stage(item, 3, QStringLiteral("3"));
 
     EXPECT_DOUBLE_EQ(batch.openRows().value(item).count, 3);
+    const std::optional<batches::StagedRow> shown = batch.openRow(item);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_DOUBLE_EQ(shown->count, 3);
     db::Transaction transaction(db);
     EXPECT_DOUBLE_EQ(batch.lockOpenRows().value(item).count, 3);
     const std::optional<batches::StagedRow> locked = batch.lockOpenRow(item);
