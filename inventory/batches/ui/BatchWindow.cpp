@@ -288,8 +288,7 @@ bool BatchWindow::stageCost(int row, const QString &text)
         return true;
     Money cost;
     if (!text.trimmed().isEmpty()) {
-        typed::Problem problem = typed::Problem::None;
-        const std::optional<Money> amount = typed::parseMoney(text, &problem);
+        const std::optional<Money> amount = typed::parseMoney(text);
         if (!amount) {
             showError(QStringLiteral("Cost must be a number."));
             return false;
