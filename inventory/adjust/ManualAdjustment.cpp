@@ -59,11 +59,6 @@ double AdjustmentUnits(const batches::ItemUnits &item, const QString &measuremen
     return units;
 }
 
-QStringList MeasurementNames(const batches::ItemUnits &item)
-{
-    return { item.caseDescription, item.packageDescription, item.unitDescription };
-}
-
 int PresetMeasurement(const batches::ItemUnits &item, const QString &unitDescription)
 {
     if (unitDescription.isEmpty())

@@ -41,8 +41,6 @@ QString AdjustmentValidationError(const AdjustmentInput &input);
 // the one before, so with two equal names the later decides (unit over package over case).
 double AdjustmentUnits(const batches::ItemUnits &item, const QString &measurement, double quantity);
 
-// The measurement list: the case, package and unit names in that order.
-QStringList MeasurementNames(const batches::ItemUnits &item);
 // Which entry of the measurement list a preset unit description selects: the case, then the
 // package when its name equals the description, else the unit when its name does; -1 without
 // a description.

@@ -7,9 +7,6 @@
 
 namespace adjust {
 
-namespace {
-} // namespace
-
 QStringList MultipleAdjustmentTypes()
 {
     return { QStringLiteral("Waste"), QStringLiteral("Spoilage"), QStringLiteral("Shrinkage"),

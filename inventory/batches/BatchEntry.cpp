@@ -24,6 +24,11 @@ double unitsPer(int part, const ItemUnits &item)
 
 } // namespace
 
+QStringList measurementNames(const ItemUnits &item)
+{
+    return { item.caseDescription, item.packageDescription, item.unitDescription };
+}
+
 bool readNumber(const QString &text, double *value)
 {
     const QString trimmed = text.trimmed();

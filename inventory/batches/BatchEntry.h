@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace batches {
 
@@ -13,6 +14,9 @@ struct ItemUnits
     double packageSize = 0; // packages in a case
     double usableQuantity = 0; // units in a package
 };
+
+// The item's three unit names, case first: the measurements a window offers for its entries.
+QStringList measurementNames(const ItemUnits &item);
 
 // A number as the program reads typed text: in the user's locale, else with a point.
 bool readNumber(const QString &text, double *value);

@@ -81,9 +81,9 @@ void StagingBatch::discardOpenRows() const
         { batchTypeName(m_type), Open });
 }
 
-QList<StagedRow> StagingBatch::openRowList(const QString &lockClause) const
+QMap<int, StagedRow> StagingBatch::openRowsByItem(const QString &lockClause) const
 {
-    QList<StagedRow> rows;
+    QMap<int, StagedRow> rows;
     if (m_number == 0)
         return rows;
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
@@ -91,17 +91,18 @@ QList<StagedRow> StagingBatch::openRowList(const QString &lockClause) const
                                     .arg(rowColumns(), recordId())
             + lockClause,
         { m_number, batchTypeName(m_type), Open });
-    while (query.next())
-        rows.append(readRow(query));
+    while (query.next()) {
+        const StagedRow row = readRow(query);
+        // An item's first row is the one its entries edit (openRowId).
+        if (!rows.contains(row.item))
+            rows.insert(row.item, row);
+    }
     return rows;
 }
 
 QMap<int, StagedRow> StagingBatch::openRows() const
 {
-    QMap<int, StagedRow> rows;
-    for (const StagedRow &row : openRowList(QString()))
-        rows.insert(row.item, row);
-    return rows;
+    return openRowsByItem(QString());
 }
 
 void StagingBatch::lockBatch(int batch) const
@@ -210,7 +211,7 @@ int StagingBatch::moveOpenRowsToNewBatch()
     return fresh;
 }
 
-std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
+std::optional<StagedRow> StagingBatch::openRowOf(int item, const QString &lockClause) const
 {
     if (m_number == 0)
         return std::nullopt;
@@ -218,11 +219,21 @@ std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
                                                R"(AND "Inventory Number" = ? AND "Type" = ? AND "Status" = ? )"
                                                R"(ORDER BY %2 LIMIT 1)")
                                     .arg(rowColumns(), recordId())
-            + m_db.forUpdate(),
+            + lockClause,
         { m_number, item, batchTypeName(m_type), Open });
     if (!query.next())
         return std::nullopt;
     return readRow(query);
+}
+
+std::optional<StagedRow> StagingBatch::openRow(int item) const
+{
+    return openRowOf(item, QString());
+}
+
+std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
+{
+    return openRowOf(item, m_db.forUpdate());
 }
 
 void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) const
@@ -234,11 +245,7 @@ void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) cons
 
 QMap<int, StagedRow> StagingBatch::lockOpenRows() const
 {
-    QMap<int, StagedRow> rows;
-    for (const StagedRow &row : openRowList(m_db.forUpdate()))
-        if (!rows.contains(row.item))
-            rows.insert(row.item, row);
-    return rows;
+    return openRowsByItem(m_db.forUpdate());
 }
 
 void StagingBatch::closeRows(const QList<StagedRow> &rows) const

@@ -63,8 +63,10 @@ public:
     // Starts a fresh batch; its number is taken with its first entry.
     void startNew() { m_number = 0; }
 
-    // This batch's open rows, by item.
+    // This batch's open rows, by item (an item's first row where it has two).
     QMap<int, StagedRow> openRows() const;
+    // The item's open row of this batch (its first where it has two), or nothing.
+    std::optional<StagedRow> openRow(int item) const;
 
     // Stages an item's entry in one transaction: edits the count of the item's open row of this
     // batch, keeping its cost and comment, or appends a row with the cost and comment given (the
@@ -101,9 +103,10 @@ public:
 
 private:
     void lockBatch(int batch) const;
-    // The open rows of this batch in the order they were staged; `lockClause` follows the
-    // statement (empty, or the engine's row lock).
-    QList<StagedRow> openRowList(const QString &lockClause) const;
+    // The open rows of this batch by item, an item's first staged row where it has two;
+    // `lockClause` follows the statement (empty, or the engine's row lock).
+    QMap<int, StagedRow> openRowsByItem(const QString &lockClause) const;
+    std::optional<StagedRow> openRowOf(int item, const QString &lockClause) const;
     QVariant openRowId(int batch, int item) const;
     void insertRow(
         int batch, int item, double count, const QString &countString, Money cost, const QString &comment) const;

@@ -1,6 +1,8 @@
 #include "inventory/costs/CostGridData.h"
 
+#include "app/common/Messages.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/DbError.h"
 
 #include <QSqlQuery>
 
@@ -37,7 +39,11 @@ QList<CostItem> costItems(const db::Database &db, const QString &vendorCode)
 
 void setCaseCost(const db::Database &db, int item, Money cost)
 {
-    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"), { cost.toVariant(), item });
+    const QSqlQuery query = db.exec(
+        QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"), { cost.toVariant(), item });
+    // An item deleted at another workstation since the grid was read takes no cost.
+    if (query.numRowsAffected() == 0)
+        throw db::DbError(Messages::recordNotFoundText());
 }
 
 } // namespace costs

@@ -44,8 +44,8 @@ InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
                     db::dateTimeValue(now), db::dateTimeValue(now) });
             ++result.layers;
         }
-        batch.closeRow(row, row.count, row.cost);
     }
+    batch.closeRows(rows.values());
     transaction.commit();
     batch.startNew();
     return result;

@@ -3,7 +3,6 @@
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
 #include "inventory/batches/BatchItems.h"
-#include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>

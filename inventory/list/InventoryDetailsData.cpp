@@ -12,14 +12,6 @@
 
 namespace {
 
-// Two decimals, halves away from zero, from the amount's four exact decimals: 7.125 gives 7.13.
-QString fixedTwo(Money amount)
-{
-    const std::int64_t units = amount.units();
-    const std::int64_t cents = (units >= 0 ? units + 50 : units - 50) / 100;
-    return QString::number(double(cents) / 100.0, 'f', 2);
-}
-
 // A quantity rounded to whole cents once, from the shortest decimal that reads back as the
 // stored value: 7.12495 gives 7.12 (rounding it to four decimals first would give 7.13).
 // Halves go away from zero, or to the even neighbour.
@@ -64,6 +56,13 @@ QString fixedTwo(std::int64_t cents)
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(whole)
         .arg(part, 2, 10, QLatin1Char('0'));
+}
+
+// Two decimals, halves away from zero, from the amount's four exact decimals: 7.125 gives 7.13.
+QString fixedTwo(Money amount)
+{
+    const std::int64_t units = amount.units();
+    return fixedTwo((units >= 0 ? units + 50 : units - 50) / 100);
 }
 
 double roundTwo(double value)

@@ -59,11 +59,6 @@ double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, 
     return quantity;
 }
 
-QStringList ReceiptMeasurements(const batches::ItemUnits &item)
-{
-    return { item.caseDescription, item.packageDescription, item.unitDescription };
-}
-
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
     stock::Clock clock)
 {

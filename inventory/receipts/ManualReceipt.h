@@ -42,9 +42,6 @@ QString ReceiptAmountProblem(double units, Money cost);
 // package name packages, else units.
 double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, double quantity);
 
-// The measurement list: the case, package and unit names in that order.
-QStringList ReceiptMeasurements(const batches::ItemUnits &item);
-
 // The single receipt: one layer of the item at the total cost typed, then the allocation of its
 // pending reductions, in one transaction. Answers the layer's number.
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,

@@ -21,6 +21,12 @@ double round2(double value)
     return std::round(value * 100) / 100;
 }
 
+// What `units` of a layer cost: their share of what the whole layer cost.
+Money shareOfLayerCost(Money receivedCost, double received, double units)
+{
+    return received > 0 ? receivedCost.multipliedBy(units / received) : Money();
+}
+
 // "Received" less what "Return" rows took from the layer.
 const QString LayerWithReturns = QStringLiteral(
     R"(SELECT "InventoryReceipts"."Number", "InventoryReceipts"."Date Received", "InventoryReceipts"."Received", )"
@@ -75,7 +81,7 @@ double ReturnableReceipt::unitsFor(double quantity, double factor) const
 
 Money ReturnableReceipt::costOf(double units) const
 {
-    return received > 0 ? receivedCost.multipliedBy(units / received) : Money();
+    return shareOfLayerCost(receivedCost, received, units);
 }
 
 QList<ReturnableReceipt> LoadReturnableReceipts(const db::Database &db, const ReturnItem &item)
@@ -192,7 +198,7 @@ ReturnResult SaveReturn(const db::Database &db, int item, qint64 layer, double u
 
     ReturnResult result;
     result.units = p;
-    result.cost = (received > 0 ? receivedCost.multipliedBy(p / received) : Money()) + fees;
+    result.cost = shareOfLayerCost(receivedCost, received, p) + fees;
     db.exec(QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
                            R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") )"
                            R"(VALUES (?, ?, ?, ?, ?, ?, '', ?))"),

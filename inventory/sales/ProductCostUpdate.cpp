@@ -4,7 +4,6 @@
 #include "platform/db/Catalog.h"
 
 #include <QList>
-#include <QPair>
 #include <QSqlQuery>
 
 namespace sales {
@@ -17,22 +16,31 @@ ProductCostUpdate::ProductCostUpdate(db::Database db)
 int ProductCostUpdate::run(const RunProgress &progress) const
 {
     db::Transaction transaction(m_db);
-    QList<QPair<qint64, QString>> recipes;
+    struct LinkedRecipe
     {
-        QSqlQuery q = m_db.exec(QStringLiteral(R"(SELECT "Number", "RIX Product Code" FROM "Recipe" ORDER BY %1)")
-                                    .arg(db::quoteIdent(QString::fromLatin1(db::RecordIdColumn))));
+        qint64 number = 0;
+        QString code;
+        bool productExists = false;
+    };
+    // Each recipe with whether its register product exists, read in one statement.
+    QList<LinkedRecipe> recipes;
+    {
+        QSqlQuery q
+            = m_db.exec(QStringLiteral(R"(SELECT r."Number", r."RIX Product Code", )"
+                                       R"(EXISTS (SELECT 1 FROM "Product" p WHERE p."Code" = r."RIX Product Code") )"
+                                       R"(FROM "Recipe" r ORDER BY %1)")
+                            .arg(db::quoteIdent(QString::fromLatin1(db::RecordIdColumn))));
         while (q.next())
-            recipes.append({ q.value(0).toLongLong(), q.value(1).toString() });
+            recipes.append({ q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toBool() });
     }
     int updated = 0;
     for (qsizetype i = 0; i < recipes.size(); ++i) {
-        const auto &[recipe, code] = recipes[i];
-        if (!code.isEmpty()
-            && m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "Product" WHERE "Code" = ? LIMIT 1)"), { code }).isValid()) {
+        const LinkedRecipe &recipe = recipes[i];
+        if (!recipe.code.isEmpty() && recipe.productExists) {
             if (progress)
                 progress(i, recipes.size());
             m_db.exec(QStringLiteral(R"(UPDATE "Product" SET "Standard Cost" = ? WHERE "Code" = ?)"),
-                { recipeCost(m_db, recipe).toVariant(), code });
+                { recipeCost(m_db, recipe.number).toVariant(), recipe.code });
             ++updated;
         }
     }

@@ -164,7 +164,7 @@ bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, 
             m_cbType->addItem(Sale);
         m_memo1->setPlainText(recipeHelp());
     } else {
-        m_cbDescription->addItems(adjust::MeasurementNames(m_target.units));
+        m_cbDescription->addItems(batches::measurementNames(m_target.units));
         m_cbDescription->setCurrentIndex(adjust::PresetMeasurement(m_target.units, unitDescription));
         m_memo1->setPlainText(itemHelp());
     }

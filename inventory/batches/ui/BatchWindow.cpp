@@ -268,9 +268,8 @@ bool BatchWindow::stageEntry(int row, const QString &text)
                 Messages::plain(m_setup.refusal);
             m_batch.withdraw(item.number);
         }
-        const QMap<int, batches::StagedRow> rows = m_batch.openRows();
-        if (rows.contains(item.number))
-            m_model->setStagedRow(rows.value(item.number));
+        if (const std::optional<batches::StagedRow> staged = m_batch.openRow(item.number))
+            m_model->setStagedRow(*staged);
         else
             m_model->clearStagedRow(item.number);
     } catch (const db::DbError &e) {
@@ -289,8 +288,7 @@ bool BatchWindow::stageCost(int row, const QString &text)
         return true;
     Money cost;
     if (!text.trimmed().isEmpty()) {
-        typed::Problem problem = typed::Problem::None;
-        const std::optional<Money> amount = typed::parseMoney(text, &problem);
+        const std::optional<Money> amount = typed::parseMoney(text);
         if (!amount) {
             showError(QStringLiteral("Cost must be a number."));
             return false;
@@ -303,9 +301,8 @@ bool BatchWindow::stageCost(int row, const QString &text)
     }
     try {
         m_batch.stageCost(item, cost);
-        const QMap<int, batches::StagedRow> rows = m_batch.openRows();
-        if (rows.contains(item))
-            m_model->setStagedRow(rows.value(item));
+        if (const std::optional<batches::StagedRow> staged = m_batch.openRow(item))
+            m_model->setStagedRow(*staged);
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;

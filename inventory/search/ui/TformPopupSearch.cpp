@@ -199,10 +199,8 @@ void TformPopupSearch::editRecord()
     }
     switch (m_mode.entry) {
     case PopupSearchMode::InventoryItems:
-        if (!allowed(permission::InventoryItems)) {
-            Messages::plain(permission::accessDeniedText());
+        if (permission::refuseUnless(allowed(permission::InventoryItems)))
             break;
-        }
         // The item's own number as the recipe number: an item edited from a search never
         // rewrites the units of recipe lines and makes no recipe.
         ran = runEntry([&] {
@@ -212,10 +210,8 @@ void TformPopupSearch::editRecord()
         });
         break;
     case PopupSearchMode::Vendors:
-        if (!allowed(permission::Vendors)) {
-            Messages::plain(permission::accessDeniedText());
+        if (permission::refuseUnless(allowed(permission::Vendors)))
             break;
-        }
         ran = runEntry([&] { m_context.vendorEntry(this, listKey, QString(), m_passBackValue); });
         break;
     default:

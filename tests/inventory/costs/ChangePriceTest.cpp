@@ -1,3 +1,4 @@
+#include "app/common/Messages.h"
 #include "inventory/costs/ui/TformChangePrice.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/list/InventoryListFixture.h"
@@ -111,6 +112,19 @@ TEST_P(ChangePrice, ACostTypedIsWrittenToTheItemAndNothingElse)
         modified);
     EXPECT_EQ(Money::fromVariant(db.scalar(QStringLiteral(R"(SELECT "Received Cost" FROM "InventoryReceipts")"))),
         Money::fromCents(1850));
+}
+
+TEST_P(ChangePrice, ACostForAnItemDeletedMeanwhileIsRefusedAndNotShown)
+{
+    auto form = openWindow();
+    const int row = form->model()->rowOfItem(int(rice));
+    db.exec(QStringLiteral(R"(DELETE FROM "Inventory" WHERE "Number" = ?)"), { rice });
+    {
+        MessageScript script;
+        script.expectError(Messages::recordNotFoundText());
+        EXPECT_FALSE(form->setCost(row, QStringLiteral("31.00")));
+    }
+    EXPECT_EQ(form->model()->item(row).caseCost, Money::fromCents(2400));
 }
 
 TEST_P(ChangePrice, NewAndEditOpenTheItemEntryWithItsPermission)
