@@ -567,7 +567,6 @@ bool TformPurchaseOrderEntry::save()
         Messages::error(e.message());
         return false;
     }
-    m_savePressed = true;
     accept();
     return true;
 }
