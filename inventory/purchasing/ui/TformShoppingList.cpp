@@ -280,10 +280,8 @@ bool TformShoppingList::createPurchaseOrders()
 {
     grid::commitOpenEditor(m_grid);
     // Orders are made here as in every other place: only by who may make them.
-    if (!allowed(permission::PurchaseOrders)) {
-        Messages::plain(permission::accessDeniedText());
+    if (permission::refuseUnless(allowed(permission::PurchaseOrders)))
         return false;
-    }
     ShoppingListData::Options options;
     options.changeInventoryPrice = m_context.optionBoolean(QStringLiteral("Change Inventory Price"));
     options.receivedDefault = m_context.optionBoolean(QStringLiteral("Received Default"));
