@@ -120,11 +120,11 @@ PurchaseOrderFacts PurchaseOrderData::facts(qint64 number) const
     QSqlQuery &q
         = m_sql.exec(QStringLiteral(R"(SELECT "Status", )"
                                     R"((SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
-                                    R"(AND ("Status" = 'Open' OR "Status" = 'Backordered')), )"
+                                    R"(AND ("Status" = ? OR "Status" = ?)), )"
                                     R"((SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
-                                    R"(AND "Status" = 'Received') )"
+                                    R"(AND "Status" = ?) )"
                                     R"(FROM "PurchaseOrders" WHERE "Number" = ?)"),
-            { number, number, number });
+            { number, postatus::open(), postatus::backordered(), number, postatus::received(), number });
     PurchaseOrderFacts facts;
     if (q.next()) {
         facts.found = true;
