@@ -38,11 +38,6 @@ inline bool isFinished(const QString &lineStatus)
 {
     return lineStatus == received() || lineStatus == cancelled();
 }
-// A line still expected from the vendor: "Open" or "Backordered".
-inline bool isOutstanding(const QString &lineStatus)
-{
-    return lineStatus == open() || lineStatus == backordered();
-}
 } // namespace postatus
 
 // One row of "PurchaseOrders" as a plain value.

@@ -120,11 +120,11 @@ PurchaseOrderFacts PurchaseOrderData::facts(qint64 number) const
     QSqlQuery &q
         = m_sql.exec(QStringLiteral(R"(SELECT "Status", )"
                                     R"((SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
-                                    R"(AND ("Status" = 'Open' OR "Status" = 'Backordered')), )"
+                                    R"(AND ("Status" = ? OR "Status" = ?)), )"
                                     R"((SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
-                                    R"(AND "Status" = 'Received') )"
+                                    R"(AND "Status" = ?) )"
                                     R"(FROM "PurchaseOrders" WHERE "Number" = ?)"),
-            { number, number, number });
+            { number, postatus::open(), postatus::backordered(), number, postatus::received(), number });
     PurchaseOrderFacts facts;
     if (q.next()) {
         facts.found = true;
@@ -240,7 +240,7 @@ PurchaseOrderData::RemoveResult PurchaseOrderData::remove(qint64 number) const
     return RemoveResult::Removed;
 }
 
-QList<PurchaseOrderLine> PurchaseOrderData::writeLines(
+void PurchaseOrderData::writeLines(
     qint64 order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines) const
 {
     // What the database holds now: a line another workstation finished stays as it is.
@@ -258,11 +258,9 @@ QList<PurchaseOrderLine> PurchaseOrderData::writeLines(
         if (it != stored.constEnd() && it.value() != postatus::received())
             m_sql.exec(QStringLiteral(R"(DELETE FROM "PurchaseOrderItems" WHERE "Number" = ?)"), { removed });
     }
-    QList<PurchaseOrderLine> written;
-    for (PurchaseOrderLine line : lines) {
+    for (const PurchaseOrderLine &line : lines) {
         if (line.item == 0 && !line.isStored())
             continue;
-        line.order = order;
         if (line.isStored()) {
             const auto it = stored.constFind(line.number);
             if (it == stored.constEnd())
@@ -277,11 +275,9 @@ QList<PurchaseOrderLine> PurchaseOrderData::writeLines(
             values << line.number;
             m_sql.exec(UpdateLine, values);
         } else {
-            line.number = m_sql.insert(InsertLine, lineValues(order, line), QStringLiteral("Number"));
+            m_sql.insert(InsertLine, lineValues(order, line), QStringLiteral("Number"));
         }
-        written.append(line);
     }
-    return written;
 }
 
 Money PurchaseOrderData::storedTotal(qint64 order) const

@@ -78,10 +78,8 @@ public:
     qint64 save(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines,
         const QDateTime &now) const;
 
-    // Writes the lines of a stored order inside the caller's transaction, as save does, and
-    // answers them with the numbers the new ones got.
-    QList<PurchaseOrderLine> writeLines(
-        qint64 order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines) const;
+    // Writes the lines of a stored order inside the caller's transaction, as save does.
+    void writeLines(qint64 order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines) const;
     // Locks the order's header for the rest of the caller's transaction and answers its stored
     // status; throws PurchaseOrderRuleError when it is not there.
     QString lockOrder(qint64 number) const;

@@ -42,7 +42,6 @@ public:
     // The item combo's list: every item while the filter is off; with it on, the vendor's items
     // or, before a vendor is chosen, the standard items. By description.
     void setItemFilter(const QString &vendor, bool byVendor, bool active);
-    bool itemFilterActive() const { return m_filterActive; }
     bool itemPassesFilter(const PurchaseItem &item) const;
     QList<PurchaseItem> filteredItems() const;
 

@@ -74,6 +74,17 @@ ShoppingRow readRow(const QSqlQuery &q)
     return row;
 }
 
+// The row's units as an item, for the receive factor of its unit.
+PurchaseItem unitsOf(const ShoppingRow &row)
+{
+    PurchaseItem units;
+    units.caseDescription = row.caseDescription;
+    units.packageDescription = row.packageDescription;
+    units.packageSize = row.packageSize;
+    units.usableQuantity = row.usableQuantity;
+    return units;
+}
+
 } // namespace
 
 double levelInCases(const ShoppingItem &item, double value, const QString &unit)
@@ -227,20 +238,9 @@ QList<qint64> ShoppingListData::createPurchaseOrders(
             total = Money();
             position = 1;
         }
-        double quantityReceived = 0;
-        double receivedCost = 0;
-        const double cost = row.cost.toDouble();
-        if (row.receiveUnit == row.caseDescription) {
-            quantityReceived = row.orderQuantity;
-            receivedCost = cost;
-        } else if (row.receiveUnit == row.packageDescription) {
-            quantityReceived = row.packageSize * row.orderQuantity;
-            receivedCost = row.packageSize != 0 ? cost / row.packageSize : 0;
-        } else {
-            quantityReceived = row.packageSize * row.orderQuantity * row.usableQuantity;
-            const double units = row.usableQuantity * row.packageSize;
-            receivedCost = units != 0 ? cost / units : 0;
-        }
+        const double factor = receiveFactor(unitsOf(row), row.receiveUnit);
+        const double quantityReceived = row.orderQuantity * factor;
+        const double receivedCost = factor != 0 ? row.cost.toDouble() / factor : 0;
         m_db.exec(QStringLiteral(R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Product Code", )"
                                  R"("Quantity Ordered", "Order Cost", "Inventory Number", "Quantity Received", )"
                                  R"("Received Cost", "Status", "Change Cost", "Received", "Position", )"

@@ -68,7 +68,6 @@ public:
     void chooseSelection(const QString &entry);
     // "Filter by Vendor": a vendor's name, or nothing for all rows. The selection stays.
     void setVendorFilter(const std::optional<QString> &vendorName);
-    std::optional<QString> vendorFilter() const { return m_filter; }
     // A new sort deselects every row and the total becomes 0.
     void setSort(ShoppingListTable::Sort sort);
     ShoppingListTable::Sort sort() const { return m_sort; }

@@ -84,7 +84,6 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= lineCount())
         return {};
     const RecipeLine &line = m_lines[index.row()];
-    const std::optional<RecipeItemInfo> item = itemOf(index.row());
     if (role == GreyedRole)
         return isGreyed(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
@@ -107,8 +106,11 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case DescriptionColumn:
-        return item ? item->description : QString();
+    case DescriptionColumn: {
+        // Looked up only here: the grid asks every cell for many roles while it paints.
+        const auto item = m_items.constFind(line.item);
+        return item != m_items.constEnd() ? item->description : QString();
+    }
     case PortionColumn:
         return line.item == 0 && line.portion == 0 ? QString() : recipeNumberText(line.portion, 3);
     case UnitColumn:

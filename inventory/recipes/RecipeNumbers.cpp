@@ -1,6 +1,7 @@
 #include "inventory/recipes/RecipeNumbers.h"
 
 #include <QLocale>
+#include <cmath>
 
 QString recipeNumberText(double value, int decimals)
 {
@@ -28,5 +29,6 @@ std::optional<double> typedNumber(const QString &text)
     double value = QLocale().toDouble(trimmed, &ok);
     if (!ok)
         value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // QLocale reads "nan" and "inf" as numbers; no yield, portion or quantity can be one.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }

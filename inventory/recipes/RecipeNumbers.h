@@ -10,5 +10,5 @@
 QString recipeNumberText(double value, int decimals);
 
 // A number typed by the user: in the user's own form first, then in the plain form ("1.5"
-// everywhere). Empty or not a number: nothing.
+// everywhere). Empty, not a number or not finite ("nan", "inf"): nothing.
 std::optional<double> typedNumber(const QString &text);

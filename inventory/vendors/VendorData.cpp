@@ -3,6 +3,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -64,10 +65,18 @@ bool VendorData::codeExists(const QString &code) const
 
 QString VendorData::MakeVendorCode(const QString &name) const
 {
+    // One query answers which codes of the prefix are taken. The prefix holds only ASCII letters
+    // and digits, so it adds no wildcard of its own; a code is taken only when it is the very
+    // candidate, as in codeExists.
     const QString prefix = VendorCodePrefix(name);
+    QSet<QString> taken;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral(R"(SELECT "Code" FROM "Vendor" WHERE "Code" LIKE ?)"), { prefix + QLatin1Char('%') });
+    while (query.next())
+        taken.insert(query.value(0).toString());
     for (int n = 0; n <= LastCandidate; ++n) {
         const QString candidate = VendorCodeCandidate(prefix, n);
-        if (!codeExists(candidate))
+        if (!taken.contains(candidate))
             return candidate;
     }
     return {};

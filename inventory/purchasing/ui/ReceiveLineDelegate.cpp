@@ -1,6 +1,8 @@
 #include "inventory/purchasing/ui/ReceiveLineDelegate.h"
 
 #include "app/common/TypedValues.h"
+#include "app/common/ui/CellEditors.h"
+#include "app/common/ui/FormControls.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ReceiveLinesModel.h"
 
@@ -16,14 +18,11 @@ QWidget *ReceiveLineDelegate::createEditor(
 {
     switch (index.column()) {
     case ReceiveLinesModel::QuantityReceivedColumn:
-    case ReceiveLinesModel::ReceivedCostColumn: {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(index.column() == ReceiveLinesModel::QuantityReceivedColumn
+    case ReceiveLinesModel::ReceivedCostColumn:
+        return numberBox(index.column() == ReceiveLinesModel::QuantityReceivedColumn
                 ? QStringLiteral("edQuantityReceived")
-                : QStringLiteral("edReceivedCost"));
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
-    }
+                : QStringLiteral("edReceivedCost"),
+            parent);
     case ReceiveLinesModel::DateReceivedColumn: {
         auto *picker = new OptionalDateEdit(parent);
         picker->setObjectName(QStringLiteral("dtcLineReceived"));
@@ -57,10 +56,7 @@ void ReceiveLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        const QString text = edit->text();
-        const std::optional<double> value = text.trimmed().isEmpty() ? 0.0 : typed::parseNumber(text);
-        if (value && *value != index.data(Qt::EditRole).toDouble())
-            model->setData(index, *value);
+        celleditor::commitNumber(edit, model, index, false);
         return;
     }
     CheckClickDelegate::setModelData(editor, model, index);

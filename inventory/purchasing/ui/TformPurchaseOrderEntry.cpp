@@ -149,10 +149,7 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
     column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
 
     auto button = [panel](const QString &caption, const char *name) {
-        auto *result = new QPushButton(caption, panel);
-        result->setObjectName(QString::fromLatin1(name));
-        result->setAutoDefault(false);
-        return result;
+        return plainButton(caption, QString::fromLatin1(name), panel);
     };
     m_btnAddEditInventory = button(QStringLiteral("Add/Edit Inventory Item"), "btnAddEditInventory");
     m_btnAddEditInventory->setEnabled(bool(registeredPopupSearchLauncher()));
@@ -197,8 +194,7 @@ QWidget *TformPurchaseOrderEntry::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
-    m_btnSave->setDefault(true);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
     m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnSave);
@@ -571,7 +567,6 @@ bool TformPurchaseOrderEntry::save()
         Messages::error(e.message());
         return false;
     }
-    m_savePressed = true;
     accept();
     return true;
 }

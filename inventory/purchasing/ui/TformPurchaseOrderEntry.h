@@ -49,7 +49,7 @@ public:
     // "Show only items for this vendor".
     void setFilterChecked(bool checked);
 
-    bool savePressed() const { return m_savePressed; }
+    bool savePressed() const { return m_savedNumber != 0; }
     qint64 savedNumber() const { return m_savedNumber; }
     // The order as the controls hold it now.
     PurchaseOrder currentOrder() const;
@@ -83,8 +83,7 @@ private:
     PurchaseOrder m_order; // carries what the controls do not show
     QList<PurchaseOrderData::VendorChoice> m_vendors;
     QString m_vendorChecked; // the code of the vendor the combo last settled on
-    bool m_savePressed = false;
-    qint64 m_savedNumber = 0;
+    qint64 m_savedNumber = 0; // 0 until Save stored the order
     bool m_movingFocus = false;
 
     PurchaseOrderLinesModel *m_lines = nullptr;

@@ -138,10 +138,8 @@ QWidget *TformPurchaseOrderReceive::buildFeePanel()
     m_edFees->setAlignment(Qt::AlignRight);
     m_edFees->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     m_labOrderTotal = boldLabel(QStringLiteral("labOrderTotal"), panel, dollarText(Money()));
-    m_btnBackOrder = namedButton(QStringLiteral("Backorder Item"), QStringLiteral("btnBackOrder"), panel);
-    m_btnBackOrder->setAutoDefault(false);
-    m_btnChangeUnit = namedButton(QStringLiteral("Change Receive Unit"), QStringLiteral("btnChangeUnit"), panel);
-    m_btnChangeUnit->setAutoDefault(false);
+    m_btnBackOrder = plainButton(QStringLiteral("Backorder Item"), QStringLiteral("btnBackOrder"), panel);
+    m_btnChangeUnit = plainButton(QStringLiteral("Change Receive Unit"), QStringLiteral("btnChangeUnit"), panel);
     row->addWidget(m_btnBackOrder);
     row->addWidget(m_btnChangeUnit);
     row->addStretch(1);

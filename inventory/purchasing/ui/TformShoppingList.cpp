@@ -143,10 +143,7 @@ QWidget *TformShoppingList::buildButtonPanel()
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [panel](const QString &caption, const char *name) {
-        auto *result = new QPushButton(caption, panel);
-        result->setObjectName(QString::fromLatin1(name));
-        result->setAutoDefault(false);
-        return result;
+        return plainButton(caption, QString::fromLatin1(name), panel);
     };
     m_btnInventoryAdd = button(QStringLiteral("Add Inventory"), "btnInventoryAdd");
     m_btnInventoryEdit = button(QStringLiteral("Edit Inventory"), "btnInventoryEdit");
@@ -283,10 +280,8 @@ bool TformShoppingList::createPurchaseOrders()
 {
     grid::commitOpenEditor(m_grid);
     // Orders are made here as in every other place: only by who may make them.
-    if (!allowed(permission::PurchaseOrders)) {
-        Messages::plain(permission::accessDeniedText());
+    if (permission::refuseUnless(allowed(permission::PurchaseOrders)))
         return false;
-    }
     ShoppingListData::Options options;
     options.changeInventoryPrice = m_context.optionBoolean(QStringLiteral("Change Inventory Price"));
     options.receivedDefault = m_context.optionBoolean(QStringLiteral("Received Default"));

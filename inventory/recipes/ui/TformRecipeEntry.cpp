@@ -313,9 +313,7 @@ QWidget *TformRecipeEntry::buildLinesPanel()
     m_gridInventory->setMinimumSize(total + 24, m_gridInventory->verticalHeader()->defaultSectionSize() * 10);
 
     auto button = [panel](const QString &caption, const char *name) {
-        auto *result = new QPushButton(caption, panel);
-        result->setObjectName(QString::fromLatin1(name));
-        return result;
+        return namedButton(caption, QString::fromLatin1(name), panel);
     };
     m_btnAddItem = button(QStringLiteral("&Add Item"), "btnAddItem");
     m_btnRemoveItem = button(QStringLiteral("&Remove Item"), "btnRemoveItem");

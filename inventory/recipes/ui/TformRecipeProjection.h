@@ -27,8 +27,6 @@ public:
 
     QLineEdit *searchEdit() const { return m_edSearch; }
     QLineEdit *quantityEdit() const { return m_edPortion; }
-    QTableView *recipeGrid() const { return m_gridRecipe; }
-    QTableView *lineGrid() const { return m_gridRecipeItems; }
     RecipeProjectionModel *lines() const { return m_lines; }
     QPushButton *closeButton() const { return m_btnClose; }
 

@@ -28,14 +28,12 @@ public:
     bool select();
     // The typed quantity, ";" and the chosen recipe's number; empty until select() succeeded.
     QString result() const { return m_result; }
-    bool isRemoveMode() const { return m_removeMode; }
 
     // Makes the row whose name starts with the text (ignoring case) current.
     void findRecipe(const QString &text);
     qint64 currentNumber() const;
     QStringList names() const;
 
-    QLineEdit *findEdit() const { return m_edFind; }
     QLineEdit *quantityEdit() const { return m_edQuantity; }
     QTableView *grid() const { return m_grid; }
     QPushButton *selectButton() const { return m_btnSelect; }

@@ -150,10 +150,8 @@ QWidget *TformVendorEntry::buildNotePage()
 
 QLayout *TformVendorEntry::buildButtons()
 {
-    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
-    m_btnSave->setDefault(true);
-    m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
-    m_btnCancel->setAutoDefault(false);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
+    m_btnCancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_btnSave);

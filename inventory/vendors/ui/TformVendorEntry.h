@@ -37,7 +37,6 @@ public:
     // "&Save": false when the vendor was refused or could not be stored.
     bool save();
 
-    bool isNewVendor() const { return m_newCode; }
     bool savePressed() const { return m_savePressed; }
     QString savedCode() const { return m_savedCode; }
     // The vendor as the controls hold it now.

@@ -9,10 +9,12 @@
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
 
+#include <QAbstractItemDelegate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <memory>
 
 using namespace potest;
 
@@ -208,6 +210,41 @@ TEST_P(PurchaseOrderReceive, TheUnitDialogOffersTheItemsUnitsAndAcceptsOnlyANumb
     testsupport::whenModal<TformChangePOItem>([](TformChangePOItem &shown) { shown.reject(); });
     ShowChangePOItem(nullptr, unit, cost);
     EXPECT_EQ(unit, QString());
+}
+
+// The grid's number cells: a typed number goes in, a blank box is 0, and a text that is no number
+// leaves the cell as it was.
+TEST_P(PurchaseOrderReceive, TheGridsNumberCellsTakeWhatIsTyped)
+{
+    TformPurchaseOrderReceive form(purchasingContext());
+    ASSERT_TRUE(form.open(sixtyForty(), false));
+    ReceiveLinesModel *lines = form.linesModel();
+    QAbstractItemDelegate *delegate = form.grid()->itemDelegate();
+    struct Case
+    {
+        int column;
+        const char *editorName;
+        const char *typed;
+        double stored;
+    };
+    const Case cases[] = {
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "3.5", 3.5 },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "abc", 3.5 },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", " ", 0 },
+        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12.25", 12.25 },
+        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12,x", 12.25 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = lines->index(0, c.column);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(form.grid(), QStyleOptionViewItem(), cell));
+        auto *box = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), QLatin1String(c.editorName));
+        box->setText(QString::fromLatin1(c.typed));
+        delegate->setModelData(box, lines, cell);
+        EXPECT_EQ(lines->data(cell, Qt::EditRole).toDouble(), c.stored);
+    }
 }
 
 TEST_P(PurchaseOrderReceive, AnUnknownOrderOpensNothing)

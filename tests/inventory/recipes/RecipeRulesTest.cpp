@@ -1,6 +1,7 @@
 // The recipe's save rules and the lines the recipe entry edits, without a window or a database.
 #include "inventory/recipes/Recipe.h"
 #include "inventory/recipes/RecipeLinesModel.h"
+#include "inventory/recipes/RecipeNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,29 @@ protected:
 };
 
 } // namespace
+
+TEST(RecipeNumbers, ATypedNumberIsReadAndAnythingElseIsNothing)
+{
+    const struct
+    {
+        const char *typed;
+        std::optional<double> read;
+    } cases[] = {
+        { "1.5", 1.5 },
+        { " 12 ", 12 },
+        { "-0.25", -0.25 },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "nan", std::nullopt },
+        { "inf", std::nullopt },
+        { "-inf", std::nullopt },
+        { "1e999", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(typedNumber(QString::fromLatin1(c.typed)), c.read);
+    }
+}
 
 TEST(RecipeValidation, ShowsTheLastRuleThatFails)
 {
