@@ -84,8 +84,7 @@ void TformCreateData::buildButtons()
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
-    m_btnCreateData = namedButton(QStringLiteral("Create &Data Now"), QStringLiteral("btnCreateData"), this);
-    m_btnCreateData->setDefault(true);
+    m_btnCreateData = defaultButton(QStringLiteral("Create &Data Now"), QStringLiteral("btnCreateData"), this);
     m_btnViewLog = namedButton(QStringLiteral("View Log"), QStringLiteral("btnViewLog"), this);
     m_btnViewLog->hide();
     m_btnClose = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnClose"), this);

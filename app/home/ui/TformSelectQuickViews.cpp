@@ -22,8 +22,7 @@ TformSelectQuickViews::TformSelectQuickViews(QWidget *parent)
         groupLayout->addWidget(check);
         checks << check;
     }
-    btnSave = namedButton(QStringLiteral("Save"), QStringLiteral("btnSave"), this);
-    btnSave->setDefault(true);
+    btnSave = defaultButton(QStringLiteral("Save"), QStringLiteral("btnSave"), this);
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

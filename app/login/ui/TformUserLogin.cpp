@@ -170,8 +170,7 @@ QLayout *TformUserLogin::buildFields()
 // Login and Cancel, and below them the Employee Card button, shown only with a card reader.
 QLayout *TformUserLogin::buildButtons()
 {
-    btnLogin = namedButton(QStringLiteral("&Login"), QStringLiteral("btnLogin"), this);
-    btnLogin->setDefault(true);
+    btnLogin = defaultButton(QStringLiteral("&Login"), QStringLiteral("btnLogin"), this);
     btnLogin->setEnabled(false);
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     btnEmployeeCard = namedButton(QStringLiteral("Employee Card"), QStringLiteral("btnEmployeeCard"), this);

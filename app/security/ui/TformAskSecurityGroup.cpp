@@ -22,8 +22,7 @@ TformAskSecurityGroup::TformAskSecurityGroup(const QList<SecurityGroup> &otherGr
     for (const SecurityGroup &group : otherGroups)
         lucGroup->addItem(group.description, group.number);
     lucGroup->setCurrentIndex(otherGroups.isEmpty() ? -1 : 0);
-    btnOK = namedButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
-    btnOK->setDefault(true);
+    btnOK = defaultButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
     btnOK->setEnabled(!otherGroups.isEmpty());
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 

@@ -21,8 +21,7 @@ TformGroupEntry::TformGroupEntry(const SecurityGroups &groups, QWidget *parent)
     edGroupName->setObjectName(QStringLiteral("edGroupName"));
     edGroupName->setMaxLength(SecurityGroups::DescriptionLength);
     edGroupName->setMinimumWidth(220);
-    btnOK = namedButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
-    btnOK->setDefault(true);
+    btnOK = defaultButton(QStringLiteral("OK"), QStringLiteral("btnOK"), this);
     btnOK->setEnabled(false);
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 

@@ -35,8 +35,7 @@ TformProgramDefaults::TformProgramDefaults(ProgramDefaultsData data, QWidget *pa
     edDefaultFCP->setRange(0, 1000);
     edDefaultFCP->setDecimals(2);
     edDefaultFCP->setSingleStep(1);
-    btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
-    btnSave->setDefault(true);
+    btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
 
     auto *options = new QVBoxLayout;

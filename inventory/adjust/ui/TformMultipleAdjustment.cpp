@@ -77,8 +77,7 @@ void TformMultipleAdjustment::buildTypeAndComment()
     filterLayout()->addWidget(label, 2, 0);
     filterLayout()->addWidget(m_cbType, 2, 1);
 
-    m_btnComment = namedButton(QStringLiteral("Comment"), QStringLiteral("btnComment"), this);
-    m_btnComment->setAutoDefault(false);
+    m_btnComment = plainButton(QStringLiteral("Comment"), QStringLiteral("btnComment"), this);
     buttonLayout()->insertWidget(2, m_btnComment);
     connect(m_btnComment, &QPushButton::clicked, this, &TformMultipleAdjustment::askComment);
 }

@@ -367,8 +367,7 @@ QLayout *TformInventoryEntry::buildStateRow()
 
 QLayout *TformInventoryEntry::buildButtonRow()
 {
-    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
-    m_btnSave->setDefault(true);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), this);
     m_ckExitOnSave = new QCheckBox(QStringLiteral("E&xit on save"), this);
     m_ckExitOnSave->setObjectName(QStringLiteral("ckExitOnSave"));

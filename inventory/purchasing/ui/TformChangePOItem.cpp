@@ -51,8 +51,7 @@ TformChangePOItem::TformChangePOItem(PurchasingContext context, QWidget *parent)
     costs->addWidget(newCostCaption, 1, 0);
     costs->addWidget(m_edNewCost, 1, 1);
 
-    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
-    m_btnSave->setDefault(true);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);
     m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

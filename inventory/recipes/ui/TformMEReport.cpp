@@ -151,8 +151,7 @@ QWidget *TformMEReport::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnBuild = namedButton(QStringLiteral("&Build"), QStringLiteral("btnBuild"), panel);
-    m_btnBuild->setDefault(true);
+    m_btnBuild = defaultButton(QStringLiteral("&Build"), QStringLiteral("btnBuild"), panel);
     m_btnPreview = namedButton(QStringLiteral("&Preview"), QStringLiteral("btnPreview"), panel);
     m_btnPreview->setEnabled(bool(previewer()));
     m_btnClose = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), panel);

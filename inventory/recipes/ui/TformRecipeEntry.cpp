@@ -370,8 +370,7 @@ QWidget *TformRecipeEntry::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSave = namedButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
-    m_btnSave->setDefault(true);
+    m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), panel);
     m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     m_btnHelp = namedButton(QStringLiteral("Help"), QStringLiteral("btnHelp"), panel);
     m_imgMenuEngineering = new QLabel(panel);

@@ -87,8 +87,7 @@ QWidget *TformRecipeProduction::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnCreate = namedButton(QStringLiteral("Create"), QStringLiteral("btnCreate"), panel);
-    m_btnCreate->setDefault(true);
+    m_btnCreate = defaultButton(QStringLiteral("Create"), QStringLiteral("btnCreate"), panel);
     m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnCreate);

@@ -72,8 +72,7 @@ QWidget *TformRecipeSelection::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    m_btnSelect = namedButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), panel);
-    m_btnSelect->setDefault(true);
+    m_btnSelect = defaultButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), panel);
     m_btnCancel = namedButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), panel);
     row->addStretch(1);
     row->addWidget(m_btnSelect);

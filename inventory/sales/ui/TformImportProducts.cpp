@@ -76,8 +76,7 @@ QWidget *TformImportProducts::buildButtonPanel()
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    m_btnImport = namedButton(QStringLiteral("Import Products"), QStringLiteral("btnImport"), panel);
-    m_btnImport->setDefault(true);
+    m_btnImport = defaultButton(QStringLiteral("Import Products"), QStringLiteral("btnImport"), panel);
     m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), panel);
     column->addWidget(m_btnImport);
     column->addWidget(m_btnCancel);

@@ -75,8 +75,7 @@ TformPopupSearch::TformPopupSearch(PopupSearchContext context, PopupSearchMode m
     m_btnNew = namedButton(QStringLiteral("Ne&w"), QStringLiteral("btnNew"), this);
     m_btnEdit = namedButton(QStringLiteral("E&dit"), QStringLiteral("btnEdit"), this);
     m_btnCustomerView = namedButton(QStringLiteral("Customize &View..."), QStringLiteral("btnCustomerView"), this);
-    m_btnSelect = namedButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), this);
-    m_btnSelect->setDefault(true);
+    m_btnSelect = defaultButton(QStringLiteral("&Select"), QStringLiteral("btnSelect"), this);
     m_btnCancel = namedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     for (QPushButton *button : { m_btnNew, m_btnEdit, m_btnCustomerView, m_btnCancel })
         button->setAutoDefault(false);
