@@ -125,12 +125,14 @@ TformReportCore::TformReportCore(ReportCoreContext context, QObject *owner)
     })
 {
     m_engine.setDataSource(m_source.get());
-    // The dictionary is read once, when the host is made.
-    try {
-        m_dictionary = std::make_unique<DataDictionary>(m_context.systemDatabase);
-    } catch (const db::DbError &) {
-        m_dictionary = std::make_unique<DataDictionary>();
-    }
+}
+
+const DataDictionary &TformReportCore::dictionary() const
+{
+    // Read when first needed, not when the program starts, and kept for the session.
+    if (!m_dictionary)
+        m_dictionary = std::make_unique<DataDictionary>(DataDictionary::readOrEmpty(m_context.systemDatabase));
+    return *m_dictionary;
 }
 
 TformReportCore::~TformReportCore() = default;

@@ -92,7 +92,7 @@ public:
     QString CurrentReportName() const { return m_currentName; }
     report::ReportEngine &engine() { return m_engine; }
     ReportProperties &properties() { return m_properties; }
-    const DataDictionary &dictionary() const { return *m_dictionary; }
+    const DataDictionary &dictionary() const;
     ReportStore &store() { return m_store; }
     const ReportCoreContext &context() const { return m_context; }
 
@@ -122,7 +122,7 @@ private:
 
     ReportCoreContext m_context;
     ReportStore m_store;
-    std::unique_ptr<DataDictionary> m_dictionary;
+    mutable std::unique_ptr<DataDictionary> m_dictionary;
     std::unique_ptr<DatabaseDataSource> m_source;
     report::ReportEngine m_engine;
     report::ScopedErrorHandler m_errorHandler;

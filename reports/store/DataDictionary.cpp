@@ -1,5 +1,8 @@
 #include "reports/store/DataDictionary.h"
 
+#include "platform/db/DbError.h"
+
+#include <QDebug>
 #include <QSqlQuery>
 
 namespace {
@@ -67,4 +70,14 @@ report::ReportDictionary DataDictionary::forDesigner() const
     for (const Join &j : joins())
         d.joins.append({ j.table1, j.table2, j.joinType, j.fields1, j.fields2, j.operators });
     return d;
+}
+
+DataDictionary DataDictionary::readOrEmpty(const db::Database &systemDatabase)
+{
+    try {
+        return DataDictionary(systemDatabase);
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << "The report dictionary cannot be read:" << error.message();
+        return {};
+    }
 }

@@ -43,6 +43,9 @@ public:
     DataDictionary() = default;
     // Reads tables and fields; throws db::DbError.
     explicit DataDictionary(db::Database systemDatabase);
+    // The dictionary of the system database, or an empty one when it cannot be read (the reason
+    // goes to the program's log): reports still open, their fields are then shown unlisted.
+    static DataDictionary readOrEmpty(const db::Database &systemDatabase);
 
     const QList<Table> &tables() const { return m_tables; }
     QList<Field> fields(const QString &table) const;

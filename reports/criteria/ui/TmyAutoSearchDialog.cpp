@@ -19,13 +19,8 @@ report::FieldType TmyAutoSearchDialog::typeOf(const report::SearchCriterion &c)
 {
     if (c.type != report::FieldType::Unknown || c.table.isEmpty())
         return c.type;
-    if (!m_dictionary) {
-        try {
-            m_dictionary = std::make_unique<DataDictionary>(m_context.systemDatabase);
-        } catch (const db::DbError &) {
-            m_dictionary = std::make_unique<DataDictionary>();
-        }
-    }
+    if (!m_dictionary)
+        m_dictionary = std::make_unique<DataDictionary>(DataDictionary::readOrEmpty(m_context.systemDatabase));
     const DataDictionary::Field *f = m_dictionary->field(c.table, c.tableField.isEmpty() ? c.field : c.tableField);
     return f ? f->type() : report::FieldType::Unknown;
 }
