@@ -55,18 +55,22 @@ DbError damaged(const QString &file, const QString &why)
     return DbError(QStringLiteral("The backup file %1 is damaged: %2").arg(native(file), why));
 }
 
-DbError writeError(const QString &what, const QString &reason)
+// A write that failed: the full disk when it is one, else the system's reason.
+DbError writeError(const QString &what, const QString &path, const QString &reason, qint64 needed = 0)
 {
+    if (diskIsFull(path, needed))
+        return DbError(QStringLiteral("%1: %2").arg(what, diskFullText(path)));
     return DbError(QStringLiteral("%1: %2").arg(what, reason));
 }
 
-// Writes all the bytes into a file, however many writes it takes.
-void writeAll(QIODevice &out, const char *data, qint64 size, const QString &what)
+// Writes all the bytes into a file, however many writes it takes; `path` names the file for
+// the message when it cannot.
+void writeAll(QIODevice &out, const char *data, qint64 size, const QString &path, const QString &what)
 {
     while (size > 0) {
         const qint64 written = out.write(data, size);
         if (written <= 0)
-            throw writeError(what, out.errorString());
+            throw writeError(what, path, out.errorString(), size);
         data += written;
         size -= written;
     }
@@ -174,7 +178,7 @@ void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFil
                 stream.next_out = reinterpret_cast<Bytef *>(output.data());
                 stream.avail_out = uInt(output.size());
                 deflate(&stream, flush);
-                writeAll(out, output.constData(), output.size() - qint64(stream.avail_out), what);
+                writeAll(out, output.constData(), output.size() - qint64(stream.avail_out), outFile, what);
             } while (stream.avail_out == 0);
         } while (flush != Z_FINISH);
     } catch (...) {
@@ -215,7 +219,7 @@ void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbErro
                 total += produced;
                 if (limit >= 0 && total > limit)
                     throw tooLarge();
-                writeAll(out, output.constData(), produced, what);
+                writeAll(out, output.constData(), produced, out.fileName(), what);
             } while (stream.avail_out == 0 && status != Z_STREAM_END);
         }
         if (stream.avail_in > 0 || !in.atEnd())
@@ -297,7 +301,7 @@ QStringList sqliteTables(const QString &file)
 // Copies one SQLite database into another with SQLite's online backup: a consistent image
 // of the source, whatever other connections do meanwhile. The copy is one transaction of the
 // destination: a failed copy leaves it as it was.
-void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what)
+void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &destination)
 {
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
@@ -309,9 +313,15 @@ void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what)
             sqlite3_sleep(50);
     } while (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    if (status != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(sqlite3_errstr(status))),
-            QString::number(status));
+    if (status == SQLITE_DONE)
+        return;
+    // A full disk shows as "database or disk is full" or, with a few kilobytes left, as
+    // "disk I/O error".
+    const QString reason = QString::fromUtf8(sqlite3_errstr(status));
+    if ((status & 0xff) == SQLITE_FULL || (status & 0xff) == SQLITE_IOERR)
+        throw DbError(
+            writeError(QStringLiteral("%1 failed").arg(what), destination, reason).message(), QString::number(status));
+    throw DbError(QStringLiteral("%1 failed: %2").arg(what, reason), QString::number(status));
 }
 
 void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, const QString &file, int level)
@@ -326,13 +336,13 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
         SqliteHandle copy;
         openSqlite(from, source, SQLITE_OPEN_READONLY);
         openSqlite(copy, image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)));
+        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), image);
     }
     // The header describes the copy as it is.
     info.tables = sqliteTables(image);
     info.size = QFileInfo(image).size();
     const QByteArray header = headerBytes(info);
-    writeAll(out, header.constData(), header.size(),
+    writeAll(out, header.constData(), header.size(), file,
         QStringLiteral("The backup file %1 cannot be written").arg(native(file)));
     QFile in(image);
     if (!in.open(QIODevice::ReadOnly))
@@ -365,7 +375,7 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     }
     {
         QFile out(image);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, out.errorString()));
         inflateInto(file, out, limit, tooLarge);
         if (info.size >= 0 && out.size() != info.size)
@@ -382,7 +392,8 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     SqliteHandle target;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
     openSqlite(target, database.databaseName(), SQLITE_OPEN_READWRITE);
-    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())));
+    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())),
+        database.databaseName());
 }
 
 // --- PostgreSQL
@@ -459,7 +470,7 @@ void backupPostgres(const Database &database, QIODevice &out, const QString &fil
             dump.waitForReadyRead(1000);
         const QByteArray chunk = dump.readAllStandardOutput();
         try {
-            writeAll(out, chunk.constData(), chunk.size(), what);
+            writeAll(out, chunk.constData(), chunk.size(), file, what);
         } catch (const DbError &) {
             dump.kill();
             dump.waitForFinished();
@@ -617,20 +628,22 @@ void backupDatabase(const Database &database, const QString &file, const QString
     info.description = description;
     info.created = QDateTime::currentDateTime();
 
+    // Unbuffered: a write the disk takes only in part shows at once. Through the buffer, the
+    // part would go unnoticed and a cut-off file be committed as the backup.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw DbError(QStringLiteral("The backup file %1 cannot be created: %2").arg(native(file), out.errorString()));
     const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
     if (info.engine == Engine::Postgres) {
         info.tables = Catalog(database).tables();
         const QByteArray header = headerBytes(info);
-        writeAll(out, header.constData(), header.size(), what);
+        writeAll(out, header.constData(), header.size(), file, what);
         backupPostgres(database, out, file, compressionLevel);
     } else {
         backupSqlite(database, info, out, file, compressionLevel);
     }
     if (!out.commit())
-        throw writeError(what, out.errorString());
+        throw writeError(what, file, out.errorString());
 }
 
 BackupInfo readBackupInfo(const QString &file)

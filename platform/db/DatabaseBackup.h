@@ -14,7 +14,7 @@
 // database file, made through SQLite's online backup while the database stays open, deflated
 // with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
 // The file is written under a temporary name and renamed when complete: a failed backup
-// leaves no file behind.
+// leaves no file behind. A write that fails for want of room names the disk that is full.
 namespace db {
 
 struct BackupInfo

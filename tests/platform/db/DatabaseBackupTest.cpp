@@ -6,13 +6,17 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <zlib.h>
 
 using testsupport::EngineTest;
@@ -133,6 +137,30 @@ public:
             db::setFreeDiskSpaceProbe([bytes](const QString &) { return bytes; });
     }
     ~FreeSpace() { db::setFreeDiskSpaceProbe({}); }
+};
+
+// While the object lives, no file of this process grows past `bytes`: a write beyond fails as
+// on a disk that has no more room.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
 };
 
 QString errorOf(const std::function<void()> &run)
@@ -301,6 +329,39 @@ TEST_P(DatabaseBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
         QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
         << error.toStdString();
     EXPECT_EQ(state(db).toStdString(), before.toStdString());
+}
+
+// The backup runs out of room where it writes: SQLite's copy in the temporary folder, or the
+// backup file itself. The message names the full disk, or else gives the system's reason.
+TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
+{
+    const QString where = QDir::toNativeSeparators(engine() == db::Engine::Sqlite ? QDir::tempPath() : m_dir.path());
+    const struct
+    {
+        const char *name;
+        qint64 free;
+        bool full;
+    } cases[] = {
+        { "a full disk", 0, true },
+        { "a disk with room", qint64(1) << 40, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QStringLiteral("full.dbz"));
+        QString error;
+        {
+            const FreeSpace room(c.free);
+            const FileSizeLimit limit(512);
+            error = errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); });
+        }
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
+        EXPECT_EQ(error.contains(QStringLiteral("The disk holding %1").arg(where))
+                && error.contains(QStringLiteral(" is full")),
+            c.full)
+            << error.toStdString();
+    }
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
