@@ -338,6 +338,10 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
         openSqlite(copy, image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), image);
     }
+    // A backup of damaged pages would restore the damage: none is made.
+    if (const QString damage = sqliteDamage(image, "PRAGMA quick_check"); !damage.isEmpty())
+        throw DatabaseDamaged(
+            QStringLiteral("The database %1 is damaged, so no backup was made of it: %2").arg(native(source), damage));
     // The header describes the copy as it is.
     info.tables = sqliteTables(image);
     info.size = QFileInfo(image).size();
@@ -455,22 +459,24 @@ void finishPg(QProcess &process, const QString &program)
         throw DbError(QStringLiteral("%1 failed: %2").arg(program, errorsOf(process)));
 }
 
-void backupPostgres(const Database &database, QIODevice &out, const QString &file, int level)
+void dumpPostgres(const Database &database, QIODevice *out, const QString &file, int level)
 {
     QProcess dump;
     QStringList arguments = pgConnectionArguments(database);
     arguments << QStringLiteral("--format=custom") << QStringLiteral("--compress=%1").arg(level)
               << QStringLiteral("--dbname") << database.databaseName();
+    if (!out)
+        dump.setStandardOutputFile(QProcess::nullDevice());
     startPg(dump, QStringLiteral("pg_dump"), arguments, database);
     // The archive goes into the file as it comes, never whole in memory.
     const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
-    for (bool running = true; running;) {
+    for (bool running = out != nullptr; running;) {
         running = dump.state() != QProcess::NotRunning;
         if (running)
             dump.waitForReadyRead(1000);
         const QByteArray chunk = dump.readAllStandardOutput();
         try {
-            writeAll(out, chunk.constData(), chunk.size(), file, what);
+            writeAll(*out, chunk.constData(), chunk.size(), file, what);
         } catch (const DbError &) {
             dump.kill();
             dump.waitForFinished();
@@ -638,12 +644,37 @@ void backupDatabase(const Database &database, const QString &file, const QString
         info.tables = Catalog(database).tables();
         const QByteArray header = headerBytes(info);
         writeAll(out, header.constData(), header.size(), file, what);
-        backupPostgres(database, out, file, compressionLevel);
+        dumpPostgres(database, &out, file, compressionLevel);
     } else {
         backupSqlite(database, info, out, file, compressionLevel);
     }
     if (!out.commit())
         throw writeError(what, file, out.errorString());
+}
+
+QString databaseProblem(const Database &database)
+{
+    if (database.isSqlite())
+        return sqliteFileProblem(database.databaseName());
+    try {
+        dumpPostgres(database, nullptr, {}, 0);
+    } catch (const DbError &error) {
+        return QStringLiteral("The database %1 cannot be read whole: %2").arg(database.databaseName(), error.message());
+    }
+    return {};
+}
+
+QString sqliteFileProblem(const QString &file)
+{
+    QString damage;
+    try {
+        damage = sqliteDamage(file, "PRAGMA quick_check");
+    } catch (const DbError &error) {
+        return error.message();
+    }
+    if (damage.isEmpty())
+        return {};
+    return QStringLiteral("The database file %1 is damaged: %2").arg(native(file), damage);
 }
 
 BackupInfo readBackupInfo(const QString &file)

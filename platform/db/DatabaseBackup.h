@@ -28,11 +28,26 @@ struct BackupInfo
     qint64 size = -1;
 };
 
+// The database's own pages are damaged: a backup of it would keep the damage.
+class DatabaseDamaged : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // Writes the backup of every table of the database into `file` (zlib's compression levels,
 // 0 to 9). The database must not be inside a transaction of its own connection. Throws
-// DbError saying what failed.
+// DbError saying what failed; DatabaseDamaged, with no file made, when an SQLite database
+// fails SQLite's quick check.
 void backupDatabase(
     const Database &database, const QString &file, const QString &description, int compressionLevel = 6);
+
+// Why the database cannot be trusted as it stands, or an empty text when it can: on SQLite
+// the file must hold a database (not an empty file) whose pages pass SQLite's quick check; on
+// PostgreSQL pg_dump must read all of it. Changes nothing.
+QString databaseProblem(const Database &database);
+// The same for an SQLite file that is not open: read, never written.
+QString sqliteFileProblem(const QString &file);
 
 // The header of a backup file. Throws DbError when the file is no backup or its header is
 // damaged.
