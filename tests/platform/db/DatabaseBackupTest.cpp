@@ -316,21 +316,6 @@ TEST_P(DatabaseBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItWas)
     }
 }
 
-// A restore whose statements fail part way (a view made since the backup keeps the server from
-// replacing the table under it) leaves every table as it was.
-TEST_P(DatabaseBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
-{
-    if (engine() != db::Engine::Postgres)
-        GTEST_SKIP() << "SQLite replaces the whole file at once, views included";
-    db.exec(QStringLiteral(R"(CREATE VIEW "Cheap" AS SELECT * FROM "Inventory")"));
-    const QString before = state(db);
-    const QString error = errorOf([&] { db::restoreDatabase(m_file, db); });
-    EXPECT_TRUE(error.startsWith(
-        QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
-        << error.toStdString();
-    EXPECT_EQ(state(db).toStdString(), before.toStdString());
-}
-
 // The backup runs out of room where it writes: SQLite's copy in the temporary folder, or the
 // backup file itself. The message names the full disk, or else gives the system's reason.
 TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
@@ -365,3 +350,24 @@ TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
+
+// On PostgreSQL the restore runs statements one after the other: one that fails part way (a view
+// made since the backup keeps the server from replacing the table under it) leaves every table
+// as it was. SQLite replaces the whole file at once.
+class PostgresBackupTest : public DatabaseBackupTest
+{
+};
+
+TEST_P(PostgresBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
+{
+    db.exec(QStringLiteral(R"(CREATE VIEW "Cheap" AS SELECT * FROM "Inventory")"));
+    const QString before = state(db);
+    const QString error = errorOf([&] { db::restoreDatabase(m_file, db); });
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
+        << error.toStdString();
+    EXPECT_EQ(state(db).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PostgresBackupTest, ::testing::Values(db::Engine::Postgres), testsupport::engineParamName);
