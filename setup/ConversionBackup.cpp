@@ -68,6 +68,9 @@ ConversionBackupResult BackupDataFolder(
         db::backupDatabase(data, file, QStringLiteral("Conversion Backup for ") + dataName, CompressionLevel);
         result.made = true;
         result.file = file;
+    } catch (const db::DatabaseDamaged &damage) {
+        result.error = damage.message();
+        result.damaged = true;
     } catch (const db::DbError &error) {
         result.error = error.message();
     }

@@ -15,6 +15,8 @@ struct ConversionBackupResult
     bool made = false;
     QString file; // the backup file, when made
     QString error; // why none was made
+    // The data themselves are damaged: nothing may be changed, with or without a backup.
+    bool damaged = false;
 };
 
 // What a data name may not hold to name a backup file: an empty text when it is fit.
@@ -25,8 +27,9 @@ QString conversionBackupFileName(const QString &dataName, const QDateTime &time)
 
 // Backs the data folder's database up into `backupFolder` (created with its parents when
 // missing): answers the file, or why there is none. Nothing is made without a data name, for
-// a data name a file name cannot hold, or for a database without tables. A failure leaves no
-// file behind; an older backup of the same name is never replaced.
+// a data name a file name cannot hold, for a database without tables, or for damaged data
+// (which the answer marks). A failure leaves no file behind; an older backup of the same name
+// is never replaced.
 ConversionBackupResult BackupDataFolder(
     const QString &dataName, const db::Database &data, const QString &backupFolder, const QDateTime &now);
 

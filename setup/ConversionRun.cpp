@@ -254,6 +254,13 @@ void ConversionRun::makeBackup()
         return;
     }
     log(QStringLiteral("*** NO BACKUP: the backup before the conversion failed: %1 ***").arg(result.error));
+    // Converting damaged data would spread the damage: the run stops, whoever would go on.
+    if (result.damaged) {
+        log(QStringLiteral("The conversion was stopped: nothing was changed in the damaged data."));
+        throw db::DbError(
+            QStringLiteral("The conversion was stopped before the first change, since the data are damaged: %1")
+                .arg(result.error));
+    }
     if (m_goOnWithoutBackup || !m_hooks.proceedWithoutBackup)
         return;
     if (!m_hooks.proceedWithoutBackup(result.error)) {

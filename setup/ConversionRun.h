@@ -22,7 +22,8 @@ public:
 struct ConversionHooks
 {
     // Makes the conversion backup of the data folder. Called before the first change of the
-    // run, and again before the next change as long as none was made.
+    // run, and again before the next change as long as none was made. A backup refused for
+    // damaged data ends the run.
     std::function<ConversionBackupResult()> backup;
     // After a failed backup, before the change: true to change the data without one. Asked
     // once a run; empty: the run goes on.

@@ -1,9 +1,11 @@
 #include "setup/SetupRun.h"
 
+#include "platform/db/DatabaseBackup.h"
 #include "platform/db/ServerRoot.h"
 #include "setup/InventoryTables.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace setup {
 
@@ -129,6 +131,27 @@ QString SetupRun::folderProblem(const QString &dataPath, QString &folder)
     return {};
 }
 
+// The data already in the folder, before anything is changed: damaged data would be backed up
+// with their damage and then converted, and an empty file be given new, empty tables. SQLite's
+// quick check reads the file without writing it; on PostgreSQL, pg_dump must read it all.
+QString SetupRun::dataProblem(const QString &folder)
+{
+    const db::ServerConfig &config = m_session.serverConfig();
+    try {
+        if (config.engine == db::Engine::Sqlite) {
+            const QString file = config.sqliteFile(folder);
+            return QFileInfo::exists(file) ? db::sqliteFileProblem(file) : QString();
+        }
+        const bool exists
+            = m_session.controlDatabase()
+                  .scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { config.pgDatabase(folder) })
+                  .isValid();
+        return exists ? db::databaseProblem(m_services.openFolder(m_session, folder, false)) : QString();
+    } catch (const db::DbError &failure) {
+        return failure.message();
+    }
+}
+
 ConversionBackupResult SetupRun::backUp()
 {
     const QString folder = QDir(m_session.serverConfig().root).filePath(QString::fromLatin1(BackupFolder));
@@ -153,6 +176,9 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     QString folder;
     if (const QString problem = folderProblem(dataPath, folder); !problem.isEmpty())
         return fail(problem);
+    if (const QString problem = dataProblem(folder); !problem.isEmpty())
+        return fail(QStringLiteral("Nothing was changed, since the data in \"%1\" cannot be used as they are: %2")
+                        .arg(dataPath, problem));
 
     bool ok = RegisterApplication();
     if (ok)

@@ -1,6 +1,7 @@
 #include "platform/db/DatabaseBackup.h"
 
 #include "platform/db/Catalog.h"
+#include "platform/db/DiskSpace.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVersionNumber>
+#include <cmath>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -27,10 +30,50 @@ constexpr int FormatVersion = 1;
 constexpr qint64 ChunkSize = 256 * 1024;
 // How long a restore waits for other connections of the SQLite file to let it write.
 constexpr int BusyTimeoutMs = 30000;
+// How many lines of SQLite's check a message quotes.
+constexpr int CheckLinesShown = 3;
+// The largest size a header may state: what a JSON number holds exactly.
+constexpr double LargestSize = 9007199254740992.0;
 
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Table names as the programs compare them: regardless of letter case.
+QStringList folded(const QStringList &tables)
+{
+    QStringList names;
+    for (const QString &table : tables)
+        names << table.toCaseFolded();
+    names.sort();
+    return names;
+}
+
+DbError damaged(const QString &file, const QString &why)
+{
+    return DbError(QStringLiteral("The backup file %1 is damaged: %2").arg(native(file), why));
+}
+
+// A write that failed: the full disk when it is one, else the system's reason.
+DbError writeError(const QString &what, const QString &path, const QString &reason, qint64 needed = 0)
+{
+    if (diskIsFull(path, needed))
+        return DbError(QStringLiteral("%1: %2").arg(what, diskFullText(path)));
+    return DbError(QStringLiteral("%1: %2").arg(what, reason));
+}
+
+// Writes all the bytes into a file, however many writes it takes; `path` names the file for
+// the message when it cannot.
+void writeAll(QIODevice &out, const char *data, qint64 size, const QString &path, const QString &what)
+{
+    while (size > 0) {
+        const qint64 written = out.write(data, size);
+        if (written <= 0)
+            throw writeError(what, path, out.errorString(), size);
+        data += written;
+        size -= written;
+    }
 }
 
 QByteArray headerBytes(const BackupInfo &info)
@@ -38,11 +81,13 @@ QByteArray headerBytes(const BackupInfo &info)
     QJsonArray tables;
     for (const QString &table : info.tables)
         tables.append(table);
-    const QJsonObject header { { QStringLiteral("format"), FormatVersion },
+    QJsonObject header { { QStringLiteral("format"), FormatVersion },
         { QStringLiteral("engine"),
             info.engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite") },
         { QStringLiteral("description"), info.description },
         { QStringLiteral("created"), info.created.toString(Qt::ISODateWithMs) }, { QStringLiteral("tables"), tables } };
+    if (info.size >= 0)
+        header.insert(QStringLiteral("size"), double(info.size));
     const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
     QByteArray bytes(Signature, sizeof Signature);
     const quint32 length = quint32(json.size());
@@ -51,7 +96,8 @@ QByteArray headerBytes(const BackupInfo &info)
     return bytes + json;
 }
 
-// Reads the header and leaves the file positioned at the engine's copy.
+// Reads the header and leaves the file positioned at the engine's copy. Every value must have
+// its type: a list of tables that is no list would make a restore take the wrong tables.
 BackupInfo readHeader(QFile &file)
 {
     const QString name = native(file.fileName());
@@ -62,12 +108,12 @@ BackupInfo readHeader(QFile &file)
     for (int i = 0; i < 4; ++i)
         length |= quint32(quint8(start.at(int(sizeof Signature) + i))) << (8 * i);
     if (length > 16 * 1024 * 1024)
-        throw DbError(QStringLiteral("The backup file %1 is damaged: its header is too long.").arg(name));
+        throw damaged(file.fileName(), QStringLiteral("its header is too long."));
     const QByteArray json = file.read(length);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (json.size() != int(length) || error.error != QJsonParseError::NoError || !document.isObject())
-        throw DbError(QStringLiteral("The backup file %1 is damaged: its header cannot be read.").arg(name));
+        throw damaged(file.fileName(), QStringLiteral("its header cannot be read."));
     const QJsonObject header = document.object();
     if (header.value(QStringLiteral("format")).toInt() != FormatVersion)
         throw DbError(QStringLiteral("The backup file %1 has a format this program does not know.").arg(name));
@@ -79,20 +125,46 @@ BackupInfo readHeader(QFile &file)
         info.engine = Engine::Sqlite;
     else
         throw DbError(QStringLiteral("The backup file %1 names an unknown engine \"%2\".").arg(name, engine));
+    for (const char *key : { "description", "created" }) {
+        const QJsonValue value = header.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isString())
+            throw damaged(file.fileName(), QStringLiteral("the %1 in its header is no text.").arg(QLatin1String(key)));
+    }
     info.description = header.value(QStringLiteral("description")).toString();
     info.created = QDateTime::fromString(header.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
-    for (const QJsonValue &table : header.value(QStringLiteral("tables")).toArray())
+    const QJsonValue tables = header.value(QStringLiteral("tables"));
+    if (!tables.isArray())
+        throw damaged(file.fileName(), QStringLiteral("its header does not list the tables it holds."));
+    for (const QJsonValue &table : tables.toArray()) {
+        if (!table.isString() || table.toString().isEmpty())
+            throw damaged(file.fileName(), QStringLiteral("its header lists a table without a name."));
         info.tables << table.toString();
+    }
+    if (header.contains(QStringLiteral("size"))) {
+        const QJsonValue size = header.value(QStringLiteral("size"));
+        const double bytes = size.toDouble(-1);
+        if (!size.isDouble() || bytes < 0 || bytes > LargestSize || std::floor(bytes) != bytes)
+            throw damaged(file.fileName(), QStringLiteral("the size in its header is no number of bytes."));
+        info.size = qint64(bytes);
+    }
     return info;
+}
+
+DbError otherTables(const QString &file, const QStringList &listed, const QStringList &held)
+{
+    return damaged(file,
+        QStringLiteral("its header lists the tables (%1), but it holds (%2).")
+            .arg(listed.join(QStringLiteral(", ")), held.join(QStringLiteral(", "))));
 }
 
 // --- zlib streams
 
-void deflateInto(QIODevice &in, QIODevice &out, int level)
+void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFile)
 {
     z_stream stream {};
     if (deflateInit(&stream, level) != Z_OK)
         throw DbError(QStringLiteral("The compression could not start."));
+    const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(outFile));
     QByteArray input;
     QByteArray output(int(ChunkSize), Qt::Uninitialized);
     int flush = Z_NO_FLUSH;
@@ -106,9 +178,7 @@ void deflateInto(QIODevice &in, QIODevice &out, int level)
                 stream.next_out = reinterpret_cast<Bytef *>(output.data());
                 stream.avail_out = uInt(output.size());
                 deflate(&stream, flush);
-                const qint64 produced = output.size() - qint64(stream.avail_out);
-                if (out.write(output.constData(), produced) != produced)
-                    throw DbError(QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+                writeAll(out, output.constData(), output.size() - qint64(stream.avail_out), outFile, what);
             } while (stream.avail_out == 0);
         } while (flush != Z_FINISH);
     } catch (...) {
@@ -118,19 +188,25 @@ void deflateInto(QIODevice &in, QIODevice &out, int level)
     deflateEnd(&stream);
 }
 
-void inflateInto(QIODevice &in, QIODevice &out, const QString &name)
+// Unpacks the rest of `in` into `out`, which takes at most `limit` bytes (-1: any number);
+// `tooLarge` says why a stream past the limit is refused. The stream must end where the file
+// ends.
+void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbError()> &tooLarge)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         throw DbError(QStringLiteral("The decompression could not start."));
+    const QString file = in.fileName();
+    const QString what = QStringLiteral("The backup cannot be unpacked into %1").arg(native(out.fileName()));
     QByteArray input;
     QByteArray output(int(ChunkSize), Qt::Uninitialized);
+    qint64 total = 0;
     int status = Z_OK;
     try {
         while (status != Z_STREAM_END) {
             input = in.read(ChunkSize);
             if (input.isEmpty())
-                throw DbError(QStringLiteral("The backup file %1 is damaged: it ends too early.").arg(name));
+                throw damaged(file, QStringLiteral("it ends too early."));
             stream.next_in = reinterpret_cast<Bytef *>(input.data());
             stream.avail_in = uInt(input.size());
             do {
@@ -138,13 +214,16 @@ void inflateInto(QIODevice &in, QIODevice &out, const QString &name)
                 stream.avail_out = uInt(output.size());
                 status = inflate(&stream, Z_NO_FLUSH);
                 if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                    throw DbError(
-                        QStringLiteral("The backup file %1 is damaged: its data cannot be unpacked.").arg(name));
+                    throw damaged(file, QStringLiteral("its data cannot be unpacked."));
                 const qint64 produced = output.size() - qint64(stream.avail_out);
-                if (out.write(output.constData(), produced) != produced)
-                    throw DbError(QStringLiteral("The backup could not be unpacked: %1").arg(out.errorString()));
+                total += produced;
+                if (limit >= 0 && total > limit)
+                    throw tooLarge();
+                writeAll(out, output.constData(), produced, out.fileName(), what);
             } while (stream.avail_out == 0 && status != Z_STREAM_END);
         }
+        if (stream.avail_in > 0 || !in.atEnd())
+            throw damaged(file, QStringLiteral("it holds data after the end of its packed copy."));
     } catch (...) {
         inflateEnd(&stream);
         throw;
@@ -173,9 +252,56 @@ void openSqlite(SqliteHandle &handle, const QString &file, int flags)
     sqlite3_busy_timeout(handle.db, BusyTimeoutMs);
 }
 
+// The first column of every row of a statement; throws DbError with SQLite's own text.
+QStringList sqliteColumn(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    QStringList values;
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    if (status != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return values;
+}
+
+// What is wrong with the SQLite database in a file, read without writing it, or an empty
+// text: no database at all, an empty file, or pages that fail `check` (quick_check or
+// integrity_check).
+QString sqliteDamage(const QString &file, const char *check)
+{
+    SqliteHandle handle;
+    openSqlite(handle, file, SQLITE_OPEN_READONLY);
+    try {
+        if (sqliteColumn(handle.db, "PRAGMA page_count").value(0).toLongLong() == 0)
+            return QStringLiteral("it holds no database (the file is empty).");
+        const QStringList found = sqliteColumn(handle.db, check);
+        if (found == QStringList { QStringLiteral("ok") })
+            return {};
+        return QStringLiteral("SQLite's check finds: %1").arg(found.mid(0, CheckLinesShown).join(QStringLiteral("; ")));
+    } catch (const DbError &error) {
+        return error.message();
+    }
+}
+
+QStringList sqliteTables(const QString &file)
+{
+    SqliteHandle handle;
+    openSqlite(handle, file, SQLITE_OPEN_READONLY);
+    QStringList tables = sqliteColumn(handle.db,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\'");
+    tables.sort();
+    return tables;
+}
+
 // Copies one SQLite database into another with SQLite's online backup: a consistent image
-// of the source, whatever other connections do meanwhile.
-void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what)
+// of the source, whatever other connections do meanwhile. The copy is one transaction of the
+// destination: a failed copy leaves it as it was.
+void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &destination)
 {
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
@@ -187,53 +313,97 @@ void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what)
             sqlite3_sleep(50);
     } while (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    if (status != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(sqlite3_errstr(status))),
-            QString::number(status));
+    if (status == SQLITE_DONE)
+        return;
+    // A full disk shows as "database or disk is full" or, with a few kilobytes left, as
+    // "disk I/O error".
+    const QString reason = QString::fromUtf8(sqlite3_errstr(status));
+    if ((status & 0xff) == SQLITE_FULL || (status & 0xff) == SQLITE_IOERR)
+        throw DbError(
+            writeError(QStringLiteral("%1 failed").arg(what), destination, reason).message(), QString::number(status));
+    throw DbError(QStringLiteral("%1 failed: %2").arg(what, reason), QString::number(status));
 }
 
-void backupSqlite(const Database &database, QIODevice &out, int level)
+void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, const QString &file, int level)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw DbError(QStringLiteral("No temporary folder for the backup: %1").arg(scratch.errorString()));
     const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString source = database.databaseName();
     {
-        SqliteHandle source;
+        SqliteHandle from;
         SqliteHandle copy;
-        openSqlite(source, database.databaseName(), SQLITE_OPEN_READONLY);
+        openSqlite(from, source, SQLITE_OPEN_READONLY);
         openSqlite(copy, image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        copySqlite(source.db, copy.db, QStringLiteral("The backup of %1").arg(native(database.databaseName())));
+        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), image);
     }
+    // A backup of damaged pages would restore the damage: none is made.
+    if (const QString damage = sqliteDamage(image, "PRAGMA quick_check"); !damage.isEmpty())
+        throw DatabaseDamaged(
+            QStringLiteral("The database %1 is damaged, so no backup was made of it: %2").arg(native(source), damage));
+    // The header describes the copy as it is.
+    info.tables = sqliteTables(image);
+    info.size = QFileInfo(image).size();
+    const QByteArray header = headerBytes(info);
+    writeAll(out, header.constData(), header.size(), file,
+        QStringLiteral("The backup file %1 cannot be written").arg(native(file)));
     QFile in(image);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The backup copy cannot be read: %1").arg(in.errorString()));
-    deflateInto(in, out, level);
+    deflateInto(in, out, level, file);
 }
 
-void restoreSqlite(QFile &file, const Database &database)
+void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw DbError(QStringLiteral("No temporary folder for the restore: %1").arg(scratch.errorString()));
     const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString cannotUnpack = QStringLiteral("The backup file %1 cannot be unpacked").arg(native(file.fileName()));
+    // What is unpacked stays within what the header states and the room on the disk: a small
+    // file must not fill the disk.
+    if (info.size >= 0 && diskIsFull(image, info.size))
+        throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image)));
+    qint64 limit = info.size;
+    std::function<DbError()> tooLarge = [&] {
+        return damaged(
+            file.fileName(), QStringLiteral("it unpacks to more than the %1 bytes its header states.").arg(info.size));
+    };
+    if (limit < 0) {
+        const qint64 free = freeDiskSpace(image);
+        if (free >= 0) {
+            limit = free;
+            tooLarge = [&] { return DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image))); };
+        }
+    }
     {
         QFile out(image);
-        if (!out.open(QIODevice::WriteOnly))
-            throw DbError(QStringLiteral("The backup cannot be unpacked: %1").arg(out.errorString()));
-        inflateInto(file, out, native(file.fileName()));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, out.errorString()));
+        inflateInto(file, out, limit, tooLarge);
+        if (info.size >= 0 && out.size() != info.size)
+            throw damaged(file.fileName(),
+                QStringLiteral("it unpacks to %1 bytes, not the %2 its header states.").arg(out.size()).arg(info.size));
     }
+    // The copy is checked whole before the database is touched.
+    if (const QString damage = sqliteDamage(image, "PRAGMA integrity_check"); !damage.isEmpty())
+        throw damaged(file.fileName(), QStringLiteral("its copy of the database is damaged: %1").arg(damage));
+    const QStringList held = sqliteTables(image);
+    if (folded(held) != folded(info.tables))
+        throw otherTables(file.fileName(), info.tables, held);
     SqliteHandle source;
     SqliteHandle target;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
     openSqlite(target, database.databaseName(), SQLITE_OPEN_READWRITE);
-    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())));
+    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())),
+        database.databaseName());
 }
 
 // --- PostgreSQL
 
-// pg_dump and pg_restore of the newest PostgreSQL installed: they must be at least as new as
-// the server they talk to.
+// pg_dump, pg_restore and psql of the newest PostgreSQL installed: they must be at least as
+// new as the server they talk to.
 QString pgProgram(const QString &name)
 {
     QVersionNumber newest;
@@ -272,59 +442,185 @@ void startPg(QProcess &process, const QString &program, const QStringList &argum
         throw DbError(QStringLiteral("%1 could not be started: %2").arg(program, process.errorString()));
 }
 
+bool succeeded(const QProcess &process)
+{
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString errorsOf(QProcess &process)
+{
+    return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+}
+
 void finishPg(QProcess &process, const QString &program)
 {
     process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw DbError(QStringLiteral("%1 failed: %2")
-                          .arg(program, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    if (!succeeded(process))
+        throw DbError(QStringLiteral("%1 failed: %2").arg(program, errorsOf(process)));
 }
 
-void backupPostgres(const Database &database, QIODevice &out, int level)
+void dumpPostgres(const Database &database, QIODevice *out, const QString &file, int level)
 {
     QProcess dump;
     QStringList arguments = pgConnectionArguments(database);
     arguments << QStringLiteral("--format=custom") << QStringLiteral("--compress=%1").arg(level)
               << QStringLiteral("--dbname") << database.databaseName();
+    if (!out)
+        dump.setStandardOutputFile(QProcess::nullDevice());
     startPg(dump, QStringLiteral("pg_dump"), arguments, database);
     // The archive goes into the file as it comes, never whole in memory.
-    for (bool running = true; running;) {
+    const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
+    for (bool running = out != nullptr; running;) {
         running = dump.state() != QProcess::NotRunning;
         if (running)
             dump.waitForReadyRead(1000);
         const QByteArray chunk = dump.readAllStandardOutput();
-        if (!chunk.isEmpty() && out.write(chunk) != chunk.size()) {
+        try {
+            writeAll(*out, chunk.constData(), chunk.size(), file, what);
+        } catch (const DbError &) {
             dump.kill();
             dump.waitForFinished();
-            throw DbError(QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+            throw;
         }
     }
     finishPg(dump, QStringLiteral("pg_dump"));
 }
 
-void restorePostgres(QFile &file, const BackupInfo &info, const Database &database)
+// Feeds the rest of the file into a process's input until the file ends or the process stops
+// taking it; answers whether it took all.
+bool feed(QFile &file, QProcess &process)
 {
-    QProcess restore;
-    QStringList arguments = pgConnectionArguments(database);
-    arguments << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--no-owner")
-              << QStringLiteral("--single-transaction") << QStringLiteral("--exit-on-error")
-              << QStringLiteral("--dbname") << database.databaseName();
-    startPg(restore, QStringLiteral("pg_restore"), arguments, database);
-    // pg_restore that stopped early (it reports why) takes nothing more: the rest of the file
-    // is not read.
     bool taking = true;
     while (taking && !file.atEnd()) {
         const QByteArray chunk = file.read(ChunkSize);
-        taking = restore.write(chunk) == chunk.size();
-        while (taking && restore.bytesToWrite() > 0)
-            taking = restore.waitForBytesWritten(-1);
+        taking = process.write(chunk) == chunk.size();
+        while (taking && process.bytesToWrite() > 0)
+            taking = process.waitForBytesWritten(-1);
     }
-    restore.closeWriteChannel();
-    finishPg(restore, QStringLiteral("pg_restore"));
-    // Tables made since the backup go once the backup is back: the database is what it was.
+    process.closeWriteChannel();
+    return taking;
+}
+
+// The tables of an archive, from its table of contents. An entry reads "<id>; <oids> TABLE
+// <schema> <name> <owner>": the owner is the last word, the name what lies between. Archives
+// with large objects are refused: restoring them commits on its own, which would end the
+// restore's one transaction.
+QStringList archivedTables(QFile &file, const Database &database, const QString &schema)
+{
+    QProcess list;
+    startPg(list, QStringLiteral("pg_restore"), { QStringLiteral("--list") }, database);
+    feed(file, list);
+    list.waitForFinished(-1);
+    if (!succeeded(list))
+        throw damaged(file.fileName(), QStringLiteral("its archive cannot be read: %1").arg(errorsOf(list)));
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (.+)$"));
+    const QString table = QStringLiteral("TABLE %1 ").arg(schema);
+    QStringList tables;
+    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
+        const QRegularExpressionMatch match = entry.match(line.trimmed());
+        if (!match.hasMatch())
+            continue;
+        const QString what = match.captured(1);
+        if (what.startsWith(QLatin1String("BLOB")) || what.startsWith(QLatin1String("LARGE OBJECT")))
+            throw damaged(
+                file.fileName(), QStringLiteral("its archive holds large objects, which no database of ours has."));
+        if (what.startsWith(table) && what.lastIndexOf(u' ') > table.size())
+            tables << what.mid(table.size(), what.lastIndexOf(u' ') - table.size());
+    }
+    tables.sort();
+    return tables;
+}
+
+// Hands what one process writes to the other, waiting while the other has much to take.
+void pass(QProcess &from, QProcess &to)
+{
+    const QByteArray chunk = from.readAllStandardOutput();
+    if (!chunk.isEmpty() && to.state() == QProcess::Running)
+        to.write(chunk);
+    while (to.bytesToWrite() > ChunkSize && to.state() == QProcess::Running)
+        to.waitForBytesWritten(1000);
+}
+
+DbError restoreFailed(const Database &database, const QString &why)
+{
+    return DbError(QStringLiteral("The restore of %1 failed; the database was left as it was: %2")
+                       .arg(database.databaseName(), why));
+}
+
+// pg_restore turns the archive into statements, and psql runs them together with the removal
+// of the tables made since the backup in one transaction: the database's tables stay as they
+// were until the restored ones are complete. psql is told to commit only once pg_restore has
+// read the whole archive; otherwise it is stopped and the server rolls everything back.
+void restorePostgres(QFile &file, const BackupInfo &info, const Database &database)
+{
+    const qint64 start = file.pos();
+    const QString schema = database.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QStringList archived = archivedTables(file, database, schema);
+    if (folded(archived) != folded(info.tables))
+        throw otherTables(file.fileName(), info.tables, archived);
+    if (!file.seek(start))
+        throw DbError(QStringLiteral("The backup file %1 cannot be read again: %2")
+                          .arg(native(file.fileName()), file.errorString()));
+    const QStringList keep = folded(archived);
+    QByteArray removals;
     for (const QString &table : Catalog(database).tables())
-        if (!info.tables.contains(table))
-            database.exec(QStringLiteral("DROP TABLE %1 CASCADE").arg(quoteIdent(table)));
+        if (!keep.contains(table.toCaseFolded()))
+            removals += QStringLiteral("DROP TABLE IF EXISTS %1.%2 CASCADE;\n")
+                            .arg(quoteIdent(schema), quoteIdent(table))
+                            .toUtf8();
+
+    QProcess script;
+    QProcess apply;
+    apply.setStandardOutputFile(QProcess::nullDevice());
+    QStringList psql = pgConnectionArguments(database);
+    psql << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--set=ON_ERROR_STOP=1")
+         << QStringLiteral("--dbname") << database.databaseName();
+    startPg(apply, QStringLiteral("psql"), psql, database);
+    const auto stopApplying = [&] {
+        apply.kill();
+        apply.waitForFinished(-1);
+    };
+    try {
+        startPg(script, QStringLiteral("pg_restore"),
+            { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                QStringLiteral("--file=-") },
+            database);
+    } catch (...) {
+        stopApplying();
+        throw;
+    }
+    apply.write("BEGIN;\n");
+    while (!file.atEnd() && script.state() == QProcess::Running && apply.state() == QProcess::Running) {
+        const QByteArray chunk = file.read(ChunkSize);
+        script.write(chunk);
+        while (script.bytesToWrite() > 0 && script.state() == QProcess::Running) {
+            script.waitForBytesWritten(1000);
+            pass(script, apply);
+        }
+    }
+    script.closeWriteChannel();
+    while (script.state() != QProcess::NotRunning && apply.state() == QProcess::Running) {
+        script.waitForReadyRead(1000);
+        pass(script, apply);
+    }
+    if (apply.state() != QProcess::Running) {
+        // psql stopped at a statement that failed: the server rolled the transaction back.
+        script.kill();
+        script.waitForFinished(-1);
+        apply.waitForFinished(-1);
+        throw restoreFailed(database, errorsOf(apply));
+    }
+    script.waitForFinished(-1);
+    pass(script, apply);
+    if (!succeeded(script)) {
+        stopApplying();
+        throw damaged(file.fileName(), QStringLiteral("pg_restore cannot read its archive: %1").arg(errorsOf(script)));
+    }
+    apply.write(removals + "COMMIT;\n");
+    apply.closeWriteChannel();
+    apply.waitForFinished(-1);
+    if (!succeeded(apply))
+        throw restoreFailed(database, errorsOf(apply));
 }
 
 } // namespace
@@ -337,20 +633,48 @@ void backupDatabase(const Database &database, const QString &file, const QString
     info.engine = database.engine();
     info.description = description;
     info.created = QDateTime::currentDateTime();
-    info.tables = Catalog(database).tables();
 
+    // Unbuffered: a write the disk takes only in part shows at once. Through the buffer, the
+    // part would go unnoticed and a cut-off file be committed as the backup.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw DbError(QStringLiteral("The backup file %1 cannot be created: %2").arg(native(file), out.errorString()));
-    const QByteArray header = headerBytes(info);
-    if (out.write(header) != header.size())
-        throw DbError(QStringLiteral("The backup file %1 cannot be written: %2").arg(native(file), out.errorString()));
-    if (info.engine == Engine::Postgres)
-        backupPostgres(database, out, compressionLevel);
-    else
-        backupSqlite(database, out, compressionLevel);
+    const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
+    if (info.engine == Engine::Postgres) {
+        info.tables = Catalog(database).tables();
+        const QByteArray header = headerBytes(info);
+        writeAll(out, header.constData(), header.size(), file, what);
+        dumpPostgres(database, &out, file, compressionLevel);
+    } else {
+        backupSqlite(database, info, out, file, compressionLevel);
+    }
     if (!out.commit())
-        throw DbError(QStringLiteral("The backup file %1 cannot be written: %2").arg(native(file), out.errorString()));
+        throw writeError(what, file, out.errorString());
+}
+
+QString databaseProblem(const Database &database)
+{
+    if (database.isSqlite())
+        return sqliteFileProblem(database.databaseName());
+    try {
+        dumpPostgres(database, nullptr, {}, 0);
+    } catch (const DbError &error) {
+        return QStringLiteral("The database %1 cannot be read whole: %2").arg(database.databaseName(), error.message());
+    }
+    return {};
+}
+
+QString sqliteFileProblem(const QString &file)
+{
+    QString damage;
+    try {
+        damage = sqliteDamage(file, "PRAGMA quick_check");
+    } catch (const DbError &error) {
+        return error.message();
+    }
+    if (damage.isEmpty())
+        return {};
+    return QStringLiteral("The database file %1 is damaged: %2").arg(native(file), damage);
 }
 
 BackupInfo readBackupInfo(const QString &file)
@@ -373,7 +697,7 @@ void restoreDatabase(const QString &file, const Database &database)
     if (info.engine == Engine::Postgres)
         restorePostgres(in, info, database);
     else
-        restoreSqlite(in, database);
+        restoreSqlite(in, info, database);
 }
 
 } // namespace db

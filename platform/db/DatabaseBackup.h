@@ -9,11 +9,12 @@
 // A compressed backup of one database, of either engine, in one file that restores it.
 //
 // The file starts with a header of its own (a signature, then a JSON object with the engine,
-// the description, the time and the tables it holds), followed by the engine's copy of the
-// database: on SQLite a consistent copy of the database file, made through SQLite's online
-// backup while the database stays open, deflated with zlib; on PostgreSQL an archive of
-// pg_dump's custom format, compressed by pg_dump itself. The file is written under a
-// temporary name and renamed when complete: a failed backup leaves no file behind.
+// the description, the time, the tables it holds and, on SQLite, the size of the unpacked
+// copy), followed by the engine's copy of the database: on SQLite a consistent copy of the
+// database file, made through SQLite's online backup while the database stays open, deflated
+// with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
+// The file is written under a temporary name and renamed when complete: a failed backup
+// leaves no file behind. A write that fails for want of room names the disk that is full.
 namespace db {
 
 struct BackupInfo
@@ -22,20 +23,43 @@ struct BackupInfo
     QString description;
     QDateTime created;
     QStringList tables;
+    // The bytes of the SQLite copy once unpacked; -1 where the header does not say (PostgreSQL,
+    // and the backups of older versions).
+    qint64 size = -1;
+};
+
+// The database's own pages are damaged: a backup of it would keep the damage.
+class DatabaseDamaged : public DbError
+{
+public:
+    using DbError::DbError;
 };
 
 // Writes the backup of every table of the database into `file` (zlib's compression levels,
 // 0 to 9). The database must not be inside a transaction of its own connection. Throws
-// DbError saying what failed.
+// DbError saying what failed; DatabaseDamaged, with no file made, when an SQLite database
+// fails SQLite's quick check.
 void backupDatabase(
     const Database &database, const QString &file, const QString &description, int compressionLevel = 6);
 
-// The header of a backup file. Throws DbError when the file is no backup.
+// Why the database cannot be trusted as it stands, or an empty text when it can: on SQLite
+// the file must hold a database (not an empty file) whose pages pass SQLite's quick check; on
+// PostgreSQL pg_dump must read all of it. Changes nothing.
+QString databaseProblem(const Database &database);
+// The same for an SQLite file that is not open: read, never written.
+QString sqliteFileProblem(const QString &file);
+
+// The header of a backup file. Throws DbError when the file is no backup or its header is
+// damaged.
 BackupInfo readBackupInfo(const QString &file);
 
 // Makes the database what it was at the backup: its tables with their layouts, indexes and
 // rows; tables made since are removed. The backup must come from the database's engine and
-// the database must not be inside a transaction. Throws DbError.
+// the database must not be inside a transaction. The backup is checked before the database
+// is touched (its header against what it holds; on SQLite the unpacked copy, bounded by the
+// size its header states and the room on the disk, must pass SQLite's integrity check), and
+// the database changes all at once or not at all. Throws DbError; a refused or failed restore
+// leaves the database as it was.
 void restoreDatabase(const QString &file, const Database &database);
 
 } // namespace db

@@ -154,3 +154,20 @@ TEST_P(ConversionBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItIs)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(ConversionBackupTest);
+
+// A backup of damaged pages would restore the damage: none is made, and the result says that
+// the data themselves are damaged.
+TEST(ConversionBackupOfDamagedData, ADamagedDatabaseFileIsNotBackedUp)
+{
+    const testsupport::ScratchDatabase scratch(db::Engine::Sqlite);
+    makeOlderInstallation(scratch.open());
+    damageSqliteTable(scratch.sqliteFile(), QStringLiteral("Inventory"));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Backup"));
+    const setup::ConversionBackupResult result
+        = setup::BackupDataFolder(QStringLiteral("Inventory Data"), scratch.open(), folder, Now);
+    EXPECT_FALSE(result.made);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("is damaged"))) << result.error.toStdString();
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+}

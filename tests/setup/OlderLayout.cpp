@@ -4,6 +4,8 @@
 #include "platform/db/SqlValues.h"
 #include "setup/InventoryTables.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -170,6 +172,31 @@ QString snapshot(const db::Database &database)
         }
     }
     return text;
+}
+
+void damageSqliteTable(const QString &file, const QString &table)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        const db::Database database = db::Database::openSqlite(file);
+        page = database.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), { table })
+                   .toLongLong();
+        pageSize = database.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        database.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QFile bytes(file);
+    if (page < 2 || !bytes.open(QIODevice::ReadWrite) || !bytes.seek((page - 1) * pageSize))
+        return;
+    bytes.write(QByteArray(pageSize, '\x5a'));
+}
+
+QByteArray fileDigest(const QString &file)
+{
+    QFile bytes(file);
+    if (!bytes.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(bytes.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace setuptest

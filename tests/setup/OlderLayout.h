@@ -25,6 +25,12 @@ QString snapshot(const db::Database &database);
 QStringList fieldSet(const db::Database &database, const QString &table);
 QStringList layoutFieldSet(const db::TableLayout &layout);
 
+// Overwrites the first page of a table in an SQLite file that no connection holds open, as a
+// disk's fault would.
+void damageSqliteTable(const QString &file, const QString &table);
+// The digest of a file's bytes.
+QByteArray fileDigest(const QString &file);
+
 // The first column of every row of a statement, as text.
 QStringList column(const db::Database &database, const QString &sql, const QVariantList &params = {});
 

@@ -127,6 +127,65 @@ TEST_P(SetupRunTest, AnOlderDataFolderIsBackedUpOnceBeforeItIsConvertedAndTheBac
     EXPECT_EQ(snapshot(data).toStdString(), older.toStdString());
 }
 
+// Data already in the folder are checked before anything is done: damaged or empty data are
+// neither backed up nor converted, the application is not registered and the data stay as they
+// are.
+TEST_P(SetupRunTest, DamagedOrEmptyDataStopTheRunBeforeAnythingIsChanged)
+{
+    auto session = openSession(QStringLiteral("SUser"));
+    const db::ServerConfig config = session->serverConfig();
+    const QString file = config.sqliteFile(QStringLiteral("Data"));
+    makeOlderInstallation(folderDatabase(QStringLiteral("Data"), true));
+    db::Database admin;
+    if (engine() == db::Engine::Postgres) {
+        db::PgAddress address = testsupport::pgCluster().admin;
+        address.database = config.pgDatabase(QStringLiteral("Data"));
+        admin = db::Database::openPostgres(address);
+    }
+    QByteArray sound;
+    if (QFile bytes(file); bytes.open(QIODevice::ReadOnly))
+        sound = bytes.readAll();
+    const auto rewrite = [&](const QByteArray &bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    const struct
+    {
+        const char *name;
+        db::Engine engine;
+        std::function<void()> damage;
+    } cases[] = {
+        { "one damaged page", db::Engine::Sqlite,
+            [&] {
+                rewrite(sound);
+                damageSqliteTable(file, QStringLiteral("Inventory"));
+            } },
+        { "an empty file", db::Engine::Sqlite, [&] { rewrite({}); } },
+        { "no database at all", db::Engine::Sqlite, [&] { rewrite("This is a text that no database begins with."); } },
+        { "a table the dump cannot read", db::Engine::Postgres,
+            [&] { admin.exec(QStringLiteral(R"(CREATE TABLE "Locked Away" ("Value" INTEGER))")); } },
+    };
+    const auto state
+        = [&] { return engine() == db::Engine::Sqlite ? QString::fromLatin1(fileDigest(file)) : snapshot(admin); };
+    for (const auto &c : cases) {
+        if (c.engine != engine())
+            continue;
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const QString before = state();
+        setup::SetupRun run(services());
+        ASSERT_TRUE(run.ConnectLocalServer());
+        QString error;
+        EXPECT_FALSE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data"), &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Nothing was changed"))) << error.toStdString();
+        EXPECT_EQ(run.log().last(), error);
+        EXPECT_FALSE(db::ServerRegistry(session->controlDatabase()).isRegistered(QStringLiteral("RIX")));
+        EXPECT_EQ(state().toStdString(), before.toStdString());
+        EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 // What the user typed for the data is checked before anything is done: a name must be able to
 // name the backup file, and the data stay in a folder of their own below the server's.
 TEST_P(SetupRunTest, ADataNameOrPathThatCannotBeUsedStopsTheRunBeforeAnythingIsDone)

@@ -138,6 +138,36 @@ TEST_P(SetupWindowsTest, WithoutABackupTheUserIsAskedBeforeTheFirstChange)
     EXPECT_EQ(snapshot(data).toStdString(), older.toStdString());
 }
 
+// Damaged data in the folder are refused in an error box before anything is changed; the window
+// stays as it was.
+TEST_P(SetupWindowsTest, DamagedDataAreRefusedAndTheWindowStaysOpen)
+{
+    makeOlderInstallation(folderDatabase(QStringLiteral("Data"), true));
+    auto session = openSession(QStringLiteral("SUser"));
+    if (engine() == db::Engine::Sqlite) {
+        damageSqliteTable(session->serverConfig().sqliteFile(QStringLiteral("Data")), QStringLiteral("Inventory"));
+    } else {
+        db::PgAddress address = testsupport::pgCluster().admin;
+        address.database = session->serverConfig().pgDatabase(QStringLiteral("Data"));
+        db::Database::openPostgres(address).exec(QStringLiteral(R"(CREATE TABLE "Locked Away" ("Value" INTEGER))"));
+    }
+    setup::SetupServices services = standardSetupServices(false);
+    services.connect = this->services().connect;
+    setup::SetupRun run(services);
+    ASSERT_TRUE(run.ConnectLocalServer());
+    TformCreateData window(run, setup::parseSetupArguments({}));
+    window.show();
+    testsupport::MessageRecorder boxes;
+    QTest::mouseClick(window.btnCreateData(), Qt::LeftButton);
+    boxes.stop();
+    ASSERT_EQ(boxes.kinds(), QList<Messages::Kind> { Messages::Kind::Error });
+    EXPECT_TRUE(boxes.boxes().first().second.startsWith(
+        QStringLiteral("Nothing was changed, since the data in \"Data\" cannot be used as they are: ")))
+        << boxes.boxes().first().second.toStdString();
+    EXPECT_TRUE(window.btnCreateData()->isVisible());
+    EXPECT_FALSE(window.edDataPath()->isReadOnly());
+}
+
 TEST_P(SetupWindowsTest, BackupDataSmoke)
 {
     const db::Database data = folderDatabase(QStringLiteral("Data"));

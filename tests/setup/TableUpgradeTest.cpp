@@ -209,6 +209,32 @@ TEST_P(TableUpgradeTest, AFailedBackupChangesNothingUnlessTheRunMayGoOnWithoutOn
     }
 }
 
+// A backup refused because the data themselves are damaged stops the run before the first
+// change, whether or not the run may go on without a backup; nobody is asked.
+TEST_P(TableUpgradeTest, DamagedDataAreNeverConverted)
+{
+    for (const bool mayGoOn : { false, true }) {
+        SCOPED_TRACE(mayGoOn ? "the user would go on" : "a run that goes on by itself");
+        for (const setup::InventoryTable &table : setup::InventoryTables())
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteIdent(table.layout.name)));
+        makeOlderInstallation(db);
+        const QString older = snapshot(db);
+        Recorded recorded;
+        setup::ConversionRun run(recordingHooks(
+            recorded,
+            [] {
+                setup::ConversionBackupResult refused { false, QString(), QStringLiteral("pages are damaged") };
+                refused.damaged = true;
+                return refused;
+            },
+            mayGoOn ? std::function<bool(const QString &)>([](const QString &) { return true; }) : nullptr));
+        EXPECT_THROW(upgrade(run), db::DbError);
+        EXPECT_EQ(snapshot(db).toStdString(), older.toStdString());
+        EXPECT_EQ(recorded.questions, 0);
+        EXPECT_EQ(recorded.backups, 1);
+    }
+}
+
 // The tables whose column types change are rebuilt where the engine cannot change a type in
 // place: the numbers they handed out, also those of rows deleted since, stay handed out.
 TEST_P(TableUpgradeTest, NumbersHandedOutBeforeTheConversionAreNotHandedOutAgain)

@@ -1,0 +1,373 @@
+#include "platform/db/DatabaseBackup.h"
+
+#include "platform/db/Catalog.h"
+#include "platform/db/DiskSpace.h"
+#include "platform/db/Schema.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <zlib.h>
+
+using testsupport::EngineTest;
+
+namespace {
+
+using namespace db::layout;
+
+// A backup file taken apart: its header and the engine's copy after it.
+struct BackupParts
+{
+    QJsonObject header;
+    QByteArray body;
+};
+
+constexpr int SignatureSize = 8;
+
+BackupParts readParts(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    quint32 length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= quint32(quint8(bytes.at(SignatureSize + i))) << (8 * i);
+    const qsizetype start = SignatureSize + 4;
+    return { QJsonDocument::fromJson(bytes.mid(start, length)).object(), bytes.mid(start + length) };
+}
+
+void writeParts(const QString &file, const BackupParts &parts)
+{
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.read(SignatureSize);
+    in.close();
+    const QByteArray json = QJsonDocument(parts.header).toJson(QJsonDocument::Compact);
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((quint32(json.size()) >> (8 * i)) & 0xff));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes + json + parts.body);
+}
+
+QByteArray inflated(const QByteArray &packed)
+{
+    z_stream stream {};
+    inflateInit(&stream);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    QByteArray out;
+    char buffer[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+QByteArray deflated(const QByteArray &bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.constData()),
+        uLong(bytes.size()), 6);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// Every table with the digest of its rows, one line each.
+QString content(const db::Database &database)
+{
+    QStringList lines;
+    for (const QString &table : db::Catalog(database).tables()) {
+        QStringList rows;
+        QSqlQuery query = database.exec(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table)));
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        lines << QStringLiteral("%1: %2 rows %3")
+                     .arg(table)
+                     .arg(rows.size())
+                     .arg(QString::fromLatin1(
+                         QCryptographicHash::hash(rows.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex()));
+    }
+    return lines.join(u'\n');
+}
+
+// What a restore could change: the content and, on SQLite, the bytes of the file once
+// everything is in it.
+QString state(const db::Database &database)
+{
+    if (!database.isSqlite())
+        return content(database);
+    database.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QFile file(database.databaseName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return content(database) + u'\n'
+        + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// The room the disk has, as the backup sees it, while the object lives.
+class FreeSpace
+{
+public:
+    explicit FreeSpace(qint64 bytes)
+    {
+        if (bytes >= 0)
+            db::setFreeDiskSpaceProbe([bytes](const QString &) { return bytes; });
+    }
+    ~FreeSpace() { db::setFreeDiskSpaceProbe({}); }
+};
+
+// While the object lives, no file of this process grows past `bytes`: a write beyond fails as
+// on a disk that has no more room.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+QString errorOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const db::DbError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// Two tables with rows, a backup of them, and then what a restore has to undo: a row and a
+// table made since.
+class DatabaseBackupTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (testsupport::setUpStopped())
+            return;
+        db::createTable(db, { QStringLiteral("Inventory"), { autoInc("Number"), string("Description", 40) }, {} });
+        db::createTable(db, { QStringLiteral("Vendor"), { string("Code", 10), string("Name", 30) }, {} });
+        // Rows enough for the item table to take several pages of an SQLite file.
+        for (int i = 0; i < 200; ++i)
+            db.exec(QStringLiteral(R"(INSERT INTO "Inventory" ("Description") VALUES (?))"),
+                { QStringLiteral("Item number %1 of the backup").arg(i) });
+        db.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))"),
+            { QStringLiteral("ACME"), QStringLiteral("Acme Foods") });
+        m_atBackup = content(db);
+        m_file = m_dir.filePath(QStringLiteral("backup.dbz"));
+        db::backupDatabase(db, m_file, QStringLiteral("Test backup"));
+        db.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))"),
+            { QStringLiteral("LATER"), QStringLiteral("Made since") });
+        db.exec(QStringLiteral(R"(CREATE TABLE "Later" ("Value" INTEGER))"));
+    }
+
+    // A copy of the backup with its parts changed.
+    QString edited(const std::function<void(BackupParts &)> &edit)
+    {
+        BackupParts parts = readParts(m_file);
+        edit(parts);
+        const QString file = m_dir.filePath(QStringLiteral("edited.dbz"));
+        QFile::remove(file);
+        QFile::copy(m_file, file);
+        writeParts(file, parts);
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_atBackup;
+};
+
+TEST_P(DatabaseBackupTest, ASoundBackupRestoresWhicheverWayItsHeaderSpellsTheTables)
+{
+    const bool sqlite = engine() == db::Engine::Sqlite;
+    const struct
+    {
+        const char *name;
+        bool onSqlite;
+        bool onPostgres;
+        std::function<void(BackupParts &)> edit;
+    } cases[] = {
+        { "as written", true, true, [](BackupParts &) {} },
+        { "tables named in lower case", true, true,
+            [](BackupParts &parts) {
+                parts.header[QStringLiteral("tables")]
+                    = QJsonArray { QStringLiteral("inventory"), QStringLiteral("vendor") };
+            } },
+        { "an older backup, without the size", true, false,
+            [](BackupParts &parts) { parts.header.remove(QStringLiteral("size")); } },
+    };
+    for (const auto &c : cases) {
+        if (!(sqlite ? c.onSqlite : c.onPostgres))
+            continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] { db::restoreDatabase(edited(c.edit), db); }).toStdString(), "");
+        EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
+        db.exec(QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "Later" ("Value" INTEGER))"));
+    }
+}
+
+// Each backup below is damaged in the smallest way that shows it; the restore refuses it with a
+// clear message before it changes anything.
+TEST_P(DatabaseBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItWas)
+{
+    const bool sqlite = engine() == db::Engine::Sqlite;
+    const struct
+    {
+        const char *name;
+        bool onSqlite;
+        bool onPostgres;
+        std::function<void(BackupParts &)> damage;
+        const char *refusal = "is damaged";
+        qint64 free = -1; // the room on the disk, where the case gives it
+    } cases[] = {
+        { "one damaged page", true, false,
+            [](BackupParts &parts) {
+                QByteArray image = inflated(parts.body);
+                const int pageSize = (quint8(image.at(16)) << 8) | quint8(image.at(17));
+                image.replace(pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+                parts.body = deflated(image);
+            } },
+        { "damaged table of contents", false, true,
+            [](BackupParts &parts) {
+                for (qsizetype i = parts.body.size() / 2; i < parts.body.size() / 2 + 16; ++i)
+                    parts.body[i] = char(~parts.body.at(i));
+            } },
+        { "damaged rows", false, true,
+            [](BackupParts &parts) {
+                for (qsizetype i = parts.body.size() - 64; i < parts.body.size() - 48; ++i)
+                    parts.body[i] = char(~parts.body.at(i));
+            } },
+        { "no tables listed", true, true,
+            [](BackupParts &parts) { parts.header[QStringLiteral("tables")] = QJsonArray(); } },
+        { "one table of two listed", true, true,
+            [](BackupParts &parts) {
+                parts.header[QStringLiteral("tables")] = QJsonArray { QStringLiteral("inventory") };
+            } },
+        { "tables given as a text", true, true,
+            [](BackupParts &parts) { parts.header[QStringLiteral("tables")] = QStringLiteral("Inventory"); } },
+        { "bytes after the packed copy", true, false, [](BackupParts &parts) { parts.body.append('x'); } },
+        { "stated size smaller than the copy", true, false,
+            [](BackupParts &parts) {
+                parts.header[QStringLiteral("size")] = parts.header.value(QStringLiteral("size")).toDouble() - 1;
+            } },
+        { "stated size larger than the copy", true, false,
+            [](BackupParts &parts) {
+                parts.header[QStringLiteral("size")] = parts.header.value(QStringLiteral("size")).toDouble() + 1;
+            } },
+        // What is unpacked must fit on the disk; an older backup without its size stops when the
+        // disk would be full.
+        { "no room to unpack", true, false, [](BackupParts &) {}, "cannot be unpacked: The disk holding", 0 },
+        { "no room to unpack an older backup", true, false,
+            [](BackupParts &parts) { parts.header.remove(QStringLiteral("size")); },
+            "cannot be unpacked: The disk holding", 1000 },
+    };
+    const QString before = state(db);
+    for (const auto &c : cases) {
+        if (!(sqlite ? c.onSqlite : c.onPostgres))
+            continue;
+        SCOPED_TRACE(c.name);
+        const QString file = edited(c.damage);
+        const FreeSpace room(c.free);
+        const QString error = errorOf([&] { db::restoreDatabase(file, db); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The backup file %1 %2").arg(file, QLatin1String(c.refusal))))
+            << error.toStdString();
+        EXPECT_EQ(state(db).toStdString(), before.toStdString());
+    }
+}
+
+// The backup runs out of room where it writes: SQLite's copy in the temporary folder, or the
+// backup file itself. The message names the full disk, or else gives the system's reason.
+TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
+{
+    const QString where = QDir::toNativeSeparators(engine() == db::Engine::Sqlite ? QDir::tempPath() : m_dir.path());
+    const struct
+    {
+        const char *name;
+        qint64 free;
+        bool full;
+    } cases[] = {
+        { "a full disk", 0, true },
+        { "a disk with room", qint64(1) << 40, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QStringLiteral("full.dbz"));
+        QString error;
+        {
+            const FreeSpace room(c.free);
+            const FileSizeLimit limit(512);
+            error = errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); });
+        }
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
+        EXPECT_EQ(error.contains(QStringLiteral("The disk holding %1").arg(where))
+                && error.contains(QStringLiteral(" is full")),
+            c.full)
+            << error.toStdString();
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
+
+// On PostgreSQL the restore runs statements one after the other: one that fails part way (a view
+// made since the backup keeps the server from replacing the table under it) leaves every table
+// as it was. SQLite replaces the whole file at once.
+class PostgresBackupTest : public DatabaseBackupTest
+{
+};
+
+TEST_P(PostgresBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
+{
+    db.exec(QStringLiteral(R"(CREATE VIEW "Cheap" AS SELECT * FROM "Inventory")"));
+    const QString before = state(db);
+    const QString error = errorOf([&] { db::restoreDatabase(m_file, db); });
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
+        << error.toStdString();
+    EXPECT_EQ(state(db).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PostgresBackupTest, ::testing::Values(db::Engine::Postgres), testsupport::engineParamName);
