@@ -105,7 +105,7 @@ void TformMultipleAdjustment::save()
         Messages::plain(QStringLiteral("Please select an adjustment type"));
         return;
     }
-    if (!Messages::confirm(QStringLiteral(
+    if (!Messages::confirmOk(QStringLiteral(
             "Are you sure you want to adjust inventory with these values?  This will also close the current batch")))
         return;
     const QString type = m_cbType->currentText();

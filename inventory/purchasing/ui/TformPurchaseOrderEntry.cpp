@@ -466,7 +466,7 @@ void TformPurchaseOrderEntry::removeItem()
         Messages::plain(pomessages::receivedLineNotRemoved());
         return;
     }
-    if (!Messages::confirm(pomessages::removeLineQuestion()))
+    if (!Messages::confirmOk(pomessages::removeLineQuestion()))
         return;
     const int column = std::max(0, m_gridItems->currentIndex().column());
     selectLine(m_lines->removeLine(row), column);
@@ -600,7 +600,7 @@ void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, 
             Messages::plain(pomessages::receivedNotDeleted());
             return;
         case PurchaseOrderRoute::ConfirmDelete:
-            if (!Messages::confirm(pomessages::confirmDelete()))
+            if (!Messages::confirmOk(pomessages::confirmDelete()))
                 return;
             switch (data.remove(number)) {
             case PurchaseOrderData::RemoveResult::Removed:

@@ -397,8 +397,8 @@ bool TformPurchaseOrderReceive::saveAndReceive()
         return false;
     }
     if (m_context.optionBoolean(QStringLiteral("Save and Issue"))
-        && !Messages::confirm(QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
-                                             "Warning: This will prevent you from editing items marked Received.")))
+        && !Messages::confirmOk(QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
+                                               "Warning: This will prevent you from editing items marked Received.")))
         return false;
     ReceiptRun run;
     try {

@@ -52,7 +52,7 @@ TformMultipleReceipts::TformMultipleReceipts(InventoryItemEntryContext context, 
 
 void TformMultipleReceipts::save()
 {
-    if (!Messages::confirm(QStringLiteral("Are you sure you want to enter these purchases?")))
+    if (!Messages::confirmOk(QStringLiteral("Are you sure you want to enter these purchases?")))
         return;
     const bool saved
         = saveBatchWithProgress(this, QStringLiteral("Receiving Inventory..."), [&](const BatchRowsProgress &progress) {

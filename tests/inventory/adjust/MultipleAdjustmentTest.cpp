@@ -219,13 +219,13 @@ TEST_P(MultipleAdjustment, AdjustTakesEachEntryAwayAsTheChosenTypeOnTheChosenDay
     chooseType(*form, QStringLiteral("Waste"));
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, false);
+        script.expectOkCancel(AdjustQuestion, false);
         form->save();
     }
     EXPECT_EQ(onHand(flour), 10);
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("2 Inventory Items have been updated."));
         form->save();
     }
@@ -267,7 +267,7 @@ TEST_P(MultipleAdjustment, ATransferStoresItsCostAndPrintsTheBatchWhenAReportIsC
         chooseType(*form, QStringLiteral("Transfer Out"));
         {
             MessageScript script;
-            script.expectConfirm(AdjustQuestion, true);
+            script.expectOkCancel(AdjustQuestion, true);
             script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
             form->save();
         }
@@ -310,7 +310,7 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     chooseType(*form, QStringLiteral("Transfer Out"));
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
         form->save();
@@ -337,7 +337,7 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     prints.clear();
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
         form->save();
     }
@@ -382,7 +382,7 @@ TEST_P(MultipleAdjustment, AnAdjustmentThatFailsChangesNothingAndCanBeTriedAgain
 
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("3 Inventory Items have been updated."));
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nSaffron: 2 Lb entered, 1 Lb on hand"));
         form->save();

@@ -246,14 +246,14 @@ TEST_P(PurchaseOrderEntry, RemoveItemKeepsAReceivedLine)
     form.grid()->setCurrentIndex(form.linesModel()->index(1, 1));
     {
         testsupport::MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Purchase Order?"), false);
         form.removeItem();
     }
     EXPECT_EQ(form.linesModel()->lineCount(), 3);
     {
         testsupport::MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Purchase Order?"), true);
         form.removeItem();
     }
@@ -364,12 +364,12 @@ TEST_P(PurchaseOrderEntry, AnOrderIsDeletedOnlyWhenNothingOfItWasReceived)
     script.expectPlain(
         QStringLiteral("This Purchase Order contains one or more received items and can not be deleted."));
     EditPurchaseOrder(nullptr, QString::number(partly), QString(), true, newKey);
-    script.expectConfirm(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
+    script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
     EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QString());
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 3);
 
-    script.expectConfirm(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
+    script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
     EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 2);

@@ -121,10 +121,10 @@ TEST_P(PurchaseOrderReceive, ReceivingAsksFirstWhenTheOptionSaysSoAndNeedsADate)
     form.receivedPicker()->setValue(today());
     const QString question = QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
                                             "Warning: This will prevent you from editing items marked Received.");
-    script.expectConfirm(question, false);
+    script.expectOkCancel(question, false);
     EXPECT_FALSE(form.saveAndReceive());
     EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 0);
-    script.expectConfirm(question, true);
+    script.expectOkCancel(question, true);
     EXPECT_TRUE(form.saveAndReceive());
     EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 2);
     EXPECT_EQ(PurchaseOrderData(db).find(order)->dateReceived, today());

@@ -115,7 +115,7 @@ protected:
     void receive(TformMultipleReceipts &form, int received)
     {
         MessageScript script;
-        script.expectConfirm(ReceiveQuestion, true);
+        script.expectOkCancel(ReceiveQuestion, true);
         script.expectPlain(QString::number(received) + QStringLiteral(" Inventory Items have been updated."));
         form.save();
     }
@@ -289,7 +289,7 @@ TEST_P(Receipts, ABatchWithARowWithoutQuantityIsRefusedWhole)
     ASSERT_TRUE(enterCost(*form, rice, QStringLiteral("12.5")));
     {
         MessageScript script;
-        script.expectConfirm(ReceiveQuestion, true);
+        script.expectOkCancel(ReceiveQuestion, true);
         script.expectError(QStringLiteral("Nothing was received. Each item needs a quantity above zero and a cost of "
                                           "zero or more; please correct these items:\n\nRice: quantity 0, cost 12.50"));
         form->save();
