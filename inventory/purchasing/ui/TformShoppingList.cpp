@@ -10,6 +10,7 @@
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/CheckClickDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -289,6 +290,9 @@ bool TformShoppingList::createPurchaseOrders()
         WaitCursor wait;
         m_createdOrders = ShoppingListData(m_context.database)
                               .createPurchaseOrders(m_model->rowsForOrders(), options, m_context.now());
+    } catch (const PurchaseOrderRuleError &e) {
+        Messages::error(e.message());
+        return false;
     } catch (const db::DbError &e) {
         Messages::error(e.message());
         return false;

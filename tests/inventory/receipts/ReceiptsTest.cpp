@@ -1,3 +1,4 @@
+#include "inventory/receipts/ManualReceipt.h"
 #include "inventory/receipts/ui/TformManualReceive.h"
 #include "inventory/receipts/ui/TformMultipleReceipts.h"
 #include "platform/db/SqlValues.h"
@@ -204,6 +205,48 @@ TEST_P(Receipts, ASingleReceiptOfNoStockOrThatFailsKeepsTheWindowOpenAndWritesNo
     EXPECT_EQ(layers(flour).size(), 1);
     EXPECT_EQ(pending(flour), 38);
     EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TEST_P(Receipts, TheSingleReceiptWriterRefusesNoStockAndACostBelowZero)
+{
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"), 10);
+    const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(db, int(flour));
+    ASSERT_TRUE(item.has_value());
+    const struct
+    {
+        double units;
+        qint64 cents;
+        const char *message;
+    } cases[] = {
+        { -144, -2250, "Total Purchased must be greater than zero." },
+        { 0, 1200, "Total Purchased must be greater than zero." },
+        { 48, -1, "Cost can not be negative." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        try {
+            receipts::SaveReceipt(
+                db, *item, c.units, Money::fromCents(c.cents), QDate(2026, 3, 9), testsupport::fixedClock());
+            ADD_FAILURE() << "a layer was written";
+        } catch (const receipts::ReceiptRuleError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
+    EXPECT_TRUE(layers(flour).isEmpty());
+    EXPECT_EQ(pending(flour), 10);
+
+    // The window says so and stays open.
+    auto form = openSingle(flour);
+    form->measurementList()->setCurrentIndex(0);
+    form->quantityBox()->setText(QStringLiteral("2"));
+    form->costBox()->setText(QStringLiteral("-22.50"));
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Cost can not be negative."));
+        EXPECT_FALSE(form->save());
+    }
+    EXPECT_FALSE(form->savePressed());
+    EXPECT_TRUE(layers(flour).isEmpty());
 }
 
 TEST_P(Receipts, MultipleReceiptsStageQuantitiesInTheReceiveUnitAndCostsInEitherOrder)
