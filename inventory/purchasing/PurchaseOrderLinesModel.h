@@ -54,7 +54,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     // The item (its number), the ordered cases, the case price or the cost of one receive unit of
-    // a line that is not finished; each runs the rule of its column.
+    // a line that is not finished; each runs the rule of its column. A quantity or cost below
+    // zero is refused.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isEditable(int row, int column) const override;

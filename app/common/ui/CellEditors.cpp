@@ -1,5 +1,6 @@
 #include "app/common/ui/CellEditors.h"
 
+#include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 
 #include <QComboBox>
@@ -32,20 +33,18 @@ void showCellText(QLineEdit *edit, const QModelIndex &index)
     edit->selectAll();
 }
 
-void commitNumber(const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money)
+bool commitNumber(
+    const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money, const QString &what)
 {
-    const QString text = edit->text();
-    std::optional<double> value;
-    if (text.trimmed().isEmpty())
-        value = 0.0;
-    else if (money) {
-        if (const std::optional<Money> cost = typed::parseMoney(text))
-            value = cost->toDouble();
-    } else {
-        value = typed::parseNumber(text);
+    QString refusal;
+    const std::optional<double> value = typed::parseCellNumber(edit->text(), money, what, &refusal);
+    if (!value) {
+        Messages::error(refusal);
+        return false;
     }
-    if (value && *value != index.data(Qt::EditRole).toDouble())
+    if (*value != index.data(Qt::EditRole).toDouble())
         model->setData(index, *value);
+    return true;
 }
 
 } // namespace celleditor

@@ -49,8 +49,9 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        celleditor::commitNumber(
-            static_cast<QLineEdit *>(editor), model, index, index.column() == ShoppingListModel::CostColumn);
+        const bool cost = index.column() == ShoppingListModel::CostColumn;
+        celleditor::commitNumber(static_cast<QLineEdit *>(editor), model, index, cost,
+            cost ? QStringLiteral("Cost") : QStringLiteral("Quantity"));
     }
 
 protected:

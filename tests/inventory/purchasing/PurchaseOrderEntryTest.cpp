@@ -10,10 +10,13 @@
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
 
 using namespace potest;
 
@@ -226,6 +229,59 @@ TEST_P(PurchaseOrderEntry, SavingAnOrderClearsItsFeeAndDatesWhatIsStillToCome)
     EXPECT_EQ(lines[0].dateReceived, today());
     EXPECT_EQ(lines[1].dateReceived, today().addDays(7));
     EXPECT_EQ(lines[2].position, 1200);
+}
+
+TEST_P(PurchaseOrderEntry, QuantitiesAndCostsBelowZeroOrNotNumbersAreRefusedWithAMessage)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = orderWith({ item }, 2);
+    // A line stored below zero before it was refused is named when the order is saved.
+    db.exec(
+        QStringLiteral(R"(UPDATE "PurchaseOrderItems" SET "Quantity Ordered" = -4 WHERE "Purchase Order Number" = ?)"),
+        { order });
+    const QString before = sampletest::inventoryDigest(db);
+    TformPurchaseOrderEntry form(purchasingContext());
+    ASSERT_TRUE(form.openEdit(order));
+    {
+        testsupport::MessageScript script;
+        script.expectError(QStringLiteral("Line 1, product code FL-1: Quantity can not be negative."));
+        EXPECT_FALSE(form.save());
+    }
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+
+    PurchaseOrderLinesModel *lines = form.linesModel();
+    QAbstractItemDelegate *delegate = form.grid()->itemDelegate();
+    struct Case
+    {
+        int column;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        { PurchaseOrderLinesModel::QuantityColumn, "3", "" },
+        { PurchaseOrderLinesModel::QuantityColumn, "three", "Quantity must be a number." },
+        { PurchaseOrderLinesModel::QuantityColumn, "-5", "Quantity can not be negative." },
+        { PurchaseOrderLinesModel::CostColumn, "cheap", "Cost must be a number." },
+        { PurchaseOrderLinesModel::CostColumn, "-30", "Cost can not be negative." },
+        { PurchaseOrderLinesModel::ReceivedCostColumn, "-7.5", "Cost can not be negative." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = lines->index(0, c.column);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(form.grid(), QStyleOptionViewItem(), cell));
+        auto *box = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(box, nullptr);
+        box->setText(QString::fromLatin1(c.typed));
+        testsupport::MessageScript script;
+        if (*c.message != 0)
+            script.expectError(QString::fromLatin1(c.message));
+        delegate->setModelData(box, lines, cell);
+    }
+    EXPECT_EQ(lines->line(0).quantityOrdered, 3);
+    EXPECT_EQ(lines->line(0).orderCost, Money::fromCents(3000));
+    EXPECT_EQ(form.orderTotalText(), QStringLiteral("$90.00"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(data().lines(order)[0].quantityOrdered, 3);
 }
 
 TEST_P(PurchaseOrderEntry, RemoveItemKeepsAReceivedLine)

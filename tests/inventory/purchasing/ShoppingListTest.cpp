@@ -282,6 +282,30 @@ TEST_P(ShoppingListWindow, QuantitiesAreTypedInTheUsersOwnFormAndMoveTheTotal)
     EXPECT_EQ(form.model()->total(), Money::fromCents(2 * 9000 + 13500));
 }
 
+TEST_P(ShoppingListWindow, AQuantityThatIsNoNumberOrBelowZeroIsRefusedWithAMessage)
+{
+    TformShoppingList form(purchasingContext());
+    form.show();
+    const QModelIndex quantity = form.model()->index(0, ShoppingListModel::OrderQuantityColumn);
+    const Money total = form.model()->total();
+    for (const auto &[typed, message] :
+        { std::pair { "two", "Quantity must be a number." }, std::pair { "-5", "Quantity can not be negative." } }) {
+        SCOPED_TRACE(typed);
+        form.grid()->setCurrentIndex(quantity);
+        form.grid()->edit(quantity);
+        auto *edit = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->objectName(), QStringLiteral("edOrderQuantity"));
+        edit->setText(QString::fromLatin1(typed));
+        testsupport::MessageScript script;
+        script.expectError(QString::fromLatin1(message));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form.model()->row(0).orderQuantity, 3);
+        EXPECT_EQ(form.model()->total(), total);
+    }
+}
+
 TEST_P(ShoppingListWindow, WithNothingToOrderThereIsNothingToCreate)
 {
     db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Par Value" = 0)"));
