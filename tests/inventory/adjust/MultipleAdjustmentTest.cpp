@@ -1,6 +1,9 @@
+#include "inventory/adjust/MultipleAdjustment.h"
+
 #include "app/data/ProgramOptions.h"
 #include "inventory/adjust/TransferPrint.h"
 #include "inventory/adjust/ui/TformMultipleAdjustment.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
@@ -395,6 +398,56 @@ TEST_P(MultipleAdjustment, AnAdjustmentThatFailsChangesNothingAndCanBeTriedAgain
     }
     EXPECT_EQ(onHand(scarce), 1);
     EXPECT_EQ(invariants().toStdString(), "");
+}
+
+// The entries left open (more than the stock) move on to the next batch in the adjustment's own
+// transaction: when that step fails, nothing was adjusted and the user is told only the error,
+// never an error about an adjustment that is in fact stored.
+TEST_P(MultipleAdjustment, AFailureCarryingTheEntriesLeftOpenStoresNothing)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 5);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 10);
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail carry" BEFORE UPDATE OF "Batch Number" ON )"
+                               R"("InventoryTransactions" BEGIN SELECT RAISE(ABORT, 'injected fault'); END)"));
+    } else {
+        db.exec(QStringLiteral(R"(CREATE FUNCTION "fail carry"() RETURNS trigger LANGUAGE plpgsql AS )"
+                               R"('BEGIN RAISE EXCEPTION ''injected fault''; END')"));
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail carry" BEFORE UPDATE OF "Batch Number" ON )"
+                               R"("InventoryTransactions" FOR EACH ROW EXECUTE FUNCTION "fail carry"())"));
+    }
+
+    batches::StagingBatch batch(db, batches::BatchType::Adjustment, testsupport::fixedClock());
+    batch.stage(int(flour), 6, QStringLiteral("6"));
+    batch.stage(int(rice), 2, QStringLiteral("2"));
+    const int staged = batch.number();
+    const QString before = sampletest::inventoryDigest(db);
+    EXPECT_THROW(adjust::MultipleAdjustment(db, testsupport::fixedClock())
+                     .adjust(batch, QStringLiteral("Waste"), QDate(2026, 3, 10)),
+        db::DbError);
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(batch.number(), staged);
+    EXPECT_EQ(batch.openRows().keys(), (QList<int> { int(flour), int(rice) }));
+
+    // The window shows the error alone and keeps both entries for the next try.
+    std::unique_ptr<TformMultipleAdjustment> form;
+    {
+        MessageScript script;
+        script.expectConfirm(
+            QStringLiteral("Inventory has found an open adjustment batch, would you like to load it?"), true);
+        form = openWindow();
+    }
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        testsupport::MessageRecorder boxes;
+        form->save();
+        ASSERT_EQ(boxes.kinds(), (QList<Messages::Kind> { Messages::Kind::OkCancel, Messages::Kind::Error }));
+        EXPECT_TRUE(boxes.boxes()[1].second.contains(QStringLiteral("injected fault")));
+    }
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(onHand(rice), 10);
+    EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("6"));
+    EXPECT_EQ(form->model()->entry(int(rice)), QStringLiteral("2"));
 }
 
 // Two workstations adjust the same item at the same moment, each by more than half its stock:
