@@ -186,6 +186,12 @@ bool PurchaseOrderLinesModel::applyItem(int row, qint64 number)
     return true;
 }
 
+bool PurchaseOrderLinesModel::takeSearchedItem(int row, qint64 number)
+{
+    const PurchaseItem *searched = item(number);
+    return searched && itemPassesFilter(*searched) && applyItem(row, number);
+}
+
 bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || !isEditable(index.row(), index.column()))

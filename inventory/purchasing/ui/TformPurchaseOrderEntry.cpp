@@ -520,10 +520,7 @@ void TformPurchaseOrderEntry::editInventoryItem()
         Messages::error(e.message());
         return;
     }
-    const PurchaseItem *item = m_lines->item(number);
-    if (item && m_lines->itemPassesFilter(*item)) {
-        if (number != remembered)
-            m_lines->applyItem(row, number);
+    if (m_lines->takeSearchedItem(row, number)) {
         selectLine(row, PurchaseOrderLinesModel::QuantityColumn);
         return;
     }

@@ -364,6 +364,33 @@ TEST_P(PurchaseOrderEntry, TheItemSearchKeepsTheLinesItemWhenItsChoiceIsNotTheVe
     EXPECT_EQ(form.linesModel()->line(0).item, butter);
 }
 
+TEST_P(PurchaseOrderEntry, TheItemSearchRefillsTheLineAlsoWhenItHandsBackTheLinesOwnItem)
+{
+    ItemSpec spec;
+    spec.description = QStringLiteral("Sugar");
+    spec.parValue = 5;
+    const qint64 sugar = rows->addItem(spec);
+    const qint64 order = orderWith({ sugar }, 2);
+    // The item is edited in the search: a new case cost and a product code of its own.
+    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
+        db.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = 36, "Product Code" = 'SU-2' WHERE "Number" = ?)"),
+            { sugar });
+        return QString::number(sugar);
+    });
+    TformPurchaseOrderEntry form(purchasingContext());
+    ASSERT_TRUE(form.openEdit(order));
+    form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
+    form.editInventoryItem();
+    const PurchaseOrderLine &line = form.linesModel()->line(0);
+    EXPECT_EQ(line.item, sugar);
+    EXPECT_EQ(line.orderCost, Money::fromCents(3600));
+    EXPECT_EQ(line.receivedCost, 36);
+    EXPECT_EQ(line.productCode, QStringLiteral("SU-2"));
+    EXPECT_EQ(line.quantityOrdered, 5);
+    EXPECT_EQ(form.orderTotalText(), QStringLiteral("$180.00"));
+}
+
 TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
 {
     const qint64 item = rows->addItem();

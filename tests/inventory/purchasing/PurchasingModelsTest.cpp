@@ -121,6 +121,37 @@ TEST(PurchaseOrderLinesModelTest, AChosenItemIsSuggestedAndFinishedLinesCannotCh
     EXPECT_FALSE(model.applyItem(0, 1));
 }
 
+TEST(PurchaseOrderLinesModelTest, AnItemHandedBackByTheSearchRefillsTheLineWhenTheFilterLetsItThrough)
+{
+    PurchaseOrderLinesModel model;
+    PurchaseItem item = flour();
+    PurchaseItem other = flour(2);
+    other.vendor = QStringLiteral("GFS");
+    model.setItems({ { 1, item }, { 2, other } });
+    model.setItemFilter(QStringLiteral("SYS"), true, true);
+    PurchaseOrderLine line = orderLine(5, 1);
+    line.orderCost = item.caseCost;
+    line.receivedCost = 30;
+    line.receivedUnit = QStringLiteral("Case");
+    model.setLines({ line });
+
+    // The line's own item, changed in the search, fills the line again.
+    item.caseCost = Money::fromCents(3600);
+    item.productCode = QStringLiteral("FL-2");
+    model.updateItem(item);
+    EXPECT_TRUE(model.takeSearchedItem(0, 1));
+    EXPECT_EQ(model.line(0).orderCost, Money::fromCents(3600));
+    EXPECT_EQ(model.line(0).receivedCost, 36);
+    EXPECT_EQ(model.line(0).productCode, QStringLiteral("FL-2"));
+    EXPECT_EQ(model.line(0).quantityOrdered, 10); // par 10, nothing in stock
+
+    // Another vendor's item is kept out, and the line stays as it is.
+    const PurchaseOrderLine before = model.line(0);
+    EXPECT_FALSE(model.takeSearchedItem(0, 2));
+    EXPECT_FALSE(model.takeSearchedItem(0, 99));
+    EXPECT_EQ(model.line(0), before);
+}
+
 TEST(PurchaseOrderLinesModelTest, TheItemListFollowsTheVendorFilter)
 {
     PurchaseOrderLinesModel model;
