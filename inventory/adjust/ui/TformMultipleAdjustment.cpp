@@ -86,8 +86,10 @@ void TformMultipleAdjustment::askComment()
 {
     m_comment.clear();
     QString text;
+    // A cancelled dialog answers an empty comment, which clears the entry's comment as any
+    // other answer replaces it.
     if (!m_askComment(this, text))
-        return;
+        text.clear();
     m_comment = text;
     const int item = currentItem();
     try {

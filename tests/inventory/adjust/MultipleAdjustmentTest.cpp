@@ -168,7 +168,7 @@ TEST_P(MultipleAdjustment, ACommentGoesOnlyToAnItemWithAnEntry)
     QString answer;
     bool saved = true;
     form->setCommentAsker([&](QWidget *, QString &text) {
-        text = saved ? answer : QString();
+        text = saved ? answer : QStringLiteral("typed, then cancelled");
         return saved;
     });
     auto comment = [&] {
@@ -184,9 +184,9 @@ TEST_P(MultipleAdjustment, ACommentGoesOnlyToAnItemWithAnEntry)
     answer = QStringLiteral("dropped on the floor");
     form->askComment();
     EXPECT_EQ(comment(), answer);
-    saved = false; // a cancelled dialog changes nothing
+    saved = false; // a cancelled dialog gives an empty comment, which the entry takes
     form->askComment();
-    EXPECT_EQ(comment(), QStringLiteral("dropped on the floor"));
+    EXPECT_EQ(comment(), QString());
     saved = true;
     answer = QStringLiteral("burnt");
     form->askComment();
