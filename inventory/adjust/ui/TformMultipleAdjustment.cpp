@@ -115,10 +115,13 @@ void TformMultipleAdjustment::save()
         = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."), [&](const BatchRowsProgress &progress) {
               m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(), progress);
           });
-    reloadItems();
     // A failure applied nothing: every row stays open in this batch for the next try.
-    if (!saved)
+    if (!saved) {
+        reloadItems();
         return;
+    }
+    // After an adjustment the list shows every item until a filter is chosen again.
+    listEveryItem();
     if (m_lastResult.applied > 0)
         Messages::plain(QString::number(m_lastResult.applied) + QStringLiteral(" Inventory Items have been updated."));
     reportSkipped(m_lastResult.skipped);

@@ -349,6 +349,42 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     EXPECT_EQ(invariants().toStdString(), "");
 }
 
+TEST_P(MultipleAdjustment, AfterAdjustingTheListShowsEveryItemUntilAFilterIsChosenAgain)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 10);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 10);
+    const qint64 salt = stockedItem(QStringLiteral("Salt"), 10);
+    addCategory(QStringLiteral("Dry"));
+    addCategory(QStringLiteral("Frozen"));
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Category" = 'Dry' WHERE "Number" = ?)"), { flour });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Category" = 'Frozen' WHERE "Number" = ?)"), { rice });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, salt });
+    auto form = openWindow();
+    auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < form->model()->rowCount(); ++row)
+            names << form->model()->item(row).description;
+        return names;
+    };
+    const int dry = form->categoryList()->findText(QStringLiteral("Dry"));
+    form->categoryList()->setCurrentIndex(dry);
+    emit form->categoryList()->activated(dry);
+    ASSERT_EQ(listed(), (QStringList { "Flour" }));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("2")));
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        MessageScript script;
+        script.expectOkCancel(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+        form->save();
+    }
+    EXPECT_EQ(listed(), (QStringList { "Flour", "Rice", "Salt" }));
+    // The controls still show their choice; choosing again filters again.
+    EXPECT_EQ(form->categoryList()->currentText(), QStringLiteral("Dry"));
+    emit form->categoryList()->activated(dry);
+    EXPECT_EQ(listed(), (QStringList { "Flour" }));
+}
+
 // An adjustment is one unit of work: when the database refuses one item's movement, in the
 // middle of the batch, nothing is applied and the whole batch stays open for the next try,
 // which moves each row once.

@@ -6,6 +6,7 @@
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -321,6 +322,31 @@ TEST_P(Receipts, ReceivingWritesALayerPerRowAndAttachesWhatWaited)
 
     // An empty batch receives nothing, and says so.
     receive(*form, 0);
+}
+
+TEST_P(Receipts, AfterReceivingTheListShowsEveryItemUntilAFilterIsChosenAgain)
+{
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
+    receivedItem(QStringLiteral("Rice"), QStringLiteral("Case"));
+    const qint64 salt = receivedItem(QStringLiteral("Salt"), QStringLiteral("Case"));
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, salt });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, flour });
+    auto form = openMultiple();
+    auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < form->model()->rowCount(); ++row)
+            names << form->model()->item(row).description;
+        return names;
+    };
+    form->inactiveBox()->setChecked(true);
+    ASSERT_EQ(listed(), (QStringList { "Flour", "Salt" }));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("1")));
+    ASSERT_TRUE(enterCost(*form, flour, QStringLiteral("24")));
+    receive(*form, 1);
+    EXPECT_EQ(listed(), (QStringList { "Flour", "Rice", "Salt" }));
+    EXPECT_TRUE(form->inactiveBox()->isChecked());
+    form->inactiveBox()->setChecked(false);
+    EXPECT_EQ(listed(), (QStringList { "Rice" }));
 }
 
 TEST_P(Receipts, ABatchWithARowWithoutQuantityIsRefusedWhole)
