@@ -2,13 +2,21 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/GridEditing.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <optional>
 
 namespace celleditor {
+
+namespace {
+
+const char *const RefusedMark = "celleditorRefused";
+
+} // namespace
 
 QComboBox *pickerCombo(QWidget *parent, const QString &objectName)
 {
@@ -40,11 +48,22 @@ bool commitNumber(
     const std::optional<double> value = typed::parseCellNumber(edit->text(), money, what, &refusal);
     if (!value) {
         Messages::error(refusal);
+        // The grid's editors live on its viewport: the mark tells commitOpenNumber.
+        if (QWidget *viewport = edit->parentWidget())
+            viewport->setProperty(RefusedMark, true);
         return false;
     }
     if (*value != index.data(Qt::EditRole).toDouble())
         model->setData(index, *value);
     return true;
+}
+
+bool commitOpenNumber(QAbstractItemView *view)
+{
+    QWidget *viewport = view->viewport();
+    viewport->setProperty(RefusedMark, false);
+    grid::commitOpenEditor(view);
+    return !viewport->property(RefusedMark).toBool();
 }
 
 } // namespace celleditor

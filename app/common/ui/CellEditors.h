@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QModelIndex;
@@ -29,5 +30,10 @@ void showCellText(QLineEdit *edit, const QModelIndex &index);
 // so passing through a cell runs no rule of its column. False when the text was refused.
 bool commitNumber(
     const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money, const QString &what);
+
+// Stores what the view's open editor holds, as grid::commitOpenEditor does; false when the cell
+// refused it (commitNumber said why), so a window stops its save and the user can correct the
+// cell before anything is stored.
+bool commitOpenNumber(QAbstractItemView *view);
 
 } // namespace celleditor

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
@@ -533,7 +534,8 @@ void TformPurchaseOrderEntry::editInventoryItem()
 
 bool TformPurchaseOrderEntry::save()
 {
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const QString problem = validatePurchaseOrder(
         m_lucVendor->currentText(), m_lines->lines(), [this](qint64 item) { return m_lines->item(item); },
         [] { return Messages::confirm(pomessages::belowMinimumQuestion()); });

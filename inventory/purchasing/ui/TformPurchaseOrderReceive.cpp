@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
@@ -355,7 +356,8 @@ bool TformPurchaseOrderReceive::hold()
         reject();
         return true;
     }
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());
@@ -390,7 +392,8 @@ bool TformPurchaseOrderReceive::saveAndReceive()
 {
     if (m_viewMode)
         return false;
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());

@@ -280,7 +280,8 @@ void TformShoppingList::editInventory()
 
 bool TformShoppingList::createPurchaseOrders()
 {
-    grid::commitOpenEditor(m_grid);
+    if (!celleditor::commitOpenNumber(m_grid))
+        return false;
     // Orders are made here as in every other place: only by who may make them.
     if (permission::refuseUnless(allowed(permission::PurchaseOrders)))
         return false;

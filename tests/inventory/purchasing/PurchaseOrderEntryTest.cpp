@@ -280,6 +280,22 @@ TEST_P(PurchaseOrderEntry, QuantitiesAndCostsBelowZeroOrNotNumbersAreRefusedWith
     EXPECT_EQ(lines->line(0).quantityOrdered, 3);
     EXPECT_EQ(lines->line(0).orderCost, Money::fromCents(3000));
     EXPECT_EQ(form.orderTotalText(), QStringLiteral("$90.00"));
+
+    // Saving with a refused text still in the cell stops, so the user can correct it.
+    form.show();
+    const QModelIndex quantity = lines->index(0, PurchaseOrderLinesModel::QuantityColumn);
+    form.grid()->setCurrentIndex(quantity);
+    form.grid()->edit(quantity);
+    auto *open = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+    ASSERT_NE(open, nullptr);
+    open->setText(QStringLiteral("three"));
+    {
+        testsupport::MessageScript script;
+        script.expectError(QStringLiteral("Quantity must be a number."));
+        EXPECT_FALSE(form.save());
+    }
+    EXPECT_FALSE(form.savePressed());
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
     ASSERT_TRUE(form.save());
     EXPECT_EQ(data().lines(order)[0].quantityOrdered, 3);
 }

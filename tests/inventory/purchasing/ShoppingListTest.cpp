@@ -304,6 +304,16 @@ TEST_P(ShoppingListWindow, AQuantityThatIsNoNumberOrBelowZeroIsRefusedWithAMessa
         EXPECT_EQ(form.model()->row(0).orderQuantity, 3);
         EXPECT_EQ(form.model()->total(), total);
     }
+    // Creating the orders with a refused text still in the cell stops: nothing is made.
+    form.grid()->setCurrentIndex(quantity);
+    form.grid()->edit(quantity);
+    auto *open = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+    ASSERT_NE(open, nullptr);
+    open->setText(QStringLiteral("-1"));
+    testsupport::MessageScript script;
+    script.expectError(QStringLiteral("Quantity can not be negative."));
+    EXPECT_FALSE(form.createPurchaseOrders());
+    EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 0);
 }
 
 TEST_P(ShoppingListWindow, WithNothingToOrderThereIsNothingToCreate)
