@@ -333,4 +333,30 @@ QTime parseTime(const QString &text, const QLocale &locale)
     return locale.toTime(t, QLocale::ShortFormat);
 }
 
+std::optional<double> parseCellNumber(
+    const QString &text, bool money, const QString &what, QString *refusal, const QLocale &locale)
+{
+    if (refusal)
+        refusal->clear();
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    std::optional<double> value;
+    if (money) {
+        if (const std::optional<Money> amount = parseMoney(text, nullptr, locale))
+            value = amount->toDouble();
+    } else {
+        value = parseNumber(text, nullptr, locale);
+    }
+    QString problem;
+    if (!value)
+        problem = QStringLiteral("%1 must be a number.").arg(what);
+    else if (*value < 0)
+        problem = QStringLiteral("%1 can not be negative.").arg(what);
+    if (problem.isEmpty())
+        return value;
+    if (refusal)
+        *refusal = problem;
+    return std::nullopt;
+}
+
 } // namespace typed

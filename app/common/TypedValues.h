@@ -34,6 +34,13 @@ std::optional<qint64> parseInteger(const QString &text, Problem *problem = nullp
 // halves away from zero; beyond Money's range is OutOfRange.
 std::optional<Money> parseMoney(const QString &text, Problem *problem = nullptr, const QLocale &locale = QLocale());
 
+// A quantity or an amount (`money`) typed into a grid cell that takes no value below zero: a
+// blank text is 0. A text that is no such number answers nothing, with `refusal` set to the
+// message that says why, naming the cell's `what`: "Quantity must be a number.", "Cost can not be
+// negative.".
+std::optional<double> parseCellNumber(
+    const QString &text, bool money, const QString &what, QString *refusal, const QLocale &locale = QLocale());
+
 // The plain form of a number typed in either form ("1.234,5" in a German locale gives
 // "1234.5"), or an empty text when it is no number.
 QString plainNumberText(const QString &text, const QLocale &locale = QLocale());

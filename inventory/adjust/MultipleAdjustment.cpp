@@ -70,15 +70,22 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
                 skipped.unitDescription = names.value(1).toString();
             }
         }
-        transaction.commit();
+        // The rows left open move on to their batch in the same transaction: what the user is
+        // told was stored is exactly what is stored, or nothing is.
+        if (!result.skipped.isEmpty())
+            result.carriedBatch = batch.moveOpenRowsToNewBatch();
+        try {
+            transaction.commit();
+        } catch (...) {
+            batch.load(result.adjustedBatch);
+            throw;
+        }
         result.applied = int(applied.size());
     }
     if (progress)
         progress(result.rows, result.rows);
     if (result.skipped.isEmpty())
         batch.startNew();
-    else
-        result.carriedBatch = batch.moveOpenRowsToNewBatch();
     return result;
 }
 

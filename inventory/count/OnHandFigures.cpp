@@ -28,17 +28,26 @@ QString wholeText(double value)
     return text;
 }
 
-double fraction(double value)
-{
-    return value - std::trunc(value);
-}
-
-double ratio(double value, double divisor)
-{
-    return divisor == 0 ? 0 : value / divisor;
-}
-
 } // namespace
+
+WholeUnitSplit splitIntoWholeUnits(double total, double packageSize, double usableQuantity)
+{
+    const double perCase = packageSize * usableQuantity;
+    if (perCase == 0)
+        return {};
+    const double units = Round5(std::abs(total));
+    WholeUnitSplit split;
+    split.cases = std::floor(Round5(units / perCase));
+    const double beyondCases = Round5(units - split.cases * perCase);
+    split.packages = std::floor(Round5(beyondCases / usableQuantity));
+    split.units = Round5(beyondCases - split.packages * usableQuantity);
+    if (total < 0) {
+        // A shortfall is split like stock, each part negative.
+        for (double *part : { &split.cases, &split.packages, &split.units })
+            *part = *part == 0 ? 0 : -*part;
+    }
+    return split;
+}
 
 OnHandFigures onHandFigures(bool found, double total, const batches::ItemUnits &item, bool showFigures)
 {
@@ -51,15 +60,12 @@ OnHandFigures onHandFigures(bool found, double total, const batches::ItemUnits &
         figures.unitTotal = zero + item.unitDescription;
         return figures;
     }
-    const double shown = showFigures ? total : 0;
-    const double perCase = item.packageSize * item.usableQuantity;
-    const double cases = ratio(shown, perCase);
-    figures.caseTotal = wholeText(cases) + space + item.caseDescription;
-    const double beyondCases = fraction(Round5(cases)) * perCase;
-    const double packages = ratio(beyondCases, item.usableQuantity);
-    figures.packageTotal = wholeText(packages) + space + item.packageDescription;
-    const double units = fraction(Round5(packages)) * item.usableQuantity;
-    figures.unitTotal = (units >= 1 ? twoDecimals(units) : twoDecimals(0)) + space + item.unitDescription;
+    const WholeUnitSplit split = splitIntoWholeUnits(showFigures ? total : 0, item.packageSize, item.usableQuantity);
+    figures.caseTotal = wholeText(split.cases) + space + item.caseDescription;
+    figures.packageTotal = wholeText(split.packages) + space + item.packageDescription;
+    // Less than one unit beyond the packages reads as none.
+    const double units = std::abs(split.units) >= 1 ? split.units : 0;
+    figures.unitTotal = twoDecimals(units) + space + item.unitDescription;
     return figures;
 }
 

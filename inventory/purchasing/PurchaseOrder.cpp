@@ -165,11 +165,43 @@ QString itemNotForVendor()
 {
     return QStringLiteral("The selected item was not found for this vendor");
 }
+QString quantityNegative()
+{
+    return QStringLiteral("Quantity can not be negative.");
+}
+QString costNegative()
+{
+    return QStringLiteral("Cost can not be negative.");
+}
+QString feesNegative()
+{
+    return QStringLiteral("Fees can not be negative.");
+}
 } // namespace pomessages
+
+QString negativeLineProblem(const QList<PurchaseOrderLine> &lines)
+{
+    for (const PurchaseOrderLine &line : lines) {
+        // A finished line is never written again, a line without an item never written at all.
+        if (line.isFinished() || (line.item == 0 && !line.isStored()))
+            continue;
+        QString problem;
+        if (Round5(line.quantityOrdered) < 0 || Round5(line.quantityReceived) < 0)
+            problem = pomessages::quantityNegative();
+        else if (line.orderCost < Money() || line.receivedCost < 0)
+            problem = pomessages::costNegative();
+        if (!problem.isEmpty())
+            return QStringLiteral("Line %1, product code %2: %3").arg(line.position).arg(line.productCode, problem);
+    }
+    return {};
+}
 
 QString validatePurchaseOrder(const QString &vendorText, const QList<PurchaseOrderLine> &lines,
     const std::function<const PurchaseItem *(qint64)> &itemOf, const std::function<bool()> &keepBelowMinimum)
 {
+    // Nothing below zero is stored, whatever the other rules say: no question about minimums.
+    if (const QString negative = negativeLineProblem(lines); !negative.isEmpty())
+        return negative;
     QString error;
     if (vendorText.isEmpty())
         error = pomessages::vendorBlank();

@@ -175,11 +175,23 @@ QString correctProducts();
 QString removeLineQuestion();
 QString receivedLineNotRemoved();
 QString itemNotForVendor();
+QString quantityNegative();
+QString costNegative();
+QString feesNegative();
 } // namespace pomessages
+
+// What would put a negative quantity or cost on an order or into stock: the first line that is
+// still to come (neither "Received" nor "Cancelled") with a negative ordered or received
+// quantity, case price or cost of one receive unit, as the message that refuses it, naming the
+// line by its place and product code ("Line 2, product code FL-1: Cost can not be negative.");
+// empty when every line is sound.
+QString negativeLineProblem(const QList<PurchaseOrderLine> &lines);
 
 // The rules an order must keep to be saved, the last failing one winning: a vendor is chosen,
 // and lines below their item's minimum order are only kept when the user says so
-// (`keepBelowMinimum` asks). Answers the error text, or an empty one.
+// (`keepBelowMinimum` asks). A line with a negative quantity or cost refuses the order before
+// any of them (negativeLineProblem), without a question. Answers the error text, or an empty
+// one.
 QString validatePurchaseOrder(const QString &vendorText, const QList<PurchaseOrderLine> &lines,
     const std::function<const PurchaseItem *(qint64)> &itemOf, const std::function<bool()> &keepBelowMinimum);
 

@@ -243,6 +243,8 @@ PurchaseOrderData::RemoveResult PurchaseOrderData::remove(qint64 number) const
 void PurchaseOrderData::writeLines(
     qint64 order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines) const
 {
+    if (const QString problem = negativeLineProblem(lines); !problem.isEmpty())
+        throw PurchaseOrderRuleError(problem);
     // What the database holds now: a line another workstation finished stays as it is.
     QHash<qint64, QString> stored;
     {

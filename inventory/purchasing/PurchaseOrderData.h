@@ -74,11 +74,13 @@ public:
     // order is inserted (the number comes from the insert), a stored one updated, refused when
     // it was closed or deleted meanwhile. Lines without an item are not kept; the removed lines
     // are deleted; a line that is "Received" or "Cancelled" in the database is never changed or
-    // deleted here. The order total is taken from the stored lines.
+    // deleted here. The order total is taken from the stored lines. A line with a negative
+    // quantity or cost refuses the whole save (PurchaseOrderRuleError, negativeLineProblem).
     qint64 save(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines,
         const QDateTime &now) const;
 
-    // Writes the lines of a stored order inside the caller's transaction, as save does.
+    // Writes the lines of a stored order inside the caller's transaction, as save does; refuses
+    // lines with a negative quantity or cost before writing any.
     void writeLines(qint64 order, const QList<PurchaseOrderLine> &lines, const QList<qint64> &removedLines) const;
     // Locks the order's header for the rest of the caller's transaction and answers its stored
     // status; throws PurchaseOrderRuleError when it is not there.

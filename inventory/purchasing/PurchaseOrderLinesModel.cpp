@@ -186,6 +186,12 @@ bool PurchaseOrderLinesModel::applyItem(int row, qint64 number)
     return true;
 }
 
+bool PurchaseOrderLinesModel::takeSearchedItem(int row, qint64 number)
+{
+    const PurchaseItem *searched = item(number);
+    return searched && itemPassesFilter(*searched) && applyItem(row, number);
+}
+
 bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || !isEditable(index.row(), index.column()))
@@ -197,10 +203,10 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
     case DescriptionColumn:
         return applyItem(row, value.toLongLong());
     case QuantityColumn: {
-        const double quantity = value.toDouble(&ok);
-        if (!ok)
+        const double quantity = Round5(value.toDouble(&ok));
+        if (!ok || quantity < 0)
             return false;
-        line.quantityOrdered = Round5(quantity);
+        line.quantityOrdered = quantity;
         if (const PurchaseItem *lineItem = item(line.item))
             orderQuantityEntered(line, *lineItem, now());
         else
@@ -209,7 +215,7 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
     }
     case CostColumn: {
         const double cost = value.toDouble(&ok);
-        if (!ok || !Money::fits(cost))
+        if (!ok || !Money::fits(cost) || cost < 0)
             return false;
         line.orderCost = Money::fromDouble(cost);
         if (const PurchaseItem *lineItem = item(line.item))
@@ -220,7 +226,7 @@ bool PurchaseOrderLinesModel::setData(const QModelIndex &index, const QVariant &
     }
     case ReceivedCostColumn: {
         const double cost = value.toDouble(&ok);
-        if (!ok)
+        if (!ok || cost < 0)
             return false;
         line.receivedCost = cost;
         line.dateModified = now();

@@ -54,7 +54,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     // The item (its number), the ordered cases, the case price or the cost of one receive unit of
-    // a line that is not finished; each runs the rule of its column.
+    // a line that is not finished; each runs the rule of its column. A quantity or cost below
+    // zero is refused.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isEditable(int row, int column) const override;
@@ -63,6 +64,11 @@ public:
     // Chooses the row's item: the suggested cases and the item's figures. False when the line
     // is finished or the item is not known.
     bool applyItem(int row, qint64 item);
+    // The item the item search handed back for the row: when the filter lets it through, the
+    // line takes it as if it had been picked (applyItem), also when it is the line's own item,
+    // whose figures the search may have changed. False, changing nothing, when the filter keeps
+    // it out or the line cannot take it.
+    bool takeSearchedItem(int row, qint64 item);
 
     // Appends an empty line with the defaults and answers its row.
     int appendLine();

@@ -20,6 +20,16 @@ QString blankDateMessage()
     return QStringLiteral("The Date Recieved cannot be left blank");
 }
 
+// What the order's header must hold before anything is stored: a received date and no fee
+// below zero.
+void checkHeader(const PurchaseOrder &order)
+{
+    if (!order.dateReceived.isValid())
+        throw PurchaseOrderRuleError(blankDateMessage());
+    if (order.feeAmount < Money())
+        throw PurchaseOrderRuleError(pomessages::feesNegative());
+}
+
 } // namespace
 
 Money receivedValue(const PurchaseOrderLine &line)
@@ -126,8 +136,7 @@ QString PurchaseOrderReceiver::lockAndWriteLines(const PurchaseOrder &order, con
 
 void PurchaseOrderReceiver::hold(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines)
 {
-    if (!order.dateReceived.isValid())
-        throw PurchaseOrderRuleError(blankDateMessage());
+    checkHeader(order);
     db::Transaction transaction(m_data.database());
     PurchaseOrder stored = order;
     stored.status = lockAndWriteLines(order, lines);
@@ -158,8 +167,7 @@ Money PurchaseOrderReceiver::bookedFees(qint64 order, const QList<PurchaseOrderL
 
 ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited)
 {
-    if (!order.dateReceived.isValid())
-        throw PurchaseOrderRuleError(blankDateMessage());
+    checkHeader(order);
     db::Transaction transaction(m_data.database());
     const QString status = lockAndWriteLines(order, edited);
     // The run works on what is stored now, in creation order.

@@ -45,7 +45,8 @@ struct ReceiptRun
 
 // The writes of the receiving window. Each call is one transaction under a lock on the order:
 // all of it is stored or nothing, and a line another workstation received meanwhile is neither
-// changed nor received twice.
+// changed nor received twice. An order without a received date, with a fee below zero or with a
+// line of negative quantity or cost is refused (PurchaseOrderRuleError) and nothing is stored.
 class PurchaseOrderReceiver
 {
 public:

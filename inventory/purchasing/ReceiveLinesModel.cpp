@@ -219,15 +219,15 @@ bool ReceiveLinesModel::setData(const QModelIndex &index, const QVariant &value,
         bool ok = false;
         switch (index.column()) {
         case QuantityReceivedColumn: {
-            const double quantity = value.toDouble(&ok);
-            if (!ok)
+            const double quantity = Round5(value.toDouble(&ok));
+            if (!ok || quantity < 0)
                 return false;
-            line.quantityReceived = Round5(quantity);
+            line.quantityReceived = quantity;
             break;
         }
         case ReceivedCostColumn: {
             const double cost = value.toDouble(&ok);
-            if (!ok)
+            if (!ok || cost < 0)
                 return false;
             line.receivedCost = cost;
             break;

@@ -47,6 +47,8 @@ public:
     Money receivedTotal() const;
 
     QVariant data(const QModelIndex &index, int role) const override;
+    // The ticks, the received quantity, cost and date of a line still to receive; a quantity or
+    // cost below zero is refused.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     bool isEditable(int row, int column) const override;

@@ -2,7 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
-#include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/purchasing/PurchaseOrderData.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValues.h"
 
@@ -207,9 +207,27 @@ QList<ShoppingRow> ShoppingListData::build() const
     return rows;
 }
 
+QString negativeRowProblem(const QList<ShoppingRow> &rows)
+{
+    for (const ShoppingRow &row : rows) {
+        if (!row.select)
+            continue;
+        QString problem;
+        if (Round5(row.orderQuantity) < 0)
+            problem = pomessages::quantityNegative();
+        else if (row.cost < Money())
+            problem = pomessages::costNegative();
+        if (!problem.isEmpty())
+            return row.description + QStringLiteral(": ") + problem;
+    }
+    return {};
+}
+
 QList<qint64> ShoppingListData::createPurchaseOrders(
     const QList<ShoppingRow> &rows, const Options &options, const QDateTime &now) const
 {
+    if (const QString problem = negativeRowProblem(rows); !problem.isEmpty())
+        throw PurchaseOrderRuleError(problem);
     db::Transaction transaction(m_db);
     const QVariant today = db::dateValue(now.date());
     QList<qint64> orders;

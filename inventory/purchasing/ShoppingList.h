@@ -73,6 +73,11 @@ double levelInCases(const ShoppingItem &item, double value, const QString &unit)
 // Items with a package size or usable quantity of 0 are never listed.
 std::optional<ShoppingRow> shoppingListRow(const ShoppingItem &item, double onOrderCases);
 
+// What would put a negative quantity or cost on an order: the first selected row with a
+// negative order quantity or case cost, as the message that refuses it, naming the row's item
+// ("Flour: Cost can not be negative."); empty when every selected row is sound.
+QString negativeRowProblem(const QList<ShoppingRow> &rows);
+
 // The reads and the one write of the shopping list on the application database.
 class ShoppingListData
 {
@@ -92,7 +97,8 @@ public:
         bool receivedDefault = false; // the lines' "Received" tick
     };
     // One order per vendor from the selected rows, walked in vendor and description order, in
-    // one transaction; answers the new orders' numbers.
+    // one transaction; answers the new orders' numbers. A selected row with a negative quantity
+    // or cost refuses them all (PurchaseOrderRuleError, negativeRowProblem): nothing is made.
     QList<qint64> createPurchaseOrders(
         const QList<ShoppingRow> &rows, const Options &options, const QDateTime &now) const;
 

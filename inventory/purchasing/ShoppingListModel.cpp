@@ -183,7 +183,7 @@ bool ShoppingListModel::setData(const QModelIndex &index, const QVariant &value,
     ShoppingRow &r = m_rows[row];
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok)
+    if (!ok || Round5(number) < 0)
         return false;
     if (index.column() == OrderQuantityColumn)
         r.orderQuantity = Round5(number);

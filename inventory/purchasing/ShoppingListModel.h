@@ -53,7 +53,7 @@ public:
     // "Selected" is ticked; the order quantity and the cost are typed.
     bool isEditable(int row, int column) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // "Selected" (its check state), the order quantity or the cost.
+    // "Selected" (its check state), the order quantity or the cost; neither may be below zero.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     const ShoppingRow &row(int row) const { return m_rows.at(row); }

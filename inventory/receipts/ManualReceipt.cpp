@@ -62,6 +62,8 @@ double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, 
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
     stock::Clock clock)
 {
+    if (const QString problem = ReceiptAmountProblem(units, cost); !problem.isEmpty())
+        throw ReceiptRuleError(problem);
     db::Transaction transaction(db);
     ReceiptLayers layers(db, std::move(clock));
     const qint64 layer = layers.receive(item.number, item.productCode, cost, units, dateReceived);

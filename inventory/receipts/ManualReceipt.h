@@ -9,8 +9,25 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stdexcept>
 
 namespace receipts {
+
+// A receipt the rules refuse (no stock, a negative cost): the text is for the user, and nothing
+// was written.
+class ReceiptRuleError : public std::runtime_error
+{
+public:
+    explicit ReceiptRuleError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // The item a single receipt brings in.
 struct ReceiptItem
@@ -43,7 +60,8 @@ QString ReceiptAmountProblem(double units, Money cost);
 double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, double quantity);
 
 // The single receipt: one layer of the item at the total cost typed, then the allocation of its
-// pending reductions, in one transaction. Answers the layer's number.
+// pending reductions, in one transaction. Answers the layer's number. A receipt that
+// ReceiptAmountProblem refuses throws ReceiptRuleError with its text and writes nothing.
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
     stock::Clock clock = stock::systemClock());
 

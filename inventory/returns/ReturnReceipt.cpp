@@ -84,6 +84,12 @@ Money ReturnableReceipt::costOf(double units) const
     return shareOfLayerCost(receivedCost, received, units);
 }
 
+Money ReturnableReceipt::previewCost(double quantity) const
+{
+    const double offered = shownRemaining();
+    return offered > 0 ? cost.multipliedBy(quantity / offered).roundedToCents() : Money();
+}
+
 QList<ReturnableReceipt> LoadReturnableReceipts(const db::Database &db, const ReturnItem &item)
 {
     QSqlQuery query = db.exec(LayerWithReturns

@@ -48,6 +48,10 @@ struct ReturnableReceipt
     // (shownRemaining) returns all the layer can give back.
     double unitsFor(double quantity, double factor) const;
     Money costOf(double units) const;
+    // "Return Cost:" as the window shows it while `quantity` of the receive unit is typed: that
+    // quantity's share of the offered cost, q / offered quantity x cost, in cents, whether or not
+    // the layer can give that much back (the Return itself refuses more).
+    Money previewCost(double quantity) const;
 };
 
 // The item's paid layers that can still give something back, newest receipt first.

@@ -1,13 +1,22 @@
 #include "app/common/ui/CellEditors.h"
 
+#include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/GridEditing.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <optional>
 
 namespace celleditor {
+
+namespace {
+
+const char *const RefusedMark = "celleditorRefused";
+
+} // namespace
 
 QComboBox *pickerCombo(QWidget *parent, const QString &objectName)
 {
@@ -32,20 +41,29 @@ void showCellText(QLineEdit *edit, const QModelIndex &index)
     edit->selectAll();
 }
 
-void commitNumber(const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money)
+bool commitNumber(
+    const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money, const QString &what)
 {
-    const QString text = edit->text();
-    std::optional<double> value;
-    if (text.trimmed().isEmpty())
-        value = 0.0;
-    else if (money) {
-        if (const std::optional<Money> cost = typed::parseMoney(text))
-            value = cost->toDouble();
-    } else {
-        value = typed::parseNumber(text);
+    QString refusal;
+    const std::optional<double> value = typed::parseCellNumber(edit->text(), money, what, &refusal);
+    if (!value) {
+        Messages::error(refusal);
+        // The grid's editors live on its viewport: the mark tells commitOpenNumber.
+        if (QWidget *viewport = edit->parentWidget())
+            viewport->setProperty(RefusedMark, true);
+        return false;
     }
-    if (value && *value != index.data(Qt::EditRole).toDouble())
+    if (*value != index.data(Qt::EditRole).toDouble())
         model->setData(index, *value);
+    return true;
+}
+
+bool commitOpenNumber(QAbstractItemView *view)
+{
+    QWidget *viewport = view->viewport();
+    viewport->setProperty(RefusedMark, false);
+    grid::commitOpenEditor(view);
+    return !viewport->property(RefusedMark).toBool();
 }
 
 } // namespace celleditor

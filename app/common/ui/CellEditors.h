@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QModelIndex;
@@ -23,9 +24,16 @@ QVariant pickedData(const QComboBox *combo);
 // The cell's shown text in the box, all selected, so typing replaces it.
 void showCellText(QLineEdit *edit, const QModelIndex &index);
 
-// The box's number (an amount when `money`) into the cell: a blank box is 0, a text that is no
-// number leaves the cell as it was, and so does the cell's own value, so passing through a cell
-// runs no rule of its column.
-void commitNumber(const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money);
+// The box's number (an amount when `money`) into the cell: a blank box is 0. A text that is no
+// number, or a number below zero, is refused with an error box naming the cell's `what`
+// ("Quantity must be a number.") and leaves the cell as it was; so does the cell's own value,
+// so passing through a cell runs no rule of its column. False when the text was refused.
+bool commitNumber(
+    const QLineEdit *edit, QAbstractItemModel *model, const QModelIndex &index, bool money, const QString &what);
+
+// Stores what the view's open editor holds, as grid::commitOpenEditor does; false when the cell
+// refused it (commitNumber said why), so a window stops its save and the user can correct the
+// cell before anything is stored.
+bool commitOpenNumber(QAbstractItemView *view);
 
 } // namespace celleditor

@@ -22,6 +22,14 @@ void setColumnWidthsInAverageCharacters(QTableView *grid, const QList<int> &char
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
+void setCurrentCellWithoutEditing(QTableView *grid, const QModelIndex &index)
+{
+    const QAbstractItemView::EditTriggers triggers = grid->editTriggers();
+    grid->setEditTriggers(triggers & ~QAbstractItemView::EditTriggers(QAbstractItemView::CurrentChanged));
+    grid->setCurrentIndex(index);
+    grid->setEditTriggers(triggers);
+}
+
 void commitOpenEditors(QTableView *grid)
 {
     for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())

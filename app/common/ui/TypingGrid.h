@@ -36,8 +36,13 @@ template <class Model> void selectItemOrFirst(QTableView *grid, const Model &mod
         grid->setCurrentIndex(model.index(0, column));
 }
 
+// Makes the cell current without opening its editor, whatever the grid's edit triggers: the
+// keyboard stays where the user is typing.
+void setCurrentCellWithoutEditing(QTableView *grid, const QModelIndex &index);
+
 // Moves the grid's cursor to `column` of the first row whose item's description starts with
-// `text`, ignoring case; nothing moves for an empty text or when no description matches.
+// `text`, ignoring case; nothing moves for an empty text or when no description matches. The
+// cell is not opened for typing, so the rest of what the user types stays in the find box.
 // `Model` answers rowCount(), index() and item(row).description.
 template <class Model> void findItemByDescription(QTableView *grid, const Model &model, const QString &text, int column)
 {
@@ -45,7 +50,7 @@ template <class Model> void findItemByDescription(QTableView *grid, const Model 
         return;
     for (int row = 0; row < model.rowCount(); ++row)
         if (model.item(row).description.startsWith(text, Qt::CaseInsensitive)) {
-            grid->setCurrentIndex(model.index(row, column));
+            setCurrentCellWithoutEditing(grid, model.index(row, column));
             return;
         }
 }

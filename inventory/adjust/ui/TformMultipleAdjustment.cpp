@@ -86,8 +86,10 @@ void TformMultipleAdjustment::askComment()
 {
     m_comment.clear();
     QString text;
+    // A cancelled dialog answers an empty comment, which clears the entry's comment as any
+    // other answer replaces it.
     if (!m_askComment(this, text))
-        return;
+        text.clear();
     m_comment = text;
     const int item = currentItem();
     try {
@@ -105,7 +107,7 @@ void TformMultipleAdjustment::save()
         Messages::plain(QStringLiteral("Please select an adjustment type"));
         return;
     }
-    if (!Messages::confirm(QStringLiteral(
+    if (!Messages::confirmOk(QStringLiteral(
             "Are you sure you want to adjust inventory with these values?  This will also close the current batch")))
         return;
     const QString type = m_cbType->currentText();
@@ -113,10 +115,13 @@ void TformMultipleAdjustment::save()
         = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."), [&](const BatchRowsProgress &progress) {
               m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(), progress);
           });
-    reloadItems();
     // A failure applied nothing: every row stays open in this batch for the next try.
-    if (!saved)
+    if (!saved) {
+        reloadItems();
         return;
+    }
+    // After an adjustment the list shows every item until a filter is chosen again.
+    listEveryItem();
     if (m_lastResult.applied > 0)
         Messages::plain(QString::number(m_lastResult.applied) + QStringLiteral(" Inventory Items have been updated."));
     reportSkipped(m_lastResult.skipped);

@@ -27,7 +27,7 @@ public:
     // form after a "Transfer Out".
     void save() override;
     // "Comment": the comment given becomes the highlighted item's comment when it has an entry;
-    // otherwise it is dropped. A cancelled dialog changes nothing.
+    // otherwise it is dropped. A cancelled dialog gives an empty comment.
     void askComment();
 
     QComboBox *typeList() const { return m_cbType; }

@@ -122,8 +122,14 @@ void BatchWindow::buildFilters()
                 m_grid->setCurrentIndex(m_model->index(0, m_model->columnOf(batches::BatchColumn::Entry)));
         });
     if (m_ckbInactive)
-        connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { reloadItems(); });
-    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { reloadItems(); });
+        connect(m_ckbInactive, &QCheckBox::toggled, this, [this] {
+            m_everyItem = false;
+            reloadItems();
+        });
+    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] {
+        m_everyItem = false;
+        reloadItems();
+    });
     connect(m_findBox, &QLineEdit::textEdited, this, &BatchWindow::findItem);
 }
 
@@ -204,8 +210,9 @@ void BatchWindow::reloadItems()
 {
     const int item = currentItem();
     batches::BatchItemFilter filter;
-    filter.category = m_cbInventoryCategory->currentText();
-    if (!m_setup.inactiveBox)
+    if (!m_everyItem)
+        filter.category = m_cbInventoryCategory->currentText();
+    if (!m_setup.inactiveBox || m_everyItem)
         filter.activity = batches::BatchItemFilter::Activity::All;
     else if (m_ckbInactive->isChecked())
         filter.activity = batches::BatchItemFilter::Activity::Inactive;
@@ -218,6 +225,12 @@ void BatchWindow::reloadItems()
         showError(e.message());
     }
     selectItem(item);
+}
+
+void BatchWindow::listEveryItem()
+{
+    m_everyItem = true;
+    reloadItems();
 }
 
 void BatchWindow::findItem(const QString &text)

@@ -77,6 +77,10 @@ public:
     void editItem();
     // Reads the items and the batch's rows again, standing on the same item.
     void reloadItems();
+    // Lists every item, active or not, of every category, whatever the category list and "Show
+    // Inactive" show, until the user changes either of them (after a save that applied the
+    // batch). The list reads again.
+    void listEveryItem();
     // Moves on to the next editable cell and starts typing there (Enter in an entry cell).
     void editNext();
 
@@ -124,6 +128,7 @@ private:
     batches::StagingBatch m_batch;
     batches::BatchItemsModel *m_model;
     ItemEntryLauncher m_itemEntry;
+    bool m_everyItem = false; // listEveryItem() until a filter control changes
 
     QGridLayout *m_filters = nullptr;
     QHBoxLayout *m_buttons = nullptr;

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -97,10 +98,17 @@ TChildForm *TformCenterInventory::CreateMainChild()
         list, allowed(permission::InventoryItems), actNewRecord, actCopyRecord, actEditRecord, actDeleteRecord);
 }
 
+// The item handed over (a Home page link) is the one the list stands on: when the list's Find
+// filter leaves it out, the filter is cleared so that it shows.
 void TformCenterInventory::HandPendingFind(const QString &findValue, const QString &)
 {
-    if (m_mainListForm)
+    if (!m_mainListForm)
+        return;
+    m_mainListForm->RunQuery(findValue);
+    if (m_mainListForm->KeyValue() != findValue && !m_mainListForm->edFind->text().isEmpty()) {
+        m_mainListForm->edFind->clear();
         m_mainListForm->RunQuery(findValue);
+    }
 }
 
 void TformCenterInventory::ShowCurrentChild(QObject *sender)
@@ -108,9 +116,13 @@ void TformCenterInventory::ShowCurrentChild(QObject *sender)
     // A list made by this show computed the details with its first query; one shown again
     // reads them anew, since other windows may have moved stock meanwhile.
     const bool shownBefore = !m_mainListForm.isNull();
+    const bool finding = HasPendingFind();
     TCustomCenter::ShowCurrentChild(sender);
     if (shownBefore && m_mainListForm)
         m_mainListForm->RefreshItemDetails();
+    // The item handed over is in sight once the list has its size.
+    if (finding && m_mainListForm)
+        m_mainListForm->gridList->scrollTo(m_mainListForm->gridList->currentIndex());
 }
 
 void TformCenterInventory::updateActions()

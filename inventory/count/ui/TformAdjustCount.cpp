@@ -293,7 +293,7 @@ bool TformAdjustCount::stageEntry(int row, const QString &text)
 
 void TformAdjustCount::saveCount()
 {
-    if (!Messages::confirm(SaveQuestion))
+    if (!Messages::confirmOk(SaveQuestion))
         return;
     count::OnHandCount::SaveResult result;
     const bool saved = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."),

@@ -60,7 +60,9 @@ void PurchaseOrderLineDelegate::setModelData(QWidget *editor, QAbstractItemModel
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        celleditor::commitNumber(edit, model, index, index.column() == PurchaseOrderLinesModel::CostColumn);
+        celleditor::commitNumber(edit, model, index, index.column() == PurchaseOrderLinesModel::CostColumn,
+            index.column() == PurchaseOrderLinesModel::QuantityColumn ? QStringLiteral("Quantity")
+                                                                      : QStringLiteral("Cost"));
         return;
     }
     MarkedCellDelegate::setModelData(editor, model, index);

@@ -56,7 +56,9 @@ void ReceiveLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        celleditor::commitNumber(edit, model, index, false);
+        celleditor::commitNumber(edit, model, index, false,
+            index.column() == ReceiveLinesModel::QuantityReceivedColumn ? QStringLiteral("Quantity")
+                                                                        : QStringLiteral("Cost"));
         return;
     }
     CheckClickDelegate::setModelData(editor, model, index);

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/TwoColumnDropDown.h"
@@ -466,7 +467,7 @@ void TformPurchaseOrderEntry::removeItem()
         Messages::plain(pomessages::receivedLineNotRemoved());
         return;
     }
-    if (!Messages::confirm(pomessages::removeLineQuestion()))
+    if (!Messages::confirmOk(pomessages::removeLineQuestion()))
         return;
     const int column = std::max(0, m_gridItems->currentIndex().column());
     selectLine(m_lines->removeLine(row), column);
@@ -520,10 +521,7 @@ void TformPurchaseOrderEntry::editInventoryItem()
         Messages::error(e.message());
         return;
     }
-    const PurchaseItem *item = m_lines->item(number);
-    if (item && m_lines->itemPassesFilter(*item)) {
-        if (number != remembered)
-            m_lines->applyItem(row, number);
+    if (m_lines->takeSearchedItem(row, number)) {
         selectLine(row, PurchaseOrderLinesModel::QuantityColumn);
         return;
     }
@@ -536,7 +534,8 @@ void TformPurchaseOrderEntry::editInventoryItem()
 
 bool TformPurchaseOrderEntry::save()
 {
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const QString problem = validatePurchaseOrder(
         m_lucVendor->currentText(), m_lines->lines(), [this](qint64 item) { return m_lines->item(item); },
         [] { return Messages::confirm(pomessages::belowMinimumQuestion()); });
@@ -600,7 +599,7 @@ void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, 
             Messages::plain(pomessages::receivedNotDeleted());
             return;
         case PurchaseOrderRoute::ConfirmDelete:
-            if (!Messages::confirm(pomessages::confirmDelete()))
+            if (!Messages::confirmOk(pomessages::confirmDelete()))
                 return;
             switch (data.remove(number)) {
             case PurchaseOrderData::RemoveResult::Removed:

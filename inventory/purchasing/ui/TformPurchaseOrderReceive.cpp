@@ -3,6 +3,7 @@
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
+#include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/WaitCursor.h"
@@ -355,7 +356,8 @@ bool TformPurchaseOrderReceive::hold()
         reject();
         return true;
     }
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());
@@ -390,15 +392,16 @@ bool TformPurchaseOrderReceive::saveAndReceive()
 {
     if (m_viewMode)
         return false;
-    grid::commitOpenEditor(m_gridItems);
+    if (!celleditor::commitOpenNumber(m_gridItems))
+        return false;
     const PurchaseOrder order = currentOrder();
     if (!order.dateReceived.isValid()) {
         Messages::error(blankDateMessage());
         return false;
     }
     if (m_context.optionBoolean(QStringLiteral("Save and Issue"))
-        && !Messages::confirm(QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
-                                             "Warning: This will prevent you from editing items marked Received.")))
+        && !Messages::confirmOk(QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
+                                               "Warning: This will prevent you from editing items marked Received.")))
         return false;
     ReceiptRun run;
     try {

@@ -10,6 +10,7 @@
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
+#include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/CheckClickDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -48,8 +49,9 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        celleditor::commitNumber(
-            static_cast<QLineEdit *>(editor), model, index, index.column() == ShoppingListModel::CostColumn);
+        const bool cost = index.column() == ShoppingListModel::CostColumn;
+        celleditor::commitNumber(static_cast<QLineEdit *>(editor), model, index, cost,
+            cost ? QStringLiteral("Cost") : QStringLiteral("Quantity"));
     }
 
 protected:
@@ -278,7 +280,8 @@ void TformShoppingList::editInventory()
 
 bool TformShoppingList::createPurchaseOrders()
 {
-    grid::commitOpenEditor(m_grid);
+    if (!celleditor::commitOpenNumber(m_grid))
+        return false;
     // Orders are made here as in every other place: only by who may make them.
     if (permission::refuseUnless(allowed(permission::PurchaseOrders)))
         return false;
@@ -289,6 +292,9 @@ bool TformShoppingList::createPurchaseOrders()
         WaitCursor wait;
         m_createdOrders = ShoppingListData(m_context.database)
                               .createPurchaseOrders(m_model->rowsForOrders(), options, m_context.now());
+    } catch (const PurchaseOrderRuleError &e) {
+        Messages::error(e.message());
+        return false;
     } catch (const db::DbError &e) {
         Messages::error(e.message());
         return false;

@@ -109,13 +109,13 @@ bool TformManualReceive::save()
     }
     const double units = receipts::ReceiptUnits(m_item.units, input.measurement, *typed::parseNumber(input.quantity));
     const Money cost = *typed::parseMoney(input.cost);
-    const QString refused = receipts::ReceiptAmountProblem(units, cost);
-    if (!refused.isEmpty()) {
-        Messages::plain(refused);
+    try {
+        return saveAndClose(
+            [&] { receipts::SaveReceipt(database(), m_item, units, cost, m_dtcDateReceived->date(), clock()); });
+    } catch (const receipts::ReceiptRuleError &e) {
+        Messages::plain(e.message());
         return false;
     }
-    return saveAndClose(
-        [&] { receipts::SaveReceipt(database(), m_item, units, cost, m_dtcDateReceived->date(), clock()); });
 }
 
 void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey)

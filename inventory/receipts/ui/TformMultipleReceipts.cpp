@@ -52,7 +52,7 @@ TformMultipleReceipts::TformMultipleReceipts(InventoryItemEntryContext context, 
 
 void TformMultipleReceipts::save()
 {
-    if (!Messages::confirm(QStringLiteral("Are you sure you want to enter these purchases?")))
+    if (!Messages::confirmOk(QStringLiteral("Are you sure you want to enter these purchases?")))
         return;
     const bool saved
         = saveBatchWithProgress(this, QStringLiteral("Receiving Inventory..."), [&](const BatchRowsProgress &progress) {
@@ -73,7 +73,8 @@ void TformMultipleReceipts::save()
         Messages::error(lines.join(QLatin1Char('\n')));
         return;
     }
-    reloadItems();
+    // After receiving the list shows every item until a filter is chosen again.
+    listEveryItem();
     if (model()->rowCount() > 0)
         grid()->setCurrentIndex(model()->index(0, model()->columnOf(batches::BatchColumn::Entry)));
     Messages::plain(QString::number(m_lastResult.received) + QStringLiteral(" Inventory Items have been updated."));

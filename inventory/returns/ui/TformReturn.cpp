@@ -145,8 +145,9 @@ void TformReturn::showReturnCost()
     const std::optional<double> quantity = typed::parseNumber(m_edQuantity->text());
     if (!receipt || !quantity)
         return;
-    const Money cost = receipt->costOf(receipt->unitsFor(std::max(0.0, *quantity), m_item.factor));
-    m_lbCost->setText(QStringLiteral("$") + QLocale().toString(cost.roundedToCents().toDouble(), 'f', 2));
+    const Money cost = receipt->previewCost(*quantity);
+    const QString digits = QLocale().toString(std::abs(cost.toDouble()), 'f', 2);
+    m_lbCost->setText((cost < Money() ? QStringLiteral("-$") : QStringLiteral("$")) + digits);
 }
 
 bool TformReturn::returnStock()

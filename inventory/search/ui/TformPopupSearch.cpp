@@ -17,25 +17,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-namespace {
-
-// An entry window that fails is reported, not passed over: the user learns why nothing was
-// chosen, and the search goes on.
-template <typename Run> bool runEntry(Run run)
-{
-    try {
-        run();
-        return true;
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
-    }
-    return false;
-}
-
-} // namespace
-
 PopupSearchContext PopupSearchContext::standard()
 {
     PopupSearchContext context;
@@ -222,6 +203,31 @@ void TformPopupSearch::editRecord()
     }
     m_selectPressed = true;
     accept();
+}
+
+// The search steps aside while the entry window runs and comes back before it closes or goes on;
+// only the widget is hidden, so the search's own modal run goes on. An entry window that fails
+// is reported, not passed over: the user learns why nothing was chosen, and the search goes on.
+bool TformPopupSearch::runEntry(const std::function<void()> &run)
+{
+    const bool shown = isVisible();
+    if (shown)
+        QWidget::setVisible(false);
+    bool failed = true;
+    QString failure;
+    try {
+        run();
+        failed = false;
+    } catch (const db::DbError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (shown)
+        QWidget::setVisible(true);
+    if (failed)
+        Messages::error(failure);
+    return !failed;
 }
 
 void TformPopupSearch::customizeView()

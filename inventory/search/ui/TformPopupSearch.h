@@ -76,6 +76,8 @@ private:
     // The caller's key from the list's own key (an item number in product-code mode).
     QString passBackFromItemNumber(const QString &number) const;
     bool allowed(int operation) const;
+    // Runs an entry window with the search out of sight; false when the entry failed.
+    bool runEntry(const std::function<void()> &run);
 
     PopupSearchContext m_context;
     PopupSearchMode m_mode;

@@ -128,6 +128,38 @@ TEST(TypedValues, AmountsAreReadFromTheirDigitsWithinMoneysRange)
     expectReadings(cases, typed::parseMoney);
 }
 
+// A grid cell of quantities or costs: blank is 0, and what is refused says why, naming the cell.
+TEST(TypedValues, CellNumbersAreZeroOrMoreAndARefusalSaysWhy)
+{
+    const struct
+    {
+        QLocale locale;
+        const char *text;
+        bool money;
+        std::optional<double> value;
+        const char *refusal;
+    } cases[] = {
+        { English, "4", false, 4.0, "" },
+        { German, "4,5", false, 4.5, "" },
+        { English, "  ", false, 0.0, "" },
+        { English, "0", true, 0.0, "" },
+        { English, "12.50", true, 12.5, "" },
+        { English, "four", false, std::nullopt, "Quantity must be a number." },
+        { English, "1+2", false, std::nullopt, "Quantity must be a number." },
+        { English, "-5", false, std::nullopt, "Quantity can not be negative." },
+        { English, "-0.01", true, std::nullopt, "Cost can not be negative." },
+        { English, "$5", true, std::nullopt, "Cost must be a number." },
+        { English, "1e15", true, std::nullopt, "Cost must be a number." },
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const QString what = c.money ? QStringLiteral("Cost") : QStringLiteral("Quantity");
+        QString refusal = QStringLiteral("stale");
+        EXPECT_EQ(typed::parseCellNumber(text, c.money, what, &refusal, c.locale), c.value) << name(c.locale, text);
+        EXPECT_EQ(refusal, QString::fromLatin1(c.refusal)) << name(c.locale, text);
+    }
+}
+
 // What a box shows reads back as the same number, in every locale.
 TEST(TypedValues, WhatIsShownReadsBackTheSame)
 {

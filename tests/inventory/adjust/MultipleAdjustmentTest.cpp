@@ -1,6 +1,9 @@
+#include "inventory/adjust/MultipleAdjustment.h"
+
 #include "app/data/ProgramOptions.h"
 #include "inventory/adjust/TransferPrint.h"
 #include "inventory/adjust/ui/TformMultipleAdjustment.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
@@ -165,7 +168,7 @@ TEST_P(MultipleAdjustment, ACommentGoesOnlyToAnItemWithAnEntry)
     QString answer;
     bool saved = true;
     form->setCommentAsker([&](QWidget *, QString &text) {
-        text = saved ? answer : QString();
+        text = saved ? answer : QStringLiteral("typed, then cancelled");
         return saved;
     });
     auto comment = [&] {
@@ -181,9 +184,9 @@ TEST_P(MultipleAdjustment, ACommentGoesOnlyToAnItemWithAnEntry)
     answer = QStringLiteral("dropped on the floor");
     form->askComment();
     EXPECT_EQ(comment(), answer);
-    saved = false; // a cancelled dialog changes nothing
+    saved = false; // a cancelled dialog gives an empty comment, which the entry takes
     form->askComment();
-    EXPECT_EQ(comment(), QStringLiteral("dropped on the floor"));
+    EXPECT_EQ(comment(), QString());
     saved = true;
     answer = QStringLiteral("burnt");
     form->askComment();
@@ -219,13 +222,13 @@ TEST_P(MultipleAdjustment, AdjustTakesEachEntryAwayAsTheChosenTypeOnTheChosenDay
     chooseType(*form, QStringLiteral("Waste"));
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, false);
+        script.expectOkCancel(AdjustQuestion, false);
         form->save();
     }
     EXPECT_EQ(onHand(flour), 10);
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("2 Inventory Items have been updated."));
         form->save();
     }
@@ -267,7 +270,7 @@ TEST_P(MultipleAdjustment, ATransferStoresItsCostAndPrintsTheBatchWhenAReportIsC
         chooseType(*form, QStringLiteral("Transfer Out"));
         {
             MessageScript script;
-            script.expectConfirm(AdjustQuestion, true);
+            script.expectOkCancel(AdjustQuestion, true);
             script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
             form->save();
         }
@@ -310,7 +313,7 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     chooseType(*form, QStringLiteral("Transfer Out"));
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
         form->save();
@@ -337,13 +340,49 @@ TEST_P(MultipleAdjustment, EntriesAboveTheStockAreMarkedListedAndKeptOutOfTheTra
     prints.clear();
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nFlour: 6 Lb entered, 5 Lb on hand"));
         form->save();
     }
     EXPECT_TRUE(prints.isEmpty());
     EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("6"));
     EXPECT_EQ(invariants().toStdString(), "");
+}
+
+TEST_P(MultipleAdjustment, AfterAdjustingTheListShowsEveryItemUntilAFilterIsChosenAgain)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 10);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 10);
+    const qint64 salt = stockedItem(QStringLiteral("Salt"), 10);
+    addCategory(QStringLiteral("Dry"));
+    addCategory(QStringLiteral("Frozen"));
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Category" = 'Dry' WHERE "Number" = ?)"), { flour });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Category" = 'Frozen' WHERE "Number" = ?)"), { rice });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, salt });
+    auto form = openWindow();
+    auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < form->model()->rowCount(); ++row)
+            names << form->model()->item(row).description;
+        return names;
+    };
+    const int dry = form->categoryList()->findText(QStringLiteral("Dry"));
+    form->categoryList()->setCurrentIndex(dry);
+    emit form->categoryList()->activated(dry);
+    ASSERT_EQ(listed(), (QStringList { "Flour" }));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("2")));
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        MessageScript script;
+        script.expectOkCancel(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+        form->save();
+    }
+    EXPECT_EQ(listed(), (QStringList { "Flour", "Rice", "Salt" }));
+    // The controls still show their choice; choosing again filters again.
+    EXPECT_EQ(form->categoryList()->currentText(), QStringLiteral("Dry"));
+    emit form->categoryList()->activated(dry);
+    EXPECT_EQ(listed(), (QStringList { "Flour" }));
 }
 
 // An adjustment is one unit of work: when the database refuses one item's movement, in the
@@ -382,7 +421,7 @@ TEST_P(MultipleAdjustment, AnAdjustmentThatFailsChangesNothingAndCanBeTriedAgain
 
     {
         MessageScript script;
-        script.expectConfirm(AdjustQuestion, true);
+        script.expectOkCancel(AdjustQuestion, true);
         script.expectPlain(QStringLiteral("3 Inventory Items have been updated."));
         script.expectPlain(SkippedHeading + QStringLiteral("\n\nSaffron: 2 Lb entered, 1 Lb on hand"));
         form->save();
@@ -395,6 +434,56 @@ TEST_P(MultipleAdjustment, AnAdjustmentThatFailsChangesNothingAndCanBeTriedAgain
     }
     EXPECT_EQ(onHand(scarce), 1);
     EXPECT_EQ(invariants().toStdString(), "");
+}
+
+// The entries left open (more than the stock) move on to the next batch in the adjustment's own
+// transaction: when that step fails, nothing was adjusted and the user is told only the error,
+// never an error about an adjustment that is in fact stored.
+TEST_P(MultipleAdjustment, AFailureCarryingTheEntriesLeftOpenStoresNothing)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 5);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 10);
+    if (engine() == db::Engine::Sqlite) {
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail carry" BEFORE UPDATE OF "Batch Number" ON )"
+                               R"("InventoryTransactions" BEGIN SELECT RAISE(ABORT, 'injected fault'); END)"));
+    } else {
+        db.exec(QStringLiteral(R"(CREATE FUNCTION "fail carry"() RETURNS trigger LANGUAGE plpgsql AS )"
+                               R"('BEGIN RAISE EXCEPTION ''injected fault''; END')"));
+        db.exec(QStringLiteral(R"(CREATE TRIGGER "fail carry" BEFORE UPDATE OF "Batch Number" ON )"
+                               R"("InventoryTransactions" FOR EACH ROW EXECUTE FUNCTION "fail carry"())"));
+    }
+
+    batches::StagingBatch batch(db, batches::BatchType::Adjustment, testsupport::fixedClock());
+    batch.stage(int(flour), 6, QStringLiteral("6"));
+    batch.stage(int(rice), 2, QStringLiteral("2"));
+    const int staged = batch.number();
+    const QString before = sampletest::inventoryDigest(db);
+    EXPECT_THROW(adjust::MultipleAdjustment(db, testsupport::fixedClock())
+                     .adjust(batch, QStringLiteral("Waste"), QDate(2026, 3, 10)),
+        db::DbError);
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(batch.number(), staged);
+    EXPECT_EQ(batch.openRows().keys(), (QList<int> { int(flour), int(rice) }));
+
+    // The window shows the error alone and keeps both entries for the next try.
+    std::unique_ptr<TformMultipleAdjustment> form;
+    {
+        MessageScript script;
+        script.expectConfirm(
+            QStringLiteral("Inventory has found an open adjustment batch, would you like to load it?"), true);
+        form = openWindow();
+    }
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        testsupport::MessageRecorder boxes;
+        form->save();
+        ASSERT_EQ(boxes.kinds(), (QList<Messages::Kind> { Messages::Kind::OkCancel, Messages::Kind::Error }));
+        EXPECT_TRUE(boxes.boxes()[1].second.contains(QStringLiteral("injected fault")));
+    }
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    EXPECT_EQ(onHand(rice), 10);
+    EXPECT_EQ(form->model()->entry(int(flour)), QStringLiteral("6"));
+    EXPECT_EQ(form->model()->entry(int(rice)), QStringLiteral("2"));
 }
 
 // Two workstations adjust the same item at the same moment, each by more than half its stock:

@@ -86,8 +86,8 @@ TEST_P(StockWindowsSmoke, CountingAndAdjustingTheSampleStockKeepsEveryLayerRight
     }
     {
         testsupport::MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to adjust inventory with these values?  This will "
-                                            "also close the current batch"),
+        script.expectOkCancel(QStringLiteral("Are you sure you want to adjust inventory with these values?  This will "
+                                             "also close the current batch"),
             true);
         script.expectPlain(QString::number(differing) + QStringLiteral(" Inventory Items have been updated."));
         form.saveCount();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -199,6 +200,39 @@ TEST_P(InventoryCenter, AFindPassedBeforeTheFirstShowHighlightsTheItem)
     EXPECT_EQ(list().KeyValue(), QString::number(sugar));
     EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Sugar"));
     EXPECT_FALSE(center->HasPendingFind());
+}
+
+// A Home page link: the list stands on the item and shows it, also when the list's Find filter
+// left it out, which is then cleared.
+TEST_P(InventoryCenter, AFindHandedOverShowsTheItemSelectedAndInSight)
+{
+    for (int i = 0; i < 60; ++i)
+        addCountedItem(QStringLiteral("Cod Fillet %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Case"));
+    const qint64 strawberries = addCountedItem(QStringLiteral("Strawberries"), QStringLiteral("Case"));
+    const qint64 cod = addCountedItem(QStringLiteral("Cod Fillet 99"), QStringLiteral("Case"));
+    panel->show();
+    makeCenter();
+    list().PassFindInfo(QStringLiteral("Cod"), QStringLiteral("Description"), true);
+    list().RunQuery(QString());
+    ASSERT_EQ(list().lbDescription->text(), QStringLiteral("Cod Fillet 00"));
+
+    auto follow = [&](qint64 item) {
+        // The link is clicked on the Home page, while the list is out of sight.
+        list().hide();
+        center->PassFindInfomation(QString::number(item), QStringLiteral("Number"));
+        center->ShowCurrentChild(nullptr);
+        EXPECT_EQ(list().KeyValue(), QString::number(item));
+        const QRect cell = list().gridList->visualRect(list().gridList->currentIndex());
+        EXPECT_TRUE(list().gridList->viewport()->rect().contains(cell.center())) << item;
+    };
+    // Among the filtered rows: the filter stays.
+    follow(cod);
+    EXPECT_EQ(list().edFind->text(), QStringLiteral("Cod"));
+    // Left out by the filter: the filter goes.
+    follow(strawberries);
+    EXPECT_EQ(list().lbDescription->text(), QStringLiteral("Strawberries"));
+    EXPECT_TRUE(list().edFind->text().isEmpty());
+    EXPECT_GT(list().queryList->rowCount(), 60);
 }
 
 TEST_P(InventoryCenter, WithoutAHighlightedItemTheItemActionsAreDisabled)

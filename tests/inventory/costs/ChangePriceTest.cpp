@@ -127,6 +127,27 @@ TEST_P(ChangePrice, ACostForAnItemDeletedMeanwhileIsRefusedAndNotShown)
     EXPECT_EQ(form->model()->item(row).caseCost, Money::fromCents(2400));
 }
 
+TEST_P(ChangePrice, TheFindBoxKeepsTheKeyboardWhileItFindsTheItem)
+{
+    const qint64 bbq = addCountedItem(QStringLiteral("BBQ Sauce"), QStringLiteral("Lb"), 6, 2, QStringLiteral("ACME"));
+    const qint64 bay = addCountedItem(QStringLiteral("Bay Leaves"), QStringLiteral("Lb"), 6, 2, QStringLiteral("ACME"));
+    const Money bbqCost = caseCost(bbq);
+    auto form = openWindow();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->findBox()->setFocus();
+    // Each key goes where the keyboard is, as the user's typing does.
+    for (const QChar key : QStringLiteral("Bay L"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    EXPECT_EQ(form->findBox()->text(), QStringLiteral("Bay L"));
+    EXPECT_EQ(QApplication::focusWidget(), form->findBox());
+    const QModelIndex current = form->grid()->currentIndex();
+    EXPECT_EQ(form->model()->item(current.row()).number, int(bay));
+    EXPECT_EQ(form->grid()->indexWidget(current), nullptr);
+    form->reject();
+    EXPECT_EQ(caseCost(bbq), bbqCost);
+}
+
 TEST_P(ChangePrice, NewAndEditOpenTheItemEntryWithItsPermission)
 {
     auto form = openWindow();

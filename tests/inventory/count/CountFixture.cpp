@@ -58,7 +58,7 @@ bool CountTest::type(TformAdjustCount &form, qint64 item, const QString &text)
 void CountTest::saveCount(TformAdjustCount &form, int applied)
 {
     testsupport::MessageScript script;
-    script.expectConfirm(SaveQuestion, true);
+    script.expectOkCancel(SaveQuestion, true);
     script.expectPlain(QString::number(applied) + QStringLiteral(" Inventory Items have been updated."));
     form.saveCount();
 }

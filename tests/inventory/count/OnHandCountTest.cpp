@@ -176,6 +176,29 @@ TEST_P(OnHandCount, TypingInTheGridStagesTheEntryAlsoWhenTheWindowClosesOnIt)
     EXPECT_EQ(rows[1].countString, QStringLiteral("28"));
 }
 
+TEST_P(OnHandCount, TheFindBoxKeepsTheKeyboardWhileItFindsTheItem)
+{
+    stockedItem(QStringLiteral("BBQ Sauce"), 12);
+    const qint64 canola = stockedItem(QStringLiteral("Oil, Canola Fryer"), 30);
+    const qint64 olive = stockedItem(QStringLiteral("Oil, Olive"), 30);
+    auto form = openCount();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->findBox()->setFocus();
+    // Each key goes where the keyboard is, as the user's typing does.
+    for (const QChar key : QStringLiteral("Oil, Olive"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+    EXPECT_EQ(form->findBox()->text(), QStringLiteral("Oil, Olive"));
+    EXPECT_EQ(QApplication::focusWidget(), form->findBox());
+    const QModelIndex current = form->grid()->currentIndex();
+    EXPECT_EQ(form->model()->item(current.row()).number, int(olive));
+    EXPECT_EQ(current.column(), int(count::CountItemsModel::EntryColumn));
+    EXPECT_EQ(form->grid()->indexWidget(current), nullptr);
+    form->reject();
+    EXPECT_TRUE(form->model()->entry(int(canola)).isEmpty());
+    EXPECT_TRUE(stagingRows().isEmpty());
+}
+
 TEST_P(OnHandCount, AnOpenBatchIsOfferedAgainAndDiscardedOnNo)
 {
     const qint64 flour = stockedItem(QStringLiteral("Flour"), 30);

@@ -10,10 +10,13 @@
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
 
 using namespace potest;
 
@@ -228,6 +231,75 @@ TEST_P(PurchaseOrderEntry, SavingAnOrderClearsItsFeeAndDatesWhatIsStillToCome)
     EXPECT_EQ(lines[2].position, 1200);
 }
 
+TEST_P(PurchaseOrderEntry, QuantitiesAndCostsBelowZeroOrNotNumbersAreRefusedWithAMessage)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = orderWith({ item }, 2);
+    // A line stored below zero before it was refused is named when the order is saved.
+    db.exec(
+        QStringLiteral(R"(UPDATE "PurchaseOrderItems" SET "Quantity Ordered" = -4 WHERE "Purchase Order Number" = ?)"),
+        { order });
+    const QString before = sampletest::inventoryDigest(db);
+    TformPurchaseOrderEntry form(purchasingContext());
+    ASSERT_TRUE(form.openEdit(order));
+    {
+        testsupport::MessageScript script;
+        script.expectError(QStringLiteral("Line 1, product code FL-1: Quantity can not be negative."));
+        EXPECT_FALSE(form.save());
+    }
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+
+    PurchaseOrderLinesModel *lines = form.linesModel();
+    QAbstractItemDelegate *delegate = form.grid()->itemDelegate();
+    struct Case
+    {
+        int column;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        { PurchaseOrderLinesModel::QuantityColumn, "3", "" },
+        { PurchaseOrderLinesModel::QuantityColumn, "three", "Quantity must be a number." },
+        { PurchaseOrderLinesModel::QuantityColumn, "-5", "Quantity can not be negative." },
+        { PurchaseOrderLinesModel::CostColumn, "cheap", "Cost must be a number." },
+        { PurchaseOrderLinesModel::CostColumn, "-30", "Cost can not be negative." },
+        { PurchaseOrderLinesModel::ReceivedCostColumn, "-7.5", "Cost can not be negative." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QModelIndex cell = lines->index(0, c.column);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(form.grid(), QStyleOptionViewItem(), cell));
+        auto *box = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(box, nullptr);
+        box->setText(QString::fromLatin1(c.typed));
+        testsupport::MessageScript script;
+        if (*c.message != 0)
+            script.expectError(QString::fromLatin1(c.message));
+        delegate->setModelData(box, lines, cell);
+    }
+    EXPECT_EQ(lines->line(0).quantityOrdered, 3);
+    EXPECT_EQ(lines->line(0).orderCost, Money::fromCents(3000));
+    EXPECT_EQ(form.orderTotalText(), QStringLiteral("$90.00"));
+
+    // Saving with a refused text still in the cell stops, so the user can correct it.
+    form.show();
+    const QModelIndex quantity = lines->index(0, PurchaseOrderLinesModel::QuantityColumn);
+    form.grid()->setCurrentIndex(quantity);
+    form.grid()->edit(quantity);
+    auto *open = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+    ASSERT_NE(open, nullptr);
+    open->setText(QStringLiteral("three"));
+    {
+        testsupport::MessageScript script;
+        script.expectError(QStringLiteral("Quantity must be a number."));
+        EXPECT_FALSE(form.save());
+    }
+    EXPECT_FALSE(form.savePressed());
+    EXPECT_EQ(sampletest::inventoryDigest(db), before);
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(data().lines(order)[0].quantityOrdered, 3);
+}
+
 TEST_P(PurchaseOrderEntry, RemoveItemKeepsAReceivedLine)
 {
     const qint64 item = rows->addItem();
@@ -246,14 +318,14 @@ TEST_P(PurchaseOrderEntry, RemoveItemKeepsAReceivedLine)
     form.grid()->setCurrentIndex(form.linesModel()->index(1, 1));
     {
         testsupport::MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Purchase Order?"), false);
         form.removeItem();
     }
     EXPECT_EQ(form.linesModel()->lineCount(), 3);
     {
         testsupport::MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Purchase Order?"), true);
         form.removeItem();
     }
@@ -306,6 +378,33 @@ TEST_P(PurchaseOrderEntry, TheItemSearchKeepsTheLinesItemWhenItsChoiceIsNotTheVe
     chosen = butter;
     form.editInventoryItem();
     EXPECT_EQ(form.linesModel()->line(0).item, butter);
+}
+
+TEST_P(PurchaseOrderEntry, TheItemSearchRefillsTheLineAlsoWhenItHandsBackTheLinesOwnItem)
+{
+    ItemSpec spec;
+    spec.description = QStringLiteral("Sugar");
+    spec.parValue = 5;
+    const qint64 sugar = rows->addItem(spec);
+    const qint64 order = orderWith({ sugar }, 2);
+    // The item is edited in the search: a new case cost and a product code of its own.
+    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
+        db.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = 36, "Product Code" = 'SU-2' WHERE "Number" = ?)"),
+            { sugar });
+        return QString::number(sugar);
+    });
+    TformPurchaseOrderEntry form(purchasingContext());
+    ASSERT_TRUE(form.openEdit(order));
+    form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
+    form.editInventoryItem();
+    const PurchaseOrderLine &line = form.linesModel()->line(0);
+    EXPECT_EQ(line.item, sugar);
+    EXPECT_EQ(line.orderCost, Money::fromCents(3600));
+    EXPECT_EQ(line.receivedCost, 36);
+    EXPECT_EQ(line.productCode, QStringLiteral("SU-2"));
+    EXPECT_EQ(line.quantityOrdered, 5);
+    EXPECT_EQ(form.orderTotalText(), QStringLiteral("$180.00"));
 }
 
 TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
@@ -364,12 +463,12 @@ TEST_P(PurchaseOrderEntry, AnOrderIsDeletedOnlyWhenNothingOfItWasReceived)
     script.expectPlain(
         QStringLiteral("This Purchase Order contains one or more received items and can not be deleted."));
     EditPurchaseOrder(nullptr, QString::number(partly), QString(), true, newKey);
-    script.expectConfirm(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
+    script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
     EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QString());
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 3);
 
-    script.expectConfirm(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
+    script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
     EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 2);

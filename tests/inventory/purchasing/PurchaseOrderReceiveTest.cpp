@@ -121,10 +121,10 @@ TEST_P(PurchaseOrderReceive, ReceivingAsksFirstWhenTheOptionSaysSoAndNeedsADate)
     form.receivedPicker()->setValue(today());
     const QString question = QStringLiteral("Are you sure you want to receive stock and save this Purchase Order?\n"
                                             "Warning: This will prevent you from editing items marked Received.");
-    script.expectConfirm(question, false);
+    script.expectOkCancel(question, false);
     EXPECT_FALSE(form.saveAndReceive());
     EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 0);
-    script.expectConfirm(question, true);
+    script.expectOkCancel(question, true);
     EXPECT_TRUE(form.saveAndReceive());
     EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 2);
     EXPECT_EQ(PurchaseOrderData(db).find(order)->dateReceived, today());
@@ -213,7 +213,7 @@ TEST_P(PurchaseOrderReceive, TheUnitDialogOffersTheItemsUnitsAndAcceptsOnlyANumb
 }
 
 // The grid's number cells: a typed number goes in, a blank box is 0, and a text that is no number
-// leaves the cell as it was.
+// or a number below zero is refused with a message and leaves the cell as it was.
 TEST_P(PurchaseOrderReceive, TheGridsNumberCellsTakeWhatIsTyped)
 {
     TformPurchaseOrderReceive form(purchasingContext());
@@ -226,13 +226,16 @@ TEST_P(PurchaseOrderReceive, TheGridsNumberCellsTakeWhatIsTyped)
         const char *editorName;
         const char *typed;
         double stored;
+        const char *message;
     };
     const Case cases[] = {
-        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "3.5", 3.5 },
-        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "abc", 3.5 },
-        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", " ", 0 },
-        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12.25", 12.25 },
-        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12,x", 12.25 },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "3.5", 3.5, "" },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "abc", 3.5, "Quantity must be a number." },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", "-5", 3.5, "Quantity can not be negative." },
+        { ReceiveLinesModel::QuantityReceivedColumn, "edQuantityReceived", " ", 0, "" },
+        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12.25", 12.25, "" },
+        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "12,x", 12.25, "Cost must be a number." },
+        { ReceiveLinesModel::ReceivedCostColumn, "edReceivedCost", "-7.5", 12.25, "Cost can not be negative." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -242,9 +245,13 @@ TEST_P(PurchaseOrderReceive, TheGridsNumberCellsTakeWhatIsTyped)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->objectName(), QLatin1String(c.editorName));
         box->setText(QString::fromLatin1(c.typed));
+        testsupport::MessageScript script;
+        if (*c.message != 0)
+            script.expectError(QString::fromLatin1(c.message));
         delegate->setModelData(box, lines, cell);
         EXPECT_EQ(lines->data(cell, Qt::EditRole).toDouble(), c.stored);
     }
+    EXPECT_EQ(form.receivedTotalText(), QStringLiteral("$40.00"));
 }
 
 TEST_P(PurchaseOrderReceive, AnUnknownOrderOpensNothing)

@@ -9,6 +9,7 @@
 #include "tests/inventory/sample/SampleChecks.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 using namespace potest;
 
@@ -249,6 +250,75 @@ TEST_P(PurchaseOrderReceiving, AFaultBeforeTheLayerLeavesEverythingAsItWas)
     EXPECT_EQ(sampletest::inventoryDigest(db), before);
     EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Open"));
     EXPECT_EQ(rows->caseCost(item), Money::fromCents(3000));
+}
+
+// A line of -4 cases at a negative cost would reach stock as a layer of -144 units valued above
+// zero (a negative times a negative). No writer of an order stores a quantity or cost below zero.
+TEST_P(PurchaseOrderReceiving, NoWriterStoresANegativeQuantityOrCost)
+{
+    const qint64 item = rows->addItem();
+    const qint64 order = rows->addOrder();
+    LineSpec spec;
+    spec.item = item;
+    spec.received = true;
+    rows->addLine(order, spec);
+    PurchaseOrderData data(db);
+    const QString before = sampletest::inventoryDigest(db);
+
+    struct Change
+    {
+        const char *name;
+        std::function<void(PurchaseOrder &, PurchaseOrderLine &)> apply;
+        const char *message;
+    };
+    const Change changes[] = {
+        { "received -4 cases at a cost below zero",
+            [](PurchaseOrder &, PurchaseOrderLine &l) {
+                l.quantityReceived = -4;
+                l.receivedCost = -7.5;
+            },
+            "Line 1, product code FL-1: Quantity can not be negative." },
+        { "a receive-unit cost below zero", [](PurchaseOrder &, PurchaseOrderLine &l) { l.receivedCost = -0.01; },
+            "Line 1, product code FL-1: Cost can not be negative." },
+        { "-4 cases ordered", [](PurchaseOrder &, PurchaseOrderLine &l) { l.quantityOrdered = -4; },
+            "Line 1, product code FL-1: Quantity can not be negative." },
+        { "a case price below zero",
+            [](PurchaseOrder &, PurchaseOrderLine &l) { l.orderCost = -Money::fromCents(3000); },
+            "Line 1, product code FL-1: Cost can not be negative." },
+        { "fees below zero", [](PurchaseOrder &o, PurchaseOrderLine &) { o.feeAmount = -Money::fromCents(500); },
+            "Fees can not be negative." },
+    };
+    enum class Writer { Save, Hold, Receive };
+    for (const Change &change : changes) {
+        for (const Writer writer : { Writer::Save, Writer::Hold, Writer::Receive }) {
+            // The entry always stores its orders without fees.
+            if (writer == Writer::Save && QLatin1String(change.name) == QLatin1String("fees below zero"))
+                continue;
+            SCOPED_TRACE(testing::Message() << change.name << ", writer " << int(writer));
+            PurchaseOrder header = *data.find(order);
+            QList<PurchaseOrderLine> lines = data.linesByNumber(order);
+            change.apply(header, lines[0]);
+            try {
+                switch (writer) {
+                case Writer::Save:
+                    data.save(header, lines, {}, QDateTime(today(), QTime(9, 0)));
+                    break;
+                case Writer::Hold:
+                    PurchaseOrderReceiver(db, stocktest::fixedClock()).hold(header, lines);
+                    break;
+                case Writer::Receive:
+                    PurchaseOrderReceiver(db, stocktest::fixedClock()).receive(header, lines);
+                    break;
+                }
+                ADD_FAILURE() << "stored";
+            } catch (const PurchaseOrderRuleError &e) {
+                EXPECT_EQ(e.message(), QString::fromLatin1(change.message));
+            }
+            EXPECT_EQ(sampletest::inventoryDigest(db), before);
+        }
+    }
+    EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 0);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Open"));
 }
 
 TEST_P(PurchaseOrderReceiving, HoldStoresTicksFeesAndBackOrdersWithoutReceiving)

@@ -5,6 +5,7 @@
 #include "inventory/purchasing/ShoppingList.h"
 #include "tests/support/LocaleScope.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +187,85 @@ TEST(PurchaseOrderRulesTest, ValidationNamesTheLinesBelowTheirMinimumWhenTheUser
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(validatePurchaseOrder(QStringLiteral("Sysco"), { line(1, 3, "A3") }, itemOf, answer(false)), QString());
     EXPECT_EQ(asked, 4);
+}
+
+TEST(PurchaseOrderRulesTest, ALineWithANegativeQuantityOrCostIsNamedAndRefused)
+{
+    auto sound = [](int position) {
+        PurchaseOrderLine line;
+        line.item = 7;
+        line.position = position;
+        line.productCode = QStringLiteral("FL-%1").arg(position);
+        line.status = QStringLiteral("Open");
+        line.quantityOrdered = 4;
+        line.orderCost = Money::fromCents(3000);
+        line.quantityReceived = 4;
+        line.receivedCost = 30;
+        return line;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(PurchaseOrderLine &)> change;
+        const char *problem;
+    };
+    const Case cases[] = {
+        { "sound", [](PurchaseOrderLine &) {}, "" },
+        { "nothing ordered at no cost",
+            [](PurchaseOrderLine &l) {
+                l.quantityOrdered = l.quantityReceived = l.receivedCost = 0;
+                l.orderCost = Money();
+            },
+            "" },
+        { "cases ordered below zero", [](PurchaseOrderLine &l) { l.quantityOrdered = -4; },
+            "Line 2, product code FL-2: Quantity can not be negative." },
+        { "received below zero", [](PurchaseOrderLine &l) { l.quantityReceived = -144; },
+            "Line 2, product code FL-2: Quantity can not be negative." },
+        { "a case price below zero", [](PurchaseOrderLine &l) { l.orderCost = -Money::fromCents(1); },
+            "Line 2, product code FL-2: Cost can not be negative." },
+        { "a receive-unit cost below zero", [](PurchaseOrderLine &l) { l.receivedCost = -7.5; },
+            "Line 2, product code FL-2: Cost can not be negative." },
+        { "both below zero: the quantity is named",
+            [](PurchaseOrderLine &l) {
+                l.quantityReceived = -4;
+                l.receivedCost = -7.5;
+            },
+            "Line 2, product code FL-2: Quantity can not be negative." },
+        { "a received line is never written again",
+            [](PurchaseOrderLine &l) {
+                l.status = QStringLiteral("Received");
+                l.quantityReceived = -4;
+            },
+            "" },
+        { "a new line without an item is never written",
+            [](PurchaseOrderLine &l) {
+                l.item = 0;
+                l.quantityOrdered = -4;
+            },
+            "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseOrderLine changed = sound(2);
+        c.change(changed);
+        EXPECT_EQ(negativeLineProblem({ sound(1), changed, sound(3) }), QString::fromLatin1(c.problem));
+    }
+    // The first line that fails is named.
+    PurchaseOrderLine third = sound(3);
+    third.orderCost = -Money::fromCents(500);
+    PurchaseOrderLine second = sound(2);
+    second.quantityOrdered = -1;
+    EXPECT_EQ(negativeLineProblem({ sound(1), second, third }),
+        QStringLiteral("Line 2, product code FL-2: Quantity can not be negative."));
+    // The order's validation refuses it first, without asking about minimums.
+    const PurchaseItem item = flour();
+    EXPECT_EQ(validatePurchaseOrder(
+                  QString(), { second }, [&](qint64) { return &item; },
+                  [] {
+                      ADD_FAILURE() << "asked about minimums";
+                      return true;
+                  }),
+        QStringLiteral("Line 2, product code FL-2: Quantity can not be negative."));
 }
 
 TEST(PurchaseOrderRulesTest, TotalsShowAsDollarsAndCents)

@@ -5,6 +5,7 @@
 #include "inventory/purchasing/ShoppingListModel.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 
 namespace {
@@ -118,6 +119,37 @@ TEST(PurchaseOrderLinesModelTest, AChosenItemIsSuggestedAndFinishedLinesCannotCh
     }
     EXPECT_FALSE(model.setData(model.index(0, PurchaseOrderLinesModel::QuantityColumn), 5.0));
     EXPECT_FALSE(model.applyItem(0, 1));
+}
+
+TEST(PurchaseOrderLinesModelTest, AnItemHandedBackByTheSearchRefillsTheLineWhenTheFilterLetsItThrough)
+{
+    PurchaseOrderLinesModel model;
+    PurchaseItem item = flour();
+    PurchaseItem other = flour(2);
+    other.vendor = QStringLiteral("GFS");
+    model.setItems({ { 1, item }, { 2, other } });
+    model.setItemFilter(QStringLiteral("SYS"), true, true);
+    PurchaseOrderLine line = orderLine(5, 1);
+    line.orderCost = item.caseCost;
+    line.receivedCost = 30;
+    line.receivedUnit = QStringLiteral("Case");
+    model.setLines({ line });
+
+    // The line's own item, changed in the search, fills the line again.
+    item.caseCost = Money::fromCents(3600);
+    item.productCode = QStringLiteral("FL-2");
+    model.updateItem(item);
+    EXPECT_TRUE(model.takeSearchedItem(0, 1));
+    EXPECT_EQ(model.line(0).orderCost, Money::fromCents(3600));
+    EXPECT_EQ(model.line(0).receivedCost, 36);
+    EXPECT_EQ(model.line(0).productCode, QStringLiteral("FL-2"));
+    EXPECT_EQ(model.line(0).quantityOrdered, 10); // par 10, nothing in stock
+
+    // Another vendor's item is kept out, and the line stays as it is.
+    const PurchaseOrderLine before = model.line(0);
+    EXPECT_FALSE(model.takeSearchedItem(0, 2));
+    EXPECT_FALSE(model.takeSearchedItem(0, 99));
+    EXPECT_EQ(model.line(0), before);
 }
 
 TEST(PurchaseOrderLinesModelTest, TheItemListFollowsTheVendorFilter)
@@ -379,4 +411,58 @@ TEST(ShoppingListModelTest, EachSortShowsTheRowsInItsIndexOrder)
         EXPECT_EQ(selectedSum(model), Money()) << c.caption;
     }
     EXPECT_FALSE(ShoppingListTable::sortNamed(QStringLiteral("By Price")).has_value());
+}
+
+// Every grid that puts quantities and costs on an order refuses them below zero and keeps the
+// line as it was: nothing negative can reach an order's total, a layer or an item's case cost.
+TEST(PurchaseGridsTest, NoQuantityOrCostBelowZeroIsTaken)
+{
+    PurchaseOrderLine line = orderLine(5, 1);
+    line.receivedUnit = QStringLiteral("Case");
+    line.quantityReceived = 1;
+    line.receivedCost = 10;
+    struct Case
+    {
+        const char *grid;
+        int column;
+        double value;
+    };
+    const Case cases[] = {
+        { "entry", PurchaseOrderLinesModel::QuantityColumn, -4 },
+        { "entry", PurchaseOrderLinesModel::CostColumn, -30 },
+        { "entry", PurchaseOrderLinesModel::ReceivedCostColumn, -0.5 },
+        { "receiving", ReceiveLinesModel::QuantityReceivedColumn, -5 },
+        { "receiving", ReceiveLinesModel::ReceivedCostColumn, -7.5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.grid << " column " << c.column << " " << c.value);
+        std::unique_ptr<PurchaseLinesModel> model;
+        if (QLatin1String(c.grid) == QLatin1String("entry")) {
+            auto entry = std::make_unique<PurchaseOrderLinesModel>();
+            entry->setItems({ { 1, flour() } });
+            entry->setLines({ line });
+            model = std::move(entry);
+        } else {
+            auto receiving = std::make_unique<ReceiveLinesModel>();
+            receiving->setItems({ { 1, flour() } });
+            receiving->setLines({ line });
+            model = std::move(receiving);
+        }
+        EXPECT_FALSE(model->setData(model->index(0, c.column), c.value));
+        EXPECT_EQ(model->line(0), line);
+        // Zero is a value like any other.
+        EXPECT_TRUE(model->setData(model->index(0, c.column), 0.0));
+    }
+
+    ShoppingListTable table;
+    ShoppingListModel shopping(table);
+    shopping.load({ shoppingRow("Sysco", "Flour", 3, 1899, 1) });
+    const Money total = shopping.total();
+    for (const int column : { int(ShoppingListModel::OrderQuantityColumn), int(ShoppingListModel::CostColumn) }) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(shopping.setData(shopping.index(0, column), -2.0));
+        EXPECT_EQ(shopping.row(0).orderQuantity, 3);
+        EXPECT_EQ(shopping.row(0).cost, Money::fromCents(1899));
+        EXPECT_EQ(shopping.total(), total);
+    }
 }

@@ -130,6 +130,55 @@ TEST_P(ShoppingListReads, EachVendorGetsOneOrderOfItsSelectedRows)
     EXPECT_EQ(aaa[2].productCode, QStringLiteral("P-Dill"));
 }
 
+TEST_P(ShoppingListReads, ASelectedRowBelowZeroMakesNoOrderAtAll)
+{
+    ShoppingRow sound;
+    sound.vendorCode = QStringLiteral("AAA");
+    sound.name = QStringLiteral("AAA Foods");
+    sound.description = QStringLiteral("Beans");
+    sound.caseDescription = QStringLiteral("Case");
+    sound.receiveUnit = QStringLiteral("Case");
+    sound.packageSize = 4;
+    sound.usableQuantity = 12;
+    sound.orderQuantity = 2;
+    sound.cost = Money::fromCents(3000);
+    sound.number = 40;
+    sound.select = true;
+    struct Case
+    {
+        const char *name;
+        double quantity;
+        qint64 cents;
+        bool select;
+        const char *problem;
+    };
+    const Case cases[] = {
+        { "cases below zero", -4, 3000, true, "Corn: Quantity can not be negative." },
+        { "a case cost below zero", 2, -750, true, "Corn: Cost can not be negative." },
+        { "a row not selected is not ordered", -4, -750, false, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShoppingRow wrong = sound;
+        wrong.description = QStringLiteral("Corn");
+        wrong.orderQuantity = c.quantity;
+        wrong.cost = Money::fromCents(c.cents);
+        wrong.select = c.select;
+        const QList<ShoppingRow> list { sound, wrong };
+        EXPECT_EQ(negativeRowProblem(list), QString::fromLatin1(c.problem));
+        if (*c.problem == 0)
+            continue;
+        try {
+            ShoppingListData(db).createPurchaseOrders(list, {}, QDateTime(today(), QTime(9, 0)));
+            ADD_FAILURE() << "orders were made";
+        } catch (const PurchaseOrderRuleError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.problem));
+        }
+        EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 0);
+        EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrderItems")), 0);
+    }
+}
+
 TALVENMARK_ON_BOTH_ENGINES(ShoppingListReads);
 
 class ShoppingListWindow : public PurchasingWindowTest
@@ -231,6 +280,40 @@ TEST_P(ShoppingListWindow, QuantitiesAreTypedInTheUsersOwnFormAndMoveTheTotal)
     QApplication::processEvents(); // the grid commits a finished editor once the key is handled
     EXPECT_EQ(form.model()->row(0).orderQuantity, 4.5);
     EXPECT_EQ(form.model()->total(), Money::fromCents(2 * 9000 + 13500));
+}
+
+TEST_P(ShoppingListWindow, AQuantityThatIsNoNumberOrBelowZeroIsRefusedWithAMessage)
+{
+    TformShoppingList form(purchasingContext());
+    form.show();
+    const QModelIndex quantity = form.model()->index(0, ShoppingListModel::OrderQuantityColumn);
+    const Money total = form.model()->total();
+    for (const auto &[typed, message] :
+        { std::pair { "two", "Quantity must be a number." }, std::pair { "-5", "Quantity can not be negative." } }) {
+        SCOPED_TRACE(typed);
+        form.grid()->setCurrentIndex(quantity);
+        form.grid()->edit(quantity);
+        auto *edit = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->objectName(), QStringLiteral("edOrderQuantity"));
+        edit->setText(QString::fromLatin1(typed));
+        testsupport::MessageScript script;
+        script.expectError(QString::fromLatin1(message));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form.model()->row(0).orderQuantity, 3);
+        EXPECT_EQ(form.model()->total(), total);
+    }
+    // Creating the orders with a refused text still in the cell stops: nothing is made.
+    form.grid()->setCurrentIndex(quantity);
+    form.grid()->edit(quantity);
+    auto *open = qobject_cast<QLineEdit *>(form.grid()->indexWidget(quantity));
+    ASSERT_NE(open, nullptr);
+    open->setText(QStringLiteral("-1"));
+    testsupport::MessageScript script;
+    script.expectError(QStringLiteral("Quantity can not be negative."));
+    EXPECT_FALSE(form.createPurchaseOrders());
+    EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 0);
 }
 
 TEST_P(ShoppingListWindow, WithNothingToOrderThereIsNothingToCreate)

@@ -1,3 +1,4 @@
+#include "inventory/receipts/ManualReceipt.h"
 #include "inventory/receipts/ui/TformManualReceive.h"
 #include "inventory/receipts/ui/TformMultipleReceipts.h"
 #include "platform/db/SqlValues.h"
@@ -5,6 +6,7 @@
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -115,7 +117,7 @@ protected:
     void receive(TformMultipleReceipts &form, int received)
     {
         MessageScript script;
-        script.expectConfirm(ReceiveQuestion, true);
+        script.expectOkCancel(ReceiveQuestion, true);
         script.expectPlain(QString::number(received) + QStringLiteral(" Inventory Items have been updated."));
         form.save();
     }
@@ -206,6 +208,48 @@ TEST_P(Receipts, ASingleReceiptOfNoStockOrThatFailsKeepsTheWindowOpenAndWritesNo
     EXPECT_EQ(invariants().toStdString(), "");
 }
 
+TEST_P(Receipts, TheSingleReceiptWriterRefusesNoStockAndACostBelowZero)
+{
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"), 10);
+    const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(db, int(flour));
+    ASSERT_TRUE(item.has_value());
+    const struct
+    {
+        double units;
+        qint64 cents;
+        const char *message;
+    } cases[] = {
+        { -144, -2250, "Total Purchased must be greater than zero." },
+        { 0, 1200, "Total Purchased must be greater than zero." },
+        { 48, -1, "Cost can not be negative." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        try {
+            receipts::SaveReceipt(
+                db, *item, c.units, Money::fromCents(c.cents), QDate(2026, 3, 9), testsupport::fixedClock());
+            ADD_FAILURE() << "a layer was written";
+        } catch (const receipts::ReceiptRuleError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
+    EXPECT_TRUE(layers(flour).isEmpty());
+    EXPECT_EQ(pending(flour), 10);
+
+    // The window says so and stays open.
+    auto form = openSingle(flour);
+    form->measurementList()->setCurrentIndex(0);
+    form->quantityBox()->setText(QStringLiteral("2"));
+    form->costBox()->setText(QStringLiteral("-22.50"));
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("Cost can not be negative."));
+        EXPECT_FALSE(form->save());
+    }
+    EXPECT_FALSE(form->savePressed());
+    EXPECT_TRUE(layers(flour).isEmpty());
+}
+
 TEST_P(Receipts, MultipleReceiptsStageQuantitiesInTheReceiveUnitAndCostsInEitherOrder)
 {
     const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
@@ -280,6 +324,31 @@ TEST_P(Receipts, ReceivingWritesALayerPerRowAndAttachesWhatWaited)
     receive(*form, 0);
 }
 
+TEST_P(Receipts, AfterReceivingTheListShowsEveryItemUntilAFilterIsChosenAgain)
+{
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
+    receivedItem(QStringLiteral("Rice"), QStringLiteral("Case"));
+    const qint64 salt = receivedItem(QStringLiteral("Salt"), QStringLiteral("Case"));
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, salt });
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Inactive" = ? WHERE "Number" = ?)"), { true, flour });
+    auto form = openMultiple();
+    auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < form->model()->rowCount(); ++row)
+            names << form->model()->item(row).description;
+        return names;
+    };
+    form->inactiveBox()->setChecked(true);
+    ASSERT_EQ(listed(), (QStringList { "Flour", "Salt" }));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("1")));
+    ASSERT_TRUE(enterCost(*form, flour, QStringLiteral("24")));
+    receive(*form, 1);
+    EXPECT_EQ(listed(), (QStringList { "Flour", "Rice", "Salt" }));
+    EXPECT_TRUE(form->inactiveBox()->isChecked());
+    form->inactiveBox()->setChecked(false);
+    EXPECT_EQ(listed(), (QStringList { "Rice" }));
+}
+
 TEST_P(Receipts, ABatchWithARowWithoutQuantityIsRefusedWhole)
 {
     const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"));
@@ -289,7 +358,7 @@ TEST_P(Receipts, ABatchWithARowWithoutQuantityIsRefusedWhole)
     ASSERT_TRUE(enterCost(*form, rice, QStringLiteral("12.5")));
     {
         MessageScript script;
-        script.expectConfirm(ReceiveQuestion, true);
+        script.expectOkCancel(ReceiveQuestion, true);
         script.expectError(QStringLiteral("Nothing was received. Each item needs a quantity above zero and a cost of "
                                           "zero or more; please correct these items:\n\nRice: quantity 0, cost 12.50"));
         form->save();

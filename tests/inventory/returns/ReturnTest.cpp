@@ -54,6 +54,27 @@ TEST(ReturnRules, TheReceiveUnitCountsCasesThenPackagesElseUnits)
         returns::ReturnFactor({ QStringLiteral("Case"), QString(), QString(), 0, 12 }, QStringLiteral("Case")), 1);
 }
 
+TEST(ReturnRules, TheReturnCostShownIsTheTypedShareOfTheOfferedCost)
+{
+    // One case offered for 105.5207.
+    returns::ReturnableReceipt receipt;
+    receipt.remaining = 1;
+    receipt.cost = Money::fromUnits(1055207);
+    const struct
+    {
+        double quantity;
+        qint64 cents;
+    } cases[] = { { 1, 10552 }, { 0.5, 5276 }, { 2, 21104 }, { 0, 0 }, { -1, -10552 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        EXPECT_EQ(receipt.previewCost(c.quantity), Money::fromCents(c.cents));
+    }
+    // Three and a third cases offered for 70.00: the offered quantity is what the grid shows.
+    receipt.remaining = 10.0 / 3;
+    receipt.cost = Money::fromCents(7000);
+    EXPECT_EQ(receipt.previewCost(3.33), Money::fromCents(7000));
+}
+
 class ReturnItem : public counttest::CountTest
 {
 protected:
@@ -122,6 +143,10 @@ TEST_P(ReturnItem, AReturnLowersTheLayerAndTheNextOneOffersWhatIsLeft)
     form->quantityBox()->setText(QStringLiteral("3"));
     form->feesBox()->setText(QStringLiteral("5"));
     EXPECT_EQ(form->costLabel()->text(), QStringLiteral("$30.00"));
+    // More than is offered shows what it would cost; the Return refuses it.
+    form->quantityBox()->setText(QStringLiteral("20"));
+    EXPECT_EQ(form->costLabel()->text(), QStringLiteral("$200.00"));
+    form->quantityBox()->setText(QStringLiteral("3"));
     ASSERT_TRUE(form->returnStock());
     EXPECT_TRUE(form->savePressed());
 

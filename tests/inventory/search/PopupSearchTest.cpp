@@ -58,12 +58,16 @@ protected:
         context.itemEntry = [this](QWidget *, const QString &key, const QString &, bool, const QString &recipeNumber,
                                 QString &newKey) {
             calls.append({ key, recipeNumber });
+            if (watched)
+                shownDuringEntry.append(watched->isVisible());
             if (entryFails)
                 throw db::DbError(QStringLiteral("The connection to the server was lost."));
             newKey = answer(key);
         };
         context.vendorEntry = [this](QWidget *, const QString &key, const QString &, QString &newKey) {
             calls.append({ key, QString() });
+            if (watched)
+                shownDuringEntry.append(watched->isVisible());
             newKey.clear();
             if (entryFails)
                 throw db::DbError(QStringLiteral("The connection to the server was lost."));
@@ -90,6 +94,8 @@ protected:
     }
 
     QList<EntryCall> calls;
+    QWidget *watched = nullptr; // the search whose visibility each entry notes
+    QList<bool> shownDuringEntry;
     bool entryFails = false;
     std::function<QString(const QString &key)> answer = [](const QString &) { return QString(); };
 };
@@ -182,6 +188,32 @@ TEST_P(PopupSearch, EditOpensTheEntryOnTheRowAndThenChoosesIt)
     const QString first = product->listForm()->KeyValue();
     product->editButton()->click();
     EXPECT_EQ(product->chosenKey(), std::optional<QString>(first));
+}
+
+TEST_P(PopupSearch, TheSearchIsOutOfSightWhileAnEntryRuns)
+{
+    const qint64 flour = addCountedItem(QStringLiteral("Flour"), QStringLiteral("Lb"));
+    for (const char *table : { "Vendor", "Inventory" }) {
+        SCOPED_TRACE(table);
+        const bool items = QLatin1String(table) == QLatin1String("Inventory");
+        auto form
+            = open(QString::fromLatin1(table), items ? QStringLiteral("Inventory Number") : QStringLiteral("Vendor"),
+                items ? QString::number(flour) : QStringLiteral("HARBOR0000"));
+        form->show();
+        watched = form.get();
+        shownDuringEntry.clear();
+        // New, not saved: the search comes back and goes on.
+        answer = [](const QString &) { return QString(); };
+        form->newButton()->click();
+        EXPECT_TRUE(form->isVisible());
+        // Edit: the search closes once the entry is done, choosing the row.
+        answer = [](const QString &key) { return key; };
+        form->editButton()->click();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(form->selectPressed());
+        EXPECT_EQ(shownDuringEntry, (QList<bool> { false, false }));
+        watched = nullptr;
+    }
 }
 
 TEST_P(PopupSearch, AnErrorInAnEntryIsShownAndNothingIsChosen)
