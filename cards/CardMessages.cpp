@@ -106,12 +106,27 @@ QString elementValue(const QString &name, const QString &document)
 
 QString cardAmountText(Money amount)
 {
-    // Cents, halves away from zero.
+    // Cents, halves away from zero, counted unsigned: the magnitude of the lowest amount and a
+    // half cent on the highest do not fit the signed count.
     const std::int64_t units = amount.units();
-    const std::int64_t magnitude = units < 0 ? -units : units;
-    const std::int64_t cents = (magnitude + 50) / 100;
+    const std::uint64_t magnitude = units < 0 ? std::uint64_t(0) - std::uint64_t(units) : std::uint64_t(units);
+    const std::uint64_t cents = (magnitude + 50) / 100;
     const QString text = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     return units < 0 && cents != 0 ? QLatin1Char('-') + text : text;
+}
+
+QString refusedCardAmount(const QString &what, Money amount, std::optional<Money> asked)
+{
+    const QString refused = QStringLiteral("The card answer was refused: ");
+    if (amount < Money())
+        return refused + QStringLiteral("its %1 is negative (%2).").arg(what, cardAmountText(amount));
+    if (amount > LargestCardAmount)
+        return refused + QStringLiteral("its %1 (%2) is beyond any card amount.").arg(what, cardAmountText(amount));
+    if (asked && amount > *asked)
+        return refused
+            + QStringLiteral("its %1 (%2) is more than the %3 asked.")
+                  .arg(what, cardAmountText(amount), cardAmountText(*asked));
+    return {};
 }
 
 bool readCardAmount(const QString &text, Money *amount)

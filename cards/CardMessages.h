@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The "TStream" documents the payment controls exchange: request documents are written one
 // element a line; single elements are read out of answers. Every value written is escaped and
@@ -22,8 +23,15 @@ QString elementText(const QString &name, const QString &document);
 QString elementValue(const QString &name, const QString &document);
 
 // An amount on the wire: at least one digit, a point and exactly two decimals, rounded half
-// away from zero, whatever the user's locale.
+// away from zero, whatever the user's locale. Every amount Money holds is written.
 QString cardAmountText(Money amount);
+// The largest amount a card message carries: twelve digits, the cents among them.
+inline constexpr Money LargestCardAmount = Money::fromCents(999'999'999'999);
+// Why an amount read from a card answer cannot come from the request that was sent: below zero,
+// beyond any card amount, or above `asked` (the most the request could have had approved, when
+// it asked for an amount at all). Empty when the amount can come from it. `what` names the
+// amount in the text ("authorized amount").
+QString refusedCardAmount(const QString &what, Money amount, std::optional<Money> asked = std::nullopt);
 // Reads an amount the controls sent ("12.5", "-3", "0.125"); false for anything else.
 bool readCardAmount(const QString &text, Money *amount);
 

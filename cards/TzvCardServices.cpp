@@ -75,6 +75,16 @@ QString amount(Money value)
     return cardAmountText(value);
 }
 
+// The most a request for the purchase (and the tip) can have approved; none when it asked for no
+// amount (a balance or a card read).
+std::optional<Money> mostApproved(Money purchase, Money gratuity)
+{
+    if (purchase <= Money())
+        return std::nullopt;
+    const Money tip = std::max(gratuity, Money());
+    return purchase > Money::highest() - tip ? Money::highest() : purchase + tip;
+}
+
 bool sameIgnoringCase(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -977,33 +987,74 @@ bool TzvCardServices::ReadCardResponse(TCardTransaction &T)
     T.SetIssuer(value("CardType"));
 
     const bool prePaid = T.TransactionType() == QLatin1String("PrePaid");
-    Money read;
-    if (prePaid && readCardAmount(value("Purchase"), &read))
-        T.SetPurchaseAmount(read);
-
     const QString status = T.RequestResult().toUpper();
     const bool approved = status == QLatin1String("APPROVED") || status == QLatin1String("SUCCESS");
     const QString textResponse = value("TextResponse");
+
+    // The amounts are read before any is taken: an answer with an amount the request cannot
+    // have produced is refused whole, and nothing of it is recorded.
+    const auto amountOf = [&](const char *name) {
+        Money read;
+        return readCardAmount(value(name), &read) ? std::optional<Money>(read) : std::nullopt;
+    };
+    const std::optional<Money> purchase = prePaid ? amountOf("Purchase") : std::nullopt;
+    std::optional<Money> authorized;
+    std::optional<Money> gratuity;
+    std::optional<Money> balance;
+    if (approved && (prePaid || textResponse.toUpper() == QLatin1String("PARTIAL AP") || action == cacSale)) {
+        authorized = amountOf("Authorize");
+        if (T.PromptForGratuity() && action == cacSale)
+            gratuity = amountOf("Gratuity");
+        balance = amountOf("Balance");
+    }
+    QString refusal;
+    const auto refuse
+        = [&refusal](const char *what, const std::optional<Money> &amount, std::optional<Money> asked = {}) {
+              if (refusal.isEmpty() && amount)
+                  refusal = refusedCardAmount(QString::fromLatin1(what), *amount, asked);
+          };
+    refuse("purchase amount", purchase);
+    refuse("gratuity", gratuity);
+    refuse("balance", balance);
+    refuse("authorized amount", authorized,
+        mostApproved(T.PurchaseAmount(), std::max(T.GratuityAmount(), gratuity.value_or(Money()))));
+    m_answerRefused = !refusal.isEmpty();
+    if (m_answerRefused) {
+        T.SetRequestResult(QStringLiteral("Failed"));
+        T.SetResponseMessage(refusal);
+        T.SetCardReceipt(CardReceiptText());
+        return false;
+    }
+
+    if (purchase)
+        T.SetPurchaseAmount(*purchase);
     if (!approved) {
         const QString returnCode = value("DSIXReturnCode");
-        const QString message = returnCode == QLatin1String("003360")
-            ? QStringLiteral("Card stripe not read, please swipe the card again.")
-            : textResponse;
-        const QString codePart = returnCode == QLatin1String("000000") ? QString() : QStringLiteral(" #") + returnCode;
-        T.SetResponseMessage(
-            message + QStringLiteral("\r(Message Origin: ") + value("ResponseOrigin") + QLatin1Char(')') + codePart);
+        if (text.trimmed().isEmpty()) {
+            T.SetRequestResult(QStringLiteral("Failed"));
+            T.SetResponseMessage(QStringLiteral("The card device gave no answer."));
+        } else if (T.RequestResult().isEmpty() && textResponse.isEmpty()) {
+            T.SetRequestResult(QStringLiteral("Failed"));
+            T.SetResponseMessage(QStringLiteral("The card device's answer could not be read."));
+        } else {
+            const QString message = returnCode == QLatin1String("003360")
+                ? QStringLiteral("Card stripe not read, please swipe the card again.")
+                : textResponse;
+            const QString codePart
+                = returnCode == QLatin1String("000000") ? QString() : QStringLiteral(" #") + returnCode;
+            T.SetResponseMessage(message + QStringLiteral("\r(Message Origin: ") + value("ResponseOrigin")
+                + QLatin1Char(')') + codePart);
+        }
     } else {
         T.SetResponseMessage(T.RequestResult() + QStringLiteral("  ") + textResponse);
         T.SetReferenceNumber(value("RefNo"));
         T.SetProcessData(value("ProcessData"));
-        if (prePaid || textResponse.toUpper() == QLatin1String("PARTIAL AP") || action == cacSale) {
-            if (readCardAmount(value("Authorize"), &read))
-                T.SetAuthorizedAmount(read);
-            if (T.PromptForGratuity() && action == cacSale && readCardAmount(value("Gratuity"), &read))
-                T.SetGratuityAmount(read);
-            if (readCardAmount(value("Balance"), &read))
-                T.SetBalanceAmount(read);
-        }
+        if (authorized)
+            T.SetAuthorizedAmount(*authorized);
+        if (gratuity)
+            T.SetGratuityAmount(*gratuity);
+        if (balance)
+            T.SetBalanceAmount(*balance);
     }
     T.SetCardReceipt(CardReceiptText());
     return approved;
@@ -1226,6 +1277,7 @@ void TzvCardServices::CardWindowTimer(CardWindow &window, TCardTransaction &T)
 
 void TzvCardServices::ProcessCardRequest(TCardTransaction &T)
 {
+    m_answerRefused = false;
     guarded(T, [&] {
         if (!CreateDSIClient()) {
             T.SetResponseMessage(QStringLiteral("Cannot initialize Card ActiveX. "));
@@ -1268,12 +1320,17 @@ void TzvCardServices::ProcessCardRequest(TCardTransaction &T)
         } else {
             SendCardRequest(T);
         }
+        // A refused answer is not sent again and not recorded.
+        if (m_answerRefused)
+            return;
         if (copy && !T.ResponseGood()) {
             T.Assign(*copy);
             if (!T.ProcessData().isEmpty()) {
                 T.SetProcessData(QString());
                 T.SetAcqReferenceNumber(QString());
                 SendCardRequest(T);
+                if (m_answerRefused)
+                    return;
             }
         }
         RecordCardTransaction(T);
@@ -1530,8 +1587,10 @@ void TzvCardServices::RunCardBatch(TCardTransaction &T)
         // Each merchant's batch gets a row of its own, carrying its own merchant number.
         T.SetMerchantNumber(merchant);
         T.SetTRID(0);
+        m_answerRefused = false;
         SendBatchRequest(T);
-        RecordCardTransaction(T);
+        if (!m_answerRefused)
+            RecordCardTransaction(T);
         if (!T.ResponseGood() && allGood) {
             allGood = false;
             firstFailure = T.ResponseMessage();
@@ -1622,6 +1681,7 @@ bool TzvCardServices::ProcessAdaptGiftCard(TCardTransaction &aCardTransaction)
     default:
         return false;
     }
+    m_answerRefused = false;
     guarded(T, [&] {
         if (T.MerchantNumber() == QLatin1String("Gift Card"))
             T.SetMerchantNumber(m_giftNumber);
@@ -1668,14 +1728,31 @@ bool TzvCardServices::ProcessAdaptGiftCard(TCardTransaction &aCardTransaction)
                         + json.value(QStringLiteral("ErrorMessage")));
                     T.SetRequestResult(QStringLiteral("Error"));
                 }
-                Money read;
-                if (readCardAmount(json.value(QStringLiteral("CardBalance")), &read))
-                    T.SetBalanceAmount(read);
-                if (readCardAmount(json.value(QStringLiteral("FinalTransactionAmount")), &read))
-                    T.SetAuthorizedAmount(read);
-                T.SetReferenceNumber(json.value(QStringLiteral("ReferenceCode")));
+                Money balance;
+                Money finalAmount;
+                const bool haveBalance = readCardAmount(json.value(QStringLiteral("CardBalance")), &balance);
+                const bool haveFinal
+                    = readCardAmount(json.value(QStringLiteral("FinalTransactionAmount")), &finalAmount);
+                // An answer the request cannot have produced is refused whole and not recorded.
+                QString refusal = haveBalance ? refusedCardAmount(QStringLiteral("balance"), balance) : QString();
+                if (refusal.isEmpty() && haveFinal)
+                    refusal = refusedCardAmount(QStringLiteral("final amount"), finalAmount,
+                        mostApproved(T.PurchaseAmount(), T.GratuityAmount()));
+                if (!refusal.isEmpty()) {
+                    T.SetResponseGood(false);
+                    T.SetRequestResult(QStringLiteral("Failed"));
+                    T.SetResponseMessage(refusal);
+                    m_answerRefused = true;
+                } else {
+                    if (haveBalance)
+                        T.SetBalanceAmount(balance);
+                    if (haveFinal)
+                        T.SetAuthorizedAmount(finalAmount);
+                    T.SetReferenceNumber(json.value(QStringLiteral("ReferenceCode")));
+                }
             }
-            RecordCardTransaction(T);
+            if (!m_answerRefused)
+                RecordCardTransaction(T);
         }
         const std::optional<int> stopped = loaded ? library->stopGiftCard() : std::nullopt;
         if (stopped && *stopped == 0)

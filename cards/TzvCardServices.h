@@ -297,6 +297,8 @@ private:
     bool m_serverTransTypeSet = false;
     // The card number of the last prepaid-stripe read, for a gift action without one.
     QString m_lastGiftNumber;
+    // The last answer read carried an amount its request cannot have produced.
+    bool m_answerRefused = false;
     CardWindow *m_cardWindow = nullptr;
     QString m_deviceListError;
     std::function<QDateTime()> m_clock;

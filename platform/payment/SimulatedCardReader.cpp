@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 namespace payment {
 
@@ -67,13 +68,14 @@ QString cardAnswer(const QString &typed)
 class SimulatedStripe : public StripeControl
 {
 public:
-    explicit SimulatedStripe(std::shared_ptr<CardEntry> entry)
+    SimulatedStripe(std::shared_ptr<CardEntry> entry, std::chrono::milliseconds second)
         : m_entry(std::move(entry))
+        , m_second(second)
     {
     }
 
-    void setResponseTimeout(int) override { }
-    void setConnectTimeout(int) override { }
+    void setResponseTimeout(int seconds) override { m_responseTimeout = seconds; }
+    void setConnectTimeout(int seconds) override { m_connectTimeout = seconds; }
     QString getDevicesInfo() override { return SimulatedCardReader::devicesDocument(); }
     QString processTransaction(const QString &request, int, const QString &, const QString &) override
     {
@@ -82,7 +84,10 @@ public:
             return response(QStringLiteral("Success"), QStringLiteral("Success"));
         if (tranCode != QLatin1String("GetPrePaidStripe") || !m_entry)
             return response(QStringLiteral("Error"), QStringLiteral("The card reader simulator only reads cards."));
-        return readCard(valueOf(QStringLiteral("AcctNo"), request) == QLatin1String("Prompt"));
+        bool isNumber = false;
+        const int swipeTimeout = valueOf(QStringLiteral("PrePaidStripeTimeout"), request).trimmed().toInt(&isNumber);
+        return readCard(valueOf(QStringLiteral("AcctNo"), request) == QLatin1String("Prompt"),
+            isNumber && swipeTimeout > 0 ? swipeTimeout : 0);
     }
     void cancelRequest() override
     {
@@ -107,15 +112,25 @@ public:
     }
 
 private:
-    // Waits, with the program's windows working, until the card comes or the read is cancelled
-    // on the entry or through cancelRequest().
-    QString readCard(bool keyedOnly)
+    // Waits, with the program's windows working, until the card comes, the read is cancelled on
+    // the entry or through cancelRequest(), or the time allowed runs out: the swipe time (0:
+    // none) or the response time-out, whichever ends first.
+    QString readCard(bool keyedOnly, int swipeTimeout)
     {
         QEventLoop loop;
         bool finished = false;
         bool entered = false;
+        bool timedOut = false;
         QString typed;
         m_cancelled = false;
+        const bool swipeEndsFirst = swipeTimeout > 0 && (m_responseTimeout <= 0 || swipeTimeout <= m_responseTimeout);
+        const int allowed = swipeEndsFirst ? swipeTimeout : m_responseTimeout;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
         m_entry->open(
             keyedOnly,
             [&](const QString &text) {
@@ -129,31 +144,41 @@ private:
                 loop.quit();
             });
         if (!finished) {
+            if (allowed > 0)
+                deadline.start(std::chrono::milliseconds(m_second.count() * allowed));
             m_waiting = &loop;
             loop.exec();
             m_waiting = nullptr;
         }
         m_entry->close();
+        if (timedOut && !entered)
+            return response(QStringLiteral("Error"),
+                swipeEndsFirst ? QStringLiteral("No card was read within %1 seconds.").arg(allowed)
+                               : QStringLiteral("The card reader gave no answer within %1 seconds.").arg(allowed));
         if (!entered || m_cancelled)
             return response(QStringLiteral("Error"), SimulatedCardReader::CancelledText);
         return cardAnswer(typed);
     }
 
     std::shared_ptr<CardEntry> m_entry;
+    std::chrono::milliseconds m_second;
+    int m_responseTimeout = 0; // seconds; 0: none
+    int m_connectTimeout = 0; // seconds; kept for a connection the simulator never makes
     QEventLoop *m_waiting = nullptr;
     bool m_cancelled = false;
 };
 
 } // namespace
 
-SimulatedCardReader::SimulatedCardReader(std::shared_ptr<CardEntry> entry)
+SimulatedCardReader::SimulatedCardReader(std::shared_ptr<CardEntry> entry, std::chrono::milliseconds second)
     : m_entry(std::move(entry))
+    , m_second(second)
 {
 }
 
 std::unique_ptr<StripeControl> SimulatedCardReader::createStripeControl()
 {
-    return std::make_unique<SimulatedStripe>(m_entry);
+    return std::make_unique<SimulatedStripe>(m_entry, m_second);
 }
 
 std::unique_ptr<ChipControl> SimulatedCardReader::createChipControl()

@@ -3,6 +3,7 @@
 #include "platform/payment/ControlProvider.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,11 @@ public:
 // card from a CardEntry, and no chip device. It starts, answers the card-server questions for
 // this computer and reads prepaid stripes; other card requests it declines. Text that begins
 // with ";" or holds "=" is taken as a swiped track, anything else as a typed card number.
+//
+// A read waits for the card no longer than the request's "PrePaidStripeTimeout" and the
+// control's response time-out (both in seconds) allow; when the first of them runs out the
+// entry is closed and the read fails with a plain message. The connect time-out bounds the
+// connection to a card server, which the simulator never makes, so it never runs out.
 class SimulatedCardReader : public ControlProvider
 {
 public:
@@ -33,7 +39,9 @@ public:
     static const QString DeviceDescription;
     static const QString CancelledText;
 
-    explicit SimulatedCardReader(std::shared_ptr<CardEntry> entry);
+    // `second` is how long the reader's second lasts: tests shorten it.
+    explicit SimulatedCardReader(
+        std::shared_ptr<CardEntry> entry, std::chrono::milliseconds second = std::chrono::seconds(1));
 
     std::unique_ptr<StripeControl> createStripeControl() override;
     std::unique_ptr<ChipControl> createChipControl() override;
@@ -42,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<CardEntry> m_entry;
+    std::chrono::milliseconds m_second;
 };
 
 } // namespace payment

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportErrors.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -178,18 +180,34 @@ namespace {
 QString conditionsFor(const QString &alias, const QStringList &columns, const QList<FieldType> &types,
     const QList<SearchCriterion> &criteria, const QString &viewName, QVariantList &params)
 {
-    QStringList parts;
+    // Criteria joined by OR go together; the groups are joined by AND. A group restricts only
+    // when each of its criteria does: "any value OR these" is any value.
+    QList<QList<const SearchCriterion *>> groups;
     for (const SearchCriterion &c : criteria) {
-        if (!c.restricts())
+        if (c.orWithPrevious && !groups.isEmpty())
+            groups.last().append(&c);
+        else
+            groups.append({ &c });
+    }
+    QStringList parts;
+    for (const QList<const SearchCriterion *> &group : groups) {
+        if (!std::all_of(group.begin(), group.end(), [](const SearchCriterion *c) { return c->restricts(); }))
             continue;
-        const int i = columnIndex(columns, c.field);
-        if (i < 0)
-            throw MissingFieldError(viewName, c.field);
-        const FieldType type = c.type != FieldType::Unknown ? c.type : types.value(i, FieldType::Unknown);
-        const QString condition
-            = criterionCondition(alias + QLatin1Char('.') + db::quoteIdent(columns[i]), type, c, params);
-        if (!condition.isEmpty())
-            parts.append(condition);
+        QStringList alternatives;
+        for (const SearchCriterion *c : group) {
+            const int i = columnIndex(columns, c->field);
+            if (i < 0)
+                throw MissingFieldError(viewName, c->field);
+            const FieldType type = c->type != FieldType::Unknown ? c->type : types.value(i, FieldType::Unknown);
+            const QString condition
+                = criterionCondition(alias + QLatin1Char('.') + db::quoteIdent(columns[i]), type, *c, params);
+            if (!condition.isEmpty())
+                alternatives.append(condition);
+        }
+        if (alternatives.size() == 1)
+            parts.append(alternatives.first());
+        else if (!alternatives.isEmpty())
+            parts.append(QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR "))));
     }
     return parts.join(QStringLiteral(" AND "));
 }

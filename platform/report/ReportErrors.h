@@ -40,6 +40,14 @@ public:
     using ReportError::ReportError;
 };
 
+// The user cancelled the run while script code ran; the generator turns it into a cancelled
+// document.
+class RunCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "The report run was cancelled."; }
+};
+
 // The handlers through which report failures reach the user. Each report engine host pushes
 // its handler while it lives; removing a handler brings back the one before it, so a host
 // that lives shorter than another (a print from another window while the Reports center

@@ -216,6 +216,9 @@ private:
     double m_bodyBottom = 0;
     bool m_bodyStarted = false;
     QString m_currentView;
+    // The last progress told, told again while script code runs long.
+    qint64 m_progressDone = 0;
+    qint64 m_progressTotal = 0;
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -240,12 +243,21 @@ Document ReportGenerator::generate(const GenerateOptions &options)
                 countInScript = true;
 
     m_passes = 1;
-    Document doc = Run(m_template, m_source, options, 0).run();
-    if (countInScript && !doc.cancelled && !doc.noData) {
-        m_passes = 2;
-        doc = Run(m_template, m_source, options, doc.pageCount()).run();
+    try {
+        Document doc = Run(m_template, m_source, options, 0).run();
+        if (countInScript && !doc.cancelled && !doc.noData) {
+            m_passes = 2;
+            doc = Run(m_template, m_source, options, doc.pageCount()).run();
+        }
+        return doc;
+    } catch (const RunCancelled &) {
+        // Cancelled while script code ran: no page of the run is worth showing.
+        Document doc;
+        doc.page = m_template.page;
+        doc.title = m_template.name;
+        doc.cancelled = true;
+        return doc;
     }
-    return doc;
 }
 
 // ------------------------------------------------------------------------------------ data
@@ -502,6 +514,10 @@ QVariant ReportGenerator::Run::fieldValue(const QString &view, const QString &fi
 void ReportGenerator::Run::prepareScript()
 {
     m_script = std::make_unique<ScriptHost>();
+    m_script->setReportName(m_t.name);
+    m_script->setTimeLimit(m_options.scriptTimeLimit);
+    if (m_options.progress)
+        m_script->setBusyCheck([this] { return m_options.progress(m_progressDone, m_progressTotal); });
     m_script->setRunDate(m_runDate);
     m_script->setPageCount(m_knownPageCount);
     m_script->setFieldReader(
@@ -1068,6 +1084,8 @@ void ReportGenerator::Run::detailFor(int row)
 
 bool ReportGenerator::Run::reportProgress(qint64 done, qint64 total)
 {
+    m_progressDone = done;
+    m_progressTotal = total;
     return !m_options.progress || m_options.progress(done, total);
 }
 

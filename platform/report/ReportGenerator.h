@@ -5,6 +5,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QDateTime>
+#include <chrono>
 #include <functional>
 
 namespace report {
@@ -18,8 +19,12 @@ struct GenerateOptions
     bool blankPageWhenNoData = true;
     // The date and time the report shows as its run date; now when invalid.
     QDateTime runDate;
-    // Called as rows are laid out (rows done, rows in all); answering false cancels the run.
+    // Called as rows are laid out (rows done, rows in all), and again and again while script
+    // code runs long; answering false cancels the run.
     std::function<bool(qint64 done, qint64 total)> progress;
+    // How long the template's script, or one expression, may run before the run stops with an
+    // error naming the report and the code.
+    std::chrono::milliseconds scriptTimeLimit = std::chrono::seconds(30);
 };
 
 // Lays a template's rows out on pages. The run reads each data view once (a detail view in one

@@ -1,5 +1,6 @@
 #include "platform/report/ReportTemplate.h"
 
+#include "platform/report/ReportErrors.h"
 #include "platform/report/TemplateFormat.h"
 
 #include <QJsonValue>
@@ -344,7 +345,11 @@ bool ReportTemplate::setElementProperty(int band, int element, const QString &pr
     QJsonObject o = elementToJson(e, true);
     if (!setJsonProperty(o, elementProperties(e.kind), propertyName, value))
         return false;
-    e = elementFromJson(o);
+    try {
+        e = elementFromJson(o);
+    } catch (const TemplateFormatError &) {
+        return false; // a length no page can hold
+    }
     return true;
 }
 
@@ -366,7 +371,11 @@ bool ReportTemplate::setBandProperty(int band, const QString &propertyName, cons
     if (!setJsonProperty(o, bandProperties(), propertyName, value))
         return false;
     const QList<Element> elements = b.elements;
-    b = bandFromJson(o);
+    try {
+        b = bandFromJson(o);
+    } catch (const TemplateFormatError &) {
+        return false; // a length no page can hold
+    }
     b.elements = elements;
     return true;
 }
@@ -394,7 +403,7 @@ bool ReportTemplate::setPageProperty(const QString &propertyName, const QVariant
         for (int i = 0; i < 4; ++i) {
             bool ok = false;
             m[i] = parts[i].trimmed().toDouble(&ok);
-            if (!ok || m[i] < 0)
+            if (!ok || m[i] < 0 || m[i] > LongestLength)
                 return false;
         }
         page.margins = QMarginsF(m[0], m[1], m[2], m[3]);
@@ -403,7 +412,11 @@ bool ReportTemplate::setPageProperty(const QString &propertyName, const QVariant
     QJsonObject o = pageToJson(page);
     if (!setJsonProperty(o, pageProperties(), propertyName, value))
         return false;
-    page = pageFromJson(o);
+    try {
+        page = pageFromJson(o);
+    } catch (const TemplateFormatError &) {
+        return false; // a length no page can hold
+    }
     return true;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJSEngine>
-#include <QJSValue>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,18 +21,29 @@ class ScriptFunction;
 //   Page, PageCount                    the page being made and the number of pages
 //   RunDate                            the date and time the run began (a Date)
 // and every function registered in ScriptFunctionRegistry, by its name.
-class ScriptHost : public QObject
+//
+// Script code runs on a thread of the host's own while the calling thread waits for it, so that
+// code that never ends cannot take the program with it. While code runs longer than a moment the
+// waiting thread asks the busy check again and again (the preview keeps its window working
+// there, and answers false once the user pressed Cancel): a false answer interrupts the code
+// and raises RunCancelled. Code that runs past the time limit is interrupted and raises a
+// ReportError that names the report and the code. Fields are read on the script's thread while
+// the caller waits; the registered functions run on the calling thread.
+class ScriptHost
 {
-    Q_OBJECT
-    Q_PROPERTY(int page READ page CONSTANT)
-    Q_PROPERTY(int pageCount READ pageCount CONSTANT)
-    Q_PROPERTY(QDateTime runDate READ runDate CONSTANT)
 public:
     // Answers a field's value; `found` false when the view has no such field.
     using FieldReader = std::function<QVariant(const QString &view, const QString &field, bool &found)>;
+    // Asked on the calling thread while code runs; false stops the code as cancelled.
+    using BusyCheck = std::function<bool()>;
 
-    explicit ScriptHost(QObject *parent = nullptr);
-    ~ScriptHost() override;
+    static constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::seconds(30);
+
+    // Throws ReportError when the engine cannot start.
+    ScriptHost();
+    ~ScriptHost();
+    ScriptHost(const ScriptHost &) = delete;
+    ScriptHost &operator=(const ScriptHost &) = delete;
 
     void setFieldReader(FieldReader reader) { m_reader = std::move(reader); }
     void setCurrentView(const QString &view) { m_currentView = view; }
@@ -44,22 +53,33 @@ public:
     int page() const { return m_page; }
     int pageCount() const { return m_pageCount; }
     QDateTime runDate() const { return m_runDate; }
+    // The report whose code runs, for error texts.
+    void setReportName(const QString &name) { m_reportName = name; }
+    // How long one piece of code (the script, or one expression) may run.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    void setBusyCheck(BusyCheck check) { m_busyCheck = std::move(check); }
 
-    // Runs the template's script code; throws ReportError or MissingFieldError.
+    // Runs the template's script code; throws ReportError, MissingFieldError or RunCancelled.
     void runScript(const QString &code);
-    // Compiles an expression; `where` names it in error texts. Throws ReportError on a syntax error.
+    // Compiles an expression; `where` names it in error texts. Throws ReportError on a syntax
+    // error (or code that runs while it is read), RunCancelled.
     int compile(const QString &expression, const QString &where);
-    // Throws ReportError or MissingFieldError.
+    // Throws ReportError, MissingFieldError or RunCancelled.
     QVariant evaluate(int handle);
 
-    Q_INVOKABLE QVariant field(const QString &first, const QString &second);
-    Q_INVOKABLE QVariant callFunction(const QString &name, const QVariantList &args);
+    // What the scripts call, on the script's thread.
+    QVariant field(const QString &first, const QString &second);
+    QVariant callFunction(const QString &name, const QVariantList &args);
 
 private:
-    void check(const QJSValue &result, const QString &where);
+    class Runner;
+    struct Outcome;
 
-    QJSEngine m_engine;
-    QList<QJSValue> m_compiled;
+    // Runs a piece of code on the script's thread and takes its outcome back to this one.
+    Outcome run(const std::function<void(Outcome &)> &code);
+    void check(const Outcome &outcome, const QString &where);
+
+    std::unique_ptr<Runner> m_runner;
     QStringList m_compiledWhere;
     std::map<QString, std::unique_ptr<ScriptFunction>> m_functions;
     FieldReader m_reader;
@@ -67,6 +87,9 @@ private:
     int m_page = 0;
     int m_pageCount = 0;
     QDateTime m_runDate;
+    QString m_reportName;
+    std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
+    BusyCheck m_busyCheck;
     bool m_missing = false;
     QString m_missingView;
     QString m_missingField;

@@ -57,6 +57,9 @@ struct SearchCriterion
     bool mandatory = false;
     bool autoSearch = true;
     bool showAllValues = false;
+    // Joined to the criterion before it (of the same view) by OR instead of AND: the two restrict
+    // together, and only when both restrict.
+    bool orWithPrevious = false;
     // Filled from the view's field list when the template leaves them empty.
     FieldType type = FieldType::Unknown;
     QString table;

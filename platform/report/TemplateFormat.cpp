@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <cmath>
 
 namespace report {
 
@@ -104,6 +105,17 @@ double mm(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
+// A length as a template gives it, refused when no page can hold it: such a number would be
+// kept as it stands, and written again it would not come back (beyond the double's range it
+// turns into nothing).
+double length(double value, const char *what, const char *unit = "mm")
+{
+    if (!std::isfinite(value) || std::abs(value) > LongestLength)
+        throw TemplateFormatError(QStringLiteral("The report template's %1 (%2 %3) is a length no page can hold.")
+                                      .arg(QLatin1String(what), QString::number(value), QLatin1String(unit)));
+    return value;
+}
+
 QString colorName(const QColor &color)
 {
     if (!color.isValid())
@@ -141,7 +153,7 @@ FontSpec fontFromJson(const QJsonValue &value)
     FontSpec font;
     const QJsonObject o = value.toObject();
     font.family = o.value(QStringLiteral("family")).toString(font.family);
-    font.pointSize = o.value(QStringLiteral("size")).toDouble(font.pointSize);
+    font.pointSize = length(o.value(QStringLiteral("size")).toDouble(font.pointSize), "font size", "points");
     font.bold = o.value(QStringLiteral("bold")).toBool();
     font.italic = o.value(QStringLiteral("italic")).toBool();
     font.underline = o.value(QStringLiteral("underline")).toBool();
@@ -224,6 +236,8 @@ FontSpec v1Font(const QString &text)
         font.family = parts.value(0).trimmed();
     bool ok = false;
     const double size = parts.value(1).trimmed().toDouble(&ok);
+    if (ok)
+        length(size, "font size", "points");
     if (ok && size > 0)
         font.pointSize = size;
     const QString style = parts.value(2).trimmed().toUpper();
@@ -248,7 +262,7 @@ ReportTemplate readVersion1(const QJsonObject &root)
         t.page.paperSize = QSizeF(215.9, 355.6);
     }
     t.page.landscape = root.value(QStringLiteral("landscape")).toBool();
-    const double margin = mm(root.value(QStringLiteral("margin")).toDouble(0.25) * 25.4);
+    const double margin = length(mm(root.value(QStringLiteral("margin")).toDouble(0.25) * 25.4), "page margin");
     t.page.margins = QMarginsF(margin, margin, margin, margin);
 
     DataView view;
@@ -271,17 +285,17 @@ ReportTemplate readVersion1(const QJsonObject &root)
         const QJsonObject bo = bv.toObject();
         Band band;
         band.kind = v1BandKind(bo.value(QStringLiteral("type")).toString());
-        band.height = mm(bo.value(QStringLiteral("height")).toDouble() * PointMm);
+        band.height = length(mm(bo.value(QStringLiteral("height")).toDouble() * PointMm), "band height");
         band.group = bo.value(QStringLiteral("group")).toInt(-1);
         for (const QJsonValue &cv : bo.value(QStringLiteral("components")).toArray()) {
             const QJsonObject co = cv.toObject();
             Element e;
             e.kind = v1ElementKind(co.value(QStringLiteral("type")).toString());
             e.name = co.value(QStringLiteral("name")).toString();
-            e.rect = QRectF(mm(co.value(QStringLiteral("left")).toDouble() * PointMm),
-                mm(co.value(QStringLiteral("top")).toDouble() * PointMm),
-                mm(co.value(QStringLiteral("width")).toDouble() * PointMm),
-                mm(co.value(QStringLiteral("height")).toDouble() * PointMm));
+            const auto position = [&co](const char *key) {
+                return length(mm(co.value(QLatin1String(key)).toDouble() * PointMm), "element position or size");
+            };
+            e.rect = QRectF(position("left"), position("top"), position("width"), position("height"));
             e.text = co.value(QStringLiteral("caption")).toString();
             e.field = co.value(QStringLiteral("field")).toString();
             e.expression = co.value(QStringLiteral("calc")).toString();
@@ -463,8 +477,9 @@ Element elementFromJson(const QJsonObject &o)
         throw TemplateFormatError(
             QStringLiteral("The report template has an element of unknown kind \"%1\".").arg(kind));
     e.name = o.value(QStringLiteral("name")).toString();
-    e.rect = QRectF(o.value(QStringLiteral("x")).toDouble(), o.value(QStringLiteral("y")).toDouble(),
-        o.value(QStringLiteral("width")).toDouble(), o.value(QStringLiteral("height")).toDouble());
+    const auto position
+        = [&o](const char *key) { return length(o.value(QLatin1String(key)).toDouble(), "element position or size"); };
+    e.rect = QRectF(position("x"), position("y"), position("width"), position("height"));
     e.text = o.value(QStringLiteral("text")).toString();
     e.dataView = o.value(QStringLiteral("dataView")).toString();
     e.field = o.value(QStringLiteral("field")).toString();
@@ -477,7 +492,7 @@ Element elementFromJson(const QJsonObject &o)
     e.stretch = o.value(QStringLiteral("stretch")).toBool();
     e.color = colorFrom(o.value(QStringLiteral("color")), e.color);
     e.fillColor = colorFrom(o.value(QStringLiteral("fill")), QColor());
-    e.lineWidth = o.value(QStringLiteral("lineWidth")).toDouble(e.lineWidth);
+    e.lineWidth = length(o.value(QStringLiteral("lineWidth")).toDouble(e.lineWidth), "line width");
     e.imageData = QByteArray::fromBase64(o.value(QStringLiteral("image")).toString().toLatin1());
     e.keepAspect = o.value(QStringLiteral("keepAspect")).toBool(true);
     e.variable = valueOf(Variables, o.value(QStringLiteral("variable")).toString(), SystemVariableKind::PageNumber);
@@ -522,7 +537,7 @@ Band bandFromJson(const QJsonObject &o)
     band.kind = bandKindFromName(kind, &ok);
     if (!ok)
         throw TemplateFormatError(QStringLiteral("The report template has a band of unknown kind \"%1\".").arg(kind));
-    band.height = o.value(QStringLiteral("height")).toDouble(band.height);
+    band.height = length(o.value(QStringLiteral("height")).toDouble(band.height), "band height");
     band.group = o.value(QStringLiteral("group")).toInt(-1);
     band.dataView = o.value(QStringLiteral("dataView")).toString();
     band.visible = o.value(QStringLiteral("visible")).toBool(true);
@@ -553,14 +568,15 @@ PageSetup pageFromJson(const QJsonObject &o)
 {
     PageSetup page;
     page.paperName = o.value(QStringLiteral("paper")).toString(page.paperName);
-    page.paperSize = QSizeF(o.value(QStringLiteral("width")).toDouble(page.paperSize.width()),
-        o.value(QStringLiteral("height")).toDouble(page.paperSize.height()));
+    page.paperSize = QSizeF(length(o.value(QStringLiteral("width")).toDouble(page.paperSize.width()), "page width"),
+        length(o.value(QStringLiteral("height")).toDouble(page.paperSize.height()), "page height"));
     page.landscape = o.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
     const QJsonObject m = o.value(QStringLiteral("margins")).toObject();
-    page.margins = QMarginsF(m.value(QStringLiteral("left")).toDouble(page.margins.left()),
-        m.value(QStringLiteral("top")).toDouble(page.margins.top()),
-        m.value(QStringLiteral("right")).toDouble(page.margins.right()),
-        m.value(QStringLiteral("bottom")).toDouble(page.margins.bottom()));
+    const auto margin = [&m](const char *key, double fallback) {
+        return length(m.value(QLatin1String(key)).toDouble(fallback), "page margin");
+    };
+    page.margins = QMarginsF(margin("left", page.margins.left()), margin("top", page.margins.top()),
+        margin("right", page.margins.right()), margin("bottom", page.margins.bottom()));
     page.printerName = o.value(QStringLiteral("printerName")).toString();
     page.documentName = o.value(QStringLiteral("documentName")).toString();
     return page;

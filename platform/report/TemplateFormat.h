@@ -12,6 +12,9 @@ namespace report {
 
 inline constexpr int TemplateFormatVersion = 2;
 inline constexpr const char *TemplateFormatName = "talvenmark-report";
+// The longest length a template may give anything, in millimetres (a font size in points): ten
+// metres, beyond any page a report prints on. Reading refuses a template with a longer one.
+inline constexpr double LongestLength = 10000;
 
 QByteArray writeTemplate(const ReportTemplate &reportTemplate);
 // Throws TemplateFormatError saying what is wrong.

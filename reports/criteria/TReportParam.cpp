@@ -56,7 +56,39 @@ void TReportParam::CreateSearchCriteria(
             continue;
         c.op = report::SearchOperator(op);
         aReport.addCriterion(c);
+        if (c.field == QLatin1String("OrderItemNumber"))
+            addOrderItemCriterion(aReport, c);
     }
+}
+
+void TReportParam::addOrderItemCriterion(report::ReportEngine &aReport, const report::SearchCriterion &line)
+{
+    const report::ReportTemplate &t = aReport.reportTemplate();
+    const report::DataView *main = t.findView(t.mainView);
+    if (!main)
+        return;
+    // The second field of the main view that is a "Number" of its table (by its dictionary name
+    // when it has one): a view of orders and their lines offers the order's and the line's.
+    const report::ViewField *second = nullptr;
+    int seen = 0;
+    for (const report::ViewField &f : main->fields) {
+        const QString &name = f.tableField.isEmpty() ? f.name : f.tableField;
+        if (name == QLatin1String("Number") && ++seen == 2) {
+            second = &f;
+            break;
+        }
+    }
+    if (!second)
+        return;
+    report::SearchCriterion numbers;
+    numbers.dataView = main->name;
+    numbers.field = second->name;
+    numbers.op = report::SearchOperator::InList;
+    numbers.values = line.values;
+    numbers.mandatory = line.mandatory;
+    // Either number selects the row, when both criteria restrict the same view.
+    numbers.orWithPrevious = line.dataView.compare(main->name, Qt::CaseInsensitive) == 0;
+    aReport.addCriterion(numbers);
 }
 
 QString TReportParam::GetValueAsString(const QString &sField) const

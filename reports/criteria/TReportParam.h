@@ -7,7 +7,8 @@
 
 namespace report {
 class ReportEngine;
-}
+struct SearchCriterion;
+} // namespace report
 
 // The operators of a criteria line, by ordinal; 0 to 13 are the engine's search operators.
 enum TCriteriaOperatorType {
@@ -45,6 +46,8 @@ public:
     // Adds the lines' criteria to the engine. A line without a field is skipped. ctDate with
     // "today" (any case) becomes equal to the server's current date: the whole day, whatever
     // the time of day a date-time field holds. ctDate with any other keyword restricts nothing.
+    // A line for "OrderItemNumber" also selects, by OR, the rows whose second "Number" field of
+    // the main view is in the line's values (nothing more when the main view has no second one).
     // `serverTime` answers the server's current date and time.
     void CreateSearchCriteria(report::ReportEngine &aReport, const std::function<QDateTime()> &serverTime) const;
 
@@ -57,4 +60,7 @@ public:
 
     // The fields of one line, split from the left at each ";".
     static QStringList splitLine(const QString &line);
+
+private:
+    static void addOrderItemCriterion(report::ReportEngine &aReport, const report::SearchCriterion &line);
 };

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringDecoder>
 
 namespace {
@@ -46,6 +48,7 @@ QString fixSqlMessage(int count)
 ReportImport::ReportImport(db::Database systemDatabase)
     : m_db(std::move(systemDatabase))
     , m_store(m_db)
+    , m_remove([](const QString &path) { return QFile::remove(path); })
 {
 }
 
@@ -71,9 +74,43 @@ std::optional<int> ReportImport::factoryReportNamed(const QString &name, int fol
     return found.toInt();
 }
 
-void ReportImport::importFile(
+bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromFile) const
+{
+    QSqlQuery q = m_db.exec(
+        QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Folder Number" = ? )"
+                       R"(AND COALESCE("Item Type", 1) = ? AND "Size" = ? AND COALESCE("Factory Report", 0) <= 0 )"
+                       R"(ORDER BY "Number")"),
+        { fromFile.FolderNumber, fromFile.ItemType, fromFile.Size });
+    QList<int> candidates;
+    while (q.next())
+        candidates << q.value(0).toInt();
+    for (int number : candidates) {
+        const std::optional<ReportRecord> r = m_store.find(number);
+        if (!r || r->Template != fromFile.Template || r->Description != fromFile.Description
+            || r->DateCreated != fromFile.DateCreated || r->DateModified != fromFile.DateModified)
+            continue;
+        // The name the import gave it: the file's, or the file's with a suffix made unique, both
+        // cut to fit the name field.
+        if (r->Name.compare(name.left(ReportStore::NameCapacity), Qt::CaseInsensitive) == 0)
+            return true;
+        static const QRegularExpression suffixed(QStringLiteral("^(.*) \\(\\d+\\)$"));
+        const QRegularExpressionMatch m = suffixed.match(r->Name);
+        if (m.hasMatch()) {
+            const QString base = m.captured(1);
+            const qsizetype suffix = r->Name.size() - base.size();
+            if (base.compare(name.left(ReportStore::NameCapacity - suffix), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+ReportImport::FileResult ReportImport::importFile(
     const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing)
 {
+    const QString name = QFileInfo(file).completeBaseName();
+    if (name.trimmed().isEmpty())
+        throw BadReportFile(QStringLiteral("it has no name to give its report"));
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw BadReportFile(QStringLiteral("it cannot be read (%1)").arg(in.errorString()));
@@ -100,7 +137,6 @@ void ReportImport::importFile(
     if (headerFolders)
         if (const int named = FindOrCreateFolder(header.folderName, now); named != 0)
             target = named;
-    const QString name = QFileInfo(file).completeBaseName();
     const QString description
         = (needsFixing ? QString::fromLatin1(FixSqlPrefix) + header.description : header.description)
               .left(DescriptionCapacity);
@@ -129,12 +165,15 @@ void ReportImport::importFile(
         m_store.update(record);
     } else {
         ReportRecord record;
+        takeFile(record);
+        if (!factory && importedBefore(name, record))
+            return FileResult::AlreadyImported;
         record.Name = MakeUniqueImportName(name, target);
         record.Password = header.password;
-        takeFile(record);
         m_store.insert(record);
     }
     transaction.commit();
+    return FileResult::Imported;
 }
 
 ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool headerFolders, int folder,
@@ -154,8 +193,9 @@ ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool hea
             progress(i);
         const QString &file = files.at(i);
         bool needsFixing = false;
+        FileResult result = FileResult::Imported;
         try {
-            importFile(file, headerFolders, folder, now, needsFixing);
+            result = importFile(file, headerFolders, folder, now, needsFixing);
         } catch (const BadReportFile &bad) {
             outcome.skipped << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), bad.reason());
             continue;
@@ -163,10 +203,14 @@ ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool hea
             outcome.skipped << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error.message());
             continue;
         }
-        ++outcome.imported;
-        if (needsFixing)
-            ++outcome.needFixing;
-        if (deleteFiles && !QFile::remove(file))
+        if (result == FileResult::AlreadyImported) {
+            outcome.alreadyImported << QDir::toNativeSeparators(file);
+        } else {
+            ++outcome.imported;
+            if (needsFixing)
+                ++outcome.needFixing;
+        }
+        if (deleteFiles && !m_remove(file))
             outcome.notDeleted << QDir::toNativeSeparators(file);
     }
     if (progress)

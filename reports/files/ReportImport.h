@@ -16,15 +16,24 @@ struct ReportImportOutcome
     int imported = 0; // files whose report was written
     int needFixing = 0; // of those, reports whose SQL needs correcting ("FIX SQL")
     QStringList skipped; // files not imported, each "file: why"; they stay where they are
-    QStringList notDeleted; // imported files that could not be deleted afterwards
+    QStringList notDeleted; // files whose report is in the store but that could not be deleted
+    // Files whose report an earlier import already wrote (a run that stopped before deleting
+    // them, or the same file chosen again): not imported again; deleted when asked.
+    QStringList alreadyImported;
 
     bool importedSomething() const { return imported > 0; }
 };
 
 // Reads report files into the report store of a system database. Each file is one
 // transaction: its report (and a folder made for it) is written whole or not at all. A file
-// that cannot be read (shorter than its header, a template this program cannot read) is
-// skipped and reported, and never deleted; the files after it are imported as usual.
+// that cannot be read (shorter than its header, a template this program cannot read, a name
+// that is only an extension) is skipped and reported, and never deleted; the files after it
+// are imported as usual.
+//
+// A file is deleted only after its report is committed, so a run that stops in between leaves
+// the file behind. Importing the same file again makes no second report: a user report is
+// known by what the file put into it (its name, before any suffix, in its folder, with the
+// file's size, template, description and dates), a factory report replaces itself anyway.
 class ReportImport
 {
 public:
@@ -40,6 +49,9 @@ public:
     ReportImportOutcome ImportFiles(const QStringList &files, bool headerFolders, int folder, bool deleteFiles,
         const QDateTime &now, const std::function<void(int done)> &progress = {});
 
+    // Deletes an imported file; true when it is gone. QFile::remove unless a test says otherwise.
+    void setFileRemover(std::function<bool(const QString &path)> remover) { m_remove = std::move(remover); }
+
     // The folder of that name (exactly), made when missing; 0 for an empty name.
     int FindOrCreateFolder(const QString &name, const QDateTime &now) const;
     // name, "name (1)", "name (2)", ...: the first no report of the folder carries (ignoring
@@ -49,11 +61,15 @@ public:
     static constexpr int DescriptionCapacity = 250;
 
 private:
-    void importFile(const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing);
+    enum class FileResult { Imported, AlreadyImported };
+    FileResult importFile(const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing);
     std::optional<int> factoryReportNamed(const QString &name, int folder, int itemType) const;
+    // Whether the folder holds the user report that an earlier import of this file wrote.
+    bool importedBefore(const QString &name, const ReportRecord &fromFile) const;
 
     db::Database m_db;
     ReportStore m_store;
+    std::function<bool(const QString &path)> m_remove;
 };
 
 // The information after an import whose reports need their SQL corrected.

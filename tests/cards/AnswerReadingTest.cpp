@@ -139,6 +139,88 @@ TEST_F(AnswerReadingTest, AmountsAndReferences)
     EXPECT_TRUE(declined.AuthorizedAmount().isZero());
 }
 
+// An answer whose amounts the request cannot have produced is refused whole: none of its
+// amounts is taken and the user reads why.
+TEST_F(AnswerReadingTest, AmountsTheRequestCannotHaveProducedAreRefused)
+{
+    const struct
+    {
+        const char *why;
+        TCCActionCode action;
+        std::int64_t purchaseCents, gratuityCents;
+        bool promptForGratuity;
+        Elements elements;
+        const char *refusal; // empty: taken
+    } cases[] = {
+        { "a negative authorization", cacSale, 1250, 0, false, { { "Authorize", "-3" } },
+            "The card answer was refused: its authorized amount is negative (-3.00)." },
+        { "the end of the money range", cacSale, 1250, 0, false, { { "Authorize", "922337203685477.5807" } },
+            "The card answer was refused: its authorized amount (922337203685477.58) is beyond any card amount." },
+        { "more than the purchase", cacSale, 1250, 0, false, { { "Authorize", "12.51" } },
+            "The card answer was refused: its authorized amount (12.51) is more than the 12.50 asked." },
+        { "a negative balance", cacSale, 1250, 0, false, { { "Authorize", "12.50" }, { "Balance", "-0.01" } },
+            "The card answer was refused: its balance is negative (-0.01)." },
+        { "a negative tip", cacSale, 1250, 0, true, { { "Authorize", "12.50" }, { "Gratuity", "-1" } },
+            "The card answer was refused: its gratuity is negative (-1.00)." },
+        { "a negative gift balance", cacGiftBalance, 0, 0, false, { { "Balance", "-5" } },
+            "The card answer was refused: its balance is negative (-5.00)." },
+        { "a negative purchase", cacGetPrepaidStripe, 0, 0, false, { { "Purchase", "-5" } },
+            "The card answer was refused: its purchase amount is negative (-5.00)." },
+        { "the purchase with the tip the device asked for", cacSale, 1250, 0, true,
+            { { "Authorize", "14.50" }, { "Gratuity", "2.00" } }, "" },
+        { "the purchase with the tip the request carried", cacSale, 1250, 100, false, { { "Authorize", "13.50" } },
+            "" },
+        { "part of the purchase", cacSale, 1250, 0, false, { { "Authorize", "6.25" } }, "" },
+        { "a largest card amount", cacGiftBalance, 0, 0, false, { { "Balance", "9999999999.99" } }, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        TCardTransaction T;
+        T.SetActionCode(c.action);
+        T.SetMerchantNumber(QStringLiteral("494901"));
+        T.SetPurchaseAmount(Money::fromCents(c.purchaseCents));
+        T.SetGratuityAmount(Money::fromCents(c.gratuityCents));
+        T.SetPromptForGratuity(c.promptForGratuity);
+        controls->answer(Control::Stripe, Operation::Transaction,
+            approved(Elements { { "RefNo", "R1" }, { "AcctNo", "4417" } } + c.elements));
+        services().ProcessCardTransaction(T);
+        const QString refusal = QString::fromLatin1(c.refusal);
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(T.ResponseGood()) << T.ResponseMessage().toStdString();
+            EXPECT_EQ(T.ReferenceNumber(), QStringLiteral("R1"));
+            continue;
+        }
+        EXPECT_FALSE(T.ResponseGood());
+        EXPECT_EQ(T.RequestResult(), QStringLiteral("Failed"));
+        EXPECT_EQ(T.ResponseMessage(), refusal);
+        EXPECT_EQ(T.PurchaseAmount(), Money::fromCents(c.purchaseCents));
+        EXPECT_EQ(T.GratuityAmount(), Money::fromCents(c.gratuityCents));
+        EXPECT_TRUE(T.AuthorizedAmount().isZero());
+        EXPECT_TRUE(T.BalanceAmount().isZero());
+        EXPECT_EQ(T.ReferenceNumber(), QString());
+    }
+}
+
+// An answer without content says so plainly instead of showing an empty message frame.
+TEST_F(AnswerReadingTest, AnEmptyOrUnreadableAnswerIsAClearError)
+{
+    const struct
+    {
+        QString answer;
+        const char *message;
+    } cases[] = {
+        { QString(), "The card device gave no answer." },
+        { QStringLiteral(" \r\n"), "The card device gave no answer." },
+        { QStringLiteral("<html>gateway error</html>"), "The card device's answer could not be read." },
+    };
+    for (const auto &c : cases) {
+        const TCardTransaction T = runWith(cacGetPrepaidStripe, c.answer);
+        EXPECT_FALSE(T.ResponseGood());
+        EXPECT_EQ(T.RequestResult(), QStringLiteral("Failed"));
+        EXPECT_EQ(T.ResponseMessage(), QString::fromLatin1(c.message)) << c.answer.toStdString();
+    }
+}
+
 TEST_F(AnswerReadingTest, TheAnswerTextIsKeptWithoutTabs)
 {
     const TCardTransaction T = runWith(cacSale, QStringLiteral("<CmdStatus>\tApproved</CmdStatus>\r\n\t<X>1</X>\r\n"));

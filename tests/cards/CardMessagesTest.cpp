@@ -75,6 +75,9 @@ TEST(CardMessagesTest, AmountsOnTheWireUseAPointAndTwoDecimals)
         { Money::fromUnits(123450), "12.35" },
         { Money::fromUnits(-123450), "-12.35" },
         { Money::fromCents(123456789), "1234567.89" },
+        { Money::highest(), "922337203685477.58" },
+        { Money::lowest(), "-922337203685477.58" },
+        { Money::lowest() + Money::fromUnits(1), "-922337203685477.58" },
     };
     for (const auto &c : written)
         EXPECT_EQ(cardAmountText(c.amount), QString::fromLatin1(c.text));

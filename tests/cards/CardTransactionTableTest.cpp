@@ -160,6 +160,38 @@ TEST_P(CardTransactionTableTest, AFailedFollowUpOnlyNotesTheFailure)
     EXPECT_TRUE(db::readBool(field(number, "Response Good")));
 }
 
+// An answer the request cannot have produced is refused and recorded nowhere: neither as a
+// new row nor in the history of the transaction it follows.
+TEST_P(CardTransactionTableTest, ARefusedAnswerIsNotRecorded)
+{
+    controls->answer(Control::Stripe, Operation::Transaction,
+        approved({ { "AcctNo", "XXXXXXXXXXXX0019" }, { "RefNo", "R7" }, { "Authorize", "-3" } }));
+    TCardTransaction sale;
+    sale.SetActionCode(cacSale);
+    sale.SetMerchantNumber(QStringLiteral("In-store"));
+    sale.SetPurchaseAmount(Money::fromCents(2000));
+    services().ProcessCardTransaction(sale);
+    EXPECT_FALSE(sale.ResponseGood());
+    EXPECT_EQ(sale.ResponseMessage(),
+        QStringLiteral("The card answer was refused: its authorized amount is negative (-3.00)."));
+    EXPECT_EQ(sale.TRID(), 0);
+    EXPECT_EQ(rows(), 0);
+
+    const int number = recordSale();
+    controls->answer(Control::Stripe, Operation::Transaction,
+        answer({ { "CmdStatus", "Approved" }, { "TextResponse", "Partial AP" },
+            { "Authorize", "922337203685477.5807" } }));
+    TCardTransaction capture;
+    capture.SetActionCode(cacPostAuth);
+    capture.SetTRID(number);
+    services().ProcessCardTransaction(capture);
+    EXPECT_FALSE(capture.ResponseGood());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(field(number, "Action").toString(), QStringLiteral("Credit Sale"));
+    EXPECT_EQ(field(number, "History").toString(), QString());
+    EXPECT_EQ(Money::fromVariant(field(number, "Original Authorized")), Money::fromCents(2300));
+}
+
 TEST_P(CardTransactionTableTest, AReturnOfARecordedSaleGetsItsOwnRow)
 {
     const int sale = recordSale();

@@ -200,6 +200,22 @@ TEST_P(EmployeeCardLoginTest, TheSimulatedReaderCanBeCancelledFromTheCardWindow)
     EXPECT_EQ(entry->window(), nullptr);
 }
 
+// Nobody swipes: the simulated reader gives up when the request's swipe time runs out (its
+// second lasts five milliseconds here), and the login window says so.
+TEST_P(EmployeeCardLoginTest, TheSimulatedReaderGivesUpWhenNoCardComes)
+{
+    auto entry = std::make_shared<payment::WindowCardEntry>();
+    TzvCardServices::FreeCardService();
+    payment::installControls(std::make_shared<payment::SimulatedCardReader>(entry, std::chrono::milliseconds(5)));
+    auto login = openLogin();
+    QTest::mouseClick(login->btnEmployeeCard, Qt::LeftButton);
+    EXPECT_EQ(login->labInstructions->text(),
+        QStringLiteral("No card was read within 20 seconds.\r(Message Origin: Client)"));
+    EXPECT_FALSE(cards->CardReadCancelled());
+    EXPECT_EQ(entry->window(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the card window closed";
+}
+
 TALVENMARK_ON_BOTH_ENGINES(EmployeeCardLoginTest);
 
 } // namespace

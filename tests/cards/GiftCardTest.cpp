@@ -163,6 +163,47 @@ TEST_F(GiftCardTest, TheAnswerDecides)
     EXPECT_EQ(last.ReferenceNumber(), QStringLiteral("RC-1"));
 }
 
+// The sale asks for 15.25 with a tip of 1.50: an answer beyond that, or a balance below zero,
+// cannot come from it and is refused whole.
+TEST_F(GiftCardTest, AmountsTheRequestCannotHaveProducedAreRefused)
+{
+    const struct
+    {
+        const char *why;
+        const char *balance;
+        const char *finalAmount;
+        const char *refusal; // empty: taken
+    } cases[] = {
+        { "a negative balance", "-0.01", "15.25", "The card answer was refused: its balance is negative (-0.01)." },
+        { "more than the purchase and tip", "34.75", "16.76",
+            "The card answer was refused: its final amount (16.76) is more than the 16.75 asked." },
+        { "a negative final amount", "34.75", "-15.25",
+            "The card answer was refused: its final amount is negative (-15.25)." },
+        { "the end of the money range", "922337203685477.5807", "15.25",
+            "The card answer was refused: its balance (922337203685477.58) is beyond any card amount." },
+        { "the purchase and tip", "34.75", "16.75", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        script(QStringLiteral(R"({"StatusCode": "200", "ServerMessage": "Approved", "CardBalance": "%1",
+            "FinalTransactionAmount": "%2", "ReferenceCode": "RC-1"})")
+                   .arg(QString::fromLatin1(c.balance), QString::fromLatin1(c.finalAmount)));
+        TCardTransaction T = gift(cacGiftSale);
+        services().ProcessCardTransaction(T);
+        const QString refusal = QString::fromLatin1(c.refusal);
+        EXPECT_EQ(T.ResponseGood(), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(T.AuthorizedAmount(), Money::fromCents(1675));
+            continue;
+        }
+        EXPECT_EQ(T.ResponseMessage(), refusal);
+        EXPECT_EQ(T.RequestResult(), QStringLiteral("Failed"));
+        EXPECT_TRUE(T.AuthorizedAmount().isZero());
+        EXPECT_TRUE(T.BalanceAmount().isZero());
+        EXPECT_EQ(T.ReferenceNumber(), QStringLiteral("GR-8")) << "the request's own reference stays";
+    }
+}
+
 TEST_F(GiftCardTest, AMissingLibraryOrAnUnofferedActionSendsNothing)
 {
     payment::setGiftCardLibraryFile(QStringLiteral("/nonexistent/Wrenfield"));

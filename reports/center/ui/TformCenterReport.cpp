@@ -202,8 +202,8 @@ TChildForm *TformCenterReport::CreateMainChild()
         list->SetMarkFavoriteAction([this](QObject *) { ToggleFavorite(); });
         list->SetChangePasswordAction([this](QObject *) { ChangeSelectedPassword(); });
     } else {
-        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord, actRename, actMoveReport, actImportReport,
-                 actExportReport })
+        // Renaming, moving, importing and exporting stay with every user.
+        for (QAction *a : { actNewRecord, actEditRecord, actDeleteRecord })
             a->setVisible(false);
     }
     // Ctrl+P prints from the list (and from the preview).
@@ -403,7 +403,7 @@ void TformCenterReport::actRenameExecute()
 {
     ClosePreview();
     const QString key = currentKey();
-    if (key.isEmpty() || !allowed(permission::ReportMaintenance))
+    if (key.isEmpty())
         return;
     QString name;
     try {
@@ -423,7 +423,7 @@ void TformCenterReport::actMoveReportExecute()
 {
     ClosePreview();
     const QString key = currentKey();
-    if (key.isEmpty() || !allowed(permission::ReportMaintenance))
+    if (key.isEmpty())
         return;
     const int folder = AskReportFolder(owner(), reportCore().store(), shownFolder(), true);
     // Folders may have been renamed in the dialog.
@@ -440,7 +440,7 @@ void TformCenterReport::actImportReportExecute()
 {
     ClosePreview();
     const ReportFileActions &files = registeredReportFileActions();
-    if (!files.importReports || !allowed(permission::ReportMaintenance))
+    if (!files.importReports)
         return;
     const int shown = shownFolder();
     const int folder = m_folders.targetFolder(shown);
@@ -458,7 +458,7 @@ void TformCenterReport::actExportReportExecute()
     ClosePreview();
     const ReportFileActions &files = registeredReportFileActions();
     const QString key = currentKey();
-    if (key.isEmpty() || !files.exportReports || !allowed(permission::ReportMaintenance))
+    if (key.isEmpty() || !files.exportReports)
         return;
     QStringList selected;
     m_mainListForm->GetSelectedList(selected);

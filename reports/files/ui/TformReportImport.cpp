@@ -76,6 +76,9 @@ void TformReportImport::showOutcome()
     if (!m_outcome.notDeleted.isEmpty())
         Messages::warning(QStringLiteral("These files were imported but could not be deleted:\n\n%1")
                               .arg(m_outcome.notDeleted.join(QLatin1Char('\n'))));
+    if (!m_outcome.alreadyImported.isEmpty())
+        Messages::information(QStringLiteral("These files were imported before; their reports are already there:\n\n%1")
+                                  .arg(m_outcome.alreadyImported.join(QLatin1Char('\n'))));
     if (FBadReportCount > 0)
         Messages::information(fixSqlMessage(FBadReportCount));
 }

@@ -262,6 +262,90 @@ TEST(TemplateFormat, RefusesWhatItCannotRead)
          }),
             "14" },
     };
+    // Lengths beyond any page: the text would keep a number no printer takes, and written again
+    // such a length would come back as nothing.
+    const auto inPage = [&](const char *key, double value) {
+        return withRoot([=](QJsonObject &r) {
+            QJsonObject page = r[QStringLiteral("page")].toObject();
+            page[QLatin1String(key)] = value;
+            r[QStringLiteral("page")] = page;
+        });
+    };
+    const auto inFirstElement = [&](const std::function<void(QJsonObject &)> &change) {
+        return withRoot([=](QJsonObject &r) {
+            QJsonArray bands = r[QStringLiteral("bands")].toArray();
+            QJsonObject b = bands[0].toObject();
+            QJsonArray elements = b[QStringLiteral("elements")].toArray();
+            QJsonObject e = elements[0].toObject();
+            change(e);
+            elements[0] = e;
+            b[QStringLiteral("elements")] = elements;
+            bands[0] = b;
+            r[QStringLiteral("bands")] = bands;
+        });
+    };
+    const auto olderFormat = [](const QByteArray &component) {
+        return QByteArray(R"({ "version": 1, "title": "T", "margin": 0.5, "bands": [ { "type": "detail", "height": 18,
+            "components": [ )")
+            + component + QByteArray(" ] } ] }");
+    };
+    const QList<Case> lengths {
+        { "a page 1e308 wide", inPage("width", 1e308), "page width (1e+308 mm)" },
+        { "a page 20 metres high", inPage("height", 20000), "page height (20000 mm)" },
+        { "a margin of 1e308", withRoot([](QJsonObject &r) {
+             QJsonObject page = r[QStringLiteral("page")].toObject();
+             QJsonObject margins = page[QStringLiteral("margins")].toObject();
+             margins[QStringLiteral("bottom")] = 1e308;
+             page[QStringLiteral("margins")] = margins;
+             r[QStringLiteral("page")] = page;
+         }),
+            "page margin (1e+308 mm)" },
+        { "a band 1e308 high", withRoot([](QJsonObject &r) {
+             QJsonArray bands = r[QStringLiteral("bands")].toArray();
+             QJsonObject b = bands[0].toObject();
+             b[QStringLiteral("height")] = 1e308;
+             bands[0] = b;
+             r[QStringLiteral("bands")] = bands;
+         }),
+            "band height (1e+308 mm)" },
+        { "an element at -1e308", inFirstElement([](QJsonObject &e) { e[QStringLiteral("x")] = -1e308; }),
+            "element position or size (-1e+308 mm)" },
+        { "an element 1e308 wide", inFirstElement([](QJsonObject &e) { e[QStringLiteral("width")] = 1e308; }),
+            "element position or size (1e+308 mm)" },
+        { "a line 1e308 wide", inFirstElement([](QJsonObject &e) { e[QStringLiteral("lineWidth")] = 1e308; }),
+            "line width (1e+308 mm)" },
+        { "a font of 1e308 points", inFirstElement([](QJsonObject &e) {
+             QJsonObject font = e[QStringLiteral("font")].toObject();
+             font[QStringLiteral("size")] = 1e308;
+             e[QStringLiteral("font")] = font;
+         }),
+            "font size (1e+308 points)" },
+        { "an older template's margin", QByteArray(R"({ "version": 1, "title": "T", "margin": 1e308, "bands": [] })"),
+            "page margin" },
+        { "an older template's component",
+            olderFormat(R"({ "type": "text", "caption": "x", "left": 1e308, "top": 0, "width": 9, "height": 9 })"),
+            "element position or size" },
+    };
+    for (const Case &c : lengths) {
+        try {
+            readTemplate(c.text);
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const TemplateFormatError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("no page can hold"))) << c.what;
+        }
+    }
+    // The largest sizes a page can have are still read.
+    ReportTemplate large = everything();
+    large.page.paperSize = QSizeF(10000, 10000);
+    EXPECT_EQ(readTemplate(writeTemplate(large)), large);
+    // The designer refuses them too, and keeps what it had.
+    EXPECT_FALSE(large.setPageProperty(QStringLiteral("width"), 1e308));
+    EXPECT_FALSE(large.setPageProperty(QStringLiteral("margins"), QStringLiteral("0,0,0,1e308")));
+    EXPECT_FALSE(large.setBandProperty(0, QStringLiteral("height"), 1e308));
+    EXPECT_EQ(large.page.paperSize, QSizeF(10000, 10000));
+    EXPECT_EQ(large.page.margins, everything().page.margins);
+
     for (const Case &c : cases) {
         try {
             readTemplate(c.text);

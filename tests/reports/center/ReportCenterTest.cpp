@@ -472,14 +472,27 @@ TEST_P(ReportCenterTest, RenameTrimsTheNameAndKeepsTheRow)
     ASSERT_NE(button(QStringLiteral("Stock Reports")), nullptr);
 }
 
-TEST_P(ReportCenterTest, WithoutPermission16OnlyPrintAndPreviewRemain)
+// Without permission 16 a user cannot make, design or delete reports, and the list offers no
+// maintenance; printing, previewing, renaming, moving, importing and exporting still work.
+TEST_P(ReportCenterTest, WithoutPermission16OnlyMakingDesigningAndDeletingAreGone)
 {
-    add(QStringLiteral("Stock"), 1);
+    const int stock = add(QStringLiteral("Stock"), 1);
+    QList<int> importedInto;
+    QList<int> exported;
+    ReportFileActions files;
+    files.importReports = [&](QWidget *, const db::Database &, int folder) {
+        importedInto.append(folder);
+        return true;
+    };
+    files.exportReports
+        = [&](QWidget *, const db::Database &, int number, const QStringList &) { exported.append(number); };
+    setReportFileActions(files);
     maintenance = false;
     makeCenter();
     QStringList expected { "Choose Reports" };
     expected += FolderNames;
-    expected += { "Recycle Bin", " ", "Find Report", "Print Reports", "Print", "Preview", " ", "Customize view..." };
+    expected += { "Recycle Bin", " ", "Find Report", "Print Reports", "Print", "Preview", "Manage Reports",
+        "Rename Report...", "Move Report...", "Import Report...", "Export Report...", " ", "Customize view..." };
     EXPECT_EQ(actionCaptions(center->CenterActions()), expected);
     for (QAction *a : { list().actNew, list().actEdit, list().actDelete, list().actPrint, list().actPreview,
              list().actMarkAsFavorite, list().actChangePassword })
@@ -496,10 +509,26 @@ TEST_P(ReportCenterTest, WithoutPermission16OnlyPrintAndPreviewRemain)
     center->actPrint->trigger();
     EXPECT_EQ(printed.printed.size(), 1);
 
-    // Maintenance commands reached some other way still do nothing.
+    testsupport::whenModal<TformRenameReport>([](TformRenameReport &dialog) {
+        dialog.edReportName->setText(QStringLiteral("Weekly stock"));
+        dialog.btnOK->click();
+    });
     center->actRename->trigger();
+    runPosted();
+    EXPECT_EQ(record(stock).Name, QStringLiteral("Weekly stock"));
+    testsupport::whenModal<TformMoveReport>([](TformMoveReport &dialog) {
+        dialog.gridFolders->setCurrentIndex(dialog.folders->index(dialog.folders->rowOf(2), 0));
+        dialog.btnOK->click();
+    });
     center->actMoveReport->trigger();
-    EXPECT_EQ(record(list().KeyValue().toInt()).Name, QStringLiteral("Stock"));
+    EXPECT_EQ(record(stock).FolderNumber, 2);
+
+    choose(QStringLiteral("Purchasing Reports"));
+    standOn(QStringLiteral("Weekly stock"));
+    center->actExportReport->trigger();
+    EXPECT_EQ(exported, QList<int> { stock });
+    center->actImportReport->trigger();
+    EXPECT_EQ(importedInto, QList<int> { 2 });
 }
 
 TEST_P(ReportCenterTest, EditOpensTheDesignerOnTheSelectedReport)

@@ -2,7 +2,10 @@
 // report engine.
 #include "reports/criteria/TReportParam.h"
 
+#include "platform/db/Schema.h"
 #include "platform/report/ReportEngine.h"
+#include "reports/engine/DatabaseDataSource.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -108,3 +111,138 @@ TEST(TReportParam, AddsItsLinesAsCriteriaOfTheReport)
     param.CreateSearchCriteria(untouched, [server] { return server; });
     EXPECT_TRUE(untouched.addedCriteria().isEmpty());
 }
+
+namespace {
+
+// Kitchen tickets: each line of an order with the order's number and its own, and the
+// order-item number the register gives it.
+report::ReportTemplate ticketReport()
+{
+    report::ReportTemplate t;
+    report::DataView v;
+    v.name = QStringLiteral("Tickets");
+    v.sql = QStringLiteral(R"(SELECT "Number", "Line Number", "OrderItemNumber", "Item" FROM "Tickets")");
+    v.orderBy = { QStringLiteral("Item") };
+    v.fields = { { QStringLiteral("Number"), report::FieldType::Integer, {}, QStringLiteral("Order"),
+                     QStringLiteral("Number") },
+        { QStringLiteral("Line Number"), report::FieldType::Integer, {}, QStringLiteral("OrderItems"),
+            QStringLiteral("Number") },
+        { QStringLiteral("OrderItemNumber"), report::FieldType::Integer } };
+    t.dataViews = { v };
+    t.mainView = v.name;
+    return t;
+}
+
+} // namespace
+
+// A line for "OrderItemNumber" also selects, by OR, the main view's second field that is a
+// "Number" (here the order line's own number), for the same values.
+TEST(TReportParam, AnOrderItemNumberAlsoSelectsTheSecondNumberOfTheMainView)
+{
+    struct Case
+    {
+        const char *why;
+        QString pipeline;
+        QStringList numberFields; // table fields of the view's first two fields
+        int added;
+        QString extraField;
+        bool orWithPrevious;
+    };
+    const QList<Case> cases {
+        { "on the main view", QString(), { "Number", "Number" }, 2, QStringLiteral("Line Number"), true },
+        { "on another view", QStringLiteral("Kitchen"), { "Number", "Number" }, 2, QStringLiteral("Line Number"),
+            false },
+        { "a view with one Number", QString(), { "Number", "Line" }, 1, QString(), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        report::ReportTemplate t = ticketReport();
+        t.dataViews[0].fields[0].tableField = c.numberFields[0];
+        t.dataViews[0].fields[1].tableField = c.numberFields[1];
+        report::ReportEngine engine;
+        engine.setTemplate(t);
+        TReportParam param;
+        param.AddCriteria(
+            c.pipeline, QStringLiteral("OrderItemNumber"), QString(), ctEqual, QStringLiteral("7,9"), false);
+        param.CreateSearchCriteria(engine, {});
+        const QList<report::SearchCriterion> added = engine.addedCriteria();
+        ASSERT_EQ(added.size(), c.added);
+        EXPECT_EQ(added[0].field, QStringLiteral("OrderItemNumber"));
+        EXPECT_FALSE(added[0].orWithPrevious);
+        if (c.added < 2)
+            continue;
+        EXPECT_EQ(added[1].dataView, QStringLiteral("Tickets"));
+        EXPECT_EQ(added[1].field, c.extraField);
+        EXPECT_EQ(added[1].op, SearchOperator::InList);
+        EXPECT_EQ(added[1].values, QStringLiteral("7,9"));
+        EXPECT_EQ(added[1].orWithPrevious, c.orWithPrevious);
+    }
+
+    // Without a main view there is no field to select.
+    report::ReportTemplate noView = ticketReport();
+    noView.mainView.clear();
+    report::ReportEngine engine;
+    engine.setTemplate(noView);
+    TReportParam param;
+    param.AddCriteria(
+        QStringLiteral("Tickets"), QStringLiteral("OrderItemNumber"), QString(), ctEqual, QStringLiteral("7"), false);
+    param.CreateSearchCriteria(engine, {});
+    EXPECT_EQ(engine.addedCriteria().size(), 1);
+}
+
+namespace {
+
+db::TableLayout ticketsTable()
+{
+    using namespace db::layout;
+    return { QStringLiteral("Tickets"),
+        { integer("Number"), integer("Line Number"), integer("OrderItemNumber"), string("Item", 20) }, {} };
+}
+
+class OrderItemNumberTest : public testsupport::TableTest
+{
+protected:
+    OrderItemNumberTest()
+        : TableTest(ticketsTable(),
+            { { 1, 7, 100, QStringLiteral("Soup") }, { 1, 8, 7, QStringLiteral("Bread") },
+                { 2, 9, 101, QStringLiteral("Salad") }, { 7, 1, 102, QStringLiteral("Cake") },
+                { 3, 7, 103, QStringLiteral("Tea") } })
+    {
+    }
+};
+
+} // namespace
+
+// The report prints the rows whose order-item number or line number is given, whatever the
+// order's own number; the template's other criteria still apply to all of them.
+TEST_P(OrderItemNumberTest, PrintsTheRowsEitherNumberNames)
+{
+    report::ReportTemplate t = ticketReport();
+    report::SearchCriterion notTea;
+    notTea.field = QStringLiteral("Item");
+    notTea.op = SearchOperator::NotEqual;
+    notTea.values = QStringLiteral("Tea");
+    notTea.autoSearch = false;
+    t.criteria = { notTea };
+    report::Element item;
+    item.kind = report::ElementKind::Field;
+    item.field = QStringLiteral("Item");
+    item.rect = QRectF(0, 0, 40, 5);
+    t.addElement(t.addBand(report::BandKind::Detail), item);
+
+    DatabaseDataSource source(db);
+    report::ReportEngine engine(&source);
+    engine.setTemplate(t);
+    TReportParam param;
+    param.AddCriteria(QString(), QStringLiteral("OrderItemNumber"), QString(), ctEqual, QStringLiteral("7"), false);
+    param.CreateSearchCriteria(engine, {});
+    const report::Document doc = engine.generate();
+    QStringList printed;
+    for (const report::Page &page : doc.pages)
+        for (const report::DisplayItem &i : page.items)
+            if (!i.text.isEmpty())
+                printed << i.text;
+    EXPECT_EQ(printed, (QStringList { "Bread", "Soup" }));
+}
+
+TALVENMARK_ON_BOTH_ENGINES(OrderItemNumberTest);

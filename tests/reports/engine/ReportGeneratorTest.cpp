@@ -378,6 +378,35 @@ TEST_P(ReportGeneratorTest, AFaultyExpressionNamesItsElement)
     }
 }
 
+// An expression that never ends: the run stops at the time limit with an error naming the
+// report and the element, or as cancelled once the caller's progress answers false.
+TEST_P(ReportGeneratorTest, AnExpressionThatNeverEndsIsStopped)
+{
+    ReportTemplate t = stockByCategory(200);
+    Element endless = text(ElementKind::Expression, QStringLiteral("(function() { while (true) {} })()"), 80);
+    endless.name = QStringLiteral("Extended");
+    t.addElement(t.findBand(BandKind::Detail), endless);
+    DatabaseDataSource source(db);
+
+    GenerateOptions limited;
+    limited.scriptTimeLimit = std::chrono::milliseconds(200);
+    try {
+        ReportGenerator(t, source).generate(limited);
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The report \"Stock by Category\" was stopped: the script of \"Extended\" ran for more "
+                           "than 0.2 seconds."));
+    }
+
+    GenerateOptions cancelled;
+    int asked = 0;
+    cancelled.progress = [&asked](qint64, qint64) { return ++asked < 2; };
+    const Document doc = ReportGenerator(t, source).generate(cancelled);
+    EXPECT_TRUE(doc.cancelled);
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_P(ReportGeneratorTest, AnEmptyResultIsMarkedNoData)
 {
     SearchCriterion none;

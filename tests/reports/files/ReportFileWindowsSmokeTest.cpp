@@ -107,6 +107,17 @@ TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFo
         2);
     // The center's files stay where they are.
     EXPECT_TRUE(QFile::exists(chosen.first()));
+
+    // Choosing the same files again makes no second report of them, and says why.
+    {
+        testsupport::MessageScript script;
+        script.expectInformation(
+            QStringLiteral("These files were imported before; their reports are already "
+                           "there:\n\n%1\n%2")
+                .arg(QDir::toNativeSeparators(chosen.at(0)), QDir::toNativeSeparators(chosen.at(1))));
+        EXPECT_FALSE(host->ImportReports(MyReports));
+    }
+    EXPECT_EQ(reportCount(), 2);
 }
 
 TEST_P(ReportFileWindowsTest, TheExportWritesOneReportOrSeveralWithoutOneReplacingAnother)

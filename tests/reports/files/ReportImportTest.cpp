@@ -168,8 +168,11 @@ TEST_P(ReportImportTest, EachReportGoesIntoTheFolderItsFileNamesOrTheOneGiven)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(
-            import({ file(QStringLiteral("Weekly.rtm"), c.folder) }, c.headerFolders, TalvenmarkReports).imported, 1);
+        // A file of its own for each case: the same file again would be no new report.
+        ASSERT_EQ(import({ file(QString::fromLatin1(c.name) + QStringLiteral(".rtm"), c.folder) }, c.headerFolders,
+                      TalvenmarkReports)
+                      .imported,
+            1);
         const ReportRecord last
             = record(db.scalar(QStringLiteral(R"(SELECT MAX("Number") FROM "ReportItemInventory")")).toInt());
         EXPECT_EQ(ReportStore(db).folderName(last.FolderNumber), c.expected);
@@ -258,9 +261,13 @@ TEST_P(ReportImportTest, BadFilesAreSkippedAndKeptWhileTheOthersAreImported)
         ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
         shortFile.write(QByteArray(100, 'x'));
         shortFile.close();
+        // Another file of the same name each time: a report of its own.
+        ReportFileHeader good;
+        good.description = deleteFiles ? QStringLiteral("Deleted after") : QStringLiteral("Kept");
         const QStringList files { shortFile.fileName(),
             file(QStringLiteral("Garbage.rtm"), ReportFileHeader(), QByteArray("this is no template")),
-            m_dir.filePath(QStringLiteral("Missing.rtm")), file(QStringLiteral("Good.rtm")),
+            m_dir.filePath(QStringLiteral("Missing.rtm")),
+            file(QStringLiteral("Good.rtm"), good, templateText(QStringLiteral("Good"))),
             file(QStringLiteral("Module.ctm"), ReportFileHeader(), QByteArray("\xff\xfe\x00", 3)) };
         const ReportImportOutcome outcome = import(files, false, MyReports, deleteFiles);
         EXPECT_EQ(outcome.imported, 1);
@@ -273,6 +280,59 @@ TEST_P(ReportImportTest, BadFilesAreSkippedAndKeptWhileTheOthersAreImported)
         EXPECT_EQ(QFile::exists(files.at(3)), !deleteFiles);
     }
     EXPECT_EQ(namesIn(MyReports), (QStringList { "Good", "Good (1)" }));
+}
+
+// A run that stops after a report is written but before its file is deleted (here: the delete
+// fails) leaves the file for the next run, which must not make the report again.
+TEST_P(ReportImportTest, AFileIsImportedOnceWhateverBecomesOfItsDelete)
+{
+    const QString path = file(QStringLiteral("Weekly.rtm"), QStringLiteral("Bar Reports"));
+    const QString shown = QDir::toNativeSeparators(path);
+    ReportImport failingDelete(db);
+    failingDelete.setFileRemover([](const QString &) { return false; });
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ReportImportOutcome outcome = failingDelete.ImportFiles({ path }, true, TalvenmarkReports, true, Now);
+        EXPECT_EQ(outcome.imported, run == 1 ? 1 : 0);
+        EXPECT_EQ(outcome.alreadyImported, run == 1 ? QStringList() : QStringList { shown });
+        EXPECT_EQ(outcome.notDeleted, QStringList { shown });
+        EXPECT_TRUE(outcome.skipped.isEmpty());
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    const ReportImportOutcome last = import({ path }, true, TalvenmarkReports, true);
+    EXPECT_EQ(last.imported, 0);
+    EXPECT_EQ(last.alreadyImported, QStringList { shown });
+    EXPECT_TRUE(last.notDeleted.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(namesIn(folderNumber(QStringLiteral("Bar Reports"))), QStringList { "Weekly" });
+    EXPECT_EQ(reportCount(), 1);
+
+    // Another file of that name is another report, and so is the same file in another folder.
+    ReportFileHeader other;
+    other.folderName = QStringLiteral("Bar Reports");
+    other.description = QStringLiteral("Another week");
+    import(
+        { file(QStringLiteral("Weekly.rtm"), other, templateText(QStringLiteral("Weekly"))) }, true, TalvenmarkReports);
+    const QString again = file(QStringLiteral("Weekly.rtm"), QStringLiteral("Bar Reports"));
+    EXPECT_EQ(import({ again }, false, MyReports).imported, 1);
+    EXPECT_EQ(namesIn(folderNumber(QStringLiteral("Bar Reports"))), (QStringList { "Weekly", "Weekly (1)" }));
+    EXPECT_EQ(namesIn(MyReports), QStringList { "Weekly" });
+}
+
+// A file named only by its extension has no name to give its report: it is refused and kept.
+TEST_P(ReportImportTest, AFileNamedOnlyByItsExtensionIsRefusedAndKept)
+{
+    for (const char *name : { ".rtm", " .rtm" }) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name));
+        const ReportImportOutcome outcome = import({ path }, true, MyReports, true);
+        EXPECT_EQ(outcome.imported, 0);
+        ASSERT_EQ(outcome.skipped.size(), 1);
+        EXPECT_TRUE(outcome.skipped.first().endsWith(QStringLiteral(": it has no name to give its report")))
+            << outcome.skipped.first().toStdString();
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_EQ(reportCount(), 0);
 }
 
 TEST_P(ReportImportTest, WithoutTheReportTablesNothingIsImported)

@@ -2,14 +2,18 @@
 // output, and Cancel while a long step runs.
 #include "platform/report/ui/ReportPreview.h"
 
+#include "platform/report/ReportErrors.h"
+#include "platform/report/ReportGenerator.h"
 #include "platform/report/ReportOutput.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -164,4 +168,52 @@ TEST(ReportPreview, PrintsAndCancelsALongStep)
     EXPECT_EQ(preview.closeButton()->text(), QStringLiteral("Close"));
     preview.closeButton()->click();
     EXPECT_TRUE(closed);
+}
+
+namespace {
+
+// A source for templates that read no data.
+class NoData : public DataSource
+{
+public:
+    std::unique_ptr<RowCursor> query(const QString &, const QVariantList &) override
+    {
+        throw ReportError(QStringLiteral("This report reads no data."));
+    }
+};
+
+} // namespace
+
+// Cancel reaches a report whose script never ends: the preview stays usable while it runs.
+TEST(ReportPreview, CancelStopsAScriptThatNeverEnds)
+{
+    ReportTemplate t;
+    t.name = QStringLiteral("Endless");
+    Element spin;
+    spin.kind = ElementKind::Expression;
+    spin.name = QStringLiteral("Spin");
+    spin.expression = QStringLiteral("(function() { while (true) {} })()");
+    spin.rect = QRectF(0, 0, 30, 5);
+    t.addElement(t.addBand(BandKind::Detail), spin);
+    NoData source;
+
+    ReportPreview preview;
+    preview.show();
+    QTimer::singleShot(300, &preview, [&preview] {
+        EXPECT_EQ(preview.closeButton()->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(preview.closeButton(), Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    const bool finished = preview.runBusy([&](const ReportPreview::Progress &progress) {
+        GenerateOptions options;
+        options.progress = progress;
+        cancelled = ReportGenerator(t, source).generate(options).cancelled;
+        return !cancelled;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(clock.elapsed(), 10000) << "stopped by Cancel, not by the time limit";
+    EXPECT_EQ(preview.closeButton()->text(), QStringLiteral("Close"));
 }
