@@ -43,11 +43,11 @@ ItemRows rowsOf(const StockFixture &fixture, int item)
     return rows;
 }
 
-// The first difference between two databases' rows of an item, or empty. Exact compares
-// every number as stored; otherwise quantities are compared after Round5, money exactly.
-std::string difference(const ItemRows &a, const ItemRows &b, bool exact)
+// The first difference between two databases' rows of an item, or empty; every number is
+// compared as stored.
+std::string difference(const ItemRows &a, const ItemRows &b)
 {
-    auto same = [&](double x, double y) { return exact ? x == y : Round5(x) == Round5(y); };
+    auto same = [&](double x, double y) { return x == y; };
     std::ostringstream out;
     out.precision(17);
     if (a.layers.size() != b.layers.size())
@@ -88,7 +88,7 @@ class StockBatch : public EngineTest
 // inside a caller's transaction), in batches on a second database of the same engine, and one
 // call each on SQLite, where the rules run row by row. All three must keep the model's stock;
 // the batches must leave exactly the rows the single calls leave, and the engine under test
-// the rows SQLite leaves, to the fifth decimal.
+// exactly the rows SQLite leaves.
 TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
 {
     testsupport::ScratchDatabase batchScratch(engine());
@@ -228,8 +228,8 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
                 ASSERT_NEAR(level.pending, expected.pending, 1e-4);
             }
             const ItemRows rows = rowsOf(single, item);
-            ASSERT_EQ(difference(rows, rowsOf(batch, item), true), "");
-            ASSERT_EQ(difference(rows, rowsOf(reference, item), false), "");
+            ASSERT_EQ(difference(rows, rowsOf(batch, item)), "");
+            ASSERT_EQ(difference(rows, rowsOf(reference, item)), "");
         }
         for (StockFixture *fixture : fixtures)
             ASSERT_EQ(fixture->checkInvariants().toStdString(), "");
