@@ -160,11 +160,16 @@ UNION ALL
 SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
 )SQL");
 
+// The text that a stock-back movement raises instead of writing a layer of negative quantity or
+// cost, followed by the item's number.
+const QString NegativeLayerMark = QStringLiteral("negative stock layer for item ");
+
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
 // each; what is left becomes a new layer when the item exists. What is still to place is
 // carried in double arithmetic from layer to layer, step for step as the row-by-row rule
-// subtracts, so that a new layer's unrounded quantity is the same double on both engines.
+// subtracts, so that a new layer's unrounded quantity is the same double on both engines. A
+// new layer of negative quantity or cost is refused: the statement fails with NegativeLayerMark.
 const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
   SELECT u.ord, u.item, u.a, u.cost, u.comment, u.day, u.created, u.today
@@ -221,7 +226,8 @@ new_layers AS (
   INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received",
                                    "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created")
   SELECT r.item, 0,
-         v.cost,
+         CASE WHEN v.cost >= 0 AND r.left_over >= 0 THEN v.cost
+              ELSE ('%2' || r.item)::numeric END,
          r.left_over,
          CASE WHEN r.has_layers THEN r.left_over ELSE round(r.left_over::text::numeric, 5)::float8 END,
          '', CASE WHEN r.has_layers THEN r.today ELSE r.day END, r.created, r.created
@@ -346,7 +352,7 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
 const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
                    "$8::timestamp[])"));
-const Statement PutBack = statement(PutBackText,
+const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark),
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
@@ -584,7 +590,15 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
                 { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
         }
     }
-    pipeline.run();
+    try {
+        pipeline.run();
+    } catch (const db::DbError &error) {
+        const qsizetype mark = error.message().indexOf(NegativeLayerMark);
+        if (mark < 0)
+            throw;
+        throw negativeLayerError(
+            QStringView(error.message()).mid(mark + NegativeLayerMark.size()).toString().section(u'"', 0, 0).toInt());
+    }
 
     for (int statement : takeStatements) {
         for (int row = 0; row < pipeline.rowCount(statement); ++row) {

@@ -32,6 +32,14 @@ QStringList adjustmentTypes(bool batch)
     return types;
 }
 
+db::DbError negativeLayerError(int item)
+{
+    return db::DbError(QStringLiteral("The stock of item %1 was not changed: the stock put back would make a layer "
+                                      "of negative quantity or cost. Check the item's case cost, package size and "
+                                      "usable quantity.")
+                           .arg(item));
+}
+
 StockEngine::StockEngine(const db::Database &db, Clock clock)
     : m_statements(db)
     , m_clock(std::move(clock))

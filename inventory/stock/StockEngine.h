@@ -125,6 +125,11 @@ private:
     qint64 m_setBasedRows = 0;
 };
 
+// The error of a movement that would append a layer of negative "Received", "Remaining" or
+// "Received Cost" to the item (a stock-back movement for an item whose case cost, package size
+// or usable quantity is negative): the engine writes nothing of the movement instead.
+db::DbError negativeLayerError(int item);
+
 // A movement as AdjustStock states it in batch mode: `key` is the item's or recipe's number
 // (std::invalid_argument when it is not a number) and a type the batch list does not hold
 // becomes an empty type.

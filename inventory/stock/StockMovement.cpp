@@ -57,6 +57,12 @@ bool dayBefore(const QDate &a, const QDate &b)
     return b.isValid() && a < b;
 }
 
+void refuseNegativeLayer(int item, double received, double remaining, Money cost)
+{
+    if (received < 0 || remaining < 0 || cost < Money())
+        throw negativeLayerError(item);
+}
+
 } // namespace
 
 StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
@@ -243,6 +249,7 @@ void StockMovement::putBack(int item, double a)
         // business day, and only its "Remaining" is rounded.
         const QDate received = hasLayers ? m_now.date() : m_businessDay;
         const double remaining = hasLayers ? a : Round5(a);
+        refuseNegativeLayer(item, a, remaining, cost);
         m_sql
             .exec(InsertLayer,
                 { item, cost.toVariant(), a, remaining, db::dateValue(received), db::dateTimeValue(m_now),

@@ -348,6 +348,43 @@ TEST_P(StockEngineCases, PuttingBackAndTakingTheSameAmountLeavesNothingPending)
     EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
 }
 
+// An item of negative case cost would get a layer of negative cost from stock put back beyond
+// its layers' room: the engine refuses, and nothing of the movement stays, also not the
+// "Overage" rows written before it came to the new layer.
+TEST_P(StockEngineCases, StockPutBackNeverMakesALayerOfNegativeCost)
+{
+    ItemSpec negative;
+    negative.caseCost = Money::fromCents(-2400);
+    const int item = m_fixture->addItem(negative);
+    const int other = m_fixture->addItem();
+    m_fixture->addLayer(item, layer(D1, 10, 7, 20));
+    auto movement = [](int key, double q) {
+        return stock::batchMovement(QString::number(key), false, Waste, q, {}, BusinessDay, QString());
+    };
+    stock::StockEngine engine(db, fixedClock());
+    const std::vector<std::vector<stock::Movement>> refused { { movement(item, -5) },
+        { movement(other, -1), movement(item, -5) } };
+    for (const std::vector<stock::Movement> &movements : refused) {
+        try {
+            if (movements.size() == 1)
+                engine.move(movements.front());
+            else
+                engine.moveBatch(movements);
+            ADD_FAILURE() << "the layer of negative cost was written";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), stock::negativeLayerError(item).message());
+        }
+    }
+
+    EXPECT_EQ(m_fixture->layers(item).size(), 1u);
+    EXPECT_EQ(m_fixture->layers(item).front().remaining, 7);
+    EXPECT_TRUE(m_fixture->reductions(item).empty());
+    EXPECT_TRUE(m_fixture->layers(other).empty());
+    // Within the layers' room nothing new is needed, and the stock goes back.
+    engine.move(movement(item, -3));
+    EXPECT_EQ(m_fixture->layers(item).front().remaining, 10);
+}
+
 TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)
 {
     const int plain = m_fixture->addItem();
