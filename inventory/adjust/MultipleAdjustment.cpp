@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/ProgramOptions.h"
+#include "platform/db/Operation.h"
 
 #include <QSqlQuery>
 
@@ -23,9 +24,10 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
     const QDate &businessDay, const std::function<void(int done, int total)> &progress) const
 {
     MultipleAdjustmentResult result;
-    result.adjustedBatch = batch.number();
-    {
-        db::Transaction transaction(m_db);
+    // One transaction, run again whole when it loses to another workstation.
+    db::runOperation(m_db, [&] {
+        result = MultipleAdjustmentResult();
+        result.adjustedBatch = batch.number();
         QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
         const QList<int> items = rows.keys();
         result.rows = int(items.size());
@@ -70,9 +72,8 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
                 skipped.unitDescription = names.value(1).toString();
             }
         }
-        transaction.commit();
         result.applied = int(applied.size());
-    }
+    });
     if (progress)
         progress(result.rows, result.rows);
     if (result.skipped.isEmpty())

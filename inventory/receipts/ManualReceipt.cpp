@@ -4,6 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "inventory/batches/ReadItemUnits.h"
 #include "inventory/receipts/ReceiptLayers.h"
+#include "platform/db/Operation.h"
 
 #include <QSqlQuery>
 
@@ -62,11 +63,9 @@ double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, 
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
     stock::Clock clock)
 {
-    db::Transaction transaction(db);
     ReceiptLayers layers(db, std::move(clock));
-    const qint64 layer = layers.receive(item.number, item.productCode, cost, units, dateReceived);
-    transaction.commit();
-    return layer;
+    return db::runOperation(
+        db, [&] { return layers.receive(item.number, item.productCode, cost, units, dateReceived); });
 }
 
 } // namespace receipts

@@ -59,7 +59,9 @@ class StockMovement;
 // Moves stock on one connection. Keep one engine for a run of movements: it keeps its
 // statements prepared. Every movement is one transaction (a savepoint inside a caller's
 // transaction) that first locks the moving items, so it is written whole or not at all and two
-// workstations moving the same item queue instead of losing an update.
+// workstations moving the same item queue instead of losing an update. A movement of its own
+// that loses to another workstation (a deadlock or serialization failure) runs again, whole
+// (db::retryConflicts); inside a caller's transaction the caller's runner does that.
 //
 // On SQLite the engine applies the rules row by row (StockMovement); on PostgreSQL the server
 // applies the same rules in set-based statements sent together (SetBasedStock), so that a
@@ -120,6 +122,9 @@ public:
     qint64 rowsWritten() const;
 
 private:
+    std::vector<Money> moveBatchOnce(const std::vector<Movement> &movements);
+    Money moveOnce(const Movement &movement);
+
     db::StatementCache m_statements;
     Clock m_clock;
     qint64 m_setBasedRows = 0;

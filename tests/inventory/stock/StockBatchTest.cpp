@@ -1,12 +1,17 @@
 #include "app/common/RixCommon.h"
 #include "inventory/stock/StockEngine.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 
 using namespace stocktest;
@@ -336,6 +341,54 @@ TEST_P(StockBatch, TwoWorkstationsPostingBatchesOverTheSameItemsLoseNothing)
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.front()).onHand, 500 - Batches * 1.5 - Batches * (1.5 - 0.5));
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.back()).onHand, 500 - Batches * (1.5 - 0.5) - Batches * 1.5);
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items[2]).onHand, 500 - 2 * Batches * 1.5);
+    EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
+}
+
+// Two workstations each move the same two items inside one operation of their own, in opposite
+// orders, each holding its first item when it moves the second. On PostgreSQL the server undoes
+// one of them as a deadlock and that operation runs again, whole, once the other committed:
+// both end committed, and nothing of the undone try stays.
+TEST_P(StockBatch, OperationsMovingItemsInOppositeOrdersBothCommit)
+{
+    StockFixture fixture(db);
+    const int first = fixture.addItem();
+    const int second = fixture.addItem();
+    for (int item : { first, second })
+        fixture.addLayer(item, { QDate(2026, 1, 5), 100, 100, Money::fromCents(10000) });
+    std::mutex lock;
+    std::condition_variable changed;
+    int holding = 0;
+    std::atomic<int> tries { 0 };
+    const WorkersOutcome outcome = runTwoWorkstations(scratch(), [&](const db::Database &own, int worker) {
+        stock::StockEngine engine(own, fixedClock());
+        const std::vector<int> order
+            = worker == 1 ? std::vector<int> { first, second } : std::vector<int> { second, first };
+        bool firstTry = true;
+        db::runOperation(own, [&] {
+            ++tries;
+            engine.move(stock::batchMovement(QString::number(order[0]), false, QStringLiteral("Waste"), 1, {},
+                QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+            if (firstTry) {
+                // Until the other holds its first item (on SQLite the other cannot start: one
+                // writer at a time, and the wait ends by itself).
+                firstTry = false;
+                std::unique_lock<std::mutex> guard(lock);
+                ++holding;
+                changed.notify_all();
+                changed.wait_for(guard, std::chrono::seconds(1), [&] { return holding == 2; });
+            }
+            engine.move(stock::batchMovement(QString::number(order[1]), false, QStringLiteral("Waste"), 1, {},
+                QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+        });
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
+    if (db.isPostgres()) {
+        EXPECT_EQ(tries.load(), 3) << "the deadlock did not happen";
+    }
+    for (int item : { first, second }) {
+        EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 98);
+        EXPECT_EQ(fixture.reductions(item).size(), 2u);
+    }
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
 }
 
