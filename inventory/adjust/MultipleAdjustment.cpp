@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/ProgramOptions.h"
+#include "platform/db/Operation.h"
 
 #include <QSqlQuery>
 
@@ -23,64 +24,67 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
     const QDate &businessDay, const std::function<void(int done, int total)> &progress) const
 {
     MultipleAdjustmentResult result;
-    result.adjustedBatch = batch.number();
-    {
-        db::Transaction transaction(m_db);
-        QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
-        const QList<int> items = rows.keys();
-        result.rows = int(items.size());
-        if (progress)
-            progress(0, result.rows);
-        stock::StockEngine engine(m_db, m_clock);
-        // The stock on hand is read under the items' locks: what it allows is still there
-        // when the batch moves.
-        engine.lockItems(items);
-        const QHash<int, stock::StockLevel> levels = stock::stockOnHand(m_db, items);
-        QList<batches::StagedRow> applied;
-        std::vector<stock::Movement> movements;
-        for (batches::StagedRow &row : rows) {
-            const double onHand = levels.value(row.item).onHand;
-            const double count = Round5(row.count);
-            if (onHand < count) {
-                result.skipped.append({ row.item, {}, {}, count, onHand });
-                continue;
+    const int adjustedBatch = batch.number();
+    // One transaction, run again whole when it loses to another workstation. The rows left open
+    // move on to their batch in the same transaction: what the user is told was stored is
+    // exactly what is stored, or nothing is.
+    try {
+        db::runOperation(m_db, [&] {
+            // A try that lost may have moved the batch on before it was undone.
+            batch.load(adjustedBatch);
+            result = MultipleAdjustmentResult();
+            result.adjustedBatch = adjustedBatch;
+            QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+            const QList<int> items = rows.keys();
+            result.rows = int(items.size());
+            if (progress)
+                progress(0, result.rows);
+            stock::StockEngine engine(m_db, m_clock);
+            // The stock on hand is read under the items' locks: what it allows is still there
+            // when the batch moves.
+            engine.lockItems(items);
+            const QHash<int, stock::StockLevel> levels = stock::stockOnHand(m_db, items);
+            QList<batches::StagedRow> applied;
+            std::vector<stock::Movement> movements;
+            for (batches::StagedRow &row : rows) {
+                const double onHand = levels.value(row.item).onHand;
+                const double count = Round5(row.count);
+                if (onHand < count) {
+                    result.skipped.append({ row.item, {}, {}, count, onHand });
+                    continue;
+                }
+                stock::Movement movement;
+                movement.key = row.item;
+                movement.quantity = count;
+                movement.type = type;
+                movement.comment = row.comment;
+                movement.businessDay = businessDay;
+                movements.push_back(movement);
+                row.count = count;
+                applied.append(row);
             }
-            stock::Movement movement;
-            movement.key = row.item;
-            movement.quantity = count;
-            movement.type = type;
-            movement.comment = row.comment;
-            movement.businessDay = businessDay;
-            movements.push_back(movement);
-            row.count = count;
-            applied.append(row);
-        }
-        const std::vector<Money> costs = engine.moveBatch(movements);
-        for (qsizetype i = 0; i < applied.size(); ++i) {
-            applied[i].cost = costs[std::size_t(i)];
-            result.transferCost += applied[i].cost;
-        }
-        batch.closeRows(applied);
-        for (SkippedAdjustment &skipped : result.skipped) {
-            QSqlQuery names = m_db.exec(
-                QStringLiteral(R"(SELECT "Description", "Unit Description" FROM "Inventory" WHERE "Number" = ?)"),
-                { skipped.item });
-            if (names.next()) {
-                skipped.description = names.value(0).toString();
-                skipped.unitDescription = names.value(1).toString();
+            const std::vector<Money> costs = engine.moveBatch(movements);
+            for (qsizetype i = 0; i < applied.size(); ++i) {
+                applied[i].cost = costs[std::size_t(i)];
+                result.transferCost += applied[i].cost;
             }
-        }
-        // The rows left open move on to their batch in the same transaction: what the user is
-        // told was stored is exactly what is stored, or nothing is.
-        if (!result.skipped.isEmpty())
-            result.carriedBatch = batch.moveOpenRowsToNewBatch();
-        try {
-            transaction.commit();
-        } catch (...) {
-            batch.load(result.adjustedBatch);
-            throw;
-        }
-        result.applied = int(applied.size());
+            batch.closeRows(applied);
+            for (SkippedAdjustment &skipped : result.skipped) {
+                QSqlQuery names = m_db.exec(
+                    QStringLiteral(R"(SELECT "Description", "Unit Description" FROM "Inventory" WHERE "Number" = ?)"),
+                    { skipped.item });
+                if (names.next()) {
+                    skipped.description = names.value(0).toString();
+                    skipped.unitDescription = names.value(1).toString();
+                }
+            }
+            if (!result.skipped.isEmpty())
+                result.carriedBatch = batch.moveOpenRowsToNewBatch();
+            result.applied = int(applied.size());
+        });
+    } catch (...) {
+        batch.load(adjustedBatch);
+        throw;
     }
     if (progress)
         progress(result.rows, result.rows);

@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -16,14 +17,23 @@ InitialCount::InitialCount(db::Database db, stock::Clock clock)
 
 InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
 {
+    const SaveResult saved = db::runOperation(m_db, [&] { return replaceStock(batch); });
+    batch.startNew();
+    return saved;
+}
+
+InitialCount::SaveResult InitialCount::replaceStock(const batches::StagingBatch &batch) const
+{
     SaveResult result;
-    db::Transaction transaction(m_db);
+    const QMap<int, batches::StagedRow> rows = batch.openRows();
+    // The counted items are locked first, in the one order of every writer of stock, before
+    // their case costs are read.
+    stock::StockEngine(m_db, m_clock).lockItems(rows.keys());
     for (const char *table :
         { "InventoryReceipts", "InventoryReductions", "PurchaseOrders", "PurchaseOrderItems", "Sales" })
         m_db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(QString::fromLatin1(table))));
 
     const QDateTime now = m_clock();
-    const QMap<int, batches::StagedRow> rows = batch.openRows();
     result.rows = int(rows.size());
     for (const batches::StagedRow &row : rows) {
         QSqlQuery item = m_db.exec(QStringLiteral(R"(SELECT "Product Code", "Case Cost", "Package Size", )"
@@ -46,8 +56,6 @@ InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
         }
     }
     batch.closeRows(rows.values());
-    transaction.commit();
-    batch.startNew();
     return result;
 }
 

@@ -24,10 +24,13 @@ public:
     // "PurchaseOrders", "PurchaseOrderItems" and "Sales"; writes for each open row of the batch
     // whose item exists a layer of the row's count, valued at the item's case cost, received
     // today; closes every row of the batch. Items, recipes, vendors and other staging rows stay.
-    // A failure throws and changes nothing.
+    // A failure throws and changes nothing; a save that loses to another workstation runs
+    // again, whole (db::runOperation).
     SaveResult save(batches::StagingBatch &batch) const;
 
 private:
+    SaveResult replaceStock(const batches::StagingBatch &batch) const;
+
     db::Database m_db;
     stock::Clock m_clock;
 };

@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
 #include "inventory/batches/BatchItems.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -57,8 +58,16 @@ QList<CountItem> OnHandCount::items(const CountFilter &filter) const
 OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {
+    SaveResult result = db::runOperation(m_db, [&] { return saveRows(batch, businessDay, progress); });
+    if (progress)
+        progress(result.rows, result.rows);
+    return result;
+}
+
+OnHandCount::SaveResult OnHandCount::saveRows(const batches::StagingBatch &batch, const QDate &businessDay,
+    const std::function<void(int done, int total)> &progress) const
+{
     SaveResult result;
-    db::Transaction transaction(m_db);
     QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
     const QList<int> items = rows.keys();
     result.rows = int(items.size());
@@ -89,10 +98,7 @@ OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, co
     }
     engine.moveBatch(movements);
     batch.closeRows(rows.values());
-    transaction.commit();
     result.applied = int(movements.size());
-    if (progress)
-        progress(result.rows, result.rows);
     return result;
 }
 

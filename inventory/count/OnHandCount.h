@@ -62,11 +62,14 @@ public:
     // applied and a difference other than 0 moves stock as "Shrinkage" (or back as "Overage")
     // on `businessDay`, every movement in one batch of the stock engine. A row that another
     // window saved or withdrew meanwhile is passed over. A failure throws and changes nothing:
-    // every row stays open and unmoved for the next save.
+    // every row stays open and unmoved for the next save. A save that loses to another
+    // workstation runs again, whole (db::runOperation).
     SaveResult save(const batches::StagingBatch &batch, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress = {}) const;
 
 private:
+    SaveResult saveRows(const batches::StagingBatch &batch, const QDate &businessDay,
+        const std::function<void(int done, int total)> &progress) const;
     void setLastCountDate(const QList<int> &items) const;
 
     db::Database m_db;

@@ -1,6 +1,7 @@
 #include "inventory/purchasing/PurchaseOrderReceiving.h"
 
 #include "app/common/RixCommon.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
@@ -168,11 +169,22 @@ Money PurchaseOrderReceiver::bookedFees(qint64 order, const QList<PurchaseOrderL
 ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited)
 {
     checkHeader(order);
-    db::Transaction transaction(m_data.database());
+    return db::runOperation(m_data.database(), [&] { return receiveLines(order, edited); });
+}
+
+ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited)
+{
     const QString status = lockAndWriteLines(order, edited);
     // The run works on what is stored now, in creation order.
     const QList<PurchaseOrderLine> lines = m_data.linesByNumber(order.number);
     const QList<Money> shares = feeShares(lines, order.feeAmount);
+    // The items are locked in one order by every writer of stock, so two workstations never
+    // wait on each other in a circle, and before anything of them is read.
+    QList<int> lineItems;
+    for (const PurchaseOrderLine &line : lines)
+        if (line.received && !line.isFinished())
+            lineItems.append(int(line.item));
+    m_engine.lockItems(lineItems);
 
     ReceiptRun run;
     run.closed = true;
@@ -196,13 +208,6 @@ ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QLis
         }
         toReceive.append(i);
     }
-
-    // The items are locked in one order by every writer, so two workstations never wait on
-    // each other in a circle.
-    QList<qint64> itemNumbers = items.keys();
-    std::sort(itemNumbers.begin(), itemNumbers.end());
-    for (qint64 item : itemNumbers)
-        m_engine.lockItem(int(item));
 
     QHash<int, Money> runShares;
     for (int i : toReceive)
@@ -256,6 +261,5 @@ ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QLis
     PurchaseOrder stored = order;
     stored.status = status;
     writeHeader(stored, run.closed);
-    transaction.commit();
     return run;
 }

@@ -60,7 +60,8 @@ public:
     // received value and fee share), the item's case cost follows the line where it asks for it,
     // and the item's pending reductions are attached to its layers, oldest business day first.
     // The order is closed when every line is ticked. The fee reaches the layers whole once the
-    // order closes, however many runs received it.
+    // order closes, however many runs received it. A run that loses to another workstation
+    // runs again, whole (db::runOperation).
     ReceiptRun receive(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines);
 
     // Rows written so far by this receiver and its stock engine.
@@ -73,6 +74,8 @@ private:
     void writeHeader(const PurchaseOrder &order, bool close);
     // The fee the order's layers already carry, from lines received in earlier runs.
     Money bookedFees(qint64 order, const QList<PurchaseOrderLine> &lines);
+    // One try of receive(), inside its transaction.
+    ReceiptRun receiveLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited);
 
     PurchaseOrderData m_data;
     mutable stock::StockEngine m_engine; // mutable: its statement cache counts the rows written

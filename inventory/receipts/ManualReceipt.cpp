@@ -4,6 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "inventory/batches/ReadItemUnits.h"
 #include "inventory/receipts/ReceiptLayers.h"
+#include "platform/db/Operation.h"
 
 #include <QSqlQuery>
 
@@ -64,11 +65,9 @@ qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units
 {
     if (const QString problem = ReceiptAmountProblem(units, cost); !problem.isEmpty())
         throw ReceiptRuleError(problem);
-    db::Transaction transaction(db);
     ReceiptLayers layers(db, std::move(clock));
-    const qint64 layer = layers.receive(item.number, item.productCode, cost, units, dateReceived);
-    transaction.commit();
-    return layer;
+    return db::runOperation(
+        db, [&] { return layers.receive(item.number, item.productCode, cost, units, dateReceived); });
 }
 
 } // namespace receipts

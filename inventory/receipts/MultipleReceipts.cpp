@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/receipts/ReceiptLayers.h"
+#include "platform/db/Operation.h"
 
 namespace receipts {
 
@@ -33,15 +34,18 @@ MultipleReceiptsResult MultipleReceipts::receive(batches::StagingBatch &batch, c
     for (const int item : rows.keys()) {
         if (progress)
             progress(done, result.rows);
-        db::Transaction transaction(m_db);
-        // A row changed by another window since the check is checked again under its lock.
-        const std::optional<batches::StagedRow> row = batch.lockOpenRow(item);
-        if (row && Round5(row->count) > 0 && row->cost >= Money()) {
+        // Each row in a transaction of its own, run again whole when it loses to another workstation.
+        const bool received = db::runOperation(m_db, [&] {
+            // A row changed by another window since the check is checked again under its lock.
+            const std::optional<batches::StagedRow> row = batch.lockOpenRow(item);
+            if (!row || Round5(row->count) <= 0 || row->cost < Money())
+                return false;
             layers.receive(item, QString(), row->cost, row->count, dateReceived);
             batch.closeRow(*row, row->count, row->cost);
+            return true;
+        });
+        if (received)
             ++result.received;
-        }
-        transaction.commit();
         ++done;
     }
     if (progress)

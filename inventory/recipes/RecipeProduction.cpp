@@ -4,6 +4,7 @@
 #include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/Recipe.h"
 #include "inventory/recipes/RecipeData.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSet>
@@ -138,6 +139,27 @@ std::optional<ProductionStep> readStep(const db::Database &db, qint64 recipe, do
     return step;
 }
 
+// Every item the recipes' production touches: each ingredient and each produced item.
+QList<int> itemsOf(const db::Database &db, const QList<qint64> &recipes)
+{
+    QList<int> items;
+    if (recipes.isEmpty())
+        return items;
+    const QString marks = QStringList(recipes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    QVariantList params;
+    for (qint64 recipe : recipes)
+        params << recipe;
+    params += params;
+    QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Production Recipe" FROM "Recipe" WHERE "Number" IN (%1) )"
+                                         R"(UNION SELECT "Inventory Number" FROM "RecipeItems" )"
+                                         R"(WHERE "Recipe Number" IN (%1))")
+                              .arg(marks),
+        params);
+    while (q.next())
+        items.append(q.value(0).toInt());
+    return items;
+}
+
 } // namespace
 
 void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const
@@ -145,8 +167,21 @@ void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QD
     QList<QPair<qint64, double>> ordered = batches;
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    db::Transaction transaction(m_db);
+    QList<qint64> recipes;
+    for (const auto &[recipe, b] : std::as_const(ordered))
+        if (b > 0)
+            recipes.append(recipe);
+    db::runOperation(m_db, [&] { produce(ordered, recipes, dateReceived); });
+}
+
+void RecipeProduction::produce(
+    const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes, const QDate &dateReceived) const
+{
     stock::StockEngine engine(m_db, m_clock);
+    // Every item the run takes or makes is locked first, in one order for every writer of stock,
+    // so that the case costs and the stock read below stay as read until the run commits, and
+    // two runs over each other's items queue instead of waiting on each other in a circle.
+    engine.lockItems(itemsOf(m_db, recipes));
     const QDateTime now = m_clock();
     const QString comment = QStringLiteral("Transfered to Production Item");
 
@@ -201,5 +236,4 @@ void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QD
         group.append(*step);
     }
     produceGroup();
-    transaction.commit();
 }

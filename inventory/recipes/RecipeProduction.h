@@ -55,11 +55,16 @@ public:
     // point; the produced item gets a layer of yield x batches received on `dateReceived`,
     // costing the ingredients' case costs, its waiting reductions are attached to it, and its
     // case cost becomes that cost per batch. The whole run is one transaction: when anything
-    // fails nothing is written.
+    // fails nothing is written; when it loses to another workstation it runs again, whole
+    // (db::runOperation). Every item it takes or makes is locked first, in ascending order,
+    // before any case cost or stock is read.
     // Throws db::DbError, and RecipeRuleError when a recipe's produced item no longer exists.
     void run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const;
 
 private:
+    void produce(
+        const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes, const QDate &dateReceived) const;
+
     db::Database m_db;
     stock::Clock m_clock;
 };

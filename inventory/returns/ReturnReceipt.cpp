@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
 #include "inventory/batches/ReadItemUnits.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -134,9 +135,11 @@ QString ValidateReturn(const ReturnInput &input)
     return problem;
 }
 
-ReturnResult SaveReturn(const db::Database &db, int item, qint64 layer, double units, Money fees, stock::Clock clock)
+namespace {
+
+ReturnResult returnFromLayer(
+    const db::Database &db, int item, qint64 layer, double units, Money fees, const stock::Clock &clock)
 {
-    db::Transaction transaction(db);
     stock::StockEngine engine(db, clock);
     engine.lockItem(item);
     const QDateTime now = clock();
@@ -210,8 +213,14 @@ ReturnResult SaveReturn(const db::Database &db, int item, qint64 layer, double u
                            R"(VALUES (?, ?, ?, ?, ?, ?, '', ?))"),
         { Return, layer, item, p, result.cost.toVariant(), db::dateValue(now.date()), db::dateTimeValue(now) });
     engine.AllocatePendingReductions(item, stock::LayerOrder::ByInventoryNumber);
-    transaction.commit();
     return result;
+}
+
+} // namespace
+
+ReturnResult SaveReturn(const db::Database &db, int item, qint64 layer, double units, Money fees, stock::Clock clock)
+{
+    return db::runOperation(db, [&] { return returnFromLayer(db, item, layer, units, fees, clock); });
 }
 
 } // namespace returns

@@ -2,6 +2,7 @@
 
 #include "inventory/recipes/RecipeCost.h"
 #include "platform/db/Catalog.h"
+#include "platform/db/Operation.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -15,7 +16,16 @@ ProductCostUpdate::ProductCostUpdate(db::Database db)
 
 int ProductCostUpdate::run(const RunProgress &progress) const
 {
-    db::Transaction transaction(m_db);
+    // One transaction, run again whole when it loses to another workstation.
+    int recipeCount = 0;
+    const int updated = db::runOperation(m_db, [&] { return updateCosts(progress, recipeCount); });
+    if (progress)
+        progress(recipeCount, recipeCount);
+    return updated;
+}
+
+int ProductCostUpdate::updateCosts(const RunProgress &progress, int &recipeCount) const
+{
     struct LinkedRecipe
     {
         qint64 number = 0;
@@ -44,9 +54,7 @@ int ProductCostUpdate::run(const RunProgress &progress) const
             ++updated;
         }
     }
-    transaction.commit();
-    if (progress)
-        progress(recipes.size(), recipes.size());
+    recipeCount = int(recipes.size());
     return updated;
 }
 

@@ -14,7 +14,8 @@ class ProductCostUpdate
 public:
     explicit ProductCostUpdate(db::Database db);
 
-    // One transaction: every product or none. `progress` gets the recipes gone through so far.
+    // One transaction (run again whole when it loses to another workstation): every product or
+    // none. `progress` gets the recipes gone through so far.
     // Answers the number of products written. Throws db::DbError.
     int run(const RunProgress &progress = {}) const;
 
@@ -22,6 +23,9 @@ public:
     static QString resultText(int updated);
 
 private:
+    // The writes of one try of the run; `recipeCount` gets the number of recipes gone through.
+    int updateCosts(const RunProgress &progress, int &recipeCount) const;
+
     db::Database m_db;
 };
 

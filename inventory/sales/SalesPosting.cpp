@@ -2,6 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "inventory/sales/MarkRows.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
@@ -89,41 +90,43 @@ PostingResult SalesPosting::post(const RunProgress &progress) const
     stock::StockEngine engine(m_db, m_clock);
     for (qsizetype d = 0; d < days.size(); ++d) {
         const QDate &day = days[d];
-        db::Transaction transaction(m_db);
-        QSqlQuery rows
-            = day.isValid() ? m_db.exec(claimDay, { db::dateValue(day), false }) : m_db.exec(claimUndated, { false });
-        QList<qint64> claimed;
-        // Per item and unit of measure, in that order.
-        QMap<QPair<int, QString>, double> totals;
-        while (rows.next()) {
-            claimed.append(rows.value(0).toLongLong());
-            const double quantity = rows.value(2).toDouble();
-            const auto recipe = recipes.constFind(rows.value(1).toString());
-            if (recipe == recipes.cend())
-                continue;
-            for (const Ingredient &line : *recipe)
-                totals[{ line.item, line.unitOfMeasure }] += line.portion * quantity;
-        }
-        rows.finish();
+        // Each day in a transaction of its own, run again whole when it loses to another workstation.
+        const auto [salesRows, moved] = db::runOperation(m_db, [&] {
+            QSqlQuery rows = day.isValid() ? m_db.exec(claimDay, { db::dateValue(day), false })
+                                           : m_db.exec(claimUndated, { false });
+            QList<qint64> claimed;
+            // Per item and unit of measure, in that order.
+            QMap<QPair<int, QString>, double> totals;
+            while (rows.next()) {
+                claimed.append(rows.value(0).toLongLong());
+                const double quantity = rows.value(2).toDouble();
+                const auto recipe = recipes.constFind(rows.value(1).toString());
+                if (recipe == recipes.cend())
+                    continue;
+                for (const Ingredient &line : *recipe)
+                    totals[{ line.item, line.unitOfMeasure }] += line.portion * quantity;
+            }
+            rows.finish();
 
-        std::vector<stock::Movement> movements;
-        movements.reserve(totals.size());
-        for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
-            const Conversion conversion = conversions.value(it.key().first);
-            stock::Movement movement;
-            movement.key = it.key().first;
-            movement.quantity = conversion.unit.isEmpty()
-                ? it.value()
-                : ConvertVolume(it.key().second, conversion.unit, it.value() * conversion.weightConversion);
-            movement.type = Sale;
-            movement.businessDay = day;
-            movements.push_back(movement);
-        }
-        m_mover(engine, movements);
-        markRows(m_db, QStringLiteral("Sales"), QStringLiteral("Posted to Reductions"), claimed);
-        transaction.commit();
-        result.salesRows += int(claimed.size());
-        result.movements += int(movements.size());
+            std::vector<stock::Movement> movements;
+            movements.reserve(totals.size());
+            for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+                const Conversion conversion = conversions.value(it.key().first);
+                stock::Movement movement;
+                movement.key = it.key().first;
+                movement.quantity = conversion.unit.isEmpty()
+                    ? it.value()
+                    : ConvertVolume(it.key().second, conversion.unit, it.value() * conversion.weightConversion);
+                movement.type = Sale;
+                movement.businessDay = day;
+                movements.push_back(movement);
+            }
+            m_mover(engine, movements);
+            markRows(m_db, QStringLiteral("Sales"), QStringLiteral("Posted to Reductions"), claimed);
+            return std::pair { int(claimed.size()), int(movements.size()) };
+        });
+        result.salesRows += salesRows;
+        result.movements += moved;
         if (progress)
             progress(d + 1, days.size());
     }

@@ -28,15 +28,16 @@ WHERE CASE WHEN EXISTS (SELECT 1 FROM "Inventory" i WHERE i."Number" = k.n FOR U
            ELSE (SELECT true FROM pg_advisory_xact_lock($2::int, k.n)) END
 )SQL");
 
-// Takes stock away, oldest layer first. Each movement covers a span of its item's cumulative
-// demand (d0, d1], each open layer a span of the item's cumulative stock (s0, s1], both in
-// exact decimals of the five-decimal quantities; the rows a movement writes are the overlaps,
-// in layer order, then the part beyond the stock as a pending row. Two details of the
-// row-by-row rule are kept: a movement that ends exactly where a layer ends also writes a
-// pending row of 0 (unless the layer's stored remainder lay above its five-decimal value and
-// this movement is the first to reach it), and a layer whose remainder rounds to 0 still gets
-// a row of 0 from the movement that reaches it. A "Transfer Out" that uses up a layer it is the
-// first to reach costs the layer's stored remainder, not its five-decimal value.
+// Takes stock away, oldest layer first. Quantities are compared and subtracted at five
+// decimals, as the row-by-row rule does: a layer's stock is its "Remaining" rounded to five
+// decimals (a layer whose remainder rounds to nothing is passed over), and every step of that
+// rule subtracts two five-decimal quantities and rounds the difference, which is the exact
+// decimal difference. So each movement covers a span of its item's cumulative demand (d0, d1],
+// each open layer a span of the item's cumulative stock (s0, s1], both in exact decimals, and
+// the rows a movement writes are the overlaps, in layer order, then the part beyond the stock
+// as a pending row; a movement that ends exactly where a layer ends leaves nothing pending. A
+// "Transfer Out" that uses up a layer it is the first to reach costs the layer's stored
+// remainder, in double arithmetic as the row-by-row rule computes it.
 const QString TakeAwayText = QStringLiteral(R"SQL(
 WITH m AS (
   SELECT u.ord, u.item, round(u.qty::text::numeric, 5) AS q, u.type, u.cost, u.comment, u.day, u.created,
@@ -53,8 +54,9 @@ s AS (
   FROM demand CROSS JOIN LATERAL (
     SELECT r."Number" AS layer, r."Inventory Number" AS item, coalesce(r."Received", 0) AS received,
            coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
-           r."Remaining"::text::numeric AS raw, round(r."Remaining"::text::numeric, 5) AS rr
+           r."Remaining" AS stored, round(r."Remaining"::text::numeric, 5) AS rr
     FROM "InventoryReceipts" r WHERE r."Inventory Number" = demand.item AND r."Remaining" > 0
+      AND round(r."Remaining"::text::numeric, 5) > 0
     ORDER BY r."Date Received" ASC NULLS FIRST, r."Number") AS l
   WINDOW w AS (PARTITION BY l.item ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
 ),
@@ -65,26 +67,24 @@ supply AS (
 attached AS (
   SELECT d.ord, s.pos, s.layer, d.item, least(d.d1, s.s1) - greatest(d.d0, s.s0) AS q, d.transfer, d.cost,
          s.received, s.layer_cost, min(s.pos) OVER (PARTITION BY d.ord) AS first_pos,
-         d.d0 <= s.s0 AND s.s1 <= d.d1 AND NOT (s.s1 = d.d1 AND s.raw > s.rr) AS whole_stored, s.raw,
-         s.s1 = d.d1 AND s.rr > 0 AND NOT (d.d0 <= s.s0 AND s.raw > s.rr) AS ends_with_layer
-  FROM d JOIN s ON s.item = d.item AND s.s0 < d.d1 AND (d.d0 < s.s1 OR (s.rr = 0 AND d.d0 = s.s0))
+         d.d0 <= s.s0 AND s.s1 <= d.d1 AS whole_stored, s.stored
+  FROM d JOIN s ON s.item = d.item AND s.s0 < d.d1 AND d.d0 < s.s1
 ),
-touched AS (SELECT a.ord, bool_or(a.ends_with_layer) AS ends_with_layer FROM attached a GROUP BY a.ord),
+touched AS (SELECT DISTINCT a.ord FROM attached a),
 attached_rows AS (
   SELECT a.ord, a.pos, a.layer AS receipt, a.item, a.q,
          CASE WHEN a.transfer THEN
                 CASE WHEN a.received = 0 THEN 0
                      ELSE round((a.layer_cost::float8
-                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.q END)::float8 / a.received))::text::numeric,
+                                 * ((CASE WHEN a.whole_stored THEN a.stored ELSE a.q::float8 END) / a.received))::text::numeric,
                                 4) END
               WHEN a.pos = a.first_pos THEN a.cost ELSE 0 END AS cost
   FROM attached a
 ),
 pending_rows AS (
-  SELECT d.ord, d.item, CASE WHEN d.d1 > st.total THEN d.d1 - greatest(d.d0, st.total) ELSE 0 END AS q,
-         CASE WHEN t.ord IS NULL THEN d.cost ELSE 0 END AS cost
+  SELECT d.ord, d.item, d.d1 - greatest(d.d0, st.total) AS q, CASE WHEN t.ord IS NULL THEN d.cost ELSE 0 END AS cost
   FROM d JOIN supply st ON st.item = d.item LEFT JOIN touched t ON t.ord = d.ord
-  WHERE d.d1 > st.total OR coalesce(t.ends_with_layer, false)
+  WHERE d.d1 > st.total
 ),
 new_rows AS (
   SELECT ord, pos, receipt, item, q, cost FROM attached_rows
@@ -100,7 +100,7 @@ inserted AS (
 ),
 updated AS (
   UPDATE "InventoryReceipts" r
-  SET "Remaining" = CASE WHEN s.s1 <= demand.total THEN 0 ELSE round(s.raw - (demand.total - s.s0), 5)::float8 END
+  SET "Remaining" = CASE WHEN s.s1 <= demand.total THEN 0 ELSE (s.rr - (demand.total - s.s0))::float8 END
   FROM s JOIN demand ON demand.item = s.item
   WHERE r."Number" = s.layer AND s.s0 < demand.total
   RETURNING 1
@@ -117,15 +117,14 @@ WITH s AS (
   SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
   FROM (SELECT r."Number" AS layer, coalesce(r."Received", 0) AS received,
                coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
-               r."Remaining"::text::numeric AS raw, round(r."Remaining"::text::numeric, 5) AS rr
-        FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0) AS l
+               r."Remaining" AS stored, round(r."Remaining"::text::numeric, 5) AS rr
+        FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0
+          AND round(r."Remaining"::text::numeric, 5) > 0) AS l
   WINDOW w AS (ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
 ),
 m AS (SELECT round($3::float8::text::numeric, 5) AS q, $4::text IS NOT DISTINCT FROM 'Transfer Out' AS transfer),
 attached AS (
-  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken,
-         s.s1 <= m.q AND NOT (s.s1 = m.q AND s.raw > s.rr) AS whole_stored,
-         s.s1 = m.q AND s.rr > 0 AND NOT s.raw > s.rr AS ends_with_layer
+  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken, s.s1 <= m.q AS whole_stored
   FROM s, m WHERE s.s0 < m.q
 ),
 new_rows AS (
@@ -133,15 +132,15 @@ new_rows AS (
          CASE WHEN m.transfer THEN
                 CASE WHEN a.received = 0 THEN 0
                      ELSE round((a.layer_cost::float8
-                                 * ((CASE WHEN a.whole_stored THEN a.raw ELSE a.taken END)::float8 / a.received))::text::numeric,
+                                 * ((CASE WHEN a.whole_stored THEN a.stored ELSE a.taken::float8 END) / a.received))::text::numeric,
                                 4) END
               WHEN a.pos = 1 THEN $5::numeric ELSE 0 END AS cost
   FROM attached a, m
   UNION ALL
-  SELECT 9223372036854775807, 0, greatest(m.q - st.total, 0),
+  SELECT 9223372036854775807, 0, m.q - st.total,
          CASE WHEN EXISTS (SELECT 1 FROM attached) THEN 0 ELSE $5::numeric END
   FROM m, (SELECT coalesce(max(s.s1), 0) AS total FROM s) AS st
-  WHERE m.q > st.total OR EXISTS (SELECT 1 FROM attached WHERE ends_with_layer)
+  WHERE m.q > st.total
 ),
 inserted AS (
   INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
@@ -152,7 +151,7 @@ inserted AS (
 ),
 updated AS (
   UPDATE "InventoryReceipts" r
-  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE round(a.raw - (m.q - a.s0), 5)::float8 END
+  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE (a.rr - (m.q - a.s0))::float8 END
   FROM attached a, m WHERE r."Number" = a.layer
   RETURNING 1
 )
@@ -161,24 +160,32 @@ UNION ALL
 SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
 )SQL");
 
+// The text that a stock-back movement raises instead of writing a layer of negative quantity or
+// cost, followed by the item's number.
+const QString NegativeLayerMark = QStringLiteral("negative stock layer for item ");
+
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
-// each; what is left becomes a new layer when the item exists.
+// each; what is left becomes a new layer when the item exists. What is still to place is
+// carried in double arithmetic from layer to layer, step for step as the row-by-row rule
+// subtracts, so that a new layer's unrounded quantity is the same double on both engines. A
+// new layer of negative quantity or cost is refused: the statement fails with NegativeLayerMark.
 const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
-  SELECT u.ord, u.item, u.a::text::numeric AS a, u.cost, u.comment, u.day, u.created, u.today
+  SELECT u.ord, u.item, u.a, u.cost, u.comment, u.day, u.created, u.today
   FROM %1 AS u(ord, item, a, cost, comment, day, created, today)
 ),
 walk AS (
-  SELECT m.ord, m.item, m.a, f.layer, f.received_on, f.remaining, f.g, 0::numeric AS g0, 1 AS pos
+  SELECT m.ord, m.item, m.a AS left_before, f.layer, f.received_on, f.remaining, c.p, 1 AS pos
   FROM m CROSS JOIN LATERAL (
     SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
            round((r."Received" - r."Remaining")::text::numeric, 5) AS g
     FROM "InventoryReceipts" r
     WHERE r."Inventory Number" = m.item AND r."Remaining" < r."Received"
     ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+  CROSS JOIN LATERAL (SELECT CASE WHEN f.g > 0 THEN least(f.g, round(m.a::text::numeric, 5)) ELSE 0 END AS p) AS c
   UNION ALL
-  SELECT w.ord, w.item, w.a, f.layer, f.received_on, f.remaining, f.g, w.g0 + w.g, w.pos + 1
+  SELECT w.ord, w.item, w.left_before - w.p::float8, f.layer, f.received_on, f.remaining, c.p, w.pos + 1
   FROM walk w CROSS JOIN LATERAL (
     SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
            round((r."Received" - r."Remaining")::text::numeric, 5) AS g
@@ -188,9 +195,11 @@ walk AS (
                ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
                     OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END
     ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
-  WHERE round(w.a - (w.g0 + w.g), 5) > 0
+  CROSS JOIN LATERAL (
+    SELECT CASE WHEN f.g > 0 THEN least(f.g, round((w.left_before - w.p::float8)::text::numeric, 5)) ELSE 0 END AS p) AS c
+  WHERE round((w.left_before - w.p::float8)::text::numeric, 5) > 0
 ),
-placed AS (SELECT w.*, least(w.g, round(w.a - w.g0, 5)) AS p FROM walk w WHERE w.g > 0),
+placed AS (SELECT w.* FROM walk w WHERE w.p > 0),
 updated AS (
   UPDATE "InventoryReceipts" r SET "Remaining" = round((p.remaining + p.p::float8)::text::numeric, 5)::float8
   FROM placed p WHERE r."Number" = p.layer
@@ -203,33 +212,39 @@ overage AS (
   FROM placed p JOIN m ON m.ord = p.ord ORDER BY p.ord, p.pos
   RETURNING 1
 ),
-placed_by_movement AS (SELECT p.ord, sum(p.p) AS p FROM placed p GROUP BY p.ord),
+left_after AS (
+  SELECT DISTINCT ON (w.ord) w.ord, w.left_before - w.p::float8 AS left_over FROM walk w ORDER BY w.ord, w.pos DESC
+),
 rest AS (
-  SELECT m.*, m.a - coalesce(pm.p, 0) AS left_over,
+  SELECT m.*, coalesce(la.left_over, m.a) AS left_over,
          EXISTS (SELECT 1 FROM "InventoryReceipts" r WHERE r."Inventory Number" = m.item) AS has_layers,
          coalesce(i."Case Cost", 0)::float8 AS case_cost, coalesce(i."Package Size", 0) AS package_size,
          coalesce(i."Usable Quantity", 0) AS usable
-  FROM m JOIN "Inventory" i ON i."Number" = m.item LEFT JOIN placed_by_movement pm ON pm.ord = m.ord
+  FROM m JOIN "Inventory" i ON i."Number" = m.item LEFT JOIN left_after la ON la.ord = m.ord
 ),
 new_layers AS (
   INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received",
                                    "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created")
   SELECT r.item, 0,
-         round(((CASE WHEN r.package_size = 0 OR r.usable = 0 THEN 0
-                      ELSE r.case_cost / r.package_size / r.usable END) * r.left_over::float8)::text::numeric, 4),
-         r.left_over::float8,
-         CASE WHEN r.has_layers THEN r.left_over::float8 ELSE round(r.left_over, 5)::float8 END,
+         CASE WHEN v.cost >= 0 AND r.left_over >= 0 THEN v.cost
+              ELSE ('%2' || r.item)::numeric END,
+         r.left_over,
+         CASE WHEN r.has_layers THEN r.left_over ELSE round(r.left_over::text::numeric, 5)::float8 END,
          '', CASE WHEN r.has_layers THEN r.today ELSE r.day END, r.created, r.created
-  FROM rest r WHERE round(r.left_over, 5) > 0 ORDER BY r.ord
+  FROM rest r CROSS JOIN LATERAL (
+    SELECT round(((CASE WHEN r.package_size = 0 OR r.usable = 0 THEN 0
+                        ELSE r.case_cost / r.package_size / r.usable END) * r.left_over)::text::numeric, 4) AS cost) AS v
+  WHERE round(r.left_over::text::numeric, 5) > 0 ORDER BY r.ord
   RETURNING 1
 )
 SELECT ((SELECT count(*) FROM updated) + (SELECT count(*) FROM overage) + (SELECT count(*) FROM new_layers))::text
 )SQL");
 
-// Attaches each item's pending reductions to its open layers in the item's layer order. The
-// walk takes one piece of a reduction per step: the whole reduction while the layer has more
-// than it, else the layer's remainder, the rest becoming a new reduction that queues behind
-// the others of its business day. Every step leaves a state row ('S'), the piece it attached
+// Attaches each item's pending reductions to its open layers in the item's layer order, both
+// quantities taken at five decimals. The walk takes one piece of a reduction per step: the
+// whole reduction while the layer has more than it, else the layer's remainder, the rest (when
+// there is any) becoming a new reduction that queues behind the others of its business day. Every step leaves a state
+// row ('S'), the piece it attached
 // ('A') and, when it leaves a layer, the layer's new remainder ('L').
 const QString AllocateText = QStringLiteral(R"SQL(
 WITH RECURSIVE requested AS (
@@ -240,16 +255,18 @@ layers AS (
   FROM requested q CROSS JOIN LATERAL (
     SELECT array_agg(r."Number" ORDER BY CASE WHEN q.by_day THEN r."Date Received" END ASC NULLS FIRST, r."Number")
              AS numbers,
-           array_agg(r."Remaining" ORDER BY CASE WHEN q.by_day THEN r."Date Received" END ASC NULLS FIRST, r."Number")
-             AS remaining
-    FROM "InventoryReceipts" r WHERE r."Inventory Number" = q.item AND r."Remaining" > 0) AS l
+           array_agg(round(r."Remaining"::text::numeric, 5)::float8
+                     ORDER BY CASE WHEN q.by_day THEN r."Date Received" END ASC NULLS FIRST, r."Number") AS remaining
+    FROM "InventoryReceipts" r WHERE r."Inventory Number" = q.item AND r."Remaining" > 0
+      AND round(r."Remaining"::text::numeric, 5) > 0) AS l
   WHERE l.numbers IS NOT NULL
 ),
 waiting AS (
   SELECT q.item, w.sources, w.quantities, w.days
   FROM requested q CROSS JOIN LATERAL (
     SELECT array_agg(p."Number" ORDER BY p."Business Day" ASC NULLS FIRST, p."Number") AS sources,
-           array_agg(p."Quantity" ORDER BY p."Business Day" ASC NULLS FIRST, p."Number") AS quantities,
+           array_agg(round(p."Quantity"::text::numeric, 5)::float8 ORDER BY p."Business Day" ASC NULLS FIRST, p."Number")
+             AS quantities,
            array_agg(coalesce(p."Business Day", '-infinity'::date) ORDER BY p."Business Day" ASC NULLS FIRST,
                      p."Number") AS days
     FROM "InventoryReductions" p WHERE p."Inventory Number" = q.item AND p."Receipt Number" = 0) AS w
@@ -267,20 +284,21 @@ walk AS (
   CROSS JOIN LATERAL (SELECT w.queue[1] AS head, w.quantities[w.queue[1]] AS x, w.days[w.queue[1]] AS day,
                              w.queue[2:] AS rest) AS h
   CROSS JOIN LATERAL (SELECT h.x >= w.p AS split, round((w.p - h.x)::text::numeric, 5)::float8 AS left_in_layer,
+                             round((h.x - w.p)::text::numeric, 5)::float8 AS rest_of_split,
                              (SELECT count(*) FROM unnest(h.rest) AS e WHERE w.days[e] <= h.day)::int AS behind) AS c
-  CROSS JOIN LATERAL (SELECT c.split OR c.left_in_layer <= 0 AS leaves) AS e
+  CROSS JOIN LATERAL (SELECT c.split OR c.left_in_layer <= 0 AS leaves,
+                             c.split AND c.rest_of_split > 0 AS copied) AS e
   CROSS JOIN LATERAL (VALUES
     ('S', w.numbers, w.remaining,
-     CASE WHEN c.split THEN w.sources || w.sources[h.head] ELSE w.sources END,
-     CASE WHEN c.split THEN w.quantities || round((h.x - w.p)::text::numeric, 5)::float8 ELSE w.quantities END,
-     CASE WHEN c.split THEN w.days || h.day ELSE w.days END,
-     CASE WHEN c.split THEN h.rest[1:c.behind] || (cardinality(w.sources) + 1) || h.rest[c.behind + 1:]
+     CASE WHEN e.copied THEN w.sources || w.sources[h.head] ELSE w.sources END,
+     CASE WHEN e.copied THEN w.quantities || c.rest_of_split ELSE w.quantities END,
+     CASE WHEN e.copied THEN w.days || h.day ELSE w.days END,
+     CASE WHEN e.copied THEN h.rest[1:c.behind] || (cardinality(w.sources) + 1) || h.rest[c.behind + 1:]
           ELSE h.rest END,
      CASE WHEN e.leaves THEN w.j + 1 ELSE w.j END,
      CASE WHEN e.leaves THEN w.remaining[w.j + 1] ELSE c.left_in_layer END,
      NULL::int, NULL::bigint, NULL::float8),
-    ('A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, h.head, w.numbers[w.j],
-     CASE WHEN c.split THEN round(w.p::text::numeric, 5)::float8 ELSE h.x END),
+    ('A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, h.head, w.numbers[w.j], CASE WHEN c.split THEN w.p ELSE h.x END),
     ('L', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, w.numbers[w.j],
      CASE WHEN c.split THEN 0 ELSE c.left_in_layer END)
   ) AS o(kind, numbers, remaining, sources, quantities, days, queue, j, p, elem, layer, quantity)
@@ -334,7 +352,7 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
 const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
                    "$8::timestamp[])"));
-const Statement PutBack = statement(PutBackText,
+const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark),
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
@@ -572,7 +590,15 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
                 { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
         }
     }
-    pipeline.run();
+    try {
+        pipeline.run();
+    } catch (const db::DbError &error) {
+        const qsizetype mark = error.message().indexOf(NegativeLayerMark);
+        if (mark < 0)
+            throw;
+        throw negativeLayerError(
+            QStringView(error.message()).mid(mark + NegativeLayerMark.size()).toString().section(u'"', 0, 0).toInt());
+    }
 
     for (int statement : takeStatements) {
         for (int row = 0; row < pipeline.rowCount(statement); ++row) {

@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 #include "inventory/stock/SetBasedStock.h"
 #include "inventory/stock/StockMovement.h"
+#include "platform/db/Operation.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -30,6 +31,14 @@ QStringList adjustmentTypes(bool batch)
     if (batch)
         types << QStringLiteral("Sale") << QStringLiteral("Transfer In");
     return types;
+}
+
+db::DbError negativeLayerError(int item)
+{
+    return db::DbError(QStringLiteral("The stock of item %1 was not changed: the stock put back would make a layer "
+                                      "of negative quantity or cost. Check the item's case cost, package size and "
+                                      "usable quantity.")
+                           .arg(item));
 }
 
 StockEngine::StockEngine(const db::Database &db, Clock clock)
@@ -71,6 +80,13 @@ qint64 StockEngine::rowsWritten() const
 
 std::vector<Money> StockEngine::moveBatch(const std::vector<Movement> &movements)
 {
+    std::vector<Money> costs;
+    db::retryConflicts(database(), [&] { costs = moveBatchOnce(movements); });
+    return costs;
+}
+
+std::vector<Money> StockEngine::moveBatchOnce(const std::vector<Movement> &movements)
+{
     if (database().isPostgres()) {
         SetBasedStock setBased(*this);
         std::vector<Money> costs = setBased.move(movements);
@@ -96,6 +112,13 @@ Money StockEngine::move(const Movement &movement)
 {
     if (database().isPostgres())
         return moveBatch({ movement }).front();
+    Money cost;
+    db::retryConflicts(database(), [&] { cost = moveOnce(movement); });
+    return cost;
+}
+
+Money StockEngine::moveOnce(const Movement &movement)
+{
     db::Transaction transaction(database());
     StockMovement state(*this, movement);
     if (movement.recipe)
@@ -109,9 +132,11 @@ Money StockEngine::move(const Movement &movement)
 void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
 {
     if (database().isPostgres()) {
-        SetBasedStock setBased(*this);
-        setBased.allocate(item, order);
-        m_setBasedRows += setBased.rowsWritten();
+        db::retryConflicts(database(), [&] {
+            SetBasedStock setBased(*this);
+            setBased.allocate(item, order);
+            m_setBasedRows += setBased.rowsWritten();
+        });
         return;
     }
     db::Transaction transaction(database());

@@ -59,7 +59,9 @@ class StockMovement;
 // Moves stock on one connection. Keep one engine for a run of movements: it keeps its
 // statements prepared. Every movement is one transaction (a savepoint inside a caller's
 // transaction) that first locks the moving items, so it is written whole or not at all and two
-// workstations moving the same item queue instead of losing an update.
+// workstations moving the same item queue instead of losing an update. A movement of its own
+// that loses to another workstation (a deadlock or serialization failure) runs again, whole
+// (db::retryConflicts); inside a caller's transaction the caller's runner does that.
 //
 // On SQLite the engine applies the rules row by row (StockMovement); on PostgreSQL the server
 // applies the same rules in set-based statements sent together (SetBasedStock), so that a
@@ -120,10 +122,18 @@ public:
     qint64 rowsWritten() const;
 
 private:
+    std::vector<Money> moveBatchOnce(const std::vector<Movement> &movements);
+    Money moveOnce(const Movement &movement);
+
     db::StatementCache m_statements;
     Clock m_clock;
     qint64 m_setBasedRows = 0;
 };
+
+// The error of a movement that would append a layer of negative "Received", "Remaining" or
+// "Received Cost" to the item (a stock-back movement for an item whose case cost, package size
+// or usable quantity is negative): the engine writes nothing of the movement instead.
+db::DbError negativeLayerError(int item);
 
 // A movement as AdjustStock states it in batch mode: `key` is the item's or recipe's number
 // (std::invalid_argument when it is not a number) and a type the batch list does not hold

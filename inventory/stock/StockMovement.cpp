@@ -57,6 +57,12 @@ bool dayBefore(const QDate &a, const QDate &b)
     return b.isValid() && a < b;
 }
 
+void refuseNegativeLayer(int item, double received, double remaining, Money cost)
+{
+    if (received < 0 || remaining < 0 || cost < Money())
+        throw negativeLayerError(item);
+}
+
 } // namespace
 
 StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
@@ -150,8 +156,13 @@ void StockMovement::takeAway(int item, double q)
     while (q > 0 && layers.next()) {
         const qint64 number = layers.value(0).toLongLong();
         const double received = layers.value(1).toDouble();
-        const double r = layers.value(2).toDouble();
+        const double stored = layers.value(2).toDouble();
         const Money layerCost = Money::fromVariant(layers.value(3));
+        // Quantities are compared and subtracted at five decimals; a remainder that rounds to
+        // nothing is no stock, and the layer is passed over.
+        const double r = Round5(stored);
+        if (r <= 0)
+            continue;
         auto costOf
             = [&](double quantity) { return received == 0 ? Money() : layerCost.multipliedBy(quantity / received); };
         if (r > q) {
@@ -164,20 +175,23 @@ void StockMovement::takeAway(int item, double q)
             q = 0;
         } else {
             current->receipt = number;
-            current->quantity = Round5(r);
+            current->quantity = r;
+            // A layer used up costs what it held as stored.
             if (transfer) {
-                current->cost = costOf(r);
+                current->cost = costOf(stored);
                 m_transferCost += current->cost;
             }
             setRemaining(number, 0);
             q = Round5(q - r);
-            // What is left waits on a copy, without cost, for the next layer or for stock.
-            // A layer used up exactly leaves a copy of quantity 0.
-            ReductionPtr copy = DuplicateReduction(*current);
-            copy->receipt = 0;
-            copy->cost = Money();
-            copy->quantity = Round5(q);
-            current = copy;
+            // What is left waits on a copy, without cost, for the next layer or for stock. A
+            // layer used up exactly leaves nothing to wait: no copy of quantity 0 is written.
+            if (q > 0) {
+                ReductionPtr copy = DuplicateReduction(*current);
+                copy->receipt = 0;
+                copy->cost = Money();
+                copy->quantity = q;
+                current = copy;
+            }
         }
     }
     layers.finish();
@@ -208,8 +222,7 @@ void StockMovement::putBack(int item, double a)
             double g = Round5(layer.received - layer.remaining);
             if (g <= 0)
                 continue;
-            if (Round5(a - g) < 0)
-                g = Round5(a);
+            g = std::min(g, Round5(a));
             ReductionPtr overage = newReduction(item);
             overage->type = Overage;
             overage->quantity = Round5(-g);
@@ -236,6 +249,7 @@ void StockMovement::putBack(int item, double a)
         // business day, and only its "Remaining" is rounded.
         const QDate received = hasLayers ? m_now.date() : m_businessDay;
         const double remaining = hasLayers ? a : Round5(a);
+        refuseNegativeLayer(item, a, remaining, cost);
         m_sql
             .exec(InsertLayer,
                 { item, cost.toVariant(), a, remaining, db::dateValue(received), db::dateTimeValue(m_now),
@@ -256,8 +270,12 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
     std::vector<Open> layers;
     QSqlQuery &layerQuery
         = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, { item });
-    while (layerQuery.next())
-        layers.push_back({ layerQuery.value(0).toLongLong(), layerQuery.value(2).toDouble() });
+    while (layerQuery.next()) {
+        // Compared at five decimals: a remainder that rounds to nothing has no stock to give.
+        const double remaining = Round5(layerQuery.value(2).toDouble());
+        if (remaining > 0)
+            layers.push_back({ layerQuery.value(0).toLongLong(), remaining });
+    }
     layerQuery.finish();
     if (layers.empty())
         return;
@@ -269,7 +287,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         row->number = pendingQuery.value(0).toLongLong();
         row->type = pendingQuery.value(1).toString();
         row->item = item;
-        row->quantity = pendingQuery.value(2).toDouble();
+        row->quantity = Round5(pendingQuery.value(2).toDouble());
         row->cost = Money::fromVariant(pendingQuery.value(3));
         row->businessDay = db::readDate(pendingQuery.value(4));
         row->comment = pendingQuery.value(5).toString();
@@ -288,15 +306,19 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
             const ReductionPtr x = pending[next];
             if (x->quantity >= p) {
                 // Split: the layer takes p, a new pending row keeps the rest. Being a new row
-                // it waits behind every other pending reduction of its business day.
-                ReductionPtr copy = DuplicateReduction(*x);
-                copy->receipt = 0;
-                copy->quantity = Round5(x->quantity - p);
-                auto place = std::find_if(pending.begin() + std::ptrdiff_t(next) + 1, pending.end(),
-                    [&](const ReductionPtr &other) { return dayBefore(copy->businessDay, other->businessDay); });
-                pending.insert(place, copy);
+                // it waits behind every other pending reduction of its business day. An exact
+                // fit leaves no rest, and no row of quantity 0 is written for it.
+                const double rest = Round5(x->quantity - p);
+                if (rest > 0) {
+                    ReductionPtr copy = DuplicateReduction(*x);
+                    copy->receipt = 0;
+                    copy->quantity = rest;
+                    auto place = std::find_if(pending.begin() + std::ptrdiff_t(next) + 1, pending.end(),
+                        [&](const ReductionPtr &other) { return dayBefore(copy->businessDay, other->businessDay); });
+                    pending.insert(place, copy);
+                }
                 x->receipt = layer.number;
-                x->quantity = Round5(p);
+                x->quantity = p;
                 layer.remaining = 0;
             } else {
                 layer.remaining = Round5(p - x->quantity);

@@ -31,11 +31,11 @@ bool prepareBindAndRun(QSqlQuery &query, const QString &sql, const QVariantList 
 
 QString errorText(const QSqlError &error)
 {
-    QString text = error.databaseText();
+    QString text = error.databaseText().trimmed();
     if (text.isEmpty())
-        text = error.text();
+        text = error.text().trimmed();
     if (!error.driverText().isEmpty() && !text.contains(error.driverText()))
-        text = error.driverText() + QStringLiteral(": ") + text;
+        text = text.isEmpty() ? error.driverText() : error.driverText() + QStringLiteral(": ") + text;
     return text.trimmed();
 }
 
@@ -84,14 +84,27 @@ void configureSqliteConnection(QSqlDatabase &db)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
 }
 
-// The error of a failed statement: the engine's message, then the engine, the database and
-// the start of the statement.
-DbError failedStatement(
-    const QString &message, const QString &code, Engine engine, const QString &database, const QString &sql)
+// Whether the PostgreSQL connection of the driver is gone: never opened, closed, or broken off.
+bool pgConnectionLost(const QSqlDatabase &db)
 {
-    return DbError(
-        QStringLiteral("%1 (in %2 on %3: %4)").arg(message, engineName(engine), database, sql.simplified().left(300)),
-        code);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return true;
+    auto *conn = *static_cast<PGconn *const *>(handle.data());
+    return !conn || PQstatus(conn) != CONNECTION_OK;
+}
+
+// The connection parameters of a PostgreSQL driver, opened.
+bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
+{
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    db.setDatabaseName(address.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    return db.open();
 }
 
 // The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
@@ -135,6 +148,8 @@ struct Database::Connection
     QString name;
     Engine engine = Engine::Sqlite;
     QSqlDatabase db;
+    PgAddress address; // PostgreSQL: where to connect again when the connection is lost
+    bool lost = false; // a statement found the connection broken off
     int transactionDepth = 0;
     // Statements prepared on this connection by a Pipeline: text -> statement name.
     QHash<QString, QByteArray> prepared;
@@ -204,23 +219,54 @@ Database Database::openPostgres(const PgAddress &address)
     conn->name = nextConnectionName();
     conn->engine = Engine::Postgres;
     conn->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn->name);
-    conn->db.setHostName(address.host);
-    conn->db.setPort(address.port);
-    conn->db.setUserName(address.user);
-    conn->db.setPassword(address.password);
-    conn->db.setDatabaseName(address.database);
-    conn->db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    if (!conn->db.open())
-        throw DbError(QStringLiteral("Cannot connect to database \"%1\" on the PostgreSQL server %2:%3 as \"%4\": %5")
-                          .arg(address.database, address.host)
-                          .arg(address.port)
-                          .arg(address.user, errorText(conn->db.lastError())),
-            conn->db.lastError().nativeErrorCode());
+    conn->address = address;
+    if (!openPgDriver(conn->db, address))
+        throw cannotConnect(address, conn->db.lastError());
     Database db(conn);
-    db.exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    // Doubles travel as their shortest exact text, also where SQL turns one into text.
-    db.exec(QStringLiteral("SET extra_float_digits = 1"));
+    db.configurePostgresSession();
     return db;
+}
+
+DbError Database::cannotConnect(const PgAddress &address, const QSqlError &error)
+{
+    QString reason = errorText(error);
+    if (reason.isEmpty())
+        reason = QStringLiteral("the server gave no reason");
+    return DbError(QStringLiteral("Cannot connect to database \"%1\" on the PostgreSQL server %2:%3 as \"%4\": %5")
+                       .arg(address.database, address.host)
+                       .arg(address.port)
+                       .arg(address.user, reason),
+        error.nativeErrorCode());
+}
+
+void Database::configurePostgresSession() const
+{
+    exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    // Doubles travel as their shortest exact text, also where SQL turns one into text.
+    exec(QStringLiteral("SET extra_float_digits = 1"));
+}
+
+void Database::reconnectIfLost() const
+{
+    Connection &conn = *m_conn;
+    if (conn.engine != Engine::Postgres || conn.transactionDepth > 0 || (!conn.lost && !pgConnectionLost(conn.db)))
+        return;
+    // The next statements go to a driver of their own, on a new connection with a new session
+    // (nothing prepared on it yet). The lost one's driver goes: queries still made on it
+    // (StatementCache drops them when it sees the new name) then let go of nothing on the new.
+    conn.db.close();
+    const QString lostName = conn.name;
+    conn.name = nextConnectionName();
+    conn.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn.name);
+    QSqlDatabase::removeDatabase(lostName);
+    conn.lost = false;
+    conn.prepared.clear();
+    conn.oneStatements.clear();
+    if (!openPgDriver(conn.db, conn.address)) {
+        const DbError failed = cannotConnect(conn.address, conn.db.lastError());
+        throw DbError(connectionLostText(), QStringLiteral("08006"), failed.message());
+    }
+    configurePostgresSession();
 }
 
 Engine Database::engine() const
@@ -239,6 +285,7 @@ QSqlDatabase &Database::handle() const
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The database is not open."));
+    reconnectIfLost();
     return m_conn->db;
 }
 
@@ -275,7 +322,7 @@ QSqlQuery Database::execOneStatement(const QString &sql, const QVariantList &par
             message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         const QString state = QString::fromLatin1(prepared ? PQresultErrorField(prepared, PG_DIAG_SQLSTATE) : nullptr);
         PQclear(prepared);
-        throw failedStatement(message, state, engine(), databaseName(), sql);
+        throw statementError(message, state, sql);
     }
     PQclear(prepared);
     // Earlier statements are no longer read (preparing finished whatever was still coming).
@@ -320,7 +367,33 @@ qint64 Database::insert(const QString &sql, const QVariantList &params, const QS
 
 DbError Database::statementError(const QSqlError &error, const QString &sql) const
 {
-    return failedStatement(errorText(error), error.nativeErrorCode(), engine(), databaseName(), sql);
+    return statementError(errorText(error), error.nativeErrorCode(), sql);
+}
+
+DbError Database::statementError(const QString &engineText, const QString &code, const QString &sql) const
+{
+    QString reason = engineText.trimmed();
+    QString state = code.trimmed();
+    // A connection that broke off often fails without a code, and at times without a word.
+    if (isPostgres()) {
+        const bool brokenOff = pgConnectionLost(m_conn->db);
+        if (brokenOff && !state.startsWith(QLatin1String("08")) && !state.startsWith(QLatin1String("57P0")))
+            state = QStringLiteral("08006");
+        // The server may say so before the client sees the connection close: the next statement
+        // outside a transaction connects again either way.
+        if (brokenOff || plainErrorText(state) == connectionLostText()) {
+            m_conn->lost = true;
+            if (reason.isEmpty())
+                reason = QStringLiteral("the connection to the server broke off");
+        }
+    }
+    if (reason.isEmpty())
+        reason = state.isEmpty() ? QStringLiteral("the database engine gave no reason")
+                                 : QStringLiteral("the database engine gave no reason (code %1)").arg(state);
+    const QString where = QStringLiteral("%1 (in %2 on %3: %4)")
+                              .arg(reason, engineName(engine()), databaseName(), sql.simplified().left(300));
+    const QString plain = plainErrorText(state, reason);
+    return plain.isEmpty() ? DbError(where, state) : DbError(plain, state, where);
 }
 
 QString Database::insertStatement(const QString &sql, const QString &identityColumn) const

@@ -36,6 +36,11 @@ struct PgAddress
 // One open connection to one database of either engine. Copies share the connection;
 // it is closed when the last copy goes. Every statement takes its values as bound
 // parameters ('?' placeholders) and every failure throws DbError.
+//
+// A PostgreSQL connection that broke off (the server restarted, the network failed) fails the
+// statement that meets it with a DbError saying so; the next statement outside a transaction
+// connects again, with a fresh session. Inside a transaction nothing connects again: the
+// transaction is gone, and its operation fails whole.
 class Database
 {
 public:
@@ -48,11 +53,14 @@ public:
     static Database openMemory();
 
     bool isValid() const { return m_conn != nullptr; }
+    // True while a db::Transaction is open on the connection.
+    bool inTransaction() const { return transactionDepth() > 0; }
     Engine engine() const;
     bool isPostgres() const { return engine() == Engine::Postgres; }
     bool isSqlite() const { return engine() == Engine::Sqlite; }
     // The SQLite file or the PostgreSQL database name.
     QString databaseName() const;
+    // The driver's connection, connected again first when it was lost outside a transaction.
     QSqlDatabase &handle() const;
 
     // Runs one statement and answers the positioned-before-first query.
@@ -72,6 +80,10 @@ public:
     // the database; the INSERT statement that answers the identity column's new value, and
     // that value read from the query that ran it.
     DbError statementError(const QSqlError &error, const QString &sql) const;
+    // The same from the engine's own text and code. The text is never left empty, a lost
+    // connection is named as one, and the common failures read as a plain sentence
+    // (plainErrorText) with the engine's text and the statement in the details.
+    DbError statementError(const QString &engineText, const QString &code, const QString &sql) const;
     QString insertStatement(const QString &sql, const QString &identityColumn) const;
     qint64 insertedNumber(QSqlQuery &query, const QString &identityColumn) const;
 
@@ -88,6 +100,9 @@ private:
         : m_conn(std::move(conn))
     {
     }
+    static DbError cannotConnect(const PgAddress &address, const QSqlError &error);
+    void configurePostgresSession() const;
+    void reconnectIfLost() const;
     // For Pipeline: the driver's PostgreSQL connection, the transaction guards open on it and
     // the statements a pipeline prepared on it (text -> name).
     void *pgConnection() const;

@@ -108,9 +108,12 @@ void Pipeline::run()
         throw DbError(QStringLiteral("A pipeline runs once."));
     m_ran = true;
     auto *conn = static_cast<PGconn *>(m_db.pgConnection());
+    const QString firstStatement = m_statements.empty() ? QString() : m_statements.front().sql;
+    // Failures of the connection itself, named as such (the connection is asked again).
+    auto connectionFailed
+        = [&] { return m_db.statementError(QString::fromUtf8(PQerrorMessage(conn)), QString(), firstStatement); };
     if (PQstatus(conn) != CONNECTION_OK)
-        throw DbError(QStringLiteral("The connection to %1 is lost: %2")
-                          .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        throw connectionFailed();
     // A forward-only query of the driver that is still being read, or whose last answers were
     // received but not yet taken: any new statement ends it.
     while (PGresult *pending = PQgetResult(conn))
@@ -137,10 +140,7 @@ void Pipeline::run()
     std::vector<Outcome> outcomes;
     {
         PipelineMode mode(conn);
-        auto sendFailed = [&] {
-            throw DbError(QStringLiteral("Cannot send statements to %1: %2")
-                              .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
-        };
+        auto sendFailed = [&] { throw connectionFailed(); };
         auto control = [&](const QByteArray &sql) {
             if (PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
                 sendFailed();
@@ -187,8 +187,7 @@ void Pipeline::run()
         while (!synced) {
             const int flushed = PQflush(conn);
             if (flushed < 0 || PQconsumeInput(conn) != 1)
-                throw DbError(QStringLiteral("The connection to %1 failed: %2")
-                                  .arg(m_db.databaseName(), QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+                throw connectionFailed();
             while (!PQisBusy(conn)) {
                 PGresult *result = PQgetResult(conn);
                 if (!result) {
@@ -276,9 +275,7 @@ void Pipeline::run()
         where = m_statements[std::size_t(what)].sql;
     else if (what <= -2)
         where = m_statements[std::size_t(-2 - what)].sql;
-    throw DbError(
-        QStringLiteral("%1 (in PostgreSQL on %2: %3)").arg(message, m_db.databaseName(), where.simplified().left(300)),
-        failure.state);
+    throw m_db.statementError(message, failure.state, where);
 }
 
 const Pipeline::Statement &Pipeline::answered(int statement) const

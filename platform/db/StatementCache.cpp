@@ -7,9 +7,14 @@ namespace db {
 
 QSqlQuery &StatementCache::exec(const QString &sql, const QVariantList &params)
 {
+    QSqlDatabase &handle = m_db.handle();
+    if (handle.connectionName() != m_connectionName) {
+        m_queries.clear();
+        m_connectionName = handle.connectionName();
+    }
     auto it = m_queries.find(sql);
     if (it == m_queries.end()) {
-        QSqlQuery query(m_db.handle());
+        QSqlQuery query(handle);
         query.setForwardOnly(true);
         if (!query.prepare(sql))
             throw m_db.statementError(query.lastError(), sql);

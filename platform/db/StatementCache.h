@@ -37,6 +37,9 @@ public:
 private:
     Database m_db;
     qint64 m_rowsWritten = 0;
+    // The driver connection the queries were prepared on: a connection made again after it
+    // was lost has a name of its own, and nothing of the old one's is prepared there.
+    QString m_connectionName;
     QHash<QString, QSqlQuery> m_queries;
 };
 

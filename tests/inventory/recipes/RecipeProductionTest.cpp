@@ -11,9 +11,12 @@
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QThread>
+#include <thread>
 
 using recipetest::ItemSpec;
 using recipetest::RecipeTest;
@@ -71,6 +74,25 @@ protected:
     }
 
     RecipeProduction production() { return RecipeProduction(db, testsupport::fixedClock()); }
+
+    // Until another connection of the test waits for a lock (PostgreSQL), or for a moment
+    // (SQLite, where a second writer waits at its BEGIN).
+    void waitForALockWait() const
+    {
+        if (!db.isPostgres()) {
+            QThread::msleep(300);
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                        "AND wait_event_type = 'Lock'"))
+                   .toInt()
+            == 0) {
+            ASSERT_LT(waited.elapsed(), 20000) << "nothing waited for a lock";
+            QThread::msleep(10);
+        }
+    }
 
     qint64 tomatoes = 0, oil = 0, sauce = 0, batch = 0;
 };
@@ -235,6 +257,57 @@ TEST_P(RecipeProductionTest, TheCalculatorScalesTheLinesAndMarksWhatStockCannotC
     emit form.quantityEdit()->textEdited(QStringLiteral("9"));
     EXPECT_TRUE(isShort(1));
     EXPECT_EQ(shown(0, RecipeProjectionModel::CostColumn), QStringLiteral("$18"));
+}
+
+// Production reads its ingredients' case costs only under their locks: a case cost another
+// workstation is changing meanwhile is read as that workstation commits it, as if the two had
+// run one after the other.
+TEST_P(RecipeProductionTest, ProductionReadsTheIngredientsCostsUnderTheirLocks)
+{
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1), 10);
+    const db::Database other = openAnother();
+    db::Transaction changing(other);
+    // The other workstation holds the tomatoes and doubles their case cost: 2.00 a unit.
+    other.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
+        { Money::fromCents(4800).toVariant(), tomatoes });
+    std::string failure;
+    std::thread producing([&] {
+        try {
+            RecipeProduction(scratch().open(), testsupport::fixedClock()).run({ { batch, 2 } }, QDate(2026, 3, 12));
+        } catch (const std::exception &error) {
+            failure = error.what();
+        }
+    });
+    waitForALockWait();
+    changing.commit();
+    producing.join();
+    ASSERT_EQ(failure, "");
+    ASSERT_EQ(layersOf(sauce).size(), 1);
+    EXPECT_EQ(layersOf(sauce)[0].cost, Money::fromCents(600)) << "3 tomatoes at the committed 2.00";
+}
+
+// Two workstations produce at once, each recipe made of the other's product: both runs
+// commit every time, and the stock adds up.
+TEST_P(RecipeProductionTest, ProductionsOfEachOthersItemsAllCommit)
+{
+    addLayer(tomatoes, 1000, 1000, QDate(2026, 3, 1), 1000);
+    addLayer(sauce, 1000, 1000, QDate(2026, 3, 1), 1000);
+    const qint64 back = addRecipe(QStringLiteral("Tomato Batch"), Recipe::productionType());
+    addLine(back, sauce, 2);
+    setProductionItem(back, tomatoes, 1);
+    constexpr int Runs = 15;
+    const stocktest::WorkersOutcome outcome
+        = stocktest::runTwoWorkstations(scratch(), [&](const db::Database &own, int worker) {
+              const RecipeProduction production(own, testsupport::fixedClock());
+              for (int i = 0; i < Runs; ++i)
+                  production.run({ { worker == 1 ? batch : back, 1 } }, QDate(2026, 3, 12));
+          });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
+    EXPECT_EQ(layersOf(sauce).size(), 1 + Runs);
+    EXPECT_EQ(layersOf(tomatoes).size(), 1 + Runs);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, int(tomatoes)).onHand, 1000 - 1.5 * Runs + 1 * Runs);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, int(sauce)).onHand, 1000 - 2 * Runs + 10 * Runs);
+    EXPECT_EQ(stocktest::StockFixture(db).checkInvariants(), QString());
 }
 
 TALVENMARK_ON_BOTH_ENGINES(RecipeProductionTest);

@@ -1,12 +1,17 @@
 #include "app/common/RixCommon.h"
 #include "inventory/stock/StockEngine.h"
+#include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 
 using namespace stocktest;
@@ -43,11 +48,11 @@ ItemRows rowsOf(const StockFixture &fixture, int item)
     return rows;
 }
 
-// The first difference between two databases' rows of an item, or empty. Exact compares
-// every number as stored; otherwise quantities are compared after Round5, money exactly.
-std::string difference(const ItemRows &a, const ItemRows &b, bool exact)
+// The first difference between two databases' rows of an item, or empty; every number is
+// compared as stored.
+std::string difference(const ItemRows &a, const ItemRows &b)
 {
-    auto same = [&](double x, double y) { return exact ? x == y : Round5(x) == Round5(y); };
+    auto same = [&](double x, double y) { return x == y; };
     std::ostringstream out;
     out.precision(17);
     if (a.layers.size() != b.layers.size())
@@ -88,7 +93,7 @@ class StockBatch : public EngineTest
 // inside a caller's transaction), in batches on a second database of the same engine, and one
 // call each on SQLite, where the rules run row by row. All three must keep the model's stock;
 // the batches must leave exactly the rows the single calls leave, and the engine under test
-// the rows SQLite leaves, to the fifth decimal.
+// exactly the rows SQLite leaves.
 TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
 {
     testsupport::ScratchDatabase batchScratch(engine());
@@ -228,8 +233,8 @@ TEST_P(StockBatch, EveryPathKeepsTheModelAndMatchesTheOthers)
                 ASSERT_NEAR(level.pending, expected.pending, 1e-4);
             }
             const ItemRows rows = rowsOf(single, item);
-            ASSERT_EQ(difference(rows, rowsOf(batch, item), true), "");
-            ASSERT_EQ(difference(rows, rowsOf(reference, item), false), "");
+            ASSERT_EQ(difference(rows, rowsOf(batch, item)), "");
+            ASSERT_EQ(difference(rows, rowsOf(reference, item)), "");
         }
         for (StockFixture *fixture : fixtures)
             ASSERT_EQ(fixture->checkInvariants().toStdString(), "");
@@ -336,6 +341,54 @@ TEST_P(StockBatch, TwoWorkstationsPostingBatchesOverTheSameItemsLoseNothing)
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.front()).onHand, 500 - Batches * 1.5 - Batches * (1.5 - 0.5));
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items.back()).onHand, 500 - Batches * (1.5 - 0.5) - Batches * 1.5);
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, items[2]).onHand, 500 - 2 * Batches * 1.5);
+    EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
+}
+
+// Two workstations each move the same two items inside one operation of their own, in opposite
+// orders, each holding its first item when it moves the second. On PostgreSQL the server undoes
+// one of them as a deadlock and that operation runs again, whole, once the other committed:
+// both end committed, and nothing of the undone try stays.
+TEST_P(StockBatch, OperationsMovingItemsInOppositeOrdersBothCommit)
+{
+    StockFixture fixture(db);
+    const int first = fixture.addItem();
+    const int second = fixture.addItem();
+    for (int item : { first, second })
+        fixture.addLayer(item, { QDate(2026, 1, 5), 100, 100, Money::fromCents(10000) });
+    std::mutex lock;
+    std::condition_variable changed;
+    int holding = 0;
+    std::atomic<int> tries { 0 };
+    const WorkersOutcome outcome = runTwoWorkstations(scratch(), [&](const db::Database &own, int worker) {
+        stock::StockEngine engine(own, fixedClock());
+        const std::vector<int> order
+            = worker == 1 ? std::vector<int> { first, second } : std::vector<int> { second, first };
+        bool firstTry = true;
+        db::runOperation(own, [&] {
+            ++tries;
+            engine.move(stock::batchMovement(QString::number(order[0]), false, QStringLiteral("Waste"), 1, {},
+                QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+            if (firstTry) {
+                // Until the other holds its first item (on SQLite the other cannot start: one
+                // writer at a time, and the wait ends by itself).
+                firstTry = false;
+                std::unique_lock<std::mutex> guard(lock);
+                ++holding;
+                changed.notify_all();
+                changed.wait_for(guard, std::chrono::seconds(1), [&] { return holding == 2; });
+            }
+            engine.move(stock::batchMovement(QString::number(order[1]), false, QStringLiteral("Waste"), 1, {},
+                QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
+        });
+    });
+    ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
+    if (db.isPostgres()) {
+        EXPECT_EQ(tries.load(), 3) << "the deadlock did not happen";
+    }
+    for (int item : { first, second }) {
+        EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 98);
+        EXPECT_EQ(fixture.reductions(item).size(), 2u);
+    }
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
 }
 

@@ -69,8 +69,12 @@ const std::vector<Case> &cases()
 {
     static const std::vector<Case> all = {
         { "TakeWithinOneLayer", { layer(D1, 10, 10) }, {}, Waste, 4, 0, { 6 }, { { Waste, 0, 4, 0 } } },
-        { "TakeExactlyALayerLeavesAPendingZeroRow", { layer(D1, 8, 5) }, {}, Waste, 5, 0, { 0 },
-            { { Waste, 0, 5, 0 }, { Waste, Pending, 0, 0 } } },
+        { "TakeExactlyALayerLeavesNothingPending", { layer(D1, 8, 5) }, {}, Waste, 5, 0, { 0 },
+            { { Waste, 0, 5, 0 } } },
+        { "TakeALayerJustShortOfTheQuantityLeavesNothingPending", { layer(D1, 8, 4.9999996) }, {}, Waste, 5, 0, { 0 },
+            { { Waste, 0, 5, 0 } } },
+        { "TakePassesOverALayerWhoseRemainderRoundsToNothing", { layer(D1, 1, 0.000001), layer(D2, 5, 5) }, {}, Waste,
+            2, 0, { 0.000001, 3 }, { { Waste, 1, 2, 0 } } },
         { "TakeAcrossLayersOldestFirst", { layer(D1, 10, 5), layer(D2, 4, 4), layer(D3, 10, 10) }, {}, Waste, 12, 2.5,
             { 0, 0, 7 }, { { Waste, 0, 5, 2.5 }, { Waste, 1, 4, 0 }, { Waste, 2, 3, 0 } } },
         { "TakeBeyondStockLeavesTheRestPendingWithoutCost", { layer(D1, 5, 5), layer(D2, 4, 4) }, {}, Waste, 12, 1,
@@ -130,8 +134,11 @@ const std::vector<Case> &cases()
             std::nullopt, LayerOrder::ByInventoryNumber },
         { "AllocateTakesOlderBusinessDaysFirst", { layer(D3, 5, 5) }, { { D2, 2 }, { D1, 2 } }, {}, 0, 0, { 1 },
             { { Sale, 0, 2, 1 }, { Sale, 0, 2, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
-        { "AllocateExactFitLeavesAPendingZeroRow", { layer(D3, 5, 5) }, { { D1, 5 } }, {}, 0, 0, { 0 },
-            { { Sale, 0, 5, 1 }, { Sale, Pending, 0, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocateExactFitLeavesNothingPending", { layer(D3, 5, 5) }, { { D1, 5 } }, {}, 0, 0, { 0 },
+            { { Sale, 0, 5, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
+        { "AllocatePassesOverALayerWhoseRemainderRoundsToNothing", { layer(D1, 1, 0.000001), layer(D3, 5, 5) },
+            { { D1, 2 } }, {}, 0, 0, { 0.000001, 3 }, { { Sale, 1, 2, 1 } }, 0, std::nullopt,
+            LayerOrder::ByInventoryAndDay },
         { "AllocateWithoutStockChangesNothing", { layer(D3, 5, 0) }, { { D1, 5 } }, {}, 0, 0, { 0 },
             { { Sale, Pending, 5, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
     };
@@ -302,6 +309,80 @@ TEST_P(StockEngineCases, AMovementThatFailsLeavesNothingBehind)
     EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 16);
     EXPECT_EQ(m_fixture->reductions(item).size(), 2u);
     EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
+}
+
+// Stock put back beyond a used-up layer of five decimals, then taken away again in the same
+// amount: the new layer holds what the double subtraction leaves, on both engines alike, and
+// the take-away uses both layers up without a pending row of 0. Once one call each, once in
+// one batch.
+TEST_P(StockEngineCases, PuttingBackAndTakingTheSameAmountLeavesNothingPending)
+{
+    const int single = m_fixture->addItem();
+    const int batched = m_fixture->addItem();
+    for (int item : { single, batched })
+        m_fixture->addLayer(item, layer(D1, 62.68136, 0));
+    auto movement = [](int item, double q) {
+        return stock::batchMovement(QString::number(item), false, Waste, q, {}, BusinessDay, QString());
+    };
+    stock::StockEngine engine(db, fixedClock());
+    engine.move(movement(single, -142.68));
+    engine.move(movement(single, 142.68));
+    engine.moveBatch({ movement(batched, -142.68), movement(batched, 142.68) });
+
+    for (int item : { single, batched }) {
+        SCOPED_TRACE(item);
+        const std::vector<LayerRow> layers = m_fixture->layers(item);
+        ASSERT_EQ(layers.size(), 2u);
+        EXPECT_EQ(layers[1].received, 142.68 - 62.68136); // every bit of the double
+        EXPECT_EQ(layers[0].remaining, 0);
+        EXPECT_EQ(layers[1].remaining, 0);
+        const std::vector<ReductionRow> rows = m_fixture->reductions(item);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].type, Overage);
+        EXPECT_EQ(rows[0].quantity, -62.68136);
+        EXPECT_EQ(rows[1].receipt, layers[0].number);
+        EXPECT_EQ(rows[1].quantity, 62.68136);
+        EXPECT_EQ(rows[2].receipt, layers[1].number);
+        EXPECT_EQ(rows[2].quantity, 79.99864);
+    }
+    EXPECT_EQ(m_fixture->checkInvariants().toStdString(), "");
+}
+
+// An item of negative case cost would get a layer of negative cost from stock put back beyond
+// its layers' room: the engine refuses, and nothing of the movement stays, also not the
+// "Overage" rows written before it came to the new layer.
+TEST_P(StockEngineCases, StockPutBackNeverMakesALayerOfNegativeCost)
+{
+    ItemSpec negative;
+    negative.caseCost = Money::fromCents(-2400);
+    const int item = m_fixture->addItem(negative);
+    const int other = m_fixture->addItem();
+    m_fixture->addLayer(item, layer(D1, 10, 7, 20));
+    auto movement = [](int key, double q) {
+        return stock::batchMovement(QString::number(key), false, Waste, q, {}, BusinessDay, QString());
+    };
+    stock::StockEngine engine(db, fixedClock());
+    const std::vector<std::vector<stock::Movement>> refused { { movement(item, -5) },
+        { movement(other, -1), movement(item, -5) } };
+    for (const std::vector<stock::Movement> &movements : refused) {
+        try {
+            if (movements.size() == 1)
+                engine.move(movements.front());
+            else
+                engine.moveBatch(movements);
+            ADD_FAILURE() << "the layer of negative cost was written";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), stock::negativeLayerError(item).message());
+        }
+    }
+
+    EXPECT_EQ(m_fixture->layers(item).size(), 1u);
+    EXPECT_EQ(m_fixture->layers(item).front().remaining, 7);
+    EXPECT_TRUE(m_fixture->reductions(item).empty());
+    EXPECT_TRUE(m_fixture->layers(other).empty());
+    // Within the layers' room nothing new is needed, and the stock goes back.
+    engine.move(movement(item, -3));
+    EXPECT_EQ(m_fixture->layers(item).front().remaining, 10);
 }
 
 TEST_P(StockEngineCases, RecipeMovesEveryLineThatNamesAnItem)

@@ -55,7 +55,7 @@ TEST_P(PipelineTest, AFailureUndoesTheWholeUnitAndNamesTheStatement)
         FAIL() << "the duplicate was accepted";
     } catch (const db::DbError &error) {
         EXPECT_EQ(error.nativeCode(), QStringLiteral("23505"));
-        EXPECT_TRUE(error.message().contains(QStringLiteral("INSERT INTO"))) << error.message().toStdString();
+        EXPECT_TRUE(error.details().contains(QStringLiteral("INSERT INTO"))) << error.details().toStdString();
     }
     EXPECT_EQ(count(), 0);
 

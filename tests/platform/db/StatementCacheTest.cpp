@@ -51,7 +51,7 @@ TEST_P(StatementCacheTest, FailuresNameTheStatementAndEngineLikeTheDatabasesOwn)
         try {
             run();
         } catch (const db::DbError &error) {
-            return error.message();
+            return QString::fromStdString(error.what());
         }
         return QString();
     };

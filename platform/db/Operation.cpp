@@ -1,0 +1,33 @@
+#include "platform/db/Operation.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
+
+namespace db {
+
+void retryConflicts(const Database &db, const std::function<void()> &attempt, const RetryPolicy &policy)
+{
+    if (db.inTransaction()) {
+        attempt();
+        return;
+    }
+    int longestPause = std::max(1, policy.firstPauseMs);
+    for (int tried = 1;; ++tried) {
+        try {
+            attempt();
+            return;
+        } catch (const DbError &error) {
+            if (!isConflict(error))
+                throw;
+            if (tried >= policy.attempts)
+                throw DbError(conflictErrorText(), error.nativeCode(),
+                    error.details().isEmpty() ? error.message() : error.details());
+        }
+        // A random pause, so that the two workstations do not meet again at the same moment.
+        QThread::msleep(QRandomGenerator::global()->bounded(longestPause / 2, longestPause + 1));
+        longestPause *= 2;
+    }
+}
+
+} // namespace db

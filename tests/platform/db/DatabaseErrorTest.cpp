@@ -1,0 +1,176 @@
+#include "platform/db/Database.h"
+#include "platform/db/Pipeline.h"
+#include "platform/db/StatementCache.h"
+#include "tests/support/TestDatabase.h"
+
+#include <functional>
+
+using testsupport::EngineTest;
+
+namespace {
+
+struct TextCase
+{
+    const char *name;
+    const char *code;
+    const char *engineText;
+    QString expected; // empty: no plain sentence, the engine's words stand
+};
+
+const QString DiskFull = QStringLiteral(
+    "The database server's disk is full, so nothing could be saved. Please make room on the server and try again.");
+const QString Duplicate = QStringLiteral("This could not be saved: a value that must be unique is already in use.");
+
+const std::vector<TextCase> &textCases()
+{
+    static const std::vector<TextCase> all {
+        { "Deadlock", "40P01", "deadlock detected", db::conflictErrorText() },
+        { "SerializationFailure", "40001", "could not serialize access", db::conflictErrorText() },
+        { "ConnectionFailure", "08006", "server closed the connection unexpectedly", db::connectionLostText() },
+        { "ConnectionDoesNotExist", "08003", "no connection to the server", db::connectionLostText() },
+        { "TerminatedByAdministrator", "57P01", "terminating connection due to administrator command",
+            db::connectionLostText() },
+        { "ServerShutDown", "57P02", "terminating connection due to crash", db::connectionLostText() },
+        { "DiskFull", "53100", "could not extend file", DiskFull },
+        { "UniqueViolation", "23505", "duplicate key value violates unique constraint", Duplicate },
+        { "LowerCaseState", "40p01", "deadlock detected", db::conflictErrorText() },
+        { "PermissionDenied", "42501", "permission denied for table T",
+            QStringLiteral("The database server refused this: your database user has no permission for it.") },
+        { "UndefinedTable", "42P01", "relation \"T\" does not exist", QString() },
+        { "SqliteDiskFull", "13", "database or disk is full", DiskFull },
+        { "SqliteUniqueConstraint", "19", "UNIQUE constraint failed: T.N", Duplicate },
+        { "SqliteUniqueConstraintExtended", "2067", "UNIQUE constraint failed: T.N", Duplicate },
+        { "SqliteOtherConstraint", "19", "NOT NULL constraint failed: T.N", QString() },
+        { "SqliteBusy", "5", "database is locked", QString() },
+        { "NoCode", "", "something failed", QString() },
+    };
+    return all;
+}
+
+class PlainErrorText : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+TEST_P(PlainErrorText, NamesTheCommonFailuresInPlainWords)
+{
+    const TextCase &c = textCases()[GetParam()];
+    EXPECT_EQ(db::plainErrorText(QString::fromLatin1(c.code), QString::fromLatin1(c.engineText)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PlainErrorText, ::testing::Range<std::size_t>(0, textCases().size()),
+    [](const ::testing::TestParamInfo<std::size_t> &info) { return std::string(textCases()[info.param].name); });
+
+class DatabaseErrorTest : public EngineTest
+{
+};
+
+// A failure with a plain sentence shows the sentence; the engine's words and the statement
+// stay in the details. Any other failure names the engine's words and the statement itself.
+TEST_P(DatabaseErrorTest, StatementErrorsNameTheirCause)
+{
+    db.exec(R"(CREATE TABLE "T" ("N" INTEGER UNIQUE))");
+    db.exec(R"(INSERT INTO "T" VALUES (1))");
+    try {
+        db.exec(R"(INSERT INTO "T" VALUES (?))", { 1 });
+        FAIL() << "the duplicate was accepted";
+    } catch (const db::DbError &error) {
+        EXPECT_EQ(error.message(), Duplicate);
+        EXPECT_TRUE(error.details().contains(QStringLiteral(R"(INSERT INTO "T")"))) << error.details().toStdString();
+        EXPECT_TRUE(error.details().contains(
+            db.isPostgres() ? QStringLiteral("duplicate key") : QStringLiteral("UNIQUE constraint failed")))
+            << error.details().toStdString();
+        EXPECT_TRUE(QString::fromStdString(error.what()).contains(error.details()));
+    }
+    try {
+        db.exec(R"(SELECT * FROM "Missing")");
+        FAIL() << "a missing table was read";
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Missing"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral(R"(SELECT * FROM "Missing")")));
+        EXPECT_TRUE(error.details().isEmpty());
+    }
+}
+
+// A connection the server ended (as a restart of the server ends it): the statement that meets
+// it says that the connection was lost, never an empty reason, and the next statement connects
+// again, in whatever form it comes.
+TEST(DatabaseConnectionTest, ALostConnectionIsNamedAndTheNextStatementConnectsAgain)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    const db::Database db = scratch.open();
+    const db::Database admin = scratch.open();
+    db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
+    db::StatementCache cache(db);
+    cache.exec(R"(INSERT INTO "T" VALUES (?))", { 1 });
+    auto endConnection = [&] {
+        const QVariant backend = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), { backend }).toBool());
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> firstMeetings {
+        { "a statement", [&] { db.exec(QStringLiteral("SELECT 1")); } },
+        { "a transaction's BEGIN", [&] { db::Transaction transaction(db); } },
+        { "a prepared statement", [&] { cache.exec(R"(INSERT INTO "T" VALUES (?))", { 2 }); } },
+        { "statements sent together",
+            [&] {
+                db::Pipeline pipeline(db);
+                pipeline.add(QStringLiteral("SELECT 1"));
+                pipeline.run();
+            } },
+    };
+    for (const auto &[name, meet] : firstMeetings) {
+        SCOPED_TRACE(name);
+        endConnection();
+        try {
+            meet();
+            ADD_FAILURE() << "the lost connection went unnoticed";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), db::connectionLostText()) << error.what();
+            EXPECT_FALSE(error.details().isEmpty());
+        }
+        // Connected again: every kind of statement works.
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        {
+            db::Transaction transaction(db);
+            cache.exec(R"(INSERT INTO "T" VALUES (?))", { 3 });
+            transaction.commit();
+        }
+        db::Pipeline pipeline(db);
+        const int count = pipeline.add(QStringLiteral(R"(SELECT count(*) FROM "T")"));
+        pipeline.run();
+        EXPECT_GT(pipeline.value(count, 0, 0).toInt(), 0);
+        // The session is set up as on the first connection: doubles as their shortest text.
+        EXPECT_EQ(db.scalar(QStringLiteral("SHOW extra_float_digits")).toString(), QStringLiteral("1"));
+    }
+    EXPECT_EQ(
+        db.scalar(QStringLiteral(R"(SELECT count(*) FROM "T" WHERE "N" = 3)")).toInt(), int(firstMeetings.size()));
+}
+
+// Inside a transaction nothing connects again: the transaction and its work are gone, and so
+// its operation fails whole; the statement after it connects again.
+TEST(DatabaseConnectionTest, ATransactionThatLostItsConnectionFailsWhole)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    const db::Database db = scratch.open();
+    const db::Database admin = scratch.open();
+    db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
+    try {
+        db::Transaction transaction(db);
+        db.exec(R"(INSERT INTO "T" VALUES (1))");
+        admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"),
+            { db.scalar(QStringLiteral("SELECT pg_backend_pid()")) });
+        db.exec(R"(INSERT INTO "T" VALUES (2))");
+        transaction.commit();
+        ADD_FAILURE() << "the transaction went on after its connection was lost";
+    } catch (const db::DbError &error) {
+        EXPECT_EQ(error.message(), db::connectionLostText()) << error.what();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "T")")).toInt(), 0);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(DatabaseErrorTest);
