@@ -3,6 +3,7 @@
 #include "app/common/RixCommon.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 
 TEST(Money, ConvertsAndRoundsExplicitly)
@@ -154,4 +155,30 @@ TEST(Round5, RoundsToFiveDecimalsInDecimal)
     for (const Case &c : cases)
         EXPECT_EQ(Round5(c.in), c.out) << c.in;
     EXPECT_FALSE(std::signbit(Round5(-1e-9)));
+}
+
+// Rounding the decimal itself: right however large the quantity, and unchanged where the old
+// binary step was already right.
+TEST(Round5, RoundsRightAtEverySize)
+{
+    struct Case
+    {
+        double in;
+        double out;
+    };
+    const Case cases[] = {
+        { 34876357883.377495, 34876357883.3775 },
+        { -34876357883.377495, -34876357883.3775 },
+        { 39999999999.999985, 39999999999.99999 },
+        { 56771626680.733635, 56771626680.73364 },
+        { 9.999995, 10.0 },
+        { 99999.999995, 100000.0 },
+        { 2.675, 2.675 },
+        { 0.125, 0.125 },
+        { 1e15 + 0.25, 1e15 + 0.25 },
+        { 1.7976931348623157e308, 1.7976931348623157e308 },
+        { 4.9406564584124654e-324, 0.0 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Round5(c.in), c.out) << std::setprecision(17) << c.in;
 }
