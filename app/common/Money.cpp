@@ -1,5 +1,7 @@
 #include "app/common/Money.h"
 
+#include "app/common/NumberRangeError.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -171,6 +173,12 @@ QString Money::toString() const
                              .arg(qulonglong(magnitude / Scale))
                              .arg(qulonglong(magnitude % Scale), 4, 10, QLatin1Char('0'));
     return m_units < 0 ? QLatin1Char('-') + text : text;
+}
+
+void Money::throwBeyondRange()
+{
+    throw NumberRangeError(QStringLiteral("The amount lies beyond what a money amount can hold (%1 to %2).")
+                               .arg(lowest().toString(), highest().toString()));
 }
 
 Money Money::roundedToCents() const

@@ -48,17 +48,24 @@ public:
     Money dividedBy(double divisor) const;
 
     constexpr bool isZero() const { return m_units == 0; }
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator+(Money other) const { return Money(m_units + other.m_units); }
-    constexpr Money operator-(Money other) const { return Money(m_units - other.m_units); }
+    // Sums and differences are exact; one beyond the range throws NumberRangeError instead of
+    // wrapping around to the other end.
+    constexpr Money operator-() const
+    {
+        if (m_units == INT64_MIN)
+            throwBeyondRange();
+        return Money(-m_units);
+    }
+    constexpr Money operator+(Money other) const { return Money(added(m_units, other.m_units)); }
+    constexpr Money operator-(Money other) const { return Money(subtracted(m_units, other.m_units)); }
     constexpr Money &operator+=(Money other)
     {
-        m_units += other.m_units;
+        m_units = added(m_units, other.m_units);
         return *this;
     }
     constexpr Money &operator-=(Money other)
     {
-        m_units -= other.m_units;
+        m_units = subtracted(m_units, other.m_units);
         return *this;
     }
     constexpr auto operator<=>(const Money &) const = default;
@@ -70,3 +77,16 @@ private:
     }
     std::int64_t m_units = 0;
 };
+    [[noreturn]] static void throwBeyondRange();
+    static constexpr std::int64_t added(std::int64_t a, std::int64_t b)
+    {
+        if ((b > 0 && a > INT64_MAX - b) || (b < 0 && a < INT64_MIN - b))
+            throwBeyondRange();
+        return a + b;
+    }
+    static constexpr std::int64_t subtracted(std::int64_t a, std::int64_t b)
+    {
+        if ((b < 0 && a > INT64_MAX + b) || (b > 0 && a < INT64_MIN + b))
+            throwBeyondRange();
+        return a - b;
+    }

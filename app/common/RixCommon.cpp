@@ -2,6 +2,7 @@
 
 #include "app/common/DecimalRounding.h"
 #include "app/common/InternationalFormats.h"
+#include "app/common/NumberRangeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,10 @@ QString GetAppPath()
 double Round5(double value)
 {
     if (!std::isfinite(value))
-        return value;
+        throw NumberRangeError(
+            QStringLiteral("A quantity must be a number; %1 is none.")
+                .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                       : (value < 0 ? QStringLiteral("-infinity") : QStringLiteral("infinity"))));
     // Rounded on the shortest text of the value, digit by digit: 0.000005 is a half and goes
     // up, which scaling by 1e5 in binary would not always do, and a value of 3e10 or more
     // rounds up as well as a small one.

@@ -19,8 +19,10 @@ void SetDefaultAreaCode(const QString &areaCode);
 // folder name; created with its parents when missing; answered without a trailing separator.
 QString GetAppPath();
 
-// A number rounded to five decimals. Every stock quantity passes through it before it is
-// stored or compared; -0 comes back as 0.
+// A number rounded to five decimals, halves away from zero, right for every finite double (any
+// number the quantity columns hold). Every stock quantity passes through it before it is stored
+// or compared; -0 comes back as 0. Infinity and NaN are no quantity: they throw NumberRangeError
+// instead of reaching a table.
 double Round5(double value);
 
 // An amount rounded to two decimals, halves to the even neighbour.

@@ -1,5 +1,6 @@
 #include "app/common/Money.h"
 
+#include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +182,28 @@ TEST(Round5, RoundsRightAtEverySize)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Round5(c.in), c.out) << std::setprecision(17) << c.in;
+}
+
+TEST(Round5, RefusesWhatNoQuantityCanBe)
+{
+    for (const double value : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_THROW(Round5(value), NumberRangeError) << value;
+}
+
+// A sum or difference beyond the range is refused, never wrapped to the other end.
+TEST(Money, SumsAndDifferencesBeyondTheRangeAreRefused)
+{
+    const Money unit = Money::fromUnits(1);
+    EXPECT_THROW(Money::highest() + unit, NumberRangeError);
+    EXPECT_THROW(Money::lowest() - unit, NumberRangeError);
+    EXPECT_THROW(unit - Money::lowest(), NumberRangeError);
+    EXPECT_THROW(-Money::lowest(), NumberRangeError);
+    Money total = Money::fromDouble(900000000000000.0);
+    EXPECT_THROW(total += Money::fromDouble(30000000000000.0), NumberRangeError);
+    EXPECT_EQ(total, Money::fromDouble(900000000000000.0)) << "a refused sum leaves the amount as it was";
+    EXPECT_THROW(total -= Money::fromDouble(-30000000000000.0), NumberRangeError);
+    EXPECT_EQ(Money::highest() + Money::lowest(), -unit);
+    EXPECT_EQ(Money::lowest() + Money::highest() - Money::lowest(), Money::highest());
+    EXPECT_EQ(-Money::highest(), Money::lowest() + unit);
 }
