@@ -1,15 +1,20 @@
 #include "inventory/sales/SalesImport.h"
 
 #include "app/common/Money.h"
+#include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sales/MarkRows.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace sales {
 
@@ -25,13 +30,42 @@ struct DaySale
     Money amount;
 };
 
+// A "Multiple Portion" as the register's integers hold it, or nothing for a value beyond them,
+// not whole, or the lowest integer, which has no magnitude (its portions count by magnitude).
+std::optional<int> portionCount(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.metaType().id() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > INT_MAX)
+            return std::nullopt;
+        return int(number);
+    }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number > INT_MAX || number < -INT_MAX)
+        return std::nullopt;
+    return int(number);
+}
+
+[[noreturn]] void refuseLine(
+    qint64 order, qint64 line, const QString &product, const QString &reason, const QDate &businessDay)
+{
+    throw SalesImportError(QStringLiteral("Order %1, line %2 (product %3) cannot be imported: %4.  Nothing of "
+                                          "business day %5 was imported; correct the line and import again.")
+                               .arg(order)
+                               .arg(line)
+                               .arg(product, reason, QLocale().toString(businessDay, QLocale::ShortFormat)));
+}
+
 } // namespace
 
 int portionMultiplier(const QString &receiptDescription, int multiplePortion, bool normallyIncluded)
 {
     const bool removed = receiptDescription.size() >= 3 && receiptDescription.at(2) == QLatin1Char('-');
     if (removed || normallyIncluded)
-        return std::abs(multiplePortion) - 1;
+        return int(std::llabs(qint64(multiplePortion)) - 1); // 64 bits: INT_MIN has a magnitude there
     return multiplePortion;
 }
 
@@ -129,13 +163,40 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
             const QString product = lines.value(2).toString();
             if (!recipeCodes.contains(product) || !stockTypes.value(lines.value(3).toString(), false))
                 continue;
+            const qint64 lineNumber = lines.value(0).toLongLong();
+            const auto refuse = [&](const QString &reason) { refuseLine(order, lineNumber, product, reason, day); };
+            const std::optional<int> portions = portionCount(lines.value(7));
+            if (!portions)
+                refuse(
+                    QStringLiteral(R"(its "Multiple Portion" of %1 is out of range)").arg(lines.value(7).toString()));
             const int multiplier
-                = portionMultiplier(lines.value(6).toString(), lines.value(7).toInt(), db::readBool(lines.value(9)));
+                = portionMultiplier(lines.value(6).toString(), *portions, db::readBool(lines.value(9)));
             if (multiplier != 0) {
+                const double quantity = lines.value(4).toDouble();
+                if (!std::isfinite(quantity))
+                    refuse(QStringLiteral(R"(its "Quantity" is not a finite number)"));
+                const qint64 portionSize = lines.value(8).toLongLong();
+                const double divisor = portionDivisor(portionSize >= 1 && portionSize <= 3 ? int(portionSize) : 0);
+                if (!std::isfinite(quantity * multiplier / divisor))
+                    refuse(QStringLiteral(R"(its "Quantity" times its portions is beyond any quantity)"));
+                bool amountRead = false;
+                const Money amount = Money::fromVariant(lines.value(5), &amountRead);
+                if (!amountRead)
+                    refuse(QStringLiteral(R"(its "Amount" is beyond any money amount)"));
                 DaySale &sale = sold[{ db::readDate(lines.value(10)), product }];
-                sale.quantity
-                    += soldQuantity(lines.value(4).toDouble(), multiplier, portionDivisor(lines.value(8).toInt()));
-                sale.amount += Money::fromVariant(lines.value(5));
+                const double quantityTotal = sale.quantity + soldQuantity(quantity, multiplier, divisor);
+                if (!std::isfinite(quantityTotal))
+                    refuse(QStringLiteral("the business day's quantity of product %1 would be beyond any quantity")
+                               .arg(product));
+                std::optional<Money> amountTotal;
+                try {
+                    amountTotal = sale.amount + amount;
+                } catch (const NumberRangeError &) {
+                    refuse(QStringLiteral("the business day's amount of product %1 would be beyond any money amount")
+                               .arg(product));
+                }
+                sale.quantity = quantityTotal;
+                sale.amount = *amountTotal;
             }
             takenOver.append(lines.value(0).toLongLong());
         }

@@ -6,8 +6,26 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 namespace sales {
+
+// An order line that no sale can come from (a portion count beyond the register's integers, a
+// quantity or amount that is not a finite number or lies beyond what "Sales" holds): the text
+// names the order and the line, for the user.
+class SalesImportError : public std::runtime_error
+{
+public:
+    explicit SalesImportError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // How many portions of its product one order line sold: the line's "Multiple Portion", one
 // less (and without its sign) when the line is a normally included modifier or a removed one
@@ -38,7 +56,8 @@ public:
 
     // Takes the lines of the range over and answers how many lines were taken over (also those
     // that add no portion). `progress` gets the orders of the range gone through so far.
-    // Throws db::DbError; the days taken over before the failure stay taken over.
+    // Throws db::DbError, and SalesImportError for a line no sale can come from; the days taken
+    // over before the failure stay taken over, the failing day and those after it wait untouched.
     int ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress = {}) const;
 
 private:

@@ -115,6 +115,9 @@ bool TformImportProductSales::importRecipeSales()
         } catch (const db::DbError &e) {
             showRunFailure(hourglass, e.message());
             return false;
+        } catch (const sales::SalesImportError &e) {
+            showRunFailure(hourglass, e.message());
+            return false;
         }
         CloseProgress();
     }

@@ -10,10 +10,12 @@
 #include "tests/inventory/sales/SalesFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QLocale>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using salestest::day;
@@ -219,6 +221,91 @@ TEST_P(SalesImportTest, TheSameDayAndProductAddUpAcrossOrdersAndASecondRunTakesN
     EXPECT_EQ(import().ImportOrderSales(day(1), day(2)), 0);
     EXPECT_EQ(salesRows(), before);
     EXPECT_EQ(postedLines(), 5);
+}
+
+// A line no sale can come from stops the run at its day: the days before stay imported, its
+// day and the days after wait, untouched, for a run after the line is put right.
+TEST_P(SalesImportTest, ALineNoSaleCanComeFromIsRefusedByOrderAndLine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QString, QVariant>> badLine; // columns of the refused line
+        QVariant firstAmount; // of the line before it, when not the usual 10.00
+        double firstQuantity = 1;
+        const char *reason;
+        bool postgres = true; // PostgreSQL's integer column cannot hold the value
+    };
+    const QList<Case> cases {
+        { "portions beyond the integers", { { "Multiple Portion", qlonglong(2147483648LL) } }, {}, 1,
+            R"(its "Multiple Portion" of 2147483648 is out of range)", false },
+        { "the lowest integer has no magnitude",
+            { { "Multiple Portion", qlonglong(-2147483648LL) }, { "Normally Included", true } }, {}, 1,
+            R"(its "Multiple Portion" of -2147483648 is out of range)" },
+        { "an infinite quantity", { { "Quantity", inf } }, {}, 1, R"(its "Quantity" is not a finite number)" },
+        { "a quantity whose portions overflow", { { "Quantity", 1e308 }, { "Multiple Portion", 10 } }, {}, 1,
+            R"(its "Quantity" times its portions is beyond any quantity)" },
+        { "an amount beyond money", { { "Amount", QStringLiteral("950000000000000") } }, {}, 1,
+            R"(its "Amount" is beyond any money amount)" },
+        { "amounts whose sum overflows", { { "Amount", QStringLiteral("500000000000000") } },
+            QStringLiteral("500000000000000"), 1,
+            "the business day's amount of product BRG would be beyond any money amount" },
+        { "quantities whose sum overflows", { { "Quantity", 1e308 } }, {}, 1e308,
+            "the business day's quantity of product BRG would be beyond any quantity" },
+    };
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    LineSpec burger;
+    burger.product = QStringLiteral("BRG");
+    QString refusal;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (db.isPostgres() && !c.postgres)
+            continue;
+        db.exec(QStringLiteral(R"(DELETE FROM "Sales")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "OrderItems")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "Order")"));
+        addOrderWith(day(1), { burger });
+        const qint64 order = addOrder(day(2));
+        const qint64 first = addOrderLine(order, burger);
+        db.exec(
+            QStringLiteral(R"(UPDATE "OrderItems" SET "Quantity" = ? WHERE "Number" = ?)"), { c.firstQuantity, first });
+        if (c.firstAmount.isValid())
+            db.exec(
+                QStringLiteral(R"(UPDATE "OrderItems" SET "Amount" = ? WHERE "Number" = ?)"), { c.firstAmount, first });
+        const qint64 bad = addOrderLine(order, burger);
+        for (const auto &[column, value] : c.badLine)
+            db.exec(QStringLiteral(R"(UPDATE "OrderItems" SET %1 = ? WHERE "Number" = ?)").arg(db::quoteIdent(column)),
+                { value, bad });
+        addOrderWith(day(3), { burger });
+
+        try {
+            import().ImportOrderSales(day(1), day(3));
+            ADD_FAILURE() << "the line was taken over";
+        } catch (const sales::SalesImportError &e) {
+            refusal = e.message();
+            EXPECT_EQ(e.message(),
+                QStringLiteral("Order %1, line %2 (product BRG) cannot be imported: %3.  Nothing of business day %4 "
+                               "was imported; correct the line and import again.")
+                    .arg(order)
+                    .arg(bad)
+                    .arg(QString::fromLatin1(c.reason), QLocale().toString(day(2), QLocale::ShortFormat)));
+        }
+        EXPECT_EQ(salesRows(), QStringList({ QStringLiteral("2025-02-28 BRG 1 10") }));
+        EXPECT_EQ(postedLines(), 1);
+    }
+
+    // The window shows the refusal and stays open; nothing more is taken over or posted.
+    testsupport::MessageScript script;
+    script.expectError(refusal);
+    TformImportProductSales form(environment());
+    form.setRange(day(1), day(3));
+    EXPECT_FALSE(form.importRecipeSales());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(salesRows(), QStringList({ QStringLiteral("2025-02-28 BRG 1 10") }));
+    EXPECT_EQ(postedLines(), 1);
 }
 
 TEST_P(SalesImportTest, LinesWithoutARecipeOrAStockTypeAreLeftAlone)
