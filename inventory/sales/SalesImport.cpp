@@ -30,6 +30,13 @@ struct DaySale
     Money amount;
 };
 
+// The "Sales" row a run wrote for one business day and product, with what it holds.
+struct WrittenSale
+{
+    qint64 row = 0;
+    DaySale total;
+};
+
 // A "Multiple Portion" as the register's integers hold it, or nothing for a value beyond them,
 // not whole, or the lowest integer, which has no magnitude (its portions count by magnitude).
 std::optional<int> portionCount(const QVariant &value)
@@ -143,6 +150,10 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
                                    .arg(flagNotSet(QStringLiteral(R"(oi."Posted To Inventory")")),
                                        m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF oi") : QString());
 
+    // One row per business day and product for the whole run: a line can carry another day than
+    // its order (rung up before midnight, paid after), so an order-day can add to a row an
+    // earlier order-day wrote.
+    QMap<QPair<QDate, QString>, WrittenSale> written;
     int count = 0;
     qint64 ordersBefore = 0;
     for (const auto &[day, orders] : std::as_const(days)) {
@@ -183,14 +194,17 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
                 const Money amount = Money::fromVariant(lines.value(5), &amountRead);
                 if (!amountRead)
                     refuse(QStringLiteral(R"(its "Amount" is beyond any money amount)"));
-                DaySale &sale = sold[{ db::readDate(lines.value(10)), product }];
+                const QPair<QDate, QString> key { db::readDate(lines.value(10)), product };
+                DaySale &sale = sold[key];
+                const DaySale before = written.value(key).total;
                 const double quantityTotal = sale.quantity + soldQuantity(quantity, multiplier, divisor);
-                if (!std::isfinite(quantityTotal))
+                if (!std::isfinite(quantityTotal) || !std::isfinite(before.quantity + quantityTotal))
                     refuse(QStringLiteral("the business day's quantity of product %1 would be beyond any quantity")
                                .arg(product));
                 std::optional<Money> amountTotal;
                 try {
                     amountTotal = sale.amount + amount;
+                    static_cast<void>(before.amount + *amountTotal);
                 } catch (const NumberRangeError &) {
                     refuse(QStringLiteral("the business day's amount of product %1 would be beyond any money amount")
                                .arg(product));
@@ -204,12 +218,29 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
 
         markRows(m_db, QStringLiteral("OrderItems"), QStringLiteral("Posted To Inventory"), takenOver);
         const QVariant created = db::dateTimeValue(m_now());
-        for (auto it = sold.cbegin(); it != sold.cend(); ++it)
-            m_db.exec(QStringLiteral(
-                          R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
-                          R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+            WrittenSale &row = written[it.key()];
+            if (row.row != 0) {
+                // Added to only while no posting has taken it: a posted row keeps what it posted.
+                const DaySale total { row.total.quantity + it->quantity, row.total.amount + it->amount };
+                const QSqlQuery update = m_db.exec(
+                    QStringLiteral(R"(UPDATE "Sales" SET "Quantity" = ?, "Retail Price" = ? WHERE "Number" = ? AND %1)")
+                        .arg(flagNotSet(QStringLiteral(R"("Posted to Reductions")"))),
+                    { Round5(total.quantity), total.amount.toVariant(), row.row, false });
+                if (update.numRowsAffected() > 0) {
+                    row.total = total;
+                    continue;
+                }
+            }
+            row.row = m_db.insert(
+                QStringLiteral(
+                    R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
+                    R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
                 { db::dateValue(it.key().first), it.key().second, Round5(it->quantity), it->amount.toVariant(), false,
-                    created });
+                    created },
+                QStringLiteral("Number"));
+            row.total = *it;
+        }
         transaction.commit();
         count += int(takenOver.size());
         ordersBefore += orders;

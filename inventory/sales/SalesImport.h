@@ -41,9 +41,10 @@ using RunProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Takes the register's sold products over into "Sales": the lines of the paid and refunded
 // orders of a range of business days whose product is sold as a recipe and whose product type
-// keeps stock, added up per business day and product. Each line taken over is marked "Posted To
-// Inventory" in the same transaction as the "Sales" rows it went into, one business day of
-// orders at a time, so a run that stops half-way has taken over whole days and nothing twice.
+// keeps stock, added up per business day and product into one row each per run (while no posting
+// has taken the row). Each line taken over is marked "Posted To Inventory" in the same
+// transaction as the "Sales" rows it went into, one business day of orders at a time, so a run
+// that stops half-way has taken over whole days and nothing twice.
 // The lines of a day are claimed under a lock (on PostgreSQL row locks, on SQLite the write
 // lock of the transaction): two workstations importing the same range take each line once.
 class SalesImport

@@ -223,6 +223,45 @@ TEST_P(SalesImportTest, TheSameDayAndProductAddUpAcrossOrdersAndASecondRunTakesN
     EXPECT_EQ(postedLines(), 5);
 }
 
+// A line rung up before midnight in an order closed after it belongs to the day before the
+// order's: one run writes one row for that day and product, whichever order-day brings it.
+TEST_P(SalesImportTest, ALineDatedBeforeItsOrderJoinsThatDaysRow)
+{
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    auto burgers = [](double quantity, const QDate &lineDay = {}) {
+        LineSpec spec;
+        spec.product = QStringLiteral("BRG");
+        spec.quantity = quantity;
+        spec.amount = Money::fromCents(qint64(quantity * 1095));
+        spec.day = lineDay;
+        return spec;
+    };
+    addOrderWith(day(1), { burgers(1) });
+    addOrderWith(day(2), { burgers(2, day(1)), burgers(1) });
+
+    EXPECT_EQ(import().ImportOrderSales(day(1), day(2)), 3);
+    EXPECT_EQ(salesRows(),
+        QStringList({ QStringLiteral("2025-02-28 BRG 3 32.85"), QStringLiteral("2025-03-01 BRG 1 10.95") }));
+
+    // A row another workstation posted while the run went on is not added to any more: what the
+    // later order-day brings goes into a row of its own.
+    addOrderWith(day(3), { burgers(1) });
+    addOrderWith(day(4), { burgers(2, day(3)) });
+    bool postedBetween = false;
+    EXPECT_EQ(import().ImportOrderSales(day(3), day(4),
+                  [&](qint64 done, qint64) {
+                      if (done == 1 && !postedBetween) {
+                          postedBetween = true;
+                          db.exec(QStringLiteral(R"(UPDATE "Sales" SET "Posted to Reductions" = ?)"), { true });
+                      }
+                  }),
+        2);
+    EXPECT_EQ(salesRows().mid(2),
+        QStringList({ QStringLiteral("2025-03-02 BRG 1 10.95 posted"), QStringLiteral("2025-03-02 BRG 2 21.9") }));
+}
+
 // A line no sale can come from stops the run at its day: the days before stay imported, its
 // day and the days after wait, untouched, for a run after the line is put right.
 TEST_P(SalesImportTest, ALineNoSaleCanComeFromIsRefusedByOrderAndLine)
