@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,35 @@ std::optional<int> portionCount(const QVariant &value)
     if (!ok || number > INT_MAX || number < -INT_MAX)
         return std::nullopt;
     return int(number);
+}
+
+// Each product code as "Code - Description" when the register lists it, else the code, by code.
+QStringList productNames(const db::Database &db, const QSet<QString> &codes)
+{
+    QStringList sorted(codes.cbegin(), codes.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QHash<QString, QString> descriptions;
+    constexpr qsizetype Chunk = 500; // well below the parameter limits of both engines
+    for (qsizetype first = 0; first < sorted.size(); first += Chunk) {
+        const QStringList chunk = sorted.mid(first, Chunk);
+        QVariantList params;
+        QStringList marks;
+        for (const QString &code : chunk) {
+            params << code;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Code", "Description" FROM "Product" WHERE "Code" IN (%1))")
+                                  .arg(marks.join(QStringLiteral(", "))),
+            params);
+        while (q.next())
+            descriptions.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QStringList names;
+    for (const QString &code : std::as_const(sorted)) {
+        const auto description = descriptions.constFind(code);
+        names << (description != descriptions.cend() ? code + QStringLiteral(" - ") + *description : code);
+    }
+    return names;
 }
 
 [[noreturn]] void refuseLine(
@@ -110,7 +140,8 @@ bool SalesImport::hasPendingOrders(const QDate &start, const QDate &end) const
         .isValid();
 }
 
-int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress) const
+int SalesImport::ImportOrderSales(
+    const QDate &start, const QDate &end, const RunProgress &progress, QStringList *productsWithoutRecipe) const
 {
     // The business days of the range with their number of orders, for the progress.
     QList<QPair<QDate, qint64>> days;
@@ -154,6 +185,7 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
     // its order (rung up before midnight, paid after), so an order-day can add to a row an
     // earlier order-day wrote.
     QMap<QPair<QDate, QString>, WrittenSale> written;
+    QSet<QString> withoutRecipe;
     int count = 0;
     qint64 ordersBefore = 0;
     for (const auto &[day, orders] : std::as_const(days)) {
@@ -172,8 +204,12 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
                 ++ordersSeen;
             }
             const QString product = lines.value(2).toString();
-            if (!recipeCodes.contains(product) || !stockTypes.value(lines.value(3).toString(), false))
+            if (!stockTypes.value(lines.value(3).toString(), false))
                 continue;
+            if (!recipeCodes.contains(product)) {
+                withoutRecipe.insert(product);
+                continue;
+            }
             const qint64 lineNumber = lines.value(0).toLongLong();
             const auto refuse = [&](const QString &reason) { refuseLine(order, lineNumber, product, reason, day); };
             const std::optional<int> portions = portionCount(lines.value(7));
@@ -247,6 +283,8 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
         if (progress)
             progress(ordersBefore, totalOrders);
     }
+    if (productsWithoutRecipe)
+        *productsWithoutRecipe = productNames(m_db, withoutRecipe);
     return count;
 }
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -57,9 +58,13 @@ public:
 
     // Takes the lines of the range over and answers how many lines were taken over (also those
     // that add no portion). `progress` gets the orders of the range gone through so far.
+    // `productsWithoutRecipe`, when given, receives the products sold in the range that keep
+    // stock but have no recipe ("Code - Description", by code): their sales take nothing from
+    // stock until a recipe sells them.
     // Throws db::DbError, and SalesImportError for a line no sale can come from; the days taken
     // over before the failure stay taken over, the failing day and those after it wait untouched.
-    int ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress = {}) const;
+    int ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress = {},
+        QStringList *productsWithoutRecipe = nullptr) const;
 
 private:
     db::Database m_db;

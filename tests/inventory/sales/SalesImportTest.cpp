@@ -381,6 +381,40 @@ TEST_P(SalesImportTest, LinesWithoutARecipeOrAStockTypeAreLeftAlone)
         EXPECT_FALSE(db::readBool(postedFlag(line))) << line;
 }
 
+// Stock that a sold product should take stays where it is while the product has no recipe:
+// the run names such products, and the window's closing message counts them with the list.
+TEST_P(SalesImportTest, SoldProductsWithoutARecipeAreNamed)
+{
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    addProduct(QStringLiteral("NEW"), QStringLiteral("New Dish"));
+    addProduct(QStringLiteral("CARD"), QStringLiteral("Gift Card"), {}, Money::fromCents(2500), QStringLiteral("G"));
+    auto spec = [](const char *product, const char *type = "F") {
+        LineSpec line;
+        line.product = QString::fromLatin1(product);
+        line.type = QString::fromLatin1(type);
+        return line;
+    };
+    // "ZZ" is no product the register lists any more; a gift card keeps no stock; a voided
+    // order sells nothing.
+    addOrderWith(day(1), { spec("BRG"), spec("NEW"), spec("ZZ"), spec("CARD", "G"), spec("NEW") });
+    addOrderWith(day(2), { spec("NEW") });
+    addOrderWith(day(2), { spec("VOID") }, QStringLiteral("Voided"));
+
+    QStringList withoutRecipe;
+    EXPECT_EQ(import().ImportOrderSales(day(1), day(2), {}, &withoutRecipe), 1);
+    EXPECT_EQ(withoutRecipe, QStringList({ QStringLiteral("NEW - New Dish"), QStringLiteral("ZZ") }));
+
+    testsupport::MessageScript script;
+    script.expectInformation(QStringLiteral("0 Recipe(s) were updated with sales information.  \n\n2 sold "
+                                            "product(s) have no recipe, so their sales take nothing from stock."
+                                            "\n\nNEW - New Dish\nZZ"));
+    TformImportProductSales form(environment());
+    form.setRange(day(1), day(2));
+    EXPECT_TRUE(form.importRecipeSales());
+}
+
 TEST_P(SalesImportTest, AFailingDayKeepsTheDaysBeforeItAndLeavesItsLinesForTheNextRun)
 {
     const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
