@@ -156,6 +156,24 @@ TEST_P(RecipeEntry, ANewRecipeWithASubRecipeIsSavedWholeAndCosted)
     EXPECT_EQ(third->figureText("labRecipeCost"), QStringLiteral("2.00"));
 }
 
+TEST_P(RecipeEntry, SavingAfterTheSubRecipeChangedElsewhereKeepsItsNewCopies)
+{
+    const qint64 gravy = addRecipe(QStringLiteral("Gravy"));
+    addLine(gravy, flour, 1);
+    includeSubRecipe(gravy, sauce, 2);
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(gravy));
+
+    // Another workstation doubles the salt of the sauce; its save rebuilds the gravy's copies.
+    QList<RecipeLine> sauceLines = lines(sauce);
+    sauceLines[0].portion = 1;
+    recipeData().save(*recipeData().find(sauce), sauceLines, Money(), itemtest::fixedNow(), itemtest::fixedNow());
+    ASSERT_EQ(lineSummary(gravy), (QStringList { "Flour 1", "Salt 2 <Sauce>", "Oil 4 <Sauce>" }));
+
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(lineSummary(gravy), (QStringList { "Flour 1", "Salt 2 <Sauce>", "Oil 4 <Sauce>" }));
+}
+
 TEST_P(RecipeEntry, CancelLeavesTheDatabaseAsItWas)
 {
     const qint64 plate = addRecipe(QStringLiteral("Plate"));
