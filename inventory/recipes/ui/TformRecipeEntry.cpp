@@ -658,7 +658,7 @@ void TformRecipeEntry::removeItem()
     const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
-    if (!Messages::confirm(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
+    if (!Messages::confirmOk(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
         return;
     m_lines->removeLine(row);
     selectLine(std::min(row, m_lines->lineCount() - 1), std::max(0, m_gridInventory->currentIndex().column()));
@@ -806,7 +806,7 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
                 return;
             }
             if (deleteRecipe) {
-                if (!Messages::confirm(QStringLiteral("Are you sure you want to delete this Recipe?")))
+                if (!Messages::confirmOk(QStringLiteral("Are you sure you want to delete this Recipe?")))
                     return;
                 if (data.remove(number))
                     newKey = QStringLiteral("x");

@@ -299,14 +299,14 @@ TEST_P(RecipeEntry, LinesMoveFromCellToCellAndGoAfterConfirmation)
     EXPECT_EQ(grid->currentIndex().row(), 1);
     {
         MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?"), false);
         form->removeItem();
     }
     EXPECT_EQ(lines->lineCount(), 5);
     {
         MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?"), true);
         form->removeItem();
     }
@@ -433,7 +433,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     }
     {
         MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
+        script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
         EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_TRUE(newKey.isEmpty());
@@ -458,7 +458,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 
     {
         MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
+        script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
         EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));
