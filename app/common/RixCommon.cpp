@@ -149,6 +149,11 @@ namespace {
 // Each volume unit as a whole number of the smallest unit of its system, so that a conversion
 // inside one system is an exact ratio; across systems it goes through litres from the legal
 // definitions (US gallon 3.785411784 L, imperial gallon 4.54609 L).
+//
+// The factors are kept exact on purpose, not cut to the four decimals a printed conversion
+// table shows: 1 fl oz is 0.03125 qt, not 0.0313, and 1 mL is 0.000264172 gal, not 0.0003 (13 %
+// too much). A four-decimal factor is a plainly wrong figure for the small units, and every
+// recipe cost and every stock movement of a volume line would carry its error.
 enum class VolumeSystem { Us, Imperial, Metric };
 
 struct VolumeUnit

@@ -45,5 +45,6 @@ QString DoubleQuotes(const QString &text);
 
 // The quantity in from-unit converted to to-unit. The units are the volume keys "tbsp", "tsp",
 // "c", "pt", "qt", "fl oz", "gal", "L", "mL", "imp fl oz", "imp pt", "imp qt", "imp gal"
-// (exact, case matters); with any other key the quantity comes back unchanged.
+// (exact, case matters); with any other key the quantity comes back unchanged. The factors are
+// the exact ratios of the units' definitions, not four-decimal figures.
 double ConvertVolume(const QString &fromUnit, const QString &toUnit, double quantity);
