@@ -7,7 +7,11 @@ std::string roundedDecimalText(double value, int decimals)
     // The longest fixed text of a double (the smallest subnormal) has 326 characters.
     char buffer[400];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, written.ptr);
+    return roundedDecimalText(std::string(buffer, written.ptr), decimals);
+}
+
+std::string roundedDecimalText(std::string text, int decimals)
+{
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.erase(0, 1);

@@ -9,3 +9,7 @@
 // too, where scaling by a power of ten in binary sees 12.4999... or 267.4999..., and above
 // about 3e10 an added 0.00001 is lost in the double's last bits.
 std::string roundedDecimalText(double value, int decimals);
+
+// The same rounding of a decimal text: an optional minus sign, digits, an optional point and
+// more digits ("-12.3450").
+std::string roundedDecimalText(std::string decimal, int decimals);

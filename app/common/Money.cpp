@@ -181,15 +181,29 @@ void Money::throwBeyondRange()
                                .arg(lowest().toString(), highest().toString()));
 }
 
-Money Money::roundedToCents() const
+namespace {
+
+std::int64_t centsOf(std::int64_t units, bool halvesToEven)
 {
     const std::int64_t step = 100; // one cent in units
-    std::int64_t quotient = m_units / step;
-    const std::int64_t remainder = m_units % step;
+    std::int64_t quotient = units / step;
+    const std::int64_t remainder = units % step;
     const std::int64_t twice = 2 * (remainder < 0 ? -remainder : remainder);
-    if (twice > step || (twice == step && (quotient % 2 != 0)))
-        quotient += m_units < 0 ? -1 : 1;
-    return Money(quotient * step);
+    if (twice > step || (twice == step && (!halvesToEven || quotient % 2 != 0)))
+        quotient += units < 0 ? -1 : 1;
+    return quotient;
+}
+
+} // namespace
+
+Money Money::roundedToCents() const
+{
+    return Money(centsOf(m_units, true) * 100);
+}
+
+Money Money::roundedToCentsAwayFromZero() const
+{
+    return Money(centsOf(m_units, false) * 100);
 }
 
 Money Money::multipliedBy(double factor) const

@@ -42,6 +42,9 @@ public:
 
     // Two decimals, halves to the even neighbour (12.345 gives 12.34, 12.355 gives 12.36).
     Money roundedToCents() const;
+    // Two decimals, halves away from zero (12.345 gives 12.35): the cents a figure shown with
+    // two decimals reads (typed::formatFixed).
+    Money roundedToCentsAwayFromZero() const;
     // The amount times a factor, rounded to four decimals, halves away from zero.
     Money multipliedBy(double factor) const;
     // The amount divided by a divisor, rounded to four decimals; zero when the divisor is zero.
@@ -75,8 +78,6 @@ private:
         : m_units(units)
     {
     }
-    std::int64_t m_units = 0;
-};
     [[noreturn]] static void throwBeyondRange();
     static constexpr std::int64_t added(std::int64_t a, std::int64_t b)
     {
@@ -90,3 +91,5 @@ private:
             throwBeyondRange();
         return a - b;
     }
+    std::int64_t m_units = 0;
+};

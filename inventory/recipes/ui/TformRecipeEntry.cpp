@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
@@ -52,7 +53,7 @@ constexpr int YieldDescriptionSize = 10;
 // "#,##0.00": grouped, two decimals.
 QString menuPriceText(Money amount)
 {
-    return QLocale().toString(amount.toDouble(), 'f', 2);
+    return typed::formatFixed(amount, 2, typed::Grouping::AsLocale);
 }
 
 Money typedMoney(const QString &text)

@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -146,7 +145,7 @@ void TformReturn::showReturnCost()
     if (!receipt || !quantity)
         return;
     const Money cost = receipt->costOf(receipt->unitsFor(std::max(0.0, *quantity), m_item.factor));
-    m_lbCost->setText(QStringLiteral("$") + QLocale().toString(cost.roundedToCents().toDouble(), 'f', 2));
+    m_lbCost->setText(QStringLiteral("$") + typed::formatFixed(cost, 2, typed::Grouping::AsLocale));
 }
 
 bool TformReturn::returnStock()
