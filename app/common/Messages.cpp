@@ -40,6 +40,15 @@ void Messages::information(const QString &text, const QString &caption)
 {
     present(Kind::Information, text, caption);
 }
+void Messages::informationWithDetails(const QString &text, const QString &details, const QString &caption)
+{
+    if (const std::shared_ptr<Presenter> presenter = currentPresenter()) {
+        presenter->showWithDetails(Kind::Information, text, details, caption);
+        return;
+    }
+    present(Kind::Information, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, caption);
+}
+
 void Messages::plain(const QString &text, const QString &caption)
 {
     present(Kind::Plain, text, caption);

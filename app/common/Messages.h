@@ -24,11 +24,19 @@ public:
         // Answers Yes or No for a confirmation (Cancel only where cancel is offered), Ok or
         // Cancel for an OK/Cancel question, Ok otherwise.
         virtual Answer show(Kind kind, const QString &text, const QString &caption, bool withCancel) = 0;
+        // A box whose `details` the user can open below the text. A presenter without such a
+        // place shows them after the text, behind an empty line.
+        virtual void showWithDetails(Kind kind, const QString &text, const QString &details, const QString &caption)
+        {
+            show(kind, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, caption, false);
+        }
     };
 
     static void error(const QString &text, const QString &caption = {});
     static void warning(const QString &text, const QString &caption = {});
     static void information(const QString &text, const QString &caption = {});
+    // Information with details the user can open (a list too long for the text itself).
+    static void informationWithDetails(const QString &text, const QString &details, const QString &caption = {});
     static void plain(const QString &text, const QString &caption = {});
     // A Yes/No question: true for Yes.
     static bool confirm(const QString &text, const QString &caption = {});

@@ -1,5 +1,7 @@
 #include "app/common/Money.h"
 
+#include "app/common/NumberRangeError.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -173,15 +175,35 @@ QString Money::toString() const
     return m_units < 0 ? QLatin1Char('-') + text : text;
 }
 
-Money Money::roundedToCents() const
+void Money::throwBeyondRange()
+{
+    throw NumberRangeError(QStringLiteral("The amount lies beyond what a money amount can hold (%1 to %2).")
+                               .arg(lowest().toString(), highest().toString()));
+}
+
+namespace {
+
+std::int64_t centsOf(std::int64_t units, bool halvesToEven)
 {
     const std::int64_t step = 100; // one cent in units
-    std::int64_t quotient = m_units / step;
-    const std::int64_t remainder = m_units % step;
+    std::int64_t quotient = units / step;
+    const std::int64_t remainder = units % step;
     const std::int64_t twice = 2 * (remainder < 0 ? -remainder : remainder);
-    if (twice > step || (twice == step && (quotient % 2 != 0)))
-        quotient += m_units < 0 ? -1 : 1;
-    return Money(quotient * step);
+    if (twice > step || (twice == step && (!halvesToEven || quotient % 2 != 0)))
+        quotient += units < 0 ? -1 : 1;
+    return quotient;
+}
+
+} // namespace
+
+Money Money::roundedToCents() const
+{
+    return Money(centsOf(m_units, true) * 100);
+}
+
+Money Money::roundedToCentsAwayFromZero() const
+{
+    return Money(centsOf(m_units, false) * 100);
 }
 
 Money Money::multipliedBy(double factor) const

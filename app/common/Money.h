@@ -42,23 +42,33 @@ public:
 
     // Two decimals, halves to the even neighbour (12.345 gives 12.34, 12.355 gives 12.36).
     Money roundedToCents() const;
+    // Two decimals, halves away from zero (12.345 gives 12.35): the cents a figure shown with
+    // two decimals reads (typed::formatFixed).
+    Money roundedToCentsAwayFromZero() const;
     // The amount times a factor, rounded to four decimals, halves away from zero.
     Money multipliedBy(double factor) const;
     // The amount divided by a divisor, rounded to four decimals; zero when the divisor is zero.
     Money dividedBy(double divisor) const;
 
     constexpr bool isZero() const { return m_units == 0; }
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator+(Money other) const { return Money(m_units + other.m_units); }
-    constexpr Money operator-(Money other) const { return Money(m_units - other.m_units); }
+    // Sums and differences are exact; one beyond the range throws NumberRangeError instead of
+    // wrapping around to the other end.
+    constexpr Money operator-() const
+    {
+        if (m_units == INT64_MIN)
+            throwBeyondRange();
+        return Money(-m_units);
+    }
+    constexpr Money operator+(Money other) const { return Money(added(m_units, other.m_units)); }
+    constexpr Money operator-(Money other) const { return Money(subtracted(m_units, other.m_units)); }
     constexpr Money &operator+=(Money other)
     {
-        m_units += other.m_units;
+        m_units = added(m_units, other.m_units);
         return *this;
     }
     constexpr Money &operator-=(Money other)
     {
-        m_units -= other.m_units;
+        m_units = subtracted(m_units, other.m_units);
         return *this;
     }
     constexpr auto operator<=>(const Money &) const = default;
@@ -67,6 +77,19 @@ private:
     constexpr explicit Money(std::int64_t units)
         : m_units(units)
     {
+    }
+    [[noreturn]] static void throwBeyondRange();
+    static constexpr std::int64_t added(std::int64_t a, std::int64_t b)
+    {
+        if ((b > 0 && a > INT64_MAX - b) || (b < 0 && a < INT64_MIN - b))
+            throwBeyondRange();
+        return a + b;
+    }
+    static constexpr std::int64_t subtracted(std::int64_t a, std::int64_t b)
+    {
+        if ((b < 0 && a > INT64_MAX + b) || (b > 0 && a < INT64_MIN + b))
+            throwBeyondRange();
+        return a - b;
     }
     std::int64_t m_units = 0;
 };

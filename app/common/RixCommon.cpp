@@ -1,6 +1,8 @@
 #include "app/common/RixCommon.h"
 
+#include "app/common/DecimalRounding.h"
 #include "app/common/InternationalFormats.h"
+#include "app/common/NumberRangeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 QString DefaultAreaCode;
 
@@ -35,26 +39,21 @@ QString GetAppPath()
 double Round5(double value)
 {
     if (!std::isfinite(value))
-        return value;
-    // Decimal rounding of the shortest text of the value: 0.000005 is a half and goes up,
-    // which scaling by 1e5 in binary would not always do.
+        throw NumberRangeError(
+            QStringLiteral("A quantity must be a number; %1 is none.")
+                .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                       : (value < 0 ? QStringLiteral("-infinity") : QStringLiteral("infinity"))));
+    // Rounded on the shortest text of the value, digit by digit: 0.000005 is a half and goes
+    // up, which scaling by 1e5 in binary would not always do, and a value of 3e10 or more
+    // rounds up as well as a small one.
     char buffer[400];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return std::round(value * 1e5) / 1e5;
-    std::string text(buffer, written.ptr);
+    const std::string_view text(buffer, std::size_t(written.ptr - buffer));
     const auto point = text.find('.');
-    if (point != std::string::npos && text.size() - point - 1 > 5) {
-        const bool up = text[point + 6] >= '5';
-        text.resize(point + 6);
-        double truncated = 0;
-        std::from_chars(text.data(), text.data() + text.size(), truncated);
-        if (up)
-            truncated += value < 0 ? -1e-5 : 1e-5;
-        // Read the result back through its own five-decimal text so that it is the double
-        // nearest to that decimal, not the sum's binary residue.
-        const auto again = std::to_chars(buffer, buffer + sizeof buffer, truncated, std::chars_format::fixed, 5);
-        std::from_chars(buffer, again.ptr, value);
+    if (point != std::string_view::npos && text.size() - point - 1 > 5) {
+        // The double nearest to the rounded decimal.
+        const std::string rounded = roundedDecimalText(value, 5);
+        std::from_chars(rounded.data(), rounded.data() + rounded.size(), value);
     }
     return value == 0.0 ? 0.0 : value;
 }
@@ -150,6 +149,11 @@ namespace {
 // Each volume unit as a whole number of the smallest unit of its system, so that a conversion
 // inside one system is an exact ratio; across systems it goes through litres from the legal
 // definitions (US gallon 3.785411784 L, imperial gallon 4.54609 L).
+//
+// The factors are kept exact on purpose, not cut to the four decimals a printed conversion
+// table shows: 1 fl oz is 0.03125 qt, not 0.0313, and 1 mL is 0.000264172 gal, not 0.0003 (13 %
+// too much). A four-decimal factor is a plainly wrong figure for the small units, and every
+// recipe cost and every stock movement of a volume line would carry its error.
 enum class VolumeSystem { Us, Imperial, Metric };
 
 struct VolumeUnit

@@ -19,8 +19,10 @@ void SetDefaultAreaCode(const QString &areaCode);
 // folder name; created with its parents when missing; answered without a trailing separator.
 QString GetAppPath();
 
-// A number rounded to five decimals. Every stock quantity passes through it before it is
-// stored or compared; -0 comes back as 0.
+// A number rounded to five decimals, halves away from zero, right for every finite double (any
+// number the quantity columns hold). Every stock quantity passes through it before it is stored
+// or compared; -0 comes back as 0. Infinity and NaN are no quantity: they throw NumberRangeError
+// instead of reaching a table.
 double Round5(double value);
 
 // An amount rounded to two decimals, halves to the even neighbour.
@@ -43,5 +45,6 @@ QString DoubleQuotes(const QString &text);
 
 // The quantity in from-unit converted to to-unit. The units are the volume keys "tbsp", "tsp",
 // "c", "pt", "qt", "fl oz", "gal", "L", "mL", "imp fl oz", "imp pt", "imp qt", "imp gal"
-// (exact, case matters); with any other key the quantity comes back unchanged.
+// (exact, case matters); with any other key the quantity comes back unchanged. The factors are
+// the exact ratios of the units' definitions, not four-decimal figures.
 double ConvertVolume(const QString &fromUnit, const QString &toUnit, double quantity);

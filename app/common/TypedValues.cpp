@@ -1,8 +1,11 @@
 #include "app/common/TypedValues.h"
 
+#include "app/common/DecimalRounding.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <string>
 
 namespace typed {
 
@@ -214,6 +217,51 @@ QString formatMoney(Money amount, const QLocale &locale)
     };
     return (negative ? plainLocale.negativeSign() : QString()) + localDigits(whole) + plainLocale.decimalPoint()
         + localDigits(fraction);
+}
+
+namespace {
+
+// A plain figure ("-1234.50", digits around an optional point) in the locale's form.
+QString localFigure(const std::string &plain, Grouping grouping, const QLocale &locale)
+{
+    QLocale shown = locale;
+    if (grouping == Grouping::None)
+        shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+    const bool negative = !plain.empty() && plain.front() == '-';
+    const std::string digits = negative ? plain.substr(1) : plain;
+    const std::string::size_type point = digits.find('.');
+    const std::string whole = digits.substr(0, point);
+    const auto localDigits = [&shown](const std::string &ascii) {
+        QString local;
+        for (const char c : ascii)
+            local += shown.toString(c - '0');
+        return local;
+    };
+    QString text;
+    // Up to 19 digits the locale groups them itself; a longer whole part (only a double beyond
+    // 1e19 has one) shows its digits ungrouped.
+    if (whole.size() <= 19)
+        text = shown.toString(qulonglong(std::stoull(whole)));
+    else
+        text = localDigits(whole);
+    if (point != std::string::npos)
+        text += shown.decimalPoint() + localDigits(digits.substr(point + 1));
+    return negative ? shown.negativeSign() + text : text;
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals, Grouping grouping, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return {};
+    return localFigure(roundedDecimalText(value, decimals), grouping, locale);
+}
+
+QString formatFixed(Money amount, int decimals, Grouping grouping, const QLocale &locale)
+{
+    // Four decimals are exact: the amount's own text is its decimal.
+    return localFigure(roundedDecimalText(amount.toString().toStdString(), decimals), grouping, locale);
 }
 
 namespace {

@@ -51,6 +51,19 @@ QString formatNumber(double value, int maxDecimals, const QLocale &locale = QLoc
 // An amount for a box, exact from its units: two decimals when it is whole cents, else four.
 QString formatMoney(Money amount, const QLocale &locale = QLocale());
 
+// Whether a shown figure groups the digits of its whole part: never ("0.00"), or as the
+// locale's own number options say ("#,##0.00").
+enum class Grouping { None, AsLocale };
+
+// A figure shown with a fixed number of decimals (the display formats "0.00", "$0.00",
+// "#,##0.00", "$0.000"): one rule for all of them, the figure's decimal rounded with halves away
+// from zero, as a person rounds (0.625 shows as 0.63 and 1.005 as 1.01, which the binary
+// fractions 0.62499... and 1.00499... would not give). The locale's digits, decimal separator
+// and minus sign; a figure that rounds to zero shows no sign. Infinity and NaN show nothing.
+QString formatFixed(double value, int decimals, Grouping grouping = Grouping::None, const QLocale &locale = QLocale());
+// An amount the same way, from its exact four decimals.
+QString formatFixed(Money amount, int decimals, Grouping grouping = Grouping::None, const QLocale &locale = QLocale());
+
 // The years a date may have: what both database engines store as a date.
 inline constexpr int FirstYear = 1;
 inline constexpr int LastYear = 9999;

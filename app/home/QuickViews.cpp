@@ -155,7 +155,7 @@ QList<OpenOrder> QuickViewData::openOrders() const
 
 QString panelAmount(Money amount, const QLocale &locale)
 {
-    return QStringLiteral("$") + locale.toString(amount.toDouble(), 'f', 2);
+    return QStringLiteral("$") + typed::formatFixed(amount, 2, typed::Grouping::AsLocale, locale);
 }
 
 QuickViewContent topSellersContent(const QList<TopSeller> &sellers, const QLocale &locale)

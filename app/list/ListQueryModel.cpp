@@ -2,6 +2,7 @@
 
 #include "app/common/InternationalFormats.h"
 #include "app/common/Money.h"
+#include "app/common/TypedValues.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlValues.h"
 
@@ -226,7 +227,7 @@ QVariant ListQueryModel::data(const QModelIndex &index, int role) const
         if (source < 0)
             return {};
         if (column.money && !m_rows[index.row()][source].isNull())
-            return QLocale().toString(Money::fromVariant(m_rows[index.row()][source]).toDouble(), 'f', 2);
+            return typed::formatFixed(Money::fromVariant(m_rows[index.row()][source]), 2, typed::Grouping::AsLocale);
         return displayText(m_rows[index.row()][source], column.type);
     case Qt::TextAlignmentRole:
         switch (column.type) {

@@ -1,6 +1,7 @@
 #include "inventory/count/OnHandFigures.h"
 
 #include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
 
 #include <QLocale>
 #include <cmath>
@@ -11,9 +12,7 @@ namespace {
 
 QString twoDecimals(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    return typed::formatFixed(value, 2);
 }
 
 // The number in two decimals, cut right after its decimal point and completed with "00": whole

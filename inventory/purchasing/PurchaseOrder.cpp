@@ -2,8 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -218,9 +218,7 @@ QString validatePurchaseOrder(const QString &vendorText, const QList<PurchaseOrd
 
 QString dollarText(Money amount)
 {
-    const Money cents = RoundToCents(amount);
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    const QString digits = locale.toString(std::abs(cents.toDouble()), 'f', 2);
+    const Money cents = amount.roundedToCentsAwayFromZero();
+    const QString digits = typed::formatFixed(cents < Money() ? -cents : cents, 2);
     return (cents < Money() ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }

@@ -1,6 +1,5 @@
 #include "inventory/recipes/MenuEngineering.h"
 
-#include "inventory/recipes/Recipe.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "platform/db/SqlValues.h"
 
@@ -125,11 +124,10 @@ QList<MenuItemFigures> MenuEngineering::figures(const MenuPeriod &period, QList<
     QList<Menu> menu;
     QHash<qint64, int> indexOf;
     {
-        QSqlQuery q
-            = m_db.exec(QStringLiteral(R"(SELECT "Number", "Name", "Category", "Menu Price", "RIX Product Code" )"
-                                       R"(FROM "Recipe" WHERE "Recipe Type" IS NULL )"
-                                       R"(OR ("Recipe Type" <> ? AND "Recipe Type" <> ?) ORDER BY "Number")"),
-                { Recipe::subRecipeType(), Recipe::productionType() });
+        QSqlQuery q = m_db.exec(
+            QStringLiteral(R"(SELECT "Number", "Name", "Category", "Menu Price", "RIX Product Code" )"
+                           R"(FROM "Recipe" WHERE "RIX Product Code" IS NOT NULL AND "RIX Product Code" <> '' )"
+                           R"(ORDER BY "Number")"));
         while (q.next()) {
             Menu recipe;
             recipe.figures.number = q.value(0).toLongLong();

@@ -13,8 +13,11 @@
 // carries what the run decided the classes by (the period, the average margin and the
 // popularity threshold), so that the report can show them with any of its rows.
 //
-// The menu is every recipe that is sold as a menu item: sub-recipes and production batches are
-// ingredients, not dishes, and would only lower the popularity threshold and show up as dogs.
+// The menu is every recipe the register sells, whatever its type: a recipe with a register
+// product code (sales reach a recipe only through its code, so one with sales in the period has
+// one). A recipe that is never sold (a sauce, a production batch) is an ingredient, not a dish,
+// and would only lower the popularity threshold and show up as a dog; a sub-recipe the register
+// also sells on its own is a dish.
 
 // The business days whose posted sales are rated, both included.
 struct MenuPeriod

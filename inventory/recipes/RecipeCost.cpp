@@ -1,8 +1,8 @@
 #include "inventory/recipes/RecipeCost.h"
 
 #include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace {
@@ -23,14 +23,12 @@ bool hasConversion(const RecipeCostLine &line)
 // Two decimals in the user's form, without grouping: "0.00".
 QString twoDecimals(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    return typed::formatFixed(value, 2);
 }
 
 QString centsText(Money amount)
 {
-    return twoDecimals(RoundToCents(amount).toDouble());
+    return typed::formatFixed(amount, 2);
 }
 
 const QString NoFigure = QStringLiteral("---");
@@ -116,7 +114,7 @@ std::optional<Money> recipeLineCost(const RecipeCostLine &line)
 
 Money recipeCostShown(Money cost)
 {
-    return RoundToCents(cost);
+    return cost.roundedToCentsAwayFromZero();
 }
 
 RecipeFigures recipeFigures(Money cost, Money menuPrice, double foodCostPercentage)

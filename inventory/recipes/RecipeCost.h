@@ -69,5 +69,5 @@ struct RecipeFigures
 RecipeFigures recipeFigures(Money cost, Money menuPrice, double foodCostPercentage);
 
 // The recipe cost as "Total Recipe Cost" shows it and a production recipe stores it in its
-// produced item: rounded to cents.
+// produced item: rounded to cents, halves away from zero as every shown figure.
 Money recipeCostShown(Money cost);

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -139,6 +140,100 @@ QString placeholders(qsizetype count)
     return marks.join(QStringLiteral(", "));
 }
 
+// One stored line of a sub-recipe, with what the extended portion of a copy needs of its item.
+struct SourceLine
+{
+    qint64 item;
+    double portion;
+    QString unit;
+    RecipeItemInfo info;
+};
+
+// The sub-recipe's lines as they are stored now, in their order.
+QList<SourceLine> storedSourceLines(const db::Database &db, qint64 recipe)
+{
+    QSqlQuery q
+        = db.exec(QStringLiteral(R"(SELECT ri."Inventory Number", ri."Portion", ri."Unit of Measure", )"
+                                 R"(i."Conversion Unit", i."Weight Conversion" FROM "RecipeItems" ri )"
+                                 R"(LEFT JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
+                                 R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
+            { recipe });
+    QList<SourceLine> source;
+    while (q.next()) {
+        RecipeItemInfo info;
+        info.conversionUnit = q.value(3).toString();
+        info.weightConversion = q.value(4).toDouble();
+        source.append({ q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toString(), info });
+    }
+    return source;
+}
+
+// Writes the copies of the sub-recipe `sub` into `recipe`, its lines taken `multiplier` times,
+// all at `position` (a renumbering or the caller puts them in order).
+void insertCopies(const db::Database &db, qint64 recipe, qint64 sub, double multiplier, int position,
+    const QList<SourceLine> &source, const QDateTime &serverNow)
+{
+    for (const SourceLine &line : source) {
+        RecipeLine copy;
+        copy.item = line.item;
+        copy.portion = Round5(multiplier * line.portion);
+        copy.extendedPortion = extendedPortionOf(line.info, copy.portion, line.unit);
+        copy.unitOfMeasure = line.unit;
+        copy.parent = sub;
+        copy.quantity = Round5(line.portion);
+        copy.position = position;
+        copy.dateModified = serverNow;
+        insertLine(db, recipe, copy);
+    }
+}
+
+QString zeroQuantityWarning(int position, const QString &recipe, const QString &item, const QString &sub)
+{
+    return QStringLiteral("Line %1 of \"%2\" (%3, from the sub-recipe \"%4\") has a quantity of 0, so \"%4\" now "
+                          "counts 0 times in \"%2\".")
+        .arg(position)
+        .arg(recipe, item, sub);
+}
+
+// Writes the copies of the sub-recipe `sub` that `lines` hold, the first of them at index
+// `first`, into `recipe` from the sub-recipe's stored lines, after `position`. The multiplier is
+// the lines' (the first copy with a quantity tells it); a recipe that is no sub-recipe any more
+// (saved as another type, or deleted, elsewhere) is taken out, as its own save took it out of
+// the recipes that stored it.
+void writeCopiesOf(const db::Database &db, qint64 sub, int first, const QList<RecipeLine> &lines, qint64 recipe,
+    const QString &name, int &position, const QDateTime &serverNow, RecipeWriteResult &result)
+{
+    const QVariant type
+        = db.scalar(QStringLiteral(R"(SELECT "Recipe Type" FROM "Recipe" WHERE "Number" = ?)"), { sub });
+    if (!type.isValid() || type.toString() != Recipe::subRecipeType()) {
+        result.warnings << QStringLiteral("\"%1\" is no longer a sub-recipe, so \"%2\" no longer includes it.")
+                               .arg(recipeName(db, sub), name);
+        return;
+    }
+    std::optional<double> multiplier;
+    qint64 zeroLineItem = 0;
+    int zeroLineOffset = 0;
+    int offset = 0;
+    for (int i = first; i < lines.size() && !multiplier; ++i) {
+        const RecipeLine &copy = lines[i];
+        if (copy.parent != sub)
+            continue;
+        if (copy.quantity != 0) {
+            multiplier = copy.portion / copy.quantity;
+        } else if (zeroLineItem == 0) {
+            zeroLineItem = copy.item;
+            zeroLineOffset = offset;
+        }
+        ++offset;
+    }
+    if (!multiplier && zeroLineItem != 0)
+        result.warnings << zeroQuantityWarning(
+            position + 1 + zeroLineOffset, name, itemName(db, zeroLineItem), recipeName(db, sub));
+    const QList<SourceLine> source = storedSourceLines(db, sub);
+    insertCopies(db, recipe, sub, multiplier.value_or(0), position + 1, source, serverNow);
+    position += int(source.size());
+}
+
 // How one including recipe holds the copies of a sub-recipe.
 struct Inclusion
 {
@@ -190,28 +285,7 @@ void rebuild(const db::Database &db, qint64 recipe, bool keepCopies, const QDate
     }
 
     // 2. The lines of the recipe, with what their extended portion needs of their items.
-    struct SourceLine
-    {
-        qint64 item;
-        double portion;
-        QString unit;
-        RecipeItemInfo info;
-    };
-    QList<SourceLine> source;
-    if (keepCopies) {
-        QSqlQuery q
-            = db.exec(QStringLiteral(R"(SELECT ri."Inventory Number", ri."Portion", ri."Unit of Measure", )"
-                                     R"(i."Conversion Unit", i."Weight Conversion" FROM "RecipeItems" ri )"
-                                     R"(LEFT JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
-                                     R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
-                { recipe });
-        while (q.next()) {
-            RecipeItemInfo info;
-            info.conversionUnit = q.value(3).toString();
-            info.weightConversion = q.value(4).toDouble();
-            source.append({ q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toString(), info });
-        }
-    }
+    const QList<SourceLine> source = keepCopies ? storedSourceLines(db, recipe) : QList<SourceLine>();
 
     // 3. The old copies go.
     db.exec(QStringLiteral(R"(DELETE FROM "RecipeItems" WHERE "Recipe Parent" = ?)"), { recipe });
@@ -220,25 +294,10 @@ void rebuild(const db::Database &db, qint64 recipe, bool keepCopies, const QDate
     // recipes that include it.
     for (const Inclusion &inclusion : std::as_const(inclusions)) {
         if (keepCopies && !inclusion.multiplierFound && inclusion.zeroLineItem != 0)
-            result.warnings << QStringLiteral("Line %1 of \"%2\" (%3, from the sub-recipe \"%4\") has a quantity of 0, "
-                                              "so \"%4\" now counts 0 times in \"%2\".")
-                                   .arg(inclusion.zeroLinePosition)
-                                   .arg(recipeName(db, inclusion.recipe), itemName(db, inclusion.zeroLineItem),
-                                       recipeName(db, recipe));
-        if (keepCopies) {
-            for (const SourceLine &line : std::as_const(source)) {
-                RecipeLine copy;
-                copy.item = line.item;
-                copy.portion = Round5(inclusion.multiplier * line.portion);
-                copy.extendedPortion = extendedPortionOf(line.info, copy.portion, line.unit);
-                copy.unitOfMeasure = line.unit;
-                copy.parent = recipe;
-                copy.quantity = Round5(line.portion);
-                copy.position = inclusion.position;
-                copy.dateModified = serverNow;
-                insertLine(db, inclusion.recipe, copy);
-            }
-        }
+            result.warnings << zeroQuantityWarning(inclusion.zeroLinePosition, recipeName(db, inclusion.recipe),
+                itemName(db, inclusion.zeroLineItem), recipeName(db, recipe));
+        if (keepCopies)
+            insertCopies(db, inclusion.recipe, recipe, inclusion.multiplier, inclusion.position, source, serverNow);
         renumberLines(db, inclusion.recipe);
         if (isIncluded(db, inclusion.recipe)) {
             path.append(inclusion.recipe);
@@ -430,7 +489,13 @@ RecipeWriteResult RecipeData::save(const Recipe &draft, const QList<RecipeLine> 
             throw db::DbError(Messages::recordNotFoundText());
     }
 
+    RecipeWriteResult result;
+
     // The lines: kept ones updated, new ones inserted, the rest deleted; numbered 1, 2, ...
+    // Copies of a sub-recipe are never written as the lines hold them: the window may have read
+    // them before another workstation changed the sub-recipe (whose save rebuilt the copies
+    // stored here). Each block is made again from the sub-recipe's stored lines, taken as many
+    // times as the lines' copies say, where the block stands.
     QSet<qint64> stored;
     {
         QSqlQuery q
@@ -439,7 +504,16 @@ RecipeWriteResult RecipeData::save(const Recipe &draft, const QList<RecipeLine> 
             stored.insert(q.value(0).toLongLong());
     }
     int position = 0;
-    for (RecipeLine line : lines) {
+    QSet<qint64> copiesWritten;
+    for (int i = 0; i < lines.size(); ++i) {
+        RecipeLine line = lines[i];
+        if (line.isCopied()) {
+            if (!copiesWritten.contains(line.parent)) {
+                copiesWritten.insert(line.parent);
+                writeCopiesOf(m_db, line.parent, i, lines, number, recipe.name, position, serverNow, result);
+            }
+            continue;
+        }
         if (line.item == 0)
             continue;
         line.position = ++position;
@@ -457,8 +531,12 @@ RecipeWriteResult RecipeData::save(const Recipe &draft, const QList<RecipeLine> 
     }
     for (qint64 gone : std::as_const(stored))
         m_db.exec(QStringLiteral(R"(DELETE FROM "RecipeItems" WHERE "Number" = ?)"), { gone });
+    // The copies of a block share its first position; the lines run 1, 2, ... again.
+    renumberLines(m_db, number);
 
-    RecipeWriteResult result = RebuildParentRecipes(m_db, number, recipe.type == Recipe::subRecipeType(), serverNow);
+    const RecipeWriteResult rebuilt
+        = RebuildParentRecipes(m_db, number, recipe.type == Recipe::subRecipeType(), serverNow);
+    result.warnings += rebuilt.warnings;
     result.number = number;
 
     if (recipe.type == Recipe::productionType())

@@ -80,10 +80,13 @@ public:
     QList<Choice> recipesIn(const QList<qint64> &numbers) const;
 
     // Stores the recipe (inserted when new: its number comes from the insert), its lines
-    // (lines without an item are not kept) and, unless it is a sub-recipe, the copies of it in
-    // other recipes are removed, else rewritten from the new lines; a production recipe sets its
-    // produced item's case cost to `shownCost`. One transaction: all of it or nothing. Throws
-    // RecipeRuleError when the rebuild meets a recipe that would contain itself.
+    // (lines without an item are not kept; the copies of a sub-recipe are made again from the
+    // sub-recipe's stored lines, taken as many times as the given copies say, so that lines read
+    // before another workstation changed the sub-recipe cannot undo its rebuild) and, unless it
+    // is a sub-recipe, the copies of it in other recipes are removed, else rewritten from the new
+    // lines; a production recipe sets its produced item's case cost to `shownCost`. One
+    // transaction: all of it or nothing. Throws RecipeRuleError when the rebuild meets a recipe
+    // that would contain itself.
     RecipeWriteResult save(const Recipe &recipe, const QList<RecipeLine> &lines, Money shownCost, const QDateTime &now,
         const QDateTime &serverNow) const;
 

@@ -1,10 +1,9 @@
 #include "inventory/recipes/RecipeLinesModel.h"
 
 #include "app/common/RixCommon.h"
+#include "app/common/TypedValues.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/RecipeNumbers.h"
-
-#include <QLocale>
 
 RecipeLinesModel::RecipeLinesModel(QObject *parent)
     : LineGridModel({ QStringLiteral("Inventory Description"), QStringLiteral("Portion"),
@@ -119,9 +118,7 @@ QVariant RecipeLinesModel::data(const QModelIndex &index, int role) const
         const std::optional<Money> cost = lineCost(index.row());
         if (!cost)
             return QString();
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return QLatin1Char('$') + locale.toString(cost->toDouble(), 'f', 3); // "$0.000"
+        return QLatin1Char('$') + typed::formatFixed(*cost, 3); // "$0.000"
     }
     case SubRecipeColumn:
         return line.isCopied() ? m_subRecipeNames.value(line.parent) : QString();

@@ -1,13 +1,14 @@
 #include "inventory/recipes/RecipeNumbers.h"
 
+#include "app/common/TypedValues.h"
+
 #include <QLocale>
 #include <cmath>
 
 QString recipeNumberText(double value, int decimals)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', decimals);
+    const QLocale locale;
+    QString text = typed::formatFixed(value, decimals, typed::Grouping::None, locale);
     const QString point = locale.decimalPoint();
     if (text.contains(point)) {
         while (text.endsWith(QLatin1Char('0')))

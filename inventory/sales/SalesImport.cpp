@@ -1,15 +1,21 @@
 #include "inventory/sales/SalesImport.h"
 
 #include "app/common/Money.h"
+#include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sales/MarkRows.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace sales {
 
@@ -25,13 +31,78 @@ struct DaySale
     Money amount;
 };
 
+// The "Sales" row a run wrote for one business day and product, with what it holds.
+struct WrittenSale
+{
+    qint64 row = 0;
+    DaySale total;
+};
+
+// A "Multiple Portion" as the register's integers hold it, or nothing for a value beyond them,
+// not whole, or the lowest integer, which has no magnitude (its portions count by magnitude).
+std::optional<int> portionCount(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.metaType().id() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > INT_MAX)
+            return std::nullopt;
+        return int(number);
+    }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number > INT_MAX || number < -INT_MAX)
+        return std::nullopt;
+    return int(number);
+}
+
+// Each product code as "Code - Description" when the register lists it, else the code, by code.
+QStringList productNames(const db::Database &db, const QSet<QString> &codes)
+{
+    QStringList sorted(codes.cbegin(), codes.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QHash<QString, QString> descriptions;
+    constexpr qsizetype Chunk = 500; // well below the parameter limits of both engines
+    for (qsizetype first = 0; first < sorted.size(); first += Chunk) {
+        const QStringList chunk = sorted.mid(first, Chunk);
+        QVariantList params;
+        QStringList marks;
+        for (const QString &code : chunk) {
+            params << code;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Code", "Description" FROM "Product" WHERE "Code" IN (%1))")
+                                  .arg(marks.join(QStringLiteral(", "))),
+            params);
+        while (q.next())
+            descriptions.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QStringList names;
+    for (const QString &code : std::as_const(sorted)) {
+        const auto description = descriptions.constFind(code);
+        names << (description != descriptions.cend() ? code + QStringLiteral(" - ") + *description : code);
+    }
+    return names;
+}
+
+[[noreturn]] void refuseLine(
+    qint64 order, qint64 line, const QString &product, const QString &reason, const QDate &businessDay)
+{
+    throw SalesImportError(QStringLiteral("Order %1, line %2 (product %3) cannot be imported: %4.  Nothing of "
+                                          "business day %5 was imported; correct the line and import again.")
+                               .arg(order)
+                               .arg(line)
+                               .arg(product, reason, QLocale().toString(businessDay, QLocale::ShortFormat)));
+}
+
 } // namespace
 
 int portionMultiplier(const QString &receiptDescription, int multiplePortion, bool normallyIncluded)
 {
     const bool removed = receiptDescription.size() >= 3 && receiptDescription.at(2) == QLatin1Char('-');
     if (removed || normallyIncluded)
-        return std::abs(multiplePortion) - 1;
+        return int(std::llabs(qint64(multiplePortion)) - 1); // 64 bits: INT_MIN has a magnitude there
     return multiplePortion;
 }
 
@@ -69,7 +140,8 @@ bool SalesImport::hasPendingOrders(const QDate &start, const QDate &end) const
         .isValid();
 }
 
-int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const RunProgress &progress) const
+int SalesImport::ImportOrderSales(
+    const QDate &start, const QDate &end, const RunProgress &progress, QStringList *productsWithoutRecipe) const
 {
     // The business days of the range with their number of orders, for the progress.
     QList<QPair<QDate, qint64>> days;
@@ -109,6 +181,11 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
                                    .arg(flagNotSet(QStringLiteral(R"(oi."Posted To Inventory")")),
                                        m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF oi") : QString());
 
+    // One row per business day and product for the whole run: a line can carry another day than
+    // its order (rung up before midnight, paid after), so an order-day can add to a row an
+    // earlier order-day wrote.
+    QMap<QPair<QDate, QString>, WrittenSale> written;
+    QSet<QString> withoutRecipe;
     int count = 0;
     qint64 ordersBefore = 0;
     for (const auto &[day, orders] : std::as_const(days)) {
@@ -127,15 +204,49 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
                 ++ordersSeen;
             }
             const QString product = lines.value(2).toString();
-            if (!recipeCodes.contains(product) || !stockTypes.value(lines.value(3).toString(), false))
+            if (!stockTypes.value(lines.value(3).toString(), false))
                 continue;
+            if (!recipeCodes.contains(product)) {
+                withoutRecipe.insert(product);
+                continue;
+            }
+            const qint64 lineNumber = lines.value(0).toLongLong();
+            const auto refuse = [&](const QString &reason) { refuseLine(order, lineNumber, product, reason, day); };
+            const std::optional<int> portions = portionCount(lines.value(7));
+            if (!portions)
+                refuse(
+                    QStringLiteral(R"(its "Multiple Portion" of %1 is out of range)").arg(lines.value(7).toString()));
             const int multiplier
-                = portionMultiplier(lines.value(6).toString(), lines.value(7).toInt(), db::readBool(lines.value(9)));
+                = portionMultiplier(lines.value(6).toString(), *portions, db::readBool(lines.value(9)));
             if (multiplier != 0) {
-                DaySale &sale = sold[{ db::readDate(lines.value(10)), product }];
-                sale.quantity
-                    += soldQuantity(lines.value(4).toDouble(), multiplier, portionDivisor(lines.value(8).toInt()));
-                sale.amount += Money::fromVariant(lines.value(5));
+                const double quantity = lines.value(4).toDouble();
+                if (!std::isfinite(quantity))
+                    refuse(QStringLiteral(R"(its "Quantity" is not a finite number)"));
+                const qint64 portionSize = lines.value(8).toLongLong();
+                const double divisor = portionDivisor(portionSize >= 1 && portionSize <= 3 ? int(portionSize) : 0);
+                if (!std::isfinite(quantity * multiplier / divisor))
+                    refuse(QStringLiteral(R"(its "Quantity" times its portions is beyond any quantity)"));
+                bool amountRead = false;
+                const Money amount = Money::fromVariant(lines.value(5), &amountRead);
+                if (!amountRead)
+                    refuse(QStringLiteral(R"(its "Amount" is beyond any money amount)"));
+                const QPair<QDate, QString> key { db::readDate(lines.value(10)), product };
+                DaySale &sale = sold[key];
+                const DaySale before = written.value(key).total;
+                const double quantityTotal = sale.quantity + soldQuantity(quantity, multiplier, divisor);
+                if (!std::isfinite(quantityTotal) || !std::isfinite(before.quantity + quantityTotal))
+                    refuse(QStringLiteral("the business day's quantity of product %1 would be beyond any quantity")
+                               .arg(product));
+                std::optional<Money> amountTotal;
+                try {
+                    amountTotal = sale.amount + amount;
+                    static_cast<void>(before.amount + *amountTotal);
+                } catch (const NumberRangeError &) {
+                    refuse(QStringLiteral("the business day's amount of product %1 would be beyond any money amount")
+                               .arg(product));
+                }
+                sale.quantity = quantityTotal;
+                sale.amount = *amountTotal;
             }
             takenOver.append(lines.value(0).toLongLong());
         }
@@ -143,18 +254,37 @@ int SalesImport::ImportOrderSales(const QDate &start, const QDate &end, const Ru
 
         markRows(m_db, QStringLiteral("OrderItems"), QStringLiteral("Posted To Inventory"), takenOver);
         const QVariant created = db::dateTimeValue(m_now());
-        for (auto it = sold.cbegin(); it != sold.cend(); ++it)
-            m_db.exec(QStringLiteral(
-                          R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
-                          R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+            WrittenSale &row = written[it.key()];
+            if (row.row != 0) {
+                // Added to only while no posting has taken it: a posted row keeps what it posted.
+                const DaySale total { row.total.quantity + it->quantity, row.total.amount + it->amount };
+                const QSqlQuery update = m_db.exec(
+                    QStringLiteral(R"(UPDATE "Sales" SET "Quantity" = ?, "Retail Price" = ? WHERE "Number" = ? AND %1)")
+                        .arg(flagNotSet(QStringLiteral(R"("Posted to Reductions")"))),
+                    { Round5(total.quantity), total.amount.toVariant(), row.row, false });
+                if (update.numRowsAffected() > 0) {
+                    row.total = total;
+                    continue;
+                }
+            }
+            row.row = m_db.insert(
+                QStringLiteral(
+                    R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
+                    R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
                 { db::dateValue(it.key().first), it.key().second, Round5(it->quantity), it->amount.toVariant(), false,
-                    created });
+                    created },
+                QStringLiteral("Number"));
+            row.total = *it;
+        }
         transaction.commit();
         count += int(takenOver.size());
         ordersBefore += orders;
         if (progress)
             progress(ordersBefore, totalOrders);
     }
+    if (productsWithoutRecipe)
+        *productsWithoutRecipe = productNames(m_db, withoutRecipe);
     return count;
 }
 

@@ -41,3 +41,26 @@ Messages::Answer WidgetMessagePresenter::show(
     }
     return Messages::Answer::Ok;
 }
+
+void WidgetMessagePresenter::showWithDetails(
+    Messages::Kind kind, const QString &text, const QString &details, const QString &caption)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case Messages::Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case Messages::Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Messages::Kind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
+    default:
+        break;
+    }
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, QMessageBox::Ok,
+        QApplication::activeWindow());
+    box.setDetailedText(details);
+    box.exec();
+}

@@ -7,4 +7,7 @@ class WidgetMessagePresenter : public Messages::Presenter
 {
 public:
     Messages::Answer show(Messages::Kind kind, const QString &text, const QString &caption, bool withCancel) override;
+    // The details behind the box's "Show Details..." button.
+    void showWithDetails(
+        Messages::Kind kind, const QString &text, const QString &details, const QString &caption) override;
 };

@@ -1,6 +1,8 @@
 #include "app/mainwindow/ui/InventoryApplication.h"
 
 #include "app/common/DatabaseErrorReport.h"
+#include "app/common/Messages.h"
+#include "app/common/NumberRangeError.h"
 #include "platform/db/DbError.h"
 
 #include <QWidget>
@@ -16,6 +18,10 @@ bool InventoryApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const db::DbError &error) {
         DatabaseErrorReport::show(operationOf(receiver), error);
+        return false;
+    } catch (const NumberRangeError &error) {
+        // A figure refused as beyond any quantity or amount (a sum of absurd amounts typed in).
+        Messages::error(error.message());
         return false;
     }
 }

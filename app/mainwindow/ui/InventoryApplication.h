@@ -4,7 +4,8 @@
 
 // The application object of Inventory. A database error that a window's event, slot or timer
 // lets through would end the process without a word; here it is shown in the error box, naming
-// the window it happened in, and the program goes on.
+// the window it happened in, and the program goes on. So is a number refused as beyond any
+// quantity or money amount (NumberRangeError).
 class InventoryApplication : public QApplication
 {
     Q_OBJECT

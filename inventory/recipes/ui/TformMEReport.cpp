@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformMEReport.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/WaitCursor.h"
 
@@ -31,7 +32,7 @@ QString dateText(const QDate &date)
 
 QString amountText(Money amount)
 {
-    return QLocale().toString(amount.toDouble(), 'f', 2);
+    return typed::formatFixed(amount, 2, typed::Grouping::AsLocale);
 }
 
 QLabel *figureLabel(const char *name, QWidget *parent)
@@ -207,7 +208,8 @@ void TformMEReport::showResult()
     m_labRecipes->setText(QLocale().toString(rating.rows.size()));
     m_labItemsSold->setText(QLocale().toString(rating.itemsSold));
     m_labAverageMargin->setText(amountText(rating.averageMargin));
-    m_labThreshold->setText(QLocale().toString(rating.popularityThreshold, 'f', 2) + QStringLiteral(" %"));
+    m_labThreshold->setText(
+        typed::formatFixed(rating.popularityThreshold, 2, typed::Grouping::AsLocale) + QStringLiteral(" %"));
     m_labStars->setText(QLocale().toString(rating.count(MenuClass::Star)));
     m_labPlowhorses->setText(QLocale().toString(rating.count(MenuClass::Plowhorse)));
     m_labPuzzles->setText(QLocale().toString(rating.count(MenuClass::Puzzle)));

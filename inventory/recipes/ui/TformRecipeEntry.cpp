@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
@@ -52,7 +53,7 @@ constexpr int YieldDescriptionSize = 10;
 // "#,##0.00": grouped, two decimals.
 QString menuPriceText(Money amount)
 {
-    return QLocale().toString(amount.toDouble(), 'f', 2);
+    return typed::formatFixed(amount, 2, typed::Grouping::AsLocale);
 }
 
 Money typedMoney(const QString &text)
@@ -658,7 +659,7 @@ void TformRecipeEntry::removeItem()
     const int row = grid::currentRow(m_gridInventory);
     if (row < 0)
         return;
-    if (!Messages::confirm(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
+    if (!Messages::confirmOk(QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?")))
         return;
     m_lines->removeLine(row);
     selectLine(std::min(row, m_lines->lineCount() - 1), std::max(0, m_gridInventory->currentIndex().column()));
@@ -806,7 +807,7 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
                 return;
             }
             if (deleteRecipe) {
-                if (!Messages::confirm(QStringLiteral("Are you sure you want to delete this Recipe?")))
+                if (!Messages::confirmOk(QStringLiteral("Are you sure you want to delete this Recipe?")))
                     return;
                 if (data.remove(number))
                     newKey = QStringLiteral("x");

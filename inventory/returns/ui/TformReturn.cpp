@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -146,7 +145,7 @@ void TformReturn::showReturnCost()
     if (!receipt || !quantity)
         return;
     const Money cost = receipt->previewCost(*quantity);
-    const QString digits = QLocale().toString(std::abs(cost.toDouble()), 'f', 2);
+    const QString digits = typed::formatFixed(cost < Money() ? -cost : cost, 2, typed::Grouping::AsLocale);
     m_lbCost->setText((cost < Money() ? QStringLiteral("-$") : QStringLiteral("$")) + digits);
 }
 

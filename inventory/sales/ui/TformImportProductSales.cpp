@@ -95,6 +95,7 @@ bool TformImportProductSales::importRecipeSales()
     sales::SalesPosting posting(m_environment.database, m_environment.now);
     posting.setStockMover(m_stockMover);
     int count = 0;
+    QStringList withoutRecipe;
     {
         WaitCursor hourglass;
         try {
@@ -109,16 +110,26 @@ bool TformImportProductSales::importRecipeSales()
                 hourglass.resume();
             }
             ShowProgress(this, QStringLiteral("Importing Recipe Sales..."), 100);
-            count = import.ImportOrderSales(start, end, &setRunProgress);
+            count = import.ImportOrderSales(start, end, &setRunProgress, &withoutRecipe);
             SetProgressStage(QStringLiteral("Inventory"));
             posting.post(&setRunProgress);
         } catch (const db::DbError &e) {
             showRunFailure(hourglass, e.message());
             return false;
+        } catch (const sales::SalesImportError &e) {
+            showRunFailure(hourglass, e.message());
+            return false;
         }
         CloseProgress();
     }
-    Messages::information(QStringLiteral("%1 Recipe(s) were updated with sales information.  ").arg(count));
+    const QString updated = QStringLiteral("%1 Recipe(s) were updated with sales information.  ").arg(count);
+    if (withoutRecipe.isEmpty())
+        Messages::information(updated);
+    else
+        Messages::informationWithDetails(updated
+                + QStringLiteral("\n\n%1 sold product(s) have no recipe, so their sales take nothing from stock.")
+                      .arg(withoutRecipe.size()),
+            withoutRecipe.join(QLatin1Char('\n')));
     if (m_environment.updateProductCosts && m_environment.updateProductCosts() && m_environment.showCostUpdate)
         m_environment.showCostUpdate(this);
     accept();

@@ -1,8 +1,10 @@
 #include "app/common/Money.h"
 
+#include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 
 TEST(Money, ConvertsAndRoundsExplicitly)
@@ -154,4 +156,54 @@ TEST(Round5, RoundsToFiveDecimalsInDecimal)
     for (const Case &c : cases)
         EXPECT_EQ(Round5(c.in), c.out) << c.in;
     EXPECT_FALSE(std::signbit(Round5(-1e-9)));
+}
+
+// Rounding the decimal itself: right however large the quantity, and unchanged where the old
+// binary step was already right.
+TEST(Round5, RoundsRightAtEverySize)
+{
+    struct Case
+    {
+        double in;
+        double out;
+    };
+    const Case cases[] = {
+        { 34876357883.377495, 34876357883.3775 },
+        { -34876357883.377495, -34876357883.3775 },
+        { 39999999999.999985, 39999999999.99999 },
+        { 56771626680.733635, 56771626680.73364 },
+        { 9.999995, 10.0 },
+        { 99999.999995, 100000.0 },
+        { 2.675, 2.675 },
+        { 0.125, 0.125 },
+        { 1e15 + 0.25, 1e15 + 0.25 },
+        { 1.7976931348623157e308, 1.7976931348623157e308 },
+        { 4.9406564584124654e-324, 0.0 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Round5(c.in), c.out) << std::setprecision(17) << c.in;
+}
+
+TEST(Round5, RefusesWhatNoQuantityCanBe)
+{
+    for (const double value : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_THROW(Round5(value), NumberRangeError) << value;
+}
+
+// A sum or difference beyond the range is refused, never wrapped to the other end.
+TEST(Money, SumsAndDifferencesBeyondTheRangeAreRefused)
+{
+    const Money unit = Money::fromUnits(1);
+    EXPECT_THROW(Money::highest() + unit, NumberRangeError);
+    EXPECT_THROW(Money::lowest() - unit, NumberRangeError);
+    EXPECT_THROW(unit - Money::lowest(), NumberRangeError);
+    EXPECT_THROW(-Money::lowest(), NumberRangeError);
+    Money total = Money::fromDouble(900000000000000.0);
+    EXPECT_THROW(total += Money::fromDouble(30000000000000.0), NumberRangeError);
+    EXPECT_EQ(total, Money::fromDouble(900000000000000.0)) << "a refused sum leaves the amount as it was";
+    EXPECT_THROW(total -= Money::fromDouble(-30000000000000.0), NumberRangeError);
+    EXPECT_EQ(Money::highest() + Money::lowest(), -unit);
+    EXPECT_EQ(Money::lowest() + Money::highest() - Money::lowest(), Money::highest());
+    EXPECT_EQ(-Money::highest(), Money::lowest() + unit);
 }

@@ -204,6 +204,59 @@ TEST(TypedValues, WhatIsShownReadsBackTheSame)
     }
 }
 
+// Every figure shown with a fixed number of decimals rounds its decimal, halves away from zero.
+TEST(TypedValues, FixedFiguresRoundTheirDecimalHalvesAwayFromZero)
+{
+    const struct
+    {
+        QLocale locale;
+        double value;
+        int decimals;
+        typed::Grouping grouping;
+        const char *text;
+    } numbers[] = {
+        { English, 0.625, 2, typed::Grouping::None, "0.63" },
+        { English, 1.005, 2, typed::Grouping::None, "1.01" },
+        { English, -1.005, 2, typed::Grouping::None, "-1.01" },
+        { English, 2.675, 2, typed::Grouping::None, "2.68" },
+        { English, 0.0004, 3, typed::Grouping::None, "0.000" },
+        { English, -0.004, 2, typed::Grouping::None, "0.00" },
+        { English, 9.995, 2, typed::Grouping::None, "10.00" },
+        { English, 1234567.125, 2, typed::Grouping::AsLocale, "1,234,567.13" },
+        { English, 1234567.125, 2, typed::Grouping::None, "1234567.13" },
+        { English, 12.5, 0, typed::Grouping::None, "13" },
+        { English, 1e20, 2, typed::Grouping::AsLocale, "100000000000000000000.00" },
+        { German, 1234.565, 2, typed::Grouping::AsLocale, "1.234,57" },
+        { German, -0.125, 2, typed::Grouping::None, "-0,13" },
+    };
+    for (const auto &c : numbers)
+        EXPECT_EQ(typed::formatFixed(c.value, c.decimals, c.grouping, c.locale), QString::fromUtf8(c.text)) << c.value;
+    EXPECT_EQ(typed::formatFixed(std::numeric_limits<double>::infinity(), 2), QString());
+
+    const struct
+    {
+        QLocale locale;
+        Money amount;
+        int decimals;
+        const char *text;
+    } amounts[] = {
+        { English, Money::fromUnits(6250), 2, "0.63" },
+        { English, Money::fromUnits(-1250), 2, "-0.13" },
+        { English, Money::fromUnits(-49), 2, "0.00" },
+        { English, Money::fromUnits(20005), 3, "2.001" },
+        { English, Money::fromUnits(12345), 4, "1.2345" },
+        { German, Money::fromUnits(12345000), 2, "1234,50" },
+        { English, Money::highest(), 2, "922337203685477.58" },
+        { English, Money::lowest(), 2, "-922337203685477.58" },
+    };
+    for (const auto &c : amounts)
+        EXPECT_EQ(typed::formatFixed(c.amount, c.decimals, typed::Grouping::None, c.locale), QString::fromUtf8(c.text))
+            << c.amount.toString().toStdString();
+    EXPECT_EQ(Money::fromUnits(1250).roundedToCentsAwayFromZero(), Money::fromCents(13));
+    EXPECT_EQ(Money::fromUnits(-1250).roundedToCentsAwayFromZero(), Money::fromCents(-13));
+    EXPECT_EQ(Money::fromUnits(1249).roundedToCentsAwayFromZero(), Money::fromCents(12));
+}
+
 TEST(TypedValues, TwoDigitYearsAreTheNearestYearEndingInThem)
 {
     const QDate today(2025, 6, 15);

@@ -10,6 +10,15 @@ using hometest::ItemRow;
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 
+// "$0.00": the amount's decimal rounded, halves away from zero (1.005 is a half, although its
+// binary fraction lies a hair below it).
+TEST(PanelAmounts, RoundHalvesAwayFromZero)
+{
+    EXPECT_EQ(panelAmount(Money::fromUnits(10050), English), QStringLiteral("$1.01"));
+    EXPECT_EQ(panelAmount(Money::fromUnits(1250), English), QStringLiteral("$0.13"));
+    EXPECT_EQ(panelAmount(Money::fromUnits(12345000), English), QStringLiteral("$1,234.50"));
+}
+
 TEST(SalesPeriods, MonthsAndTheYearToDate)
 {
     const struct

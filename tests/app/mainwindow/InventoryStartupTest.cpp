@@ -115,21 +115,30 @@ TEST_P(InventoryStartupTest, ALockThatCannotBeMadeIsShownAndEndsWithAFailure)
     EXPECT_EQ(second.exitCode(), 0);
 }
 
-// A database error that a window's timer lets through reaches the application object, in a
-// process of its own: the error box names the window, and the program goes on.
-TEST(InventoryApplication, ADatabaseErrorOfAnEventIsShownAndTheProgramGoesOn)
+// A database error, or a number refused as beyond range, that a window's timer lets through
+// reaches the application object, in a process of its own: the error box shows it (a database
+// error naming the window), and the program goes on.
+TEST(InventoryApplication, AnErrorOfAnEventIsShownAndTheProgramGoesOn)
 {
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral(DATABASE_ERROR_PROBE), {});
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    const QString output = QString::fromUtf8(probe.readAll());
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral(
-        "error: A database error occurred while working in \"Inventory Entry\":\n\nThe connection was lost.\n")))
-        << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("still running"))) << output.toStdString();
+    const struct
+    {
+        QStringList arguments;
+        const char *box;
+    } cases[] = {
+        { {}, "error: A database error occurred while working in \"Inventory Entry\":\n\nThe connection was lost.\n" },
+        { { QStringLiteral("number") }, "error: The amount lies beyond what a money amount can hold.\n" },
+    };
+    for (const auto &c : cases) {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QStringLiteral(DATABASE_ERROR_PROBE), c.arguments);
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        const QString output = QString::fromUtf8(probe.readAll());
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromUtf8(c.box))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("still running"))) << output.toStdString();
+    }
 }
 
 TEST_P(InventoryStartupTest, NoConnectionEndsTheStartWithoutShowingAWindow)

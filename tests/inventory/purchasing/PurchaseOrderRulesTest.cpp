@@ -274,6 +274,9 @@ TEST(PurchaseOrderRulesTest, TotalsShowAsDollarsAndCents)
     EXPECT_EQ(dollarText(Money()), QStringLiteral("$0.00"));
     EXPECT_EQ(dollarText(Money::fromUnits(12345678)), QStringLiteral("$1234.57"));
     EXPECT_EQ(dollarText(-Money::fromCents(550)), QStringLiteral("-$5.50"));
+    // A half cent goes away from zero, as in every figure shown with two decimals.
+    EXPECT_EQ(dollarText(Money::fromUnits(1250)), QStringLiteral("$0.13"));
+    EXPECT_EQ(dollarText(-Money::fromUnits(1250)), QStringLiteral("-$0.13"));
 }
 
 TEST(FeeSharesTest, TheFeeIsSharedByReceivedValueAndAddsUpExactly)

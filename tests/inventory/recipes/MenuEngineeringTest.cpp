@@ -205,6 +205,27 @@ TEST_P(MenuEngineeringTest, RatesTheMenuAsWorkedByHand)
     }
 }
 
+// Whether a recipe is a dish is decided by its being sold, not by its type: a sub-recipe the
+// register also sells on its own is rated, a standard recipe the register never sells is not.
+TEST_P(MenuEngineeringTest, TheMenuIsEveryRecipeThatIsSoldWhateverItsType)
+{
+    db.exec(QStringLiteral(R"(UPDATE "Recipe" SET "RIX Product Code" = 'SB' WHERE "Name" = 'Sauce Base')"));
+    sell("SB", 30, 90.00);
+    addRecipe(QStringLiteral("Staff Meal"));
+    const qint64 special = addRecipe(QStringLiteral("Special"), Recipe::productionType(), QStringLiteral("SP"));
+
+    QStringList names;
+    for (const MenuItemFigures &figures : MenuEngineering(db).figures(period()))
+        names << figures.name;
+    EXPECT_EQ(names,
+        (QStringList { "Burger", "Cream Soup", "Fries", "Herb Bread", "Kids Burger", "Saffron Rice", "Sauce Base",
+            "Side Salad", "Slider", "Special", "Steak", "Water" }));
+    const MenuEngineeringResult result = MenuEngineering(db).build(period());
+    EXPECT_DOUBLE_EQ(result.rating.popularityThreshold, 70.0 / 12);
+    EXPECT_EQ(result.rating.itemsSold, 1030);
+    EXPECT_TRUE(reportRows().join(QLatin1Char('\n')).contains(QStringLiteral("%1|Special|").arg(special)));
+}
+
 TEST_P(MenuEngineeringTest, ASecondRunGivesTheSameRowsAndNothingOfEarlierRunsSurvives)
 {
     db.exec(QStringLiteral(R"(INSERT INTO "MEReport" ("Number", "Name", "Item Class", "Class Position") )"

@@ -112,6 +112,35 @@ TEST(RecipeFigures, ShowDashesWhereThereIsNothingToDivide)
     }
 }
 
+// A figure shown with two decimals rounds as a person does: a half goes away from zero, and the
+// half is the decimal's, not the binary fraction's (1.005 is a half).
+TEST(RecipeFigures, HalvesGoAwayFromZero)
+{
+    struct Case
+    {
+        const char *cost, *menuPrice;
+        double foodCost;
+        RecipeFigures expected;
+    };
+    const Case cases[] = {
+        { "0.1875", "0", 30, { "0.19", "---", "-0.19", "0.63" } },
+        { "0.125", "1", 0, { "0.13", "12.50%", "0.88", "---" } },
+        { "3.125", "10.25", 0, { "3.13", "30.49%", "7.13", "---" } },
+        { "1.125", "1", 0, { "1.13", "112.50%", "-0.13", "---" } },
+        { "0.1005", "10", 0, { "0.10", "1.01%", "9.90", "---" } },
+    };
+    for (const Case &c : cases) {
+        const RecipeFigures figures = recipeFigures(money(c.cost), money(c.menuPrice), c.foodCost);
+        EXPECT_EQ(figures.totalCost, c.expected.totalCost) << c.cost;
+        EXPECT_EQ(figures.actualFoodCost, c.expected.actualFoodCost) << c.cost;
+        EXPECT_EQ(figures.contributionMargin, c.expected.contributionMargin) << c.cost;
+        EXPECT_EQ(figures.suggestedPrice, c.expected.suggestedPrice) << c.cost;
+        // A production recipe stores the cost its window shows.
+        EXPECT_EQ(recipeCostShown(money(c.cost)).toString().left(c.expected.totalCost.size()), c.expected.totalCost)
+            << c.cost;
+    }
+}
+
 TEST(RecipeLineCost, IsBlankUntilTheItemHasACostAndSizes)
 {
     RecipeCostLine line;

@@ -100,6 +100,52 @@ TEST_P(RecipeSave, ASavedSubRecipeIsRewrittenWhereItStandsInEveryRecipeThatInclu
     EXPECT_TRUE(lines(pasta).isEmpty());
 }
 
+// Workstation 1 has "Gravy" open while workstation 2 changes its sub-recipe "Roux": the copies
+// in Gravy follow Roux as it is stored when Gravy is saved, whatever the window still held.
+TEST_P(RecipeSave, ARecipeSavedFromAnOlderCopyKeepsItsSubRecipesAsTheyAreStored)
+{
+    const qint64 roux = addRecipe(QStringLiteral("Roux"), Recipe::subRecipeType());
+    addLine(roux, flour, 4);
+    addLine(roux, oil, 1, QStringLiteral("c"));
+    const qint64 gravy = addRecipe(QStringLiteral("Gravy"));
+    addLine(gravy, salt, 1);
+    includeSubRecipe(gravy, roux, 2);
+    addLine(gravy, flour, 1);
+    const QList<RecipeLine> window = lines(gravy); // what workstation 1 opened
+
+    saveWith(roux, [this](Recipe &, QList<RecipeLine> &current) {
+        current[0].portion = 8;
+        RecipeLine more = current[0];
+        more.number = 0;
+        more.item = salt;
+        more.portion = 0.5;
+        current.append(more);
+    });
+    const QStringList rebuilt { "Salt 1", "Flour 16 <Roux>", "Oil 2 <Roux>", "Salt 1 <Roux>", "Flour 1" };
+    ASSERT_EQ(lineSummary(gravy), rebuilt);
+    const Money rebuiltCost = recipeCost(db, gravy);
+
+    // Workstation 1 saves Gravy with its own lines changed and the copies it opened with.
+    QList<RecipeLine> edited = window;
+    edited.last().portion = 2;
+    recipeData().save(*recipeData().find(gravy), edited, Money(), itemtest::fixedNow(), itemtest::fixedNow());
+    EXPECT_EQ(
+        lineSummary(gravy), (QStringList { "Salt 1", "Flour 16 <Roux>", "Oil 2 <Roux>", "Salt 1 <Roux>", "Flour 2" }));
+    EXPECT_EQ(recipeCost(db, gravy), rebuiltCost + Money::fromCents(100)) << "one more ounce of flour, nothing else";
+    const QList<RecipeLine> saved = lines(gravy);
+    EXPECT_EQ(saved[1].quantity, 8) << "a copy keeps the sub-recipe's own portion";
+    EXPECT_EQ(saved[2].extendedPortion, 0.5) << "two cups are half a quart";
+
+    // The window had taken Roux three times instead: its multiplier stays, with Roux's lines now.
+    QList<RecipeLine> retaken = window;
+    for (RecipeLine &line : retaken)
+        if (line.isCopied())
+            line.portion = line.quantity * 3;
+    recipeData().save(*recipeData().find(gravy), retaken, Money(), itemtest::fixedNow(), itemtest::fixedNow());
+    EXPECT_EQ(lineSummary(gravy),
+        (QStringList { "Salt 1", "Flour 24 <Roux>", "Oil 3 <Roux>", "Salt 1.5 <Roux>", "Flour 1" }));
+}
+
 TEST_P(RecipeSave, RecipesThatIncludeASubRecipeThroughAnotherFollowIt)
 {
     const qint64 vinaigrette = addRecipe(QStringLiteral("Vinaigrette"), Recipe::subRecipeType());

@@ -156,6 +156,24 @@ TEST_P(RecipeEntry, ANewRecipeWithASubRecipeIsSavedWholeAndCosted)
     EXPECT_EQ(third->figureText("labRecipeCost"), QStringLiteral("2.00"));
 }
 
+TEST_P(RecipeEntry, SavingAfterTheSubRecipeChangedElsewhereKeepsItsNewCopies)
+{
+    const qint64 gravy = addRecipe(QStringLiteral("Gravy"));
+    addLine(gravy, flour, 1);
+    includeSubRecipe(gravy, sauce, 2);
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(gravy));
+
+    // Another workstation doubles the salt of the sauce; its save rebuilds the gravy's copies.
+    QList<RecipeLine> sauceLines = lines(sauce);
+    sauceLines[0].portion = 1;
+    recipeData().save(*recipeData().find(sauce), sauceLines, Money(), itemtest::fixedNow(), itemtest::fixedNow());
+    ASSERT_EQ(lineSummary(gravy), (QStringList { "Flour 1", "Salt 2 <Sauce>", "Oil 4 <Sauce>" }));
+
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(lineSummary(gravy), (QStringList { "Flour 1", "Salt 2 <Sauce>", "Oil 4 <Sauce>" }));
+}
+
 TEST_P(RecipeEntry, CancelLeavesTheDatabaseAsItWas)
 {
     const qint64 plate = addRecipe(QStringLiteral("Plate"));
@@ -281,14 +299,14 @@ TEST_P(RecipeEntry, LinesMoveFromCellToCellAndGoAfterConfirmation)
     EXPECT_EQ(grid->currentIndex().row(), 1);
     {
         MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?"), false);
         form->removeItem();
     }
     EXPECT_EQ(lines->lineCount(), 5);
     {
         MessageScript script;
-        script.expectConfirm(
+        script.expectOkCancel(
             QStringLiteral("Are you sure you want to remove this Inventory Item from the Recipe?"), true);
         form->removeItem();
     }
@@ -415,7 +433,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     }
     {
         MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
+        script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
         EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_TRUE(newKey.isEmpty());
@@ -440,7 +458,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 
     {
         MessageScript script;
-        script.expectConfirm(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
+        script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
         EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));

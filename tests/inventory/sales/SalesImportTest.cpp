@@ -10,10 +10,12 @@
 #include "tests/inventory/sales/SalesFixture.h"
 #include "tests/support/MessageScript.h"
 
+#include <QLocale>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using salestest::day;
@@ -221,6 +223,130 @@ TEST_P(SalesImportTest, TheSameDayAndProductAddUpAcrossOrdersAndASecondRunTakesN
     EXPECT_EQ(postedLines(), 5);
 }
 
+// A line rung up before midnight in an order closed after it belongs to the day before the
+// order's: one run writes one row for that day and product, whichever order-day brings it.
+TEST_P(SalesImportTest, ALineDatedBeforeItsOrderJoinsThatDaysRow)
+{
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    auto burgers = [](double quantity, const QDate &lineDay = {}) {
+        LineSpec spec;
+        spec.product = QStringLiteral("BRG");
+        spec.quantity = quantity;
+        spec.amount = Money::fromCents(qint64(quantity * 1095));
+        spec.day = lineDay;
+        return spec;
+    };
+    addOrderWith(day(1), { burgers(1) });
+    addOrderWith(day(2), { burgers(2, day(1)), burgers(1) });
+
+    EXPECT_EQ(import().ImportOrderSales(day(1), day(2)), 3);
+    EXPECT_EQ(salesRows(),
+        QStringList({ QStringLiteral("2025-02-28 BRG 3 32.85"), QStringLiteral("2025-03-01 BRG 1 10.95") }));
+
+    // A row another workstation posted while the run went on is not added to any more: what the
+    // later order-day brings goes into a row of its own.
+    addOrderWith(day(3), { burgers(1) });
+    addOrderWith(day(4), { burgers(2, day(3)) });
+    bool postedBetween = false;
+    EXPECT_EQ(import().ImportOrderSales(day(3), day(4),
+                  [&](qint64 done, qint64) {
+                      if (done == 1 && !postedBetween) {
+                          postedBetween = true;
+                          db.exec(QStringLiteral(R"(UPDATE "Sales" SET "Posted to Reductions" = ?)"), { true });
+                      }
+                  }),
+        2);
+    EXPECT_EQ(salesRows().mid(2),
+        QStringList({ QStringLiteral("2025-03-02 BRG 1 10.95 posted"), QStringLiteral("2025-03-02 BRG 2 21.9") }));
+}
+
+// A line no sale can come from stops the run at its day: the days before stay imported, its
+// day and the days after wait, untouched, for a run after the line is put right.
+TEST_P(SalesImportTest, ALineNoSaleCanComeFromIsRefusedByOrderAndLine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QString, QVariant>> badLine; // columns of the refused line
+        QVariant firstAmount; // of the line before it, when not the usual 10.00
+        double firstQuantity = 1;
+        const char *reason;
+        bool postgres = true; // PostgreSQL's integer column cannot hold the value
+    };
+    const QList<Case> cases {
+        { "portions beyond the integers", { { "Multiple Portion", qlonglong(2147483648LL) } }, {}, 1,
+            R"(its "Multiple Portion" of 2147483648 is out of range)", false },
+        { "the lowest integer has no magnitude",
+            { { "Multiple Portion", qlonglong(-2147483648LL) }, { "Normally Included", true } }, {}, 1,
+            R"(its "Multiple Portion" of -2147483648 is out of range)" },
+        { "an infinite quantity", { { "Quantity", inf } }, {}, 1, R"(its "Quantity" is not a finite number)" },
+        { "a quantity whose portions overflow", { { "Quantity", 1e308 }, { "Multiple Portion", 10 } }, {}, 1,
+            R"(its "Quantity" times its portions is beyond any quantity)" },
+        { "an amount beyond money", { { "Amount", QStringLiteral("950000000000000") } }, {}, 1,
+            R"(its "Amount" is beyond any money amount)" },
+        { "amounts whose sum overflows", { { "Amount", QStringLiteral("500000000000000") } },
+            QStringLiteral("500000000000000"), 1,
+            "the business day's amount of product BRG would be beyond any money amount" },
+        { "quantities whose sum overflows", { { "Quantity", 1e308 } }, {}, 1e308,
+            "the business day's quantity of product BRG would be beyond any quantity" },
+    };
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    LineSpec burger;
+    burger.product = QStringLiteral("BRG");
+    QString refusal;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (db.isPostgres() && !c.postgres)
+            continue;
+        db.exec(QStringLiteral(R"(DELETE FROM "Sales")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "OrderItems")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "Order")"));
+        addOrderWith(day(1), { burger });
+        const qint64 order = addOrder(day(2));
+        const qint64 first = addOrderLine(order, burger);
+        db.exec(
+            QStringLiteral(R"(UPDATE "OrderItems" SET "Quantity" = ? WHERE "Number" = ?)"), { c.firstQuantity, first });
+        if (c.firstAmount.isValid())
+            db.exec(
+                QStringLiteral(R"(UPDATE "OrderItems" SET "Amount" = ? WHERE "Number" = ?)"), { c.firstAmount, first });
+        const qint64 bad = addOrderLine(order, burger);
+        for (const auto &[column, value] : c.badLine)
+            db.exec(QStringLiteral(R"(UPDATE "OrderItems" SET %1 = ? WHERE "Number" = ?)").arg(db::quoteIdent(column)),
+                { value, bad });
+        addOrderWith(day(3), { burger });
+
+        try {
+            import().ImportOrderSales(day(1), day(3));
+            ADD_FAILURE() << "the line was taken over";
+        } catch (const sales::SalesImportError &e) {
+            refusal = e.message();
+            EXPECT_EQ(e.message(),
+                QStringLiteral("Order %1, line %2 (product BRG) cannot be imported: %3.  Nothing of business day %4 "
+                               "was imported; correct the line and import again.")
+                    .arg(order)
+                    .arg(bad)
+                    .arg(QString::fromLatin1(c.reason), QLocale().toString(day(2), QLocale::ShortFormat)));
+        }
+        EXPECT_EQ(salesRows(), QStringList({ QStringLiteral("2025-02-28 BRG 1 10") }));
+        EXPECT_EQ(postedLines(), 1);
+    }
+
+    // The window shows the refusal and stays open; nothing more is taken over or posted.
+    testsupport::MessageScript script;
+    script.expectError(refusal);
+    TformImportProductSales form(environment());
+    form.setRange(day(1), day(3));
+    EXPECT_FALSE(form.importRecipeSales());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(salesRows(), QStringList({ QStringLiteral("2025-02-28 BRG 1 10") }));
+    EXPECT_EQ(postedLines(), 1);
+}
+
 TEST_P(SalesImportTest, LinesWithoutARecipeOrAStockTypeAreLeftAlone)
 {
     const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
@@ -253,6 +379,40 @@ TEST_P(SalesImportTest, LinesWithoutARecipeOrAStockTypeAreLeftAlone)
         EXPECT_TRUE(db::readBool(postedFlag(line))) << line;
     for (const qint64 line : { unknownType, noRecipe, noStock, discount })
         EXPECT_FALSE(db::readBool(postedFlag(line))) << line;
+}
+
+// Stock that a sold product should take stays where it is while the product has no recipe:
+// the run names such products, and the window's closing message counts them with the list.
+TEST_P(SalesImportTest, SoldProductsWithoutARecipeAreNamed)
+{
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    addProduct(QStringLiteral("NEW"), QStringLiteral("New Dish"));
+    addProduct(QStringLiteral("CARD"), QStringLiteral("Gift Card"), {}, Money::fromCents(2500), QStringLiteral("G"));
+    auto spec = [](const char *product, const char *type = "F") {
+        LineSpec line;
+        line.product = QString::fromLatin1(product);
+        line.type = QString::fromLatin1(type);
+        return line;
+    };
+    // "ZZ" is no product the register lists any more; a gift card keeps no stock; a voided
+    // order sells nothing.
+    addOrderWith(day(1), { spec("BRG"), spec("NEW"), spec("ZZ"), spec("CARD", "G"), spec("NEW") });
+    addOrderWith(day(2), { spec("NEW") });
+    addOrderWith(day(2), { spec("VOID") }, QStringLiteral("Voided"));
+
+    QStringList withoutRecipe;
+    EXPECT_EQ(import().ImportOrderSales(day(1), day(2), {}, &withoutRecipe), 1);
+    EXPECT_EQ(withoutRecipe, QStringList({ QStringLiteral("NEW - New Dish"), QStringLiteral("ZZ") }));
+
+    testsupport::MessageScript script;
+    script.expectInformation(QStringLiteral("0 Recipe(s) were updated with sales information.  \n\n2 sold "
+                                            "product(s) have no recipe, so their sales take nothing from stock."
+                                            "\n\nNEW - New Dish\nZZ"));
+    TformImportProductSales form(environment());
+    form.setRange(day(1), day(2));
+    EXPECT_TRUE(form.importRecipeSales());
 }
 
 TEST_P(SalesImportTest, AFailingDayKeepsTheDaysBeforeItAndLeavesItsLinesForTheNextRun)
