@@ -81,6 +81,16 @@ const Case Cases[] = {
             "void f()\n{\n    db.exec(QStringLiteral(\"DELETE FROM \\\"Inventory\\\" WHERE \\\"Number\\\" = ?\"), { 1 "
             "});\n}\n" } },
         "inventory/items/ui/TformInventoryEntry.cpp:3" },
+    // A window class that links no Widgets lies outside ui/; its name still says what it is.
+    { "a window class outside ui/ runs SQL", "sql",
+        { { "reports/host/TformReportCore.cpp",
+            "TestRun run(const QString &sql)\n{\n    return source.query(\n"
+            "        QStringLiteral(\"SELECT * FROM (%1) AS \\\"v\\\" LIMIT ?\").arg(sql), { 20 });\n}\n" } },
+        "reports/host/TformReportCore.cpp:4" },
+    { "a program runs SQL", "sql",
+        { { "programs/quaymind/QuaymindMain.cpp",
+            "int main()\n{\n    db.exec(QStringLiteral(R\"(UPDATE \"Options\" SET \"Value\" = ?)\"), { 1 });\n}\n" } },
+        "programs/quaymind/QuaymindMain.cpp:3" },
 };
 
 struct CheckRun
