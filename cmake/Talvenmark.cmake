@@ -34,7 +34,8 @@ endfunction()
 #   NAME     every other source: engines, values, data classes with their SQL, models,
 #            services. It links DEPS only and never Qt Widgets, PrintSupport or Charts, nor
 #            what FORBID adds; the layering check of the tests holds it to that.
-# Subfolders named in EXCLUDE (and every main/ and factory/) are left to targets of their own.
+# Subfolders named in EXCLUDE (and every factory/, which holds data) are left to targets of their
+# own; the programs are composed above every folder, in programs/.
 # Sources are globbed so that a new class is one new pair of files and nothing else. NAME_ui
 # exists even while the folder has no windows, so programs can always link it.
 function(talvenmark_library name)
@@ -44,8 +45,7 @@ function(talvenmark_library name)
     set(root ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h ${root}/*.qrc)
-  # A folder's main/ holds the program built from it, not library code.
-  list(FILTER sources EXCLUDE REGEX "^${root}/(.*/)?(main|factory)/")
+  list(FILTER sources EXCLUDE REGEX "^${root}/(.*/)?factory/")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${root}/${excluded}/")
   endforeach()

@@ -52,3 +52,22 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
         throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
     }
 }
+
+report::ViewTestRun DatabaseDataSource::testRun(const QString &viewSql, int maxRows)
+{
+    report::ViewTestRun run;
+    try {
+        std::unique_ptr<report::RowCursor> cursor
+            = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) });
+        run.columns = cursor->columns();
+        while (cursor->next()) {
+            QVariantList row;
+            for (int i = 0; i < run.columns.size(); ++i)
+                row.append(cursor->value(i));
+            run.rows.append(row);
+        }
+    } catch (const report::ReportError &e) {
+        run.error = e.message();
+    }
+    return run;
+}

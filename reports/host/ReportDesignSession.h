@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/DesignTarget.h"
 #include "platform/report/DisplayList.h"
 #include "platform/report/ReportTemplate.h"
 #include "reports/host/ReportProperties.h"
@@ -49,14 +50,9 @@ public:
     std::shared_ptr<report::Document> preview(
         QWidget *owner, std::function<bool(qint64 done, qint64 total)> progress = {});
 
-    // The SQL editor's test run of a view: its column names and up to `maxRows` rows; the
-    // database's words in `error` when it fails.
-    struct TestRun
-    {
-        QStringList columns;
-        QList<QVariantList> rows;
-        QString error;
-    };
+    // The SQL editor's test run of a view on the reports' database: its column names and up to
+    // `maxRows` rows; the database's words in `error` when it fails.
+    using TestRun = report::ViewTestRun;
     TestRun testView(const report::DataView &view, int maxRows = 20) const;
 
 private:

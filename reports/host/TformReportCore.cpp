@@ -635,24 +635,7 @@ std::shared_ptr<report::Document> ReportDesignSession::preview(
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const
 {
-    TestRun run;
-    DatabaseDataSource source(m_host.context().appDatabase);
-    try {
-        // A bound limit makes the statement a prepared one, which holds one statement only:
-        // text after the view's SELECT is refused, not run.
-        std::unique_ptr<report::RowCursor> cursor
-            = source.query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(view.sql), { qMax(0, maxRows) });
-        run.columns = cursor->columns();
-        while (cursor->next()) {
-            QVariantList row;
-            for (int i = 0; i < run.columns.size(); ++i)
-                row.append(cursor->value(i));
-            run.rows.append(row);
-        }
-    } catch (const report::ReportError &e) {
-        run.error = e.message();
-    }
-    return run;
+    return DatabaseDataSource(m_host.context().appDatabase).testRun(view.sql, maxRows);
 }
 
 void registerReportPrinter()

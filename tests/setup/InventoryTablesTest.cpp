@@ -5,7 +5,6 @@
 #include "platform/db/SqlValues.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 using testsupport::EngineTest;
@@ -274,10 +273,8 @@ class InventoryTablesTest : public EngineTest
 
 TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndexes)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // How long it takes is measured by bench/server_setup.
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
-    const qint64 elapsed = timer.elapsed();
 
     const db::Catalog catalog(db);
     QStringList names;
@@ -295,9 +292,6 @@ TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndex
         EXPECT_EQ(describeIndexes(table).toStdString(), expected.indexes);
     }
     EXPECT_EQ(setup::ConversionDataName(), QStringLiteral("RIX Data"));
-    if (engine() == db::Engine::Sqlite) {
-        EXPECT_LT(elapsed, 2000) << "creating the tables took " << elapsed << " ms";
-    }
 }
 
 TEST(InventoryTableLayouts, AreListedInCreationOrder)

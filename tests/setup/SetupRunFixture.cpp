@@ -1,7 +1,7 @@
 #include "tests/setup/SetupRunFixture.h"
 
+#include "programs/tablewright/TablewrightRun.h"
 #include "server/FolderDatabase.h"
-#include "setup/ui/TablewrightRun.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,8 +1,8 @@
 // The setup utility's windows on a server root of their own: "Create New Database" with its
 // log, "Backup Data" and the conversion's progress window.
+#include "programs/tablewright/TablewrightRun.h"
 #include "reports/files/FactoryReportFiles.h"
 #include "setup/InventoryTables.h"
-#include "setup/ui/TablewrightRun.h"
 #include "setup/ui/TformBackupData.h"
 #include "setup/ui/TformConvertData.h"
 #include "setup/ui/TformCreateData.h"

@@ -71,8 +71,7 @@ std::shared_ptr<report::Document> SessionDesignTarget::preview(
 
 report::ViewTestRun SessionDesignTarget::testRun(const report::DataView &view, int maxRows)
 {
-    const ReportDesignSession::TestRun run = m_session.testView(view, maxRows);
-    return { run.columns, run.rows, run.error };
+    return m_session.testView(view, maxRows);
 }
 
 report::DesignTarget::Reply SessionDesignTarget::ask(const QString &text)

@@ -54,4 +54,6 @@ TEST(Comment, SmokeComment)
     form.show();
     testsupport::saveScreen(&form, QStringLiteral("Comment"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Comment"));
+    form.saveButton()->click();
+    EXPECT_EQ(form.comment(), QStringLiteral("Case of romaine dropped on the loading dock.\nCounted 3 heads usable."));
 }

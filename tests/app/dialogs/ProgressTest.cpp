@@ -112,4 +112,7 @@ TEST(Progress, SmokeProgress)
     ASSERT_NE(formProgress(), nullptr);
     testsupport::saveScreen(formProgress(), QStringLiteral("Progress"));
     EXPECT_EQ(formProgress()->windowTitle(), QStringLiteral("Importing Recipe Sales..."));
+    // 117,000 of 180,000 shows 65 %.
+    const QProgressBar *gauge = formProgress()->gauge();
+    EXPECT_EQ(qRound(100.0 * gauge->value() / gauge->maximum()), 65);
 }

@@ -279,6 +279,7 @@ TEST_P(TypeEntryTest, SmokeTypeList)
     if (engine() == db::Engine::Sqlite)
         testsupport::saveScreen(&form, QStringLiteral("TypeList"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Inventory Categories"));
+    EXPECT_EQ(form.currentDescription(), QStringLiteral("Dairy"));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(TypeEntryTest);

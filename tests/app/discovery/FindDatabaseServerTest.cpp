@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkInterface>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -491,13 +492,30 @@ TEST(LocalComputerName, AddsTheClientNameInARemoteSession)
 
 TEST(NetworkAdapters, ListsDescriptionAddressesAndHardwareAddress)
 {
+    // The adapters that can broadcast, as this computer's interfaces tell them.
+    QStringList broadcasting;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                broadcasting << interface.humanReadableName();
+                break;
+            }
+    }
+    if (broadcasting.isEmpty())
+        GTEST_SKIP() << "this computer has no adapter with an IPv4 address besides loopback";
+
     QStringList lines;
     ListNetworkAdapters(lines);
+    QStringList described;
     for (const QString &line : lines) {
         EXPECT_EQ(line.count('\t'), 2) << line.toStdString();
         EXPECT_FALSE(line.section('\t', 1, 1).isEmpty()) << line.toStdString();
         EXPECT_FALSE(line.section('\t', 1, 1).startsWith("127.")) << line.toStdString();
+        described << line.section('\t', 0, 0);
     }
+    EXPECT_EQ(described, broadcasting);
 }
 
 TEST(NetworkAdapters, OnlyAdaptersWithAnIpv4AddressCanBroadcast)

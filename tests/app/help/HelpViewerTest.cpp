@@ -124,4 +124,5 @@ TEST_F(HelpViewerTest, SmokeHelpWindow)
     ASSERT_NE(window(), nullptr);
     testsupport::saveScreen(window(), QStringLiteral("HelpWindow"));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Talvenmark Inventory Help"));
+    EXPECT_EQ(shownTitle(), QStringLiteral("Recipe Entry"));
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QToolButton>
 
 namespace {
@@ -34,6 +35,8 @@ class HomePageTest : public hometest::HomeTablesTest
 protected:
     void SetUp() override
     {
+        // The panels a case chose or closed are kept per user; every case starts without any.
+        QSettings(UserRegistry::fileName(), QSettings::IniFormat).clear();
         HomeTablesTest::SetUp();
         if (!db.isValid())
             return;

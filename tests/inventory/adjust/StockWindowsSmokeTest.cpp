@@ -44,6 +44,8 @@ TEST_P(StockWindowsSmoke, SmokeAdjustsARecipe)
     form.quantityBox()->setText(QStringLiteral("4"));
     form.priceBox()->setText(QStringLiteral("38.00"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Adjust Recipe"));
+    EXPECT_EQ(form.nameLabel()->text(),
+        db.scalar(QStringLiteral(R"(SELECT "Name" FROM "Recipe" WHERE "Number" = ?)"), { recipe }).toString());
     testsupport::saveScreen(&form, QStringLiteral("TformAdjust_Recipe"));
 }
 

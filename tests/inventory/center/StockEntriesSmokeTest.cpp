@@ -46,13 +46,34 @@ protected:
             .toLongLong();
     }
     // Types entries into a batch window's first rows that have stock: every `step`-th of them.
-    template <typename Window> void enterSome(Window &form, const QStringList &entries, int step = 3)
+    // An entry of cases, packages and units ("1+2") goes to an item whose cases, packages and
+    // units all differ. Answers the rows they were typed into, in order.
+    template <typename Window> QList<int> enterSome(Window &form, const QStringList &entries, int step = 3)
     {
-        int typed = 0;
-        for (int row = 0; row < form.model()->rowCount() && typed < entries.size(); row += step)
-            if (form.model()->item(row).onHand > 0) {
-                EXPECT_TRUE(form.stageEntry(row, entries[typed++]));
+        auto fits = [&form](int row, const QString &entry) {
+            const batches::BatchItem &item = form.model()->item(row);
+            return item.onHand > 0
+                && (!entry.contains(QLatin1Char('+')) || (item.units.packageSize > 1 && item.units.usableQuantity > 1));
+        };
+        QList<int> rows;
+        for (int row = 0; row < form.model()->rowCount() && rows.size() < entries.size(); row += step)
+            if (fits(row, entries[rows.size()])) {
+                EXPECT_TRUE(form.stageEntry(row, entries[rows.size()]));
+                rows.append(row);
             }
+        return rows;
+    }
+    // The units a batch window staged for the item of a row, or -1 when none; and what cases,
+    // packages and units of that item come to in units.
+    template <typename Window> static double staged(const Window &form, int row)
+    {
+        const batches::StagedRow *staged = form.model()->stagedRow(form.model()->item(row).number);
+        return staged ? staged->count : -1;
+    }
+    template <typename Window> static double inUnits(const Window &form, int row, int cases, int packages, int units)
+    {
+        const batches::ItemUnits &item = form.model()->item(row).units;
+        return cases * item.packageSize * item.usableQuantity + packages * item.usableQuantity + units;
     }
 };
 
@@ -77,9 +98,12 @@ TEST_P(StockEntriesSmoke, SmokeAdjustsManyItems)
     TformMultipleAdjustment form(context());
     form.prepare();
     ASSERT_GT(form.model()->rowCount(), 50);
-    enterSome(form, { QStringLiteral("2"), QStringLiteral("1+"), QStringLiteral("500"), QStringLiteral("0+1+4") });
+    const QList<int> rows = enterSome(
+        form, { QStringLiteral("2"), QStringLiteral("1+"), QStringLiteral("500"), QStringLiteral("0+1+4") });
     form.typeList()->setCurrentIndex(form.typeList()->findText(QStringLiteral("Transfer Out")));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Adjustment"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_DOUBLE_EQ(staged(form, rows[3]), inUnits(form, rows[3], 0, 1, 4));
     EXPECT_EQ(
         form.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enter Adjustment"));
     form.resize(980, 640);
@@ -102,10 +126,12 @@ TEST_P(StockEntriesSmoke, SmokeReceivesManyItems)
 {
     TformMultipleReceipts form(context());
     form.prepare();
-    enterSome(form, { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3+2") }, 4);
+    const QList<int> rows = enterSome(form, { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3+2") }, 4);
     for (int row = 0; row < 12; row += 4)
         form.stageCost(row, QStringLiteral("42.50"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Receipts"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_DOUBLE_EQ(staged(form, rows[2]), inUnits(form, rows[2], 3, 2, 0));
     form.resize(1040, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformMultipleReceipts"));
 }
@@ -126,8 +152,10 @@ TEST_P(StockEntriesSmoke, SmokeStartsTheCountOver)
 {
     TformInitialCount form(context());
     form.prepare();
-    enterSome(form, { QStringLiteral("4"), QStringLiteral("1+2"), QStringLiteral("12") });
+    const QList<int> rows = enterSome(form, { QStringLiteral("4"), QStringLiteral("1+2"), QStringLiteral("12") });
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Starting Count"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_DOUBLE_EQ(staged(form, rows[1]), inUnits(form, rows[1], 1, 2, 0));
     EXPECT_EQ(form.model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Count"));
     form.resize(900, 620);
     testsupport::saveScreen(&form, QStringLiteral("TformInitialCount"));

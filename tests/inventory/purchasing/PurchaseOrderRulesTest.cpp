@@ -299,6 +299,9 @@ TEST(FeeSharesTest, TheFeeIsSharedByReceivedValueAndAddsUpExactly)
             { Money::fromCents(600), Money::fromCents(400) } },
         { "thirds keep the whole fee", { line(1, 5), line(1, 5), line(1, 5) }, Money::fromCents(1000),
             { Money::fromUnits(33334), Money::fromUnits(33333), Money::fromUnits(33333) } },
+        // 1428.57, 2857.14 and 5714.29 ten-thousandths: the one left over goes to the largest remainder.
+        { "1:2:4 share 1.00", { line(1, 1), line(1, 2), line(1, 4) }, Money::fromCents(100),
+            { Money::fromUnits(1429), Money::fromUnits(2857), Money::fromUnits(5714) } },
         { "a cancelled line takes nothing", { line(2, 30), line(4, 10, "Cancelled") }, Money::fromCents(1000),
             { Money::fromCents(1000), Money() } },
         { "lines without value take nothing", { line(0, 30), line(4, 0) }, Money::fromCents(1000),

@@ -102,6 +102,8 @@ TEST(RecipeFigures, ShowDashesWhereThereIsNothingToDivide)
         { "0", "12", 30, { "0.00", "---", "---", "0.00" } },
         { "3", "0", 0, { "3.00", "---", "-3.00", "---" } },
         { "2.3456", "10", 25, { "2.35", "23.46%", "7.65", "9.38" } },
+        // Exact half cents go away from zero: 1.245 and the margin 8.755 both up.
+        { "1.245", "10", 25, { "1.25", "12.45%", "8.76", "4.98" } },
     };
     for (const Case &c : cases) {
         const RecipeFigures figures = recipeFigures(money(c.cost), money(c.menuPrice), c.foodCost);

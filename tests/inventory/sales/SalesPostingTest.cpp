@@ -109,16 +109,17 @@ TEST_P(SalesPostingTest, EachDayTakesTheRecipeLinesOfItsSalesPerItemAndUnit)
     EXPECT_EQ(result.movements, 7);
     EXPECT_EQ(unpostedSales(), 0);
 
-    const double sauceOil = ConvertVolume(QStringLiteral("tbsp"), QStringLiteral("c"), 2 * 3 * 0.5);
-    const double friesOil = ConvertVolume(QStringLiteral("c"), QStringLiteral("c"), 0.25 * 2 * 0.5);
     const QMap<QPair<QDate, qint64>, double> sold = saleReductions();
     EXPECT_EQ(sold.value({ day(1), beef }), 12);
     EXPECT_EQ(sold.value({ day(1), buns }), 3);
-    EXPECT_EQ(sold.value({ day(1), oil }), Round5(sauceOil + friesOil));
+    // Three burgers' 6 tbsp of sauce oil at half a unit a cup are 3/16 units; two fries' half cup
+    // is a quarter unit.
+    EXPECT_EQ(sold.value({ day(1), oil }), 0.4375);
     EXPECT_EQ(sold.size(), 3) << "the refunds of day 2 come back as overage, not as sales";
     EXPECT_EQ(onHand(beef), 100 - 12 + 8);
     EXPECT_EQ(onHand(buns), 50 - 3 + 2);
-    EXPECT_EQ(onHand(oil), Round5(100 - sauceOil - friesOil + sauceOil * 2 / 3));
+    // The refund of two burgers puts their 2/16 back.
+    EXPECT_EQ(onHand(oil), 99.6875);
     EXPECT_TRUE(stockFailures().isEmpty()) << stockFailures().join(QLatin1Char('\n')).toStdString();
 
     const sales::PostingResult again = posting().post();

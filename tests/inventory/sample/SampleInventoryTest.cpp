@@ -8,7 +8,6 @@
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -26,27 +25,17 @@ QString join(const QStringList &failures)
 class SampleInventoryTest : public testsupport::EngineTest
 {
 protected:
-    void provision()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(sample::provisionSampleInventory(db, BaseDate));
-        m_elapsedMs = timer.elapsed();
-    }
+    // How long it takes is measured by bench/server_setup.
+    void provision() { ASSERT_TRUE(sample::provisionSampleInventory(db, BaseDate)); }
     qint64 count(const QString &table, const QString &where = QString(), const QVariantList &params = {})
     {
         return rowCount(db, table, where, params);
     }
-
-    qint64 m_elapsedMs = 0;
 };
 
-TEST_P(SampleInventoryTest, FillsEveryKindOfRowQuicklyAndOnlyOnce)
+TEST_P(SampleInventoryTest, FillsEveryKindOfRowOnlyOnce)
 {
     provision();
-    if (engine() == db::Engine::Sqlite) {
-        EXPECT_LT(m_elapsedMs, 10000) << "the sample is made in a few seconds";
-    }
 
     EXPECT_GE(count(QStringLiteral("Inventory")), 200);
     EXPECT_LE(count(QStringLiteral("Inventory")), 400);

@@ -107,4 +107,40 @@ TEST_P(TemplateStatementTest, TheDataSourceRunsOneStatementOnly)
     }
 }
 
+// The SQL editor's test run: a view's first rows, and nothing but the view is run.
+TEST_P(TemplateStatementTest, ATestRunShowsTheFirstRowsOfTheViewAndRunsNothingElse)
+{
+    const QString view = QStringLiteral(R"(SELECT "Id", "Item" FROM "Stock" ORDER BY "Id")");
+    const struct
+    {
+        const char *name;
+        QString sql;
+        int maxRows;
+        int rows; // -1: the run fails
+    } cases[] = {
+        { "fewer rows than the view has", view, 2, 2 },
+        { "more rows than the view has", view, 20, 3 },
+        { "a limit below zero asks for none", view, -1, 0 },
+        { "text after the view's SELECT", deleteBetweenSelects, 20, -1 },
+        { "a missing table", QStringLiteral(R"(SELECT "Id" FROM "NoSuchTable")"), 20, -1 },
+    };
+    DatabaseDataSource source(db);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewTestRun run = source.testRun(c.sql, c.maxRows);
+        if (c.rows < 0) {
+            EXPECT_TRUE(run.failed());
+            EXPECT_TRUE(run.rows.isEmpty());
+        } else {
+            EXPECT_EQ(run.error.toStdString(), "");
+            EXPECT_EQ(run.columns, (QStringList { "Id", "Item" }));
+            ASSERT_EQ(run.rows.size(), c.rows);
+            if (c.rows > 0) {
+                EXPECT_EQ(run.rows.first(), (QVariantList { 1, QStringLiteral("Item 1") }));
+            }
+        }
+        EXPECT_EQ(stockRows(), 3);
+    }
+}
+
 TALVENMARK_ON_BOTH_ENGINES(TemplateStatementTest);

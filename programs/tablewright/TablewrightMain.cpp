@@ -3,10 +3,10 @@
 // and imports the report files waiting for the report store, then ends.
 #include "app/common/RixCommon.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
+#include "programs/tablewright/TablewrightRun.h"
 #include "server/Procedures.h"
 #include "setup/SetupArguments.h"
 #include "setup/SetupLogFile.h"
-#include "setup/ui/TablewrightRun.h"
 #include "talvenmark/Version.h"
 
 #include <QApplication>

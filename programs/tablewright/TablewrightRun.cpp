@@ -1,4 +1,4 @@
-#include "setup/ui/TablewrightRun.h"
+#include "programs/tablewright/TablewrightRun.h"
 
 #include "app/common/Messages.h"
 #include "app/discovery/ServerDiscovery.h"
