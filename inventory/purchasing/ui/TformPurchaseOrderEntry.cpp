@@ -4,6 +4,7 @@
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
@@ -32,7 +33,7 @@ namespace {
 
 QDateEdit *datePicker(const char *name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new ShortDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
     return picker;

@@ -5,6 +5,7 @@
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
@@ -82,10 +83,10 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_lucVendor->setModel(new QStandardItemModel(0, 2, m_lucVendor));
     m_lucVendor->setEnabled(false);
     m_lucVendor->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
-    m_dtcOrder = new QDateEdit(panel);
+    m_dtcOrder = new ShortDateEdit(panel);
     m_dtcOrder->setObjectName(QStringLiteral("dtcOrder"));
     m_dtcOrder->setEnabled(false);
-    m_dtcExpected = new QDateEdit(panel);
+    m_dtcExpected = new ShortDateEdit(panel);
     m_dtcExpected->setObjectName(QStringLiteral("dtcExpected"));
     m_dtcExpected->setEnabled(false);
     m_dtcReceived = new OptionalDateEdit(panel);
