@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformCustomizeView.h"
@@ -457,10 +458,14 @@ void TformChildList::applyColumns()
     m_applyingColumns = true;
     queryList->setColumns(columns);
     if (m_appliedColumns != m_columnList || gridList->horizontalHeader()->count() != columns.size()) {
+        // A column is never laid out narrower than its title.
         int section = 0;
         for (const QString &line : m_columnList)
-            if (!ListColumns::fieldName(line).isEmpty())
-                gridList->setColumnWidth(section++, charsToPixels(ListColumns::width(line)));
+            if (!ListColumns::fieldName(line).isEmpty()) {
+                const int least = grid::columnTitleWidth(gridList->horizontalHeader(), section);
+                gridList->setColumnWidth(section, std::max(charsToPixels(ListColumns::width(line)), least));
+                ++section;
+            }
         m_appliedColumns = m_columnList;
     }
     m_applyingColumns = false;

@@ -145,8 +145,9 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
     m_gridItems->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridItems->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridItems->verticalHeader()->hide();
-    const int total = setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
-    m_gridItems->setMinimumSize(std::min(total + 24, 1000), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
+    m_gridItems->setMinimumHeight(m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    grid::holdAllColumnsInView(m_gridItems);
     column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
 
     auto button = [panel](const QString &caption, const char *name) {

@@ -122,8 +122,9 @@ QWidget *TformPurchaseOrderReceive::buildLinesPanel()
     m_gridItems->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridItems->verticalHeader()->hide();
     m_gridItems->horizontalHeader()->setMinimumHeight(m_gridItems->fontMetrics().height() * 2 + 8);
-    const int total = setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
-    m_gridItems->setMinimumSize(std::min(total + 24, 1200), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
+    m_gridItems->setMinimumHeight(m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    grid::holdAllColumnsInView(m_gridItems);
     column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
     column->addWidget(m_gridItems, 1);
     return panel;
