@@ -108,14 +108,15 @@ void QuickViewPanel::setMinimized(bool minimized)
 void QuickViewPanel::fitHeight()
 {
     const int caption = qMax(QuickViewContent::CaptionHeight, m_captionBar->sizeHint().height());
+    // The box line and the layout's margin on either side.
+    const int edges = 2 * frameWidth() + 2;
     if (m_minimized || m_content.rows == 0) {
-        setFixedHeight(caption + 2);
+        setFixedHeight(caption + edges);
         return;
     }
-    const int bodyWidth = PanelWidth - 2;
-    const int text = m_body->heightForWidth(bodyWidth);
+    const int text = m_body->heightForWidth(PanelWidth - edges);
     const int designed = m_content.designedHeight() - QuickViewContent::CaptionHeight;
-    setFixedHeight(caption + qMax(designed, text) + 2);
+    setFixedHeight(caption + qMax(designed, text) + edges);
 }
 
 bool QuickViewPanel::eventFilter(QObject *watched, QEvent *event)
