@@ -82,7 +82,6 @@ TEST_P(StockEntriesSmoke, SmokeAdjustsManyItems)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Adjustment"));
     EXPECT_EQ(
         form.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enter Adjustment"));
-    form.resize(980, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformMultipleAdjustment"));
 }
 
@@ -106,7 +105,6 @@ TEST_P(StockEntriesSmoke, SmokeReceivesManyItems)
     for (int row = 0; row < 12; row += 4)
         form.stageCost(row, QStringLiteral("42.50"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Receipts"));
-    form.resize(1040, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformMultipleReceipts"));
 }
 
@@ -129,7 +127,6 @@ TEST_P(StockEntriesSmoke, SmokeStartsTheCountOver)
     enterSome(form, { QStringLiteral("4"), QStringLiteral("1+2"), QStringLiteral("12") });
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Starting Count"));
     EXPECT_EQ(form.model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Count"));
-    form.resize(900, 620);
     testsupport::saveScreen(&form, QStringLiteral("TformInitialCount"));
 }
 

@@ -644,7 +644,6 @@ TEST_P(InventoryEntry, SmokeShowsARealisticItem)
     EXPECT_EQ(combo(*form, "lucVendor")->currentText(), QStringLiteral("SYS"));
     EXPECT_EQ(combo(*form, "lucCategory")->currentText(), QStringLiteral("Canned Goods"));
     EXPECT_EQ(combo(*form, "cbReceive")->currentText(), QStringLiteral("Case"));
-    form->resize(form->sizeHint());
     testsupport::saveScreen(form.get(), QStringLiteral("InventoryEntry"));
 }
 

@@ -210,7 +210,6 @@ protected:
 TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
-    frame.resize(1400, 800);
     testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterPurchaseOrder>();
     testsupport::showCenterIn(frame, *center);
@@ -231,7 +230,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersTheEntryOnAnOpenOrder)
     EXPECT_GT(form.linesModel()->lineCount(), 1);
     EXPECT_NE(form.orderTotalText(), QStringLiteral("$0.00"));
     EXPECT_FALSE(form.vendorCombo()->currentText().isEmpty());
-    form.resize(1100, 520);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderEntry"));
 }
 
@@ -243,7 +241,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersReceivingTheOrderWithFees)
         form.linesModel()->toggle(row, ReceiveLinesModel::ReceivedColumn);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Receive Purchase Order"));
     EXPECT_NE(form.receivedTotalText(), QStringLiteral("$0.00"));
-    form.resize(1250, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderReceive"));
 }
 
@@ -255,7 +252,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersAReceivedOrderInViewMode)
     TformPurchaseOrderReceive form(purchasingContext());
     ASSERT_TRUE(form.open(order, true));
     EXPECT_EQ(form.holdButton()->text(), QStringLiteral("Close"));
-    form.resize(1250, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderReceive-view"));
 }
 
@@ -266,7 +262,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersTheShoppingList)
     EXPECT_GE(form.model()->rowCount(), 10);
     EXPECT_GE(form.model()->vendorNames().size(), 2);
     EXPECT_NE(form.orderTotalText(), QStringLiteral("$0.00"));
-    form.resize(1200, 560);
     testsupport::saveScreen(&form, QStringLiteral("TformShoppingList"));
 }
 
