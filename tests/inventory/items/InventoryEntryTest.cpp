@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -630,6 +631,48 @@ TEST_P(InventoryEntry, CostLabelsFollowTheCostAndSizes)
     EXPECT_EQ(unitCost->text(), inventoryCostText(0.5));
     EXPECT_EQ(inventoryCostText(1234.567), inventoryCostText(1234.6));
     EXPECT_EQ(inventoryCostText(0.123456), inventoryCostText(0.12));
+}
+
+// The boxes stay where they are while the user types: a unit name, a cost or a description of
+// any length moves nothing, so the next click lands where the user aimed.
+TEST_P(InventoryEntry, TypingMovesNoBoxOfTheWindow)
+{
+    auto form = newForm();
+    form->openNew();
+    form->show();
+    QApplication::processEvents();
+    const auto places = [&form] {
+        QList<QRect> rects;
+        const auto boxes = form->findChildren<QWidget *>();
+        for (const QWidget *w : boxes)
+            if (qobject_cast<const QLineEdit *>(w) != nullptr || qobject_cast<const QComboBox *>(w) != nullptr
+                || qobject_cast<const QGroupBox *>(w) != nullptr)
+                rects << QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    const QList<QRect> before = places();
+    struct Typing
+    {
+        const char *edit;
+        const char *text;
+    };
+    const Typing typing[] = {
+        { "edDescription", "Extra virgin olive oil, first cold pressed" },
+        { "edCaseDescription", "Carton XXL" },
+        { "edPackageDescription", "Bottle 1 L" },
+        { "edUnitDescription", "Millilitre" },
+        { "edPackageSize", "12" },
+        { "edUsableQuantity", "1000" },
+        { "edCaseCost", "12345.67" },
+    };
+    for (const Typing &t : typing) {
+        QLineEdit *box = edit(*form, t.edit);
+        typeInto(box, QString::fromLatin1(t.text));
+        box->clearFocus();
+        QMetaObject::invokeMethod(box, "editingFinished");
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before) << "after typing into " << t.edit;
+    }
 }
 
 TEST_P(InventoryEntry, SmokeShowsARealisticItem)
