@@ -735,7 +735,7 @@ bool TformInventoryEntry::save()
         const QString typedCost = m_edCaseCost->text().trimmed();
         Messages::error(costProblem == typed::Problem::OutOfRange
                 ? QStringLiteral("%1 is too large an amount for the case cost.").arg(typedCost)
-                : QStringLiteral("'%1' is not a valid floating point value").arg(typedCost));
+                : QStringLiteral("The Purchase Price must be a number."));
         m_edCaseCost->setFocus();
         return false;
     }

@@ -226,8 +226,7 @@ TEST_P(InventoryEntry, AMoneyBoxWithoutAnAmountIsRefused)
         ASSERT_EQ(edit(*form, "edCaseCost")->text(), QString::fromLatin1(typed));
         {
             MessageScript script;
-            script.expectError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(typed)));
+            script.expectError(QStringLiteral("The Purchase Price must be a number."));
             EXPECT_FALSE(form->save());
         }
         EXPECT_FALSE(form->savePressed());

@@ -413,7 +413,7 @@ TEST_P(RecipeEntry, ABadQuantityInTheChooserLosesNothing)
         };
         const Case cases[] = {
             { "", "The quantity can not be blank." },
-            { "abc", "'abc' is not a valid floating point value" },
+            { "abc", "The quantity must be a number." },
             { "-1", "The quantity must be greater than zero." },
         };
         for (const Case &c : cases) {
