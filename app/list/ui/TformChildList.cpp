@@ -566,6 +566,33 @@ void TformChildList::GetSelectedList(QStringList &slList)
         gridList->selectionModel()->setCurrentIndex(rows.constLast(), QItemSelectionModel::NoUpdate);
 }
 
+void TformChildList::SelectKeys(const QStringList &keys)
+{
+    QItemSelection selection;
+    QModelIndex first;
+    for (const QString &key : keys) {
+        int row = -1;
+        try {
+            row = queryList->locate(m_primaryKeyField, key);
+        } catch (const db::DbError &) {
+            continue;
+        }
+        if (row < 0)
+            continue;
+        const QModelIndex index = queryList->index(row, 0);
+        selection.select(index, queryList->index(row, queryList->columnCount() - 1));
+        if (!first.isValid())
+            first = index;
+    }
+    if (!first.isValid())
+        return;
+    gridList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    gridList->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The list has usually just been read again; its rows are laid out before it scrolls to them.
+    gridList->doItemsLayout();
+    gridList->scrollTo(first);
+}
+
 void TformChildList::GoToLast()
 {
     queryList->fetchAll();

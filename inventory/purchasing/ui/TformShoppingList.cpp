@@ -301,12 +301,14 @@ bool TformShoppingList::createPurchaseOrders()
     return true;
 }
 
-void ShowShoppingList(QWidget *owner)
+QList<qint64> ShowShoppingList(QWidget *owner)
 {
     try {
         TformShoppingList form(purchasingContextOf(), owner);
         form.exec();
+        return form.createdOrders();
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
+    return {};
 }
