@@ -164,7 +164,12 @@ QuickViewContent topSellersContent(const QList<TopSeller> &sellers, const QLocal
     for (const TopSeller &seller : sellers)
         rows += headingRow(QStringLiteral("<b>%1</b>").arg(seller.name.toHtmlEscaped()))
             + indentedRow(typed::formatNumber(seller.quantity, 2, locale), panelAmount(seller.amount, locale));
-    return { sellers.isEmpty() ? QString() : table(rows), int(sellers.size()) };
+    return { sellers.isEmpty() ? QStringLiteral("<i>%1</i>").arg(noSalesHint()) : table(rows), int(sellers.size()) };
+}
+
+QString noSalesHint()
+{
+    return QStringLiteral("No sales imported for these days yet (Recipes, \"Import sales...\").");
 }
 
 QuickViewContent inventoryAlertsContent(const QList<AlertItem> &alerts, const QLocale &locale)
