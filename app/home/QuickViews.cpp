@@ -32,9 +32,10 @@ QString indentedRow(const QString &first, const QString &second)
         .arg(first, second);
 }
 
+// As wide as the panel, so a name wraps only when the panel cannot hold it.
 QString table(const QString &rows)
 {
-    return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">%1</table>").arg(rows);
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">%1</table>").arg(rows);
 }
 
 } // namespace
