@@ -486,15 +486,32 @@ void TformChildList::showSortIndicator()
     header->setSortIndicatorShown(false);
 }
 
+// A column's width in characters: the first dozen characters are as wide as a digit, since codes
+// and numbers fill the short columns to their length; the rest of a long text column counts the
+// font's average character.
+namespace {
+constexpr int DigitWideCharacters = 12;
+}
+
 int TformChildList::charsToPixels(int chars) const
 {
-    return std::max(chars, 1) * gridList->fontMetrics().averageCharWidth() + CellPadding;
+    const QFontMetrics metrics = gridList->fontMetrics();
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int average = metrics.averageCharWidth();
+    const int count = std::max(chars, 1);
+    return std::min(count, DigitWideCharacters) * digit + std::max(0, count - DigitWideCharacters) * average
+        + CellPadding;
 }
 
 int TformChildList::pixelsToChars(int pixels) const
 {
-    const int average = std::max(1, gridList->fontMetrics().averageCharWidth());
-    return std::max(1, int(std::lround(double(pixels - CellPadding) / average)));
+    const QFontMetrics metrics = gridList->fontMetrics();
+    const int digit = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    const int average = std::max(1, metrics.averageCharWidth());
+    const int text = pixels - CellPadding;
+    if (text <= DigitWideCharacters * digit)
+        return std::max(1, int(std::lround(double(text) / digit)));
+    return DigitWideCharacters + int(std::lround(double(text - DigitWideCharacters * digit) / average));
 }
 
 // A width the user drags is kept in the column list, which the layout saves.
