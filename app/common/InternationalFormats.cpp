@@ -236,6 +236,53 @@ QString FormatFromQtFormat(const QString &qtFormat)
     return out.trimmed();
 }
 
+QString QtDateFormat(const QString &format)
+{
+    QString out;
+    QString literal;
+    const auto flushLiteral = [&] {
+        if (literal.isEmpty())
+            return;
+        bool quote = false;
+        for (QChar c : literal)
+            quote = quote || isAsciiLetter(c) || c == QLatin1Char('\'');
+        if (quote)
+            out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''"))
+                + QLatin1Char('\'');
+        else
+            out += literal;
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype close = format.indexOf(c, i + 1);
+            if (close < 0)
+                close = format.size();
+            literal += QStringView(format).mid(i + 1, close - i - 1);
+            i = close + 1;
+            continue;
+        }
+        const QChar letter = asciiLower(c);
+        if (letter != QLatin1Char('d') && letter != QLatin1Char('m') && letter != QLatin1Char('y')) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        const qsizetype count = runLength(format, i);
+        flushLiteral();
+        if (letter == QLatin1Char('d'))
+            out += QString(std::min<qsizetype>(count, 4), QLatin1Char('d'));
+        else if (letter == QLatin1Char('m'))
+            out += QString(std::min<qsizetype>(count, 4), QLatin1Char('M'));
+        else
+            out += count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        i += count;
+    }
+    flushLiteral();
+    return out;
+}
+
 QString FormatDateTimeText(const QString &format, const QDateTime &value)
 {
     if (!value.isValid())
@@ -329,4 +376,9 @@ QString DisplayDateTime(const QDateTime &value)
 QString DisplayShortTime(const QDateTime &value)
 {
     return FormatDateTimeText(ShortTimeFormat, value);
+}
+
+QString DisplayShortDate(const QDate &date)
+{
+    return date.isValid() ? FormatDateTimeText(ShortDateFormat, QDateTime(date, QTime(12, 0))) : QString();
 }

@@ -47,6 +47,10 @@ int NegativeCurrencyFormatOf(const QLocale &locale);
 // A Qt date or time format converted to the programs' own format letters.
 QString FormatFromQtFormat(const QString &qtFormat);
 
+// A date format in the programs' letters written with Qt's letters, for a date box: days, months
+// and years; text in quotes, and any other letter, stays text.
+QString QtDateFormat(const QString &format);
+
 // The value written with a format in the programs' own letters. Digits are always 0 to 9;
 // day and month names come from the locale last applied. An invalid value gives "".
 QString FormatDateTimeText(const QString &format, const QDateTime &value);
@@ -56,3 +60,6 @@ QString DisplayDateTime(const QDateTime &value);
 
 // The time of the value in ShortTimeFormat.
 QString DisplayShortTime(const QDateTime &value);
+
+// The date in ShortDateFormat: how every window shows a date ("" for a null date).
+QString DisplayShortDate(const QDate &date);

@@ -298,10 +298,10 @@ std::optional<NumericDateFormat> numericDateFormat(const QString &format)
     return parsed;
 }
 
-// The year nearest to today that ends in the two digits typed.
-int slidingYear(int twoDigits, const QDate &today)
+// The year nearest to today that ends in the two digits typed, or from `firstYear` on.
+int slidingYear(int twoDigits, const QDate &today, std::optional<int> firstYear)
 {
-    const int lowest = (today.isValid() ? today.year() : QDate::currentDate().year()) - 50;
+    const int lowest = firstYear ? *firstYear : (today.isValid() ? today.year() : QDate::currentDate().year()) - 50;
     int year = lowest - lowest % 100 + twoDigits;
     if (year < lowest)
         year += 100;
@@ -310,7 +310,8 @@ int slidingYear(int twoDigits, const QDate &today)
 
 // Three numbers in the format's order, separated by one character each (blanks aside):
 // "1/5/24", "1.5.2024", "01-05-24".
-QDate numericDate(const QString &text, const NumericDateFormat &format, const QDate &today)
+QDate numericDate(
+    const QString &text, const NumericDateFormat &format, const QDate &today, std::optional<int> firstYear)
 {
     static const QRegularExpression shape(
         QStringLiteral(R"(^([0-9]{1,4})\s*[^\w\s]\s*([0-9]{1,4})\s*[^\w\s]\s*([0-9]{1,4})\.?$)"));
@@ -333,7 +334,7 @@ QDate numericDate(const QString &text, const NumericDateFormat &format, const QD
             month = value;
             break;
         default:
-            year = digits.size() <= 2 ? slidingYear(value, today) : value;
+            year = digits.size() <= 2 ? slidingYear(value, today, firstYear) : value;
             break;
         }
     }
@@ -349,19 +350,24 @@ bool inDateRange(const QDate &date)
 
 QDate parseDate(const QString &text, const QDate &today, const QLocale &locale)
 {
+    return parseDateInFormat(text, locale.dateFormat(QLocale::ShortFormat), today, std::nullopt, locale);
+}
+
+QDate parseDateInFormat(
+    const QString &text, const QString &format, const QDate &today, std::optional<int> firstYear, const QLocale &locale)
+{
     const QString t = text.trimmed();
     if (t.isEmpty() || t.contains(QChar(0)))
         return {};
     QDate date = QDate::fromString(t, Qt::ISODate);
     if (!date.isValid()) {
-        const QString format = locale.dateFormat(QLocale::ShortFormat);
         if (const auto numeric = numericDateFormat(format)) {
-            date = numericDate(t, *numeric, today);
+            date = numericDate(t, *numeric, today, firstYear);
         } else {
             // A format with names in it ("d MMM yyyy"): as the locale reads it.
             date = locale.toDate(t, format);
             if (date.isValid() && !format.contains(QStringLiteral("yyyy")))
-                date = QDate(slidingYear(date.year() % 100, today), date.month(), date.day());
+                date = QDate(slidingYear(date.year() % 100, today, firstYear), date.month(), date.day());
         }
     }
     return inDateRange(date) ? date : QDate();

@@ -73,6 +73,12 @@ inline constexpr int LastYear = 9999;
 // from 50 years before today to 49 after ("1/5/24" is 2024 in 2025, "1/5/80" is 1980). A date
 // outside FirstYear to LastYear is no date (an invalid QDate).
 QDate parseDate(const QString &text, const QDate &today = QDate::currentDate(), const QLocale &locale = QLocale());
+// A date typed in a given Qt date format, as parseDate reads the locale's: ISO, or the format's
+// order of day, month and year with any one separator between them and a two- or four-digit
+// year (a format with names in it is read as the locale reads it). A two-digit year is the year
+// nearest to today, or, when `firstYear` is given, the year from firstYear to firstYear + 99.
+QDate parseDateInFormat(const QString &text, const QString &qtFormat, const QDate &today = QDate::currentDate(),
+    std::optional<int> firstYear = std::nullopt, const QLocale &locale = QLocale());
 // A time of day: "14:05", "14:05:30", "2:05 pm" or the locale's short format.
 QTime parseTime(const QString &text, const QLocale &locale = QLocale());
 

@@ -32,9 +32,10 @@ QString indentedRow(const QString &first, const QString &second)
         .arg(first, second);
 }
 
+// As wide as the panel, so a name wraps only when the panel cannot hold it.
 QString table(const QString &rows)
 {
-    return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">%1</table>").arg(rows);
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">%1</table>").arg(rows);
 }
 
 } // namespace
@@ -164,7 +165,12 @@ QuickViewContent topSellersContent(const QList<TopSeller> &sellers, const QLocal
     for (const TopSeller &seller : sellers)
         rows += headingRow(QStringLiteral("<b>%1</b>").arg(seller.name.toHtmlEscaped()))
             + indentedRow(typed::formatNumber(seller.quantity, 2, locale), panelAmount(seller.amount, locale));
-    return { sellers.isEmpty() ? QString() : table(rows), int(sellers.size()) };
+    return { sellers.isEmpty() ? QStringLiteral("<i>%1</i>").arg(noSalesHint()) : table(rows), int(sellers.size()) };
+}
+
+QString noSalesHint()
+{
+    return QStringLiteral("No sales imported for these days yet (Recipes, \"Import sales...\").");
 }
 
 QuickViewContent inventoryAlertsContent(const QList<AlertItem> &alerts, const QLocale &locale)

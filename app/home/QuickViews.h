@@ -93,7 +93,8 @@ private:
     db::Database m_db;
 };
 
-// What a panel shows: its mini-HTML and the number of rows that make its height.
+// What a panel shows: its mini-HTML and the number of rows that make its height (a panel may
+// show a line of text that counts no row).
 struct QuickViewContent
 {
     static constexpr int RowHeight = 27;
@@ -107,7 +108,10 @@ struct QuickViewContent
 };
 
 // Names come from users and the register: every one is HTML-escaped, so it shows as typed.
+// Without sellers the panel says why it is empty: no sales were imported for its days.
 QuickViewContent topSellersContent(const QList<TopSeller> &sellers, const QLocale &locale = QLocale());
+// The text of a top-sales panel without sellers.
+QString noSalesHint();
 // Each alert is a link whose target is the item's number.
 QuickViewContent inventoryAlertsContent(const QList<AlertItem> &alerts, const QLocale &locale = QLocale());
 // The orders under a bold heading per vendor; each order is a link whose target is its number.

@@ -5,12 +5,12 @@
 
 ShoppingListModel::ShoppingListModel(ShoppingListTable &table, QObject *parent)
     : LineGridModel({ QStringLiteral("Selected"), QStringLiteral("Name"), QStringLiteral("Description"),
-                        QStringLiteral("Case Description"), QStringLiteral("Par Value"), QStringLiteral("On-Order"),
-                        QStringLiteral("On-Hand"), QStringLiteral("Minimum Order"), QStringLiteral("Order Quantity"),
-                        QStringLiteral("Cost"), QStringLiteral("Extended Cost"), QStringLiteral("Receive Unit"),
-                        QStringLiteral("Package Description"), QStringLiteral("Package Size"), QStringLiteral("Number"),
-                        QStringLiteral("Product Code"), QStringLiteral("Usable Quantity"),
-                        QStringLiteral("Vendor Code"), QStringLiteral("Location"), QStringLiteral("Bin") },
+                        QStringLiteral("Case\nDescription"), QStringLiteral("Par\nValue"), QStringLiteral("On-Order"),
+                        QStringLiteral("On-Hand"), QStringLiteral("Minimum\nOrder"), QStringLiteral("Order\nQuantity"),
+                        QStringLiteral("Cost"), QStringLiteral("Extended\nCost"), QStringLiteral("Receive\nUnit"),
+                        QStringLiteral("Package\nDescription"), QStringLiteral("Package\nSize"),
+                        QStringLiteral("Number"), QStringLiteral("Product\nCode"), QStringLiteral("Usable\nQuantity"),
+                        QStringLiteral("Vendor\nCode"), QStringLiteral("Location"), QStringLiteral("Bin") },
         parent)
     , m_table(table)
 {

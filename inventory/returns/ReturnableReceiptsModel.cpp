@@ -1,5 +1,6 @@
 #include "inventory/returns/ReturnableReceiptsModel.h"
 
+#include "app/common/InternationalFormats.h"
 #include "app/common/TypedValues.h"
 
 #include <QLocale>
@@ -45,7 +46,7 @@ QVariant ReturnableReceiptsModel::data(const QModelIndex &index, int role) const
     case CostColumn:
         return typed::formatMoney(receipt.cost);
     case DateColumn:
-        return QLocale().toString(receipt.date, QLocale::ShortFormat);
+        return DisplayShortDate(receipt.date);
     default:
         return {};
     }

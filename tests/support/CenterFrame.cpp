@@ -18,7 +18,8 @@ void hostCenters(TformAppFrame &frame)
 void showCenterIn(TformAppFrame &frame, ICustomCenterPlugin &center)
 {
     center.SetParentFrame(frame.ChildFrame());
-    frame.show();
+    // As the main window is shown: filling the screen.
+    frame.showMaximized();
     center.ShowCurrentChild(nullptr);
     QApplication::processEvents();
 }

@@ -1,16 +1,24 @@
 #include "tests/support/Screenshot.h"
 
+#include "tests/support/LayoutCheck.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
 QString saveScreen(QWidget *w, const QString &name)
 {
+    if (w == nullptr)
+        return {};
+    const QStringList faults = layoutFaultsOnTestScreens(w);
+    for (const QString &fault : faults)
+        ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
     const QString dir = qEnvironmentVariable("TALVENMARK_SCREENS_DIR");
-    if (dir.isEmpty() || w == nullptr)
+    if (dir.isEmpty())
         return {};
     // Let pending layouts and repaints settle so the picture shows what a user would see.
     if (!w->isVisible())

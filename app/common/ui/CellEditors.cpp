@@ -1,6 +1,7 @@
 #include "app/common/ui/CellEditors.h"
 
 #include "app/common/Messages.h"
+#include "app/common/TypedName.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/GridEditing.h"
 
@@ -29,10 +30,27 @@ QComboBox *pickerCombo(QWidget *parent, const QString &objectName)
     return combo;
 }
 
+namespace {
+
+TypedNameMatch matchComboText(const QComboBox *combo)
+{
+    QStringList names;
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    return matchTypedName(names, combo->currentText());
+}
+
+} // namespace
+
 QVariant pickedData(const QComboBox *combo)
 {
-    const int chosen = combo->findText(combo->currentText(), Qt::MatchFixedString);
-    return chosen >= 0 ? combo->itemData(chosen) : QVariant();
+    const TypedNameMatch match = matchComboText(combo);
+    return match.picked() ? combo->itemData(match.index) : QVariant();
+}
+
+QString pickProblem(const QComboBox *combo, const QString &what)
+{
+    return typedNameProblem(matchComboText(combo), combo->currentText(), what);
 }
 
 void showCellText(QLineEdit *edit, const QModelIndex &index)

@@ -18,8 +18,13 @@ namespace celleditor {
 // pop-up, whatever its case. The caller fills the list.
 QComboBox *pickerCombo(QWidget *parent, const QString &objectName);
 
-// The data of the entry the combo's text names, whatever its case; invalid when it names none.
+// The data of the entry the combo's text names, whatever its case, or of the one entry that
+// begins with the text (matchTypedName); invalid when it picks none.
 QVariant pickedData(const QComboBox *combo);
+
+// Why the combo's text picks no entry, in a plain sentence naming `what` the entries are; empty
+// when it picks one or holds nothing.
+QString pickProblem(const QComboBox *combo, const QString &what);
 
 // The cell's shown text in the box, all selected, so typing replaces it.
 void showCellText(QLineEdit *edit, const QModelIndex &index);

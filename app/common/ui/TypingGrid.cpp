@@ -1,5 +1,7 @@
 #include "app/common/ui/TypingGrid.h"
 
+#include "app/common/ui/GridEditing.h"
+
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,7 +20,8 @@ void setColumnWidthsInAverageCharacters(QTableView *grid, const QList<int> &char
 {
     const int character = grid->fontMetrics().averageCharWidth();
     for (int column = 0; column < characters.size(); ++column)
-        grid->setColumnWidth(column, characters[column] * character + 8);
+        grid->setColumnWidth(column,
+            std::max(characters[column] * character + 8, grid::columnTitleWidth(grid->horizontalHeader(), column)));
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -59,7 +59,6 @@ TformAppFrame::TformAppFrame(QWidget *parent)
     m_panelNavagation->setRounding(10);
     m_panelNavagation->setFillColor(m_navagationPanelColor);
     m_panelNavagation->installEventFilter(this);
-    m_circlePanel3->setGeometry(0, 0, NavigationWidth, 82);
     m_circlePanel3->setFillColor(m_cornerPanelColor);
     m_circlePanel3->setRounding(10);
     m_panelDate->setRounding(10);
@@ -113,7 +112,9 @@ bool TformAppFrame::eventFilter(QObject *watched, QEvent *event)
 
 void TformAppFrame::placeNavigationPanels()
 {
-    m_panelDate->setGeometry(0, m_panelNavagation->height() - 41, NavigationWidth, 41);
+    const int width = m_panelNavagation->width();
+    m_circlePanel3->setGeometry(0, 0, width, 82);
+    m_panelDate->setGeometry(0, m_panelNavagation->height() - 41, width, 41);
     m_panelCaption->setGeometry(0, 11, m_panelButtons->width(), 54);
     m_labMainCaption->resize(qMax(0, m_panelButtons->width() - 10), m_labMainCaption->sizeHint().height());
 }
@@ -141,6 +142,7 @@ void TformAppFrame::SetSubActions(const QList<QAction *> *actionList)
     int y = NavPanelTopOffset;
     if (actionList == nullptr)
         return;
+    widenNavigationFor(*actionList);
 
     // A group of the list's actions (one of them checked at a time) is one group index.
     QHash<const QActionGroup *, int> groups;
@@ -156,7 +158,7 @@ void TformAppFrame::SetSubActions(const QList<QAction *> *actionList)
             }
             auto *button = new TLbSpeedButton(m_panelNavagation);
             button->setTransparent(true);
-            button->setGeometry(10, y, 125, 18);
+            button->setGeometry(NavigationButtonLeft, y, m_navigationButtonWidth, 18);
             button->setAlignment(Qt::AlignLeft);
             button->setAction(action);
             button->setFlat(true);
@@ -190,6 +192,27 @@ void TformAppFrame::SetSubActions(const QList<QAction *> *actionList)
             y = label->geometry().bottom() + 1;
         }
     }
+}
+
+// A caption is cut when it is wider than its button's text box (the button less 4 pixels each
+// side, and the glyph with 4 more when there is one): the buttons, and the column with them, grow
+// until the widest caption of the list fits. They keep that width when a center with shorter
+// captions follows, so the column does not jump from center to center.
+void TformAppFrame::widenNavigationFor(const QList<QAction *> &actions)
+{
+    const QFontMetrics metrics(m_panelNavagation->font());
+    int widest = m_navigationButtonWidth;
+    for (const QAction *action : actions) {
+        if (action == nullptr || isHeading(action))
+            continue;
+        const int glyph = action->icon().isNull() ? 0 : 16 + 4;
+        widest = qMax(widest, metrics.size(Qt::TextShowMnemonic, action->text()).width() + 8 + glyph);
+    }
+    if (widest == m_navigationButtonWidth)
+        return;
+    m_navigationButtonWidth = widest;
+    m_panelNavagation->setFixedWidth(NavigationWidth - NavigationButtonWidth + widest);
+    placeNavigationPanels();
 }
 
 QList<TLbSpeedButton *> TformAppFrame::navigationButtons() const

@@ -17,7 +17,11 @@ class TformAppFrame : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The navigation column and its buttons at their narrowest; both widen to show the widest
+    // caption whole in the font the column is drawn with.
     static constexpr int NavigationWidth = 145;
+    static constexpr int NavigationButtonLeft = 10;
+    static constexpr int NavigationButtonWidth = 125;
     static constexpr int NavPanelTopOffset = 81;
     static constexpr int SpacerHeight = 6;
 
@@ -70,6 +74,7 @@ public:
     // What the navigation column holds now, top to bottom.
     QList<TLbSpeedButton *> navigationButtons() const;
     QList<QLabel *> navigationHeadings() const;
+    int navigationButtonWidth() const { return m_navigationButtonWidth; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +82,7 @@ protected:
 private:
     void showCaption();
     void placeNavigationPanels();
+    void widenNavigationFor(const QList<QAction *> &actions);
 
     QString m_mainCaption;
     QString m_tagCaption;
@@ -87,6 +93,7 @@ private:
     QColor m_cornerPanelColor;
     QColor m_topPanelColor;
     QColor m_datePanelColor;
+    int m_navigationButtonWidth = NavigationButtonWidth;
 
     SmoothPanel *m_panelNavagation;
     SmoothPanel *m_circlePanel3;

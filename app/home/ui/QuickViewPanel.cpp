@@ -85,7 +85,7 @@ void QuickViewPanel::setContent(const QuickViewContent &content)
 {
     m_content = content;
     m_body->setText(content.html);
-    m_body->setVisible(!m_minimized && content.rows > 0);
+    m_body->setVisible(!m_minimized && !content.html.isEmpty());
     fitHeight();
 }
 
@@ -99,7 +99,7 @@ void QuickViewPanel::setMinimized(bool minimized)
     m_minimized = minimized;
     m_btnMinimize->setText(minimized ? QStringLiteral("+") : QStringLiteral("\u2013"));
     m_btnMinimize->setToolTip(minimized ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
-    m_body->setVisible(!minimized && m_content.rows > 0);
+    m_body->setVisible(!minimized && !m_content.html.isEmpty());
     fitHeight();
 }
 
@@ -108,14 +108,15 @@ void QuickViewPanel::setMinimized(bool minimized)
 void QuickViewPanel::fitHeight()
 {
     const int caption = qMax(QuickViewContent::CaptionHeight, m_captionBar->sizeHint().height());
-    if (m_minimized || m_content.rows == 0) {
-        setFixedHeight(caption + 2);
+    // The box line and the layout's margin on either side.
+    const int edges = 2 * frameWidth() + 2;
+    if (m_minimized || m_content.html.isEmpty()) {
+        setFixedHeight(caption + edges);
         return;
     }
-    const int bodyWidth = PanelWidth - 2;
-    const int text = m_body->heightForWidth(bodyWidth);
+    const int text = m_body->heightForWidth(PanelWidth - edges);
     const int designed = m_content.designedHeight() - QuickViewContent::CaptionHeight;
-    setFixedHeight(caption + qMax(designed, text) + 2);
+    setFixedHeight(caption + qMax(designed, text) + edges);
 }
 
 bool QuickViewPanel::eventFilter(QObject *watched, QEvent *event)

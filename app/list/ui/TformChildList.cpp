@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformCustomizeView.h"
@@ -457,10 +458,14 @@ void TformChildList::applyColumns()
     m_applyingColumns = true;
     queryList->setColumns(columns);
     if (m_appliedColumns != m_columnList || gridList->horizontalHeader()->count() != columns.size()) {
+        // A column is never laid out narrower than its title.
         int section = 0;
         for (const QString &line : m_columnList)
-            if (!ListColumns::fieldName(line).isEmpty())
-                gridList->setColumnWidth(section++, charsToPixels(ListColumns::width(line)));
+            if (!ListColumns::fieldName(line).isEmpty()) {
+                const int least = grid::columnTitleWidth(gridList->horizontalHeader(), section);
+                gridList->setColumnWidth(section, std::max(charsToPixels(ListColumns::width(line)), least));
+                ++section;
+            }
         m_appliedColumns = m_columnList;
     }
     m_applyingColumns = false;
@@ -481,15 +486,32 @@ void TformChildList::showSortIndicator()
     header->setSortIndicatorShown(false);
 }
 
+// A column's width in characters: the first dozen characters are as wide as a digit, since codes
+// and numbers fill the short columns to their length; the rest of a long text column counts the
+// font's average character.
+namespace {
+constexpr int DigitWideCharacters = 12;
+}
+
 int TformChildList::charsToPixels(int chars) const
 {
-    return std::max(chars, 1) * gridList->fontMetrics().averageCharWidth() + CellPadding;
+    const QFontMetrics metrics = gridList->fontMetrics();
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int average = metrics.averageCharWidth();
+    const int count = std::max(chars, 1);
+    return std::min(count, DigitWideCharacters) * digit + std::max(0, count - DigitWideCharacters) * average
+        + CellPadding;
 }
 
 int TformChildList::pixelsToChars(int pixels) const
 {
-    const int average = std::max(1, gridList->fontMetrics().averageCharWidth());
-    return std::max(1, int(std::lround(double(pixels - CellPadding) / average)));
+    const QFontMetrics metrics = gridList->fontMetrics();
+    const int digit = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    const int average = std::max(1, metrics.averageCharWidth());
+    const int text = pixels - CellPadding;
+    if (text <= DigitWideCharacters * digit)
+        return std::max(1, int(std::lround(double(text) / digit)));
+    return DigitWideCharacters + int(std::lround(double(text - DigitWideCharacters * digit) / average));
 }
 
 // A width the user drags is kept in the column list, which the layout saves.
@@ -559,6 +581,33 @@ void TformChildList::GetSelectedList(QStringList &slList)
         slList.append(queryList->text(row.row(), m_primaryKeyField));
     if (!rows.isEmpty())
         gridList->selectionModel()->setCurrentIndex(rows.constLast(), QItemSelectionModel::NoUpdate);
+}
+
+void TformChildList::SelectKeys(const QStringList &keys)
+{
+    QItemSelection selection;
+    QModelIndex first;
+    for (const QString &key : keys) {
+        int row = -1;
+        try {
+            row = queryList->locate(m_primaryKeyField, key);
+        } catch (const db::DbError &) {
+            continue;
+        }
+        if (row < 0)
+            continue;
+        const QModelIndex index = queryList->index(row, 0);
+        selection.select(index, queryList->index(row, queryList->columnCount() - 1));
+        if (!first.isValid())
+            first = index;
+    }
+    if (!first.isValid())
+        return;
+    gridList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    gridList->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The list has usually just been read again; its rows are laid out before it scrolls to them.
+    gridList->doItemsLayout();
+    gridList->scrollTo(first);
 }
 
 void TformChildList::GoToLast()

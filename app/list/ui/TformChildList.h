@@ -72,6 +72,9 @@ public:
     QString GetFieldValue(const QString &sFieldName) const;
     // Appends the key of every selected row; the current row becomes the last of them.
     void GetSelectedList(QStringList &slList);
+    // Selects the rows of the keys the list holds and brings the first of them into view as the
+    // current row; keys the list does not hold are passed over.
+    void SelectKeys(const QStringList &keys);
     // Both are virtual: a list that shows more than its grid follows every run, including the
     // runs that sorting, finding and the column chooser start.
     virtual void RefreshTheQuery(const QString &sFindValue);

@@ -5,6 +5,7 @@
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/NotesText.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "platform/db/DbError.h"
@@ -93,7 +94,7 @@ QLayout *TformAdjust::buildFields()
     m_cbType->addItems(stock::adjustmentTypes(false));
     m_cbType->setCurrentIndex(-1);
     m_cbType->setMinimumContentsLength(12);
-    m_dtcDateReceived = new QDateEdit(this);
+    m_dtcDateReceived = new ShortDateEdit(this);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
 

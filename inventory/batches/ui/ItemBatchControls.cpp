@@ -2,6 +2,7 @@
 
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "inventory/batches/BatchItems.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ ItemBatchFilters buildItemBatchFilters(QWidget *parent, const BatchWindowSetup &
         filters.layout->addWidget(filters.sort, 1, 1);
     }
     if (setup.datePicker) {
-        filters.date = new QDateEdit(parent);
+        filters.date = new ShortDateEdit(parent);
         filters.date->setObjectName(QStringLiteral("dtcReceived"));
         filters.date->setCalendarPopup(true);
         filters.layout->addWidget(buddyLabel(QStringLiteral("Date:"), filters.date, parent), 1, 2);

@@ -139,6 +139,11 @@ QLabel *TformInventoryEntry::label(const QString &caption, QWidget *buddy)
     return result;
 }
 
+void TformInventoryEntry::reserveRoom(QLabel *label, const QString &longest)
+{
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(longest));
+}
+
 QComboBox *TformInventoryEntry::unitChooser(const char *name)
 {
     auto *combo = new QComboBox(this);
@@ -272,6 +277,21 @@ QGroupBox *TformInventoryEntry::buildUnitsBox()
     m_lblUnitCost = label(inventoryCostText(0));
     m_lblPackageCost->setObjectName(QStringLiteral("lblPackageCost"));
     m_lblUnitCost->setObjectName(QStringLiteral("lblUnitCost"));
+    // The labels that repeat a unit's name or show a cost keep the room of a name of full length
+    // and of a large cost, so typing a name or a cost moves nothing in the window.
+    const QString longestName(UnitNameSize, QLatin1Char('x'));
+    reserveRoom(m_lblSubPackage, QStringLiteral("A sub-package for ") + longestName + QStringLiteral(" is a"));
+    for (QLabel *equals : { m_lblCaseEquals, m_lblPackageEquals })
+        reserveRoom(equals, QStringLiteral("1 ") + longestName + QStringLiteral(" = "));
+    for (QLabel *plural : { m_lblPackages, m_lblUnits })
+        reserveRoom(plural, longestName + QStringLiteral("(s)"));
+    for (QLabel *name : { m_lblPackageName, m_lblUnitName })
+        reserveRoom(name, longestName);
+    for (QLabel *cost : { m_lblPackageCost, m_lblUnitCost })
+        reserveRoom(cost, inventoryCostText(99999));
+
+    for (QLineEdit *name : m_levelEdits)
+        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QString(UnitNameSize + 2, QLatin1Char('x'))));
 
     auto *unitBox = new QGroupBox(QStringLiteral("Units"), this);
     auto *unitGrid = new QGridLayout(unitBox);
@@ -329,6 +349,7 @@ QLayout *TformInventoryEntry::buildConversionRow()
     m_ckbConvert->setObjectName(QStringLiteral("ckbConvert"));
     m_edWeight = numberEdit("edWeight");
     m_lblUnitEquals = label(QStringLiteral("unit = "));
+    reserveRoom(m_lblUnitEquals, QString(UnitNameSize, QLatin1Char('x')) + QStringLiteral(" = "));
     m_cbConversion = new QComboBox(this);
     m_cbConversion->setObjectName(QStringLiteral("cbConversion"));
     m_cbConversion->addItems(inventoryConversionUnits());
@@ -714,7 +735,7 @@ bool TformInventoryEntry::save()
         const QString typedCost = m_edCaseCost->text().trimmed();
         Messages::error(costProblem == typed::Problem::OutOfRange
                 ? QStringLiteral("%1 is too large an amount for the case cost.").arg(typedCost)
-                : QStringLiteral("'%1' is not a valid floating point value").arg(typedCost));
+                : QStringLiteral("The Purchase Price must be a number."));
         m_edCaseCost->setFocus();
         return false;
     }

@@ -77,6 +77,8 @@ private:
     QLineEdit *numberEdit(const char *name);
     QComboBox *unitChooser(const char *name);
     QLabel *label(const QString &caption, QWidget *buddy = nullptr);
+    // Keeps the label at least as wide as the longest text it can come to show.
+    static void reserveRoom(QLabel *label, const QString &longest);
 
     void showItem(const InventoryItem &item);
     void fillUnitNames(const InventoryItem &item);

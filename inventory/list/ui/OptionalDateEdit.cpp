@@ -1,5 +1,7 @@
 #include "inventory/list/ui/OptionalDateEdit.h"
 
+#include "app/common/TypedValues.h"
+
 namespace {
 QDate emptyDate()
 {
@@ -8,9 +10,8 @@ QDate emptyDate()
 } // namespace
 
 OptionalDateEdit::OptionalDateEdit(QWidget *parent)
-    : QDateEdit(parent)
+    : ShortDateEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("MM/dd/yy"));
     setCalendarPopup(true);
     setDateRange(emptyDate(), lastDate());
     setSpecialValueText(QStringLiteral(" "));
@@ -19,6 +20,11 @@ OptionalDateEdit::OptionalDateEdit(QWidget *parent)
         if (!m_setting)
             emit valueEdited(date == emptyDate() ? QDate() : date);
     });
+}
+
+QDate OptionalDateEdit::readTyped(const QString &text) const
+{
+    return typed::parseDateInFormat(text, displayFormat(), QDate::currentDate(), firstDate().year());
 }
 
 QDate OptionalDateEdit::value() const

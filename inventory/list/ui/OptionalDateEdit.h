@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/common/ui/ShortDateEdit.h"
+
 #include <QDate>
-#include <QDateEdit>
 
 // A date picker that may also show no date at all (the lowest value of its range stands for
-// "no date" and shows blank). Dates are written "mm/dd/yy"; two-digit years read from 1950 on.
-class OptionalDateEdit : public QDateEdit
+// "no date" and shows blank). Dates are written in the short date format; two-digit years read
+// from 1950 on.
+class OptionalDateEdit : public ShortDateEdit
 {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
 signals:
     // A new value the user chose (not one the program set).
     void valueEdited(const QDate &value);
+
+protected:
+    QDate readTyped(const QString &text) const override;
 
 private:
     bool m_setting = false;

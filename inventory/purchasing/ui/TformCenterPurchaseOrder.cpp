@@ -157,8 +157,13 @@ void TformCenterPurchaseOrder::actPrintExecute()
 
 void TformCenterPurchaseOrder::actGenerateExecute()
 {
-    m_shoppingList(owner());
-    refreshList(QString());
+    QStringList created;
+    for (const qint64 number : m_shoppingList(owner()))
+        created << QString::number(number);
+    refreshList(created.value(0));
+    // The orders just made are selected and in view, as a new order is after its entry.
+    if (m_mainListForm && !created.isEmpty())
+        m_mainListForm->SelectKeys(created);
 }
 
 void TformCenterPurchaseOrder::refreshList(const QString &key)

@@ -19,6 +19,8 @@ class TformCenterPurchaseOrder : public ListCenter<TformChildListPO>
 public:
     // ReceivePurchaseOrder (owner, key, view flag, new key).
     using ReceiveLauncher = std::function<void(QWidget *owner, const QString &key, bool viewMode, QString &newKey)>;
+    // ShowShoppingList (owner): answers the numbers of the orders it created.
+    using ShoppingListLauncher = std::function<QList<qint64>(QWidget *owner)>;
 
     explicit TformCenterPurchaseOrder(QObject *owner = nullptr);
 
@@ -27,7 +29,7 @@ public:
     // context's permissions and options).
     void setEntryLauncher(EntryLauncher launcher) { m_entry = std::move(launcher); }
     void setReceiveLauncher(ReceiveLauncher launcher) { m_receive = std::move(launcher); }
-    void setShoppingListLauncher(WindowLauncher launcher) { m_shoppingList = std::move(launcher); }
+    void setShoppingListLauncher(ShoppingListLauncher launcher) { m_shoppingList = std::move(launcher); }
     void setContext(PurchasingContext context) { m_context = std::move(context); }
 
     // The actions the navigation panel shows now, in order.
@@ -71,7 +73,7 @@ private:
     void refreshList(const QString &key);
     EntryLauncher m_entry;
     ReceiveLauncher m_receive;
-    WindowLauncher m_shoppingList;
+    ShoppingListLauncher m_shoppingList;
     mutable std::optional<PurchasingContext> m_context;
 };
 

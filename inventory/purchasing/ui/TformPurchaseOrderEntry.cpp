@@ -5,6 +5,7 @@
 #include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/TwoColumnDropDown.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
@@ -33,7 +34,7 @@ namespace {
 
 QDateEdit *datePicker(const char *name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new ShortDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
     return picker;
@@ -145,8 +146,9 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
     m_gridItems->setSelectionMode(QAbstractItemView::SingleSelection);
     m_gridItems->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridItems->verticalHeader()->hide();
-    const int total = setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
-    m_gridItems->setMinimumSize(std::min(total + 24, 1000), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    setColumnWidthsInCharacters(m_gridItems, { 29, 10, 10, 10, 10, 15, 29, 10 });
+    m_gridItems->setMinimumHeight(m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    grid::holdAllColumnsInView(m_gridItems);
     column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
 
     auto button = [panel](const QString &caption, const char *name) {

@@ -6,6 +6,7 @@
 #include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
@@ -83,10 +84,10 @@ QWidget *TformPurchaseOrderReceive::buildHeaderPanel()
     m_lucVendor->setModel(new QStandardItemModel(0, 2, m_lucVendor));
     m_lucVendor->setEnabled(false);
     m_lucVendor->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
-    m_dtcOrder = new QDateEdit(panel);
+    m_dtcOrder = new ShortDateEdit(panel);
     m_dtcOrder->setObjectName(QStringLiteral("dtcOrder"));
     m_dtcOrder->setEnabled(false);
-    m_dtcExpected = new QDateEdit(panel);
+    m_dtcExpected = new ShortDateEdit(panel);
     m_dtcExpected->setObjectName(QStringLiteral("dtcExpected"));
     m_dtcExpected->setEnabled(false);
     m_dtcReceived = new OptionalDateEdit(panel);
@@ -122,8 +123,9 @@ QWidget *TformPurchaseOrderReceive::buildLinesPanel()
     m_gridItems->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_gridItems->verticalHeader()->hide();
     m_gridItems->horizontalHeader()->setMinimumHeight(m_gridItems->fontMetrics().height() * 2 + 8);
-    const int total = setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
-    m_gridItems->setMinimumSize(std::min(total + 24, 1200), m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    setColumnWidthsInCharacters(m_gridItems, { 12, 24, 9, 9, 13, 10, 5, 5, 9, 10, 9, 10, 5 });
+    m_gridItems->setMinimumHeight(m_gridItems->verticalHeader()->defaultSectionSize() * 10);
+    grid::holdAllColumnsInView(m_gridItems);
     column->addWidget(buddyLabel(QStringLiteral("Items on Order:"), m_gridItems, panel));
     column->addWidget(m_gridItems, 1);
     return panel;

@@ -82,9 +82,12 @@ TformShoppingList::TformShoppingList(PurchasingContext context, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->verticalHeader()->hide();
-    QList<int> widths { 8, 15, 29, 10, 8, 8, 8, 8, 8, 10, 10, 10, 10, 8, 8, 14, 8, 12, 14, 6 };
-    const int total = setColumnWidthsInCharacters(m_grid, widths);
-    m_grid->setMinimumSize(std::min(total, 1100), m_grid->verticalHeader()->defaultSectionSize() * 16);
+    // Long titles take two lines, so the columns that order (up to the extended cost) are in
+    // view even on a small screen.
+    m_grid->horizontalHeader()->setMinimumHeight(m_grid->fontMetrics().height() * 2 + 8);
+    setColumnWidthsInCharacters(m_grid, { 6, 15, 22, 9, 5, 5, 5, 5, 5, 8, 9, 8, 9, 5, 6, 10, 5, 8, 10, 4 });
+    m_grid->setMinimumHeight(m_grid->verticalHeader()->defaultSectionSize() * 16);
+    grid::holdAllColumnsInView(m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildChoicePanel());
@@ -304,12 +307,14 @@ bool TformShoppingList::createPurchaseOrders()
     return true;
 }
 
-void ShowShoppingList(QWidget *owner)
+QList<qint64> ShowShoppingList(QWidget *owner)
 {
     try {
         TformShoppingList form(purchasingContextOf(), owner);
         form.exec();
+        return form.createdOrders();
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
+    return {};
 }

@@ -80,5 +80,6 @@ private:
     QPushButton *m_btnCancel = nullptr;
 };
 
-// Opens the shopping list; the caller refreshes its own list afterwards.
-void ShowShoppingList(QWidget *owner);
+// Opens the shopping list and answers the numbers of the orders it created (none when it was
+// cancelled); the caller refreshes its own list afterwards.
+QList<qint64> ShowShoppingList(QWidget *owner);

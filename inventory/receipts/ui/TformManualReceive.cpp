@@ -4,6 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/help/ui/HelpViewer.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/ItemStockWindowLauncher.h"
@@ -35,7 +36,7 @@ void TformManualReceive::buildControls()
     m_cbDescription->setObjectName(QStringLiteral("cbDescription"));
     m_cbDescription->setMinimumContentsLength(10);
     m_edCost = numberBox(QStringLiteral("edCost"), this);
-    m_dtcDateReceived = new QDateEdit(this);
+    m_dtcDateReceived = new ShortDateEdit(this);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
     m_btnSave = defaultButton(QStringLiteral("&Save"), QStringLiteral("btnSave"), this);

@@ -1,5 +1,6 @@
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 
+#include "app/common/Messages.h"
 #include "app/common/ui/CellEditors.h"
 #include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeLinesModel.h"
@@ -74,10 +75,17 @@ void RecipeLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 {
     switch (index.column()) {
     case RecipeLinesModel::DescriptionColumn: {
-        // A typed description counts when it names an item; anything else leaves the line as it was.
-        const QVariant chosen = celleditor::pickedData(static_cast<QComboBox *>(editor));
-        if (chosen.isValid())
+        // A typed description counts when it names an item or begins the name of exactly one;
+        // anything else leaves the line as it was and says why, once the editor has closed.
+        const auto *combo = static_cast<QComboBox *>(editor);
+        const QVariant chosen = celleditor::pickedData(combo);
+        if (chosen.isValid()) {
             model->setData(index, chosen);
+        } else if (const QString problem = celleditor::pickProblem(combo, QStringLiteral("inventory item"));
+                   !problem.isEmpty()) {
+            QMetaObject::invokeMethod(
+                const_cast<RecipeLineDelegate *>(this), [problem] { Messages::plain(problem); }, Qt::QueuedConnection);
+        }
         break;
     }
     case RecipeLinesModel::PortionColumn: {

@@ -1,8 +1,10 @@
 #include "inventory/recipes/ui/TformMEReport.h"
 
+#include "app/common/InternationalFormats.h"
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
 
 #include <QDateEdit>
@@ -27,7 +29,7 @@ MenuEngineeringPreviewer &previewer()
 
 QString dateText(const QDate &date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return DisplayShortDate(date);
 }
 
 QString amountText(Money amount)
@@ -45,10 +47,9 @@ QLabel *figureLabel(const char *name, QWidget *parent)
 
 QDateEdit *dateEdit(const char *name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new ShortDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     return edit;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeNumbers.h"
@@ -66,10 +67,9 @@ QWidget *TformRecipeProduction::buildTopPanel()
     grid->setContentsMargins(0, 0, 0, 0);
     m_edSearch = new QLineEdit(panel);
     m_edSearch->setObjectName(QStringLiteral("edSearch"));
-    m_dtcDateReceived = new QDateTimeEdit(panel);
+    m_dtcDateReceived = new ShortDateEdit(panel);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
-    m_dtcDateReceived->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     auto *searchLabel = new QLabel(QStringLiteral("Search:"), panel);
     searchLabel->setBuddy(m_edSearch);
     auto *dateLabel = new QLabel(QStringLiteral("Date:"), panel);

@@ -147,7 +147,7 @@ bool TformRecipeSelection::select()
         }
         const std::optional<double> quantity = typedNumber(quantityText);
         if (!quantity) {
-            Messages::error(QStringLiteral("'%1' is not a valid floating point value").arg(quantityText));
+            Messages::error(QStringLiteral("The quantity must be a number."));
             m_edQuantity->setFocus();
             return false;
         }

@@ -1,6 +1,7 @@
 #include "inventory/sales/ui/TformImportProductSales.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -51,10 +52,9 @@ QWidget *TformImportProductSales::buildDatePanel()
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     auto datePicker = [panel](const char *name) {
-        auto *picker = new QDateEdit(panel);
+        auto *picker = new ShortDateEdit(panel);
         picker->setObjectName(QString::fromLatin1(name));
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         return picker;
     };
     m_edStartDate = datePicker("edStartDate");

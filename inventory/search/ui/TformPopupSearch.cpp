@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/ui/FormControls.h"
+#include "app/common/ui/GridEditing.h"
 #include "app/data/PermissionCodes.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -88,6 +89,9 @@ void TformPopupSearch::runQuery(const QString &startValue)
     if (m_mode.byProductCode())
         key = ItemWithProductCode(m_context.database, startValue);
     m_listForm->RunQuery(key);
+    // The search opens showing every column of the list.
+    if (!isVisible())
+        grid::holdAllColumnsInView(m_listForm->gridList);
 }
 
 void TformPopupSearch::showEvent(QShowEvent *event)

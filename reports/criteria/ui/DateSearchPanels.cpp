@@ -1,5 +1,6 @@
 #include "reports/criteria/ui/DateSearchPanels.h"
 
+#include "app/common/InternationalFormats.h"
 #include "app/common/Messages.h"
 
 #include <QCheckBox>
@@ -23,15 +24,13 @@ bool isPlaceholder(const QDate &date)
 } // namespace
 
 SearchDatePicker::SearchDatePicker(QWidget *parent)
-    : QDateEdit(parent)
+    : ShortDateEdit(parent)
 {
     setCalendarPopup(true);
     setMinimumDate(QDate(1900, 1, 1));
     setSpecialValueText(QStringLiteral(" "));
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    setDisplayFormat(format);
     // 95 pixels, or wider when the user's date format needs it.
-    const int text = fontMetrics().horizontalAdvance(QLocale().toString(QDate(2000, 12, 28), format));
+    const int text = fontMetrics().horizontalAdvance(DisplayShortDate(QDate(2000, 12, 28)));
     setFixedWidth(qMax(95, text + 40));
     setDate(QDate::currentDate());
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "app/common/ui/ShortDateEdit.h"
 #include "platform/report/ui/SearchPanel.h"
-
-#include <QDateEdit>
 
 // A date picker of the criteria panels: a date only, with a calendar, 95 pixels wide. It may
 // hold no date (shown empty) until one is picked.
-class SearchDatePicker : public QDateEdit
+class SearchDatePicker : public ShortDateEdit
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "reports/host/ui/BasicReportPropertiesDialog.h"
 
+#include "app/common/InternationalFormats.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,7 +14,7 @@ namespace {
 
 QString dateText(const QDateTime &when)
 {
-    return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QString();
+    return DisplayDateTime(when);
 }
 
 } // namespace

@@ -129,6 +129,41 @@ TEST_F(InternationalFormatsTest, QtFormatsBecomeTheProgramsFormatLetters)
         EXPECT_EQ(str(FormatFromQtFormat(QString::fromLatin1(c.qt))), c.ours) << c.qt;
 }
 
+TEST_F(InternationalFormatsTest, DateFormatsGoBackToQtLettersForDateBoxes)
+{
+    struct Case
+    {
+        const char *ours;
+        const char *qt;
+    };
+    const Case cases[] = {
+        { "m/d/yy", "M/d/yy" },
+        { "dd.mm.yyyy", "dd.MM.yyyy" },
+        { "yyyy-mm-dd", "yyyy-MM-dd" },
+        { "d mmm yyyy", "d MMM yyyy" },
+        { "dddd, d mmmm yyyy", "dddd, d MMMM yyyy" },
+        { "d\" de \"mmmm", "d' de 'MMMM" },
+        { "d \"o'\" m", "d' o'' 'M" },
+        { "yyyy. m. d.", "yyyy. M. d." },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(str(QtDateFormat(QString::fromLatin1(c.ours))), c.qt) << c.ours;
+}
+
+// A date box shows a date exactly as the windows' texts and grids do, whatever the locale.
+TEST_F(InternationalFormatsTest, ADateBoxAndATextShowTheSameShortDate)
+{
+    const QDate day(2026, 12, 13);
+    for (const char *name : { "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "ko_KR", "hu_HU", "C" }) {
+        const QLocale locale { QString::fromLatin1(name) };
+        ApplyInternationalFormats(locale);
+        EXPECT_EQ(str(locale.toString(day, QtDateFormat(ShortDateFormat))), str(DisplayShortDate(day))) << name;
+    }
+    ApplyInternationalFormats(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(str(DisplayShortDate(day)), "12/13/26");
+    EXPECT_EQ(str(DisplayShortDate(QDate())), "");
+}
+
 TEST_F(InternationalFormatsTest, FormatsWithTheProgramsLetters)
 {
     ApplyInternationalFormats(QLocale(QStringLiteral("de_DE")));

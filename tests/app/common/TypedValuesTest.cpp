@@ -295,4 +295,38 @@ TEST(TypedValues, TwoDigitYearsAreTheNearestYearEndingInThem)
     EXPECT_EQ(typed::parseDate(QStringLiteral("1/5/24"), QDate(1960, 1, 1), English), QDate(1924, 1, 5));
 }
 
+// A date box reads a whole typed date in its own format, as parseDate reads the locale's.
+TEST(TypedValues, DatesTypedInAGivenFormat)
+{
+    const QDate today(2025, 6, 15);
+    const struct
+    {
+        const char *text;
+        const char *format;
+        std::optional<int> firstYear;
+        QDate expected;
+    } cases[] = {
+        { "12/14/2026", "M/d/yy", std::nullopt, QDate(2026, 12, 14) },
+        { "12/14/26", "M/d/yy", std::nullopt, QDate(2026, 12, 14) },
+        { "1-5-27", "M/d/yy", std::nullopt, QDate(2027, 1, 5) },
+        { "14.12.2026", "dd.MM.yyyy", std::nullopt, QDate(2026, 12, 14) },
+        { "14/12/26", "dd/MM/yyyy", std::nullopt, QDate(2026, 12, 14) },
+        { "2026-12-14", "dd.MM.yyyy", std::nullopt, QDate(2026, 12, 14) },
+        { "13 Dec 2026", "d MMM yyyy", std::nullopt, QDate(2026, 12, 13) },
+        // Two-digit years from a first year on.
+        { "1/5/49", "MM/dd/yy", 1950, QDate(2049, 1, 5) },
+        { "1/5/50", "MM/dd/yy", 1950, QDate(1950, 1, 5) },
+        { "1/5/80", "MM/dd/yy", std::nullopt, QDate(1980, 1, 5) },
+        // No date.
+        { "12/14", "M/d/yy", std::nullopt, QDate() },
+        { "14/12/2026", "M/d/yy", std::nullopt, QDate() },
+        { "soon", "M/d/yy", std::nullopt, QDate() },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(typed::parseDateInFormat(
+                      QString::fromLatin1(c.text), QString::fromLatin1(c.format), today, c.firstYear, QLocale::c()),
+            c.expected)
+            << c.text << " as " << c.format;
+}
+
 } // namespace

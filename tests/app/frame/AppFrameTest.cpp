@@ -62,6 +62,36 @@ TEST(AppFrame, SubActionsLayOutButtonsSpacersAndHeadings)
     EXPECT_FALSE(frame.dateLabel1()->parent() == nullptr) << "the date labels are not navigation headings";
 }
 
+// A caption wider than a 125-pixel button's text box would be cut at the end: the column's
+// buttons widen together until every caption of the center shows whole, and keep that width
+// for a center with shorter captions; short captions keep the column at 145 and its buttons at 125.
+TEST(AppFrame, NavigationButtonsWidenUntilEveryCaptionShowsWhole)
+{
+    TformAppFrame frame;
+    QObject owner;
+    frame.SetSubActions({ command(QStringLiteral("Find item..."), &owner),
+        command(QStringLiteral("Multiple adjustments for the whole kitchen..."), &owner) });
+    const auto buttons = frame.navigationButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    for (const TLbSpeedButton *b : buttons) {
+        EXPECT_EQ(b->displayedCaption(), b->caption());
+        EXPECT_EQ(b->x(), 10);
+        EXPECT_EQ(b->width(), buttons[1]->width()) << "one width for the whole column";
+    }
+    const int wide = buttons[1]->width();
+    EXPECT_GT(wide, 125);
+    EXPECT_EQ(frame.navigationPanel()->width(), wide + 20);
+
+    frame.SetSubActions({ command(QStringLiteral("Vendors"), &owner) });
+    EXPECT_EQ(frame.navigationButtons().first()->width(), wide);
+    EXPECT_EQ(frame.navigationPanel()->width(), wide + 20);
+
+    TformAppFrame shortCaptions;
+    shortCaptions.SetSubActions({ command(QStringLiteral("Vendors"), &owner) });
+    EXPECT_EQ(shortCaptions.navigationButtons().first()->width(), 125);
+    EXPECT_EQ(shortCaptions.navigationPanel()->width(), 145);
+}
+
 TEST(AppFrame, GroupedButtonsFollowAndCheckTheirActions)
 {
     TformAppFrame frame;
@@ -156,8 +186,7 @@ TEST(AppFrame, SmokeAppFrame)
             grid->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(rows[r][c])));
     frame.ChildFrame()->layout()->addWidget(grid);
     frame.statusBar()->showMessage(QStringLiteral("Ready"));
-    frame.resize(820, 520);
-    frame.show();
+    frame.showMaximized();
     testsupport::saveScreen(&frame, QStringLiteral("AppFrame"));
     EXPECT_EQ(frame.navigationButtons().size(), 7);
 }

@@ -125,6 +125,21 @@ TEST_P(HomePageTest, SmokeShowsThePageAndTheFirstRunPanels)
     testsupport::saveScreen(page.get(), QStringLiteral("TformHomePage"));
 }
 
+// Before any sale is imported the top-sales panel says why it is empty, in a line that fits it.
+TEST_P(HomePageTest, TopSalesSayWhyTheyAreEmptyBeforeSalesAreImported)
+{
+    db.exec(QStringLiteral(R"(DELETE FROM "Sales")"));
+    auto page = makePage();
+    page->resize(1000, 640);
+    page->show();
+    QApplication::processEvents();
+    QuickViewPanel *sales = page->panel(QuickView::CurrentSales);
+    EXPECT_EQ(sales->content().rows, 0);
+    EXPECT_TRUE(sales->contentText().contains(noSalesHint()));
+    EXPECT_TRUE(sales->contentLabel()->isVisible());
+    EXPECT_GE(sales->contentLabel()->height(), sales->contentLabel()->heightForWidth(sales->contentLabel()->width()));
+}
+
 TEST_P(HomePageTest, TheChooserDecidesThePanelsAndTheChoiceIsKept)
 {
     {

@@ -137,7 +137,10 @@ TEST_P(QuickViewDataTest, AtMostSixTopSellersByAmount)
         names << seller.name;
     EXPECT_EQ(names, QStringList({ "Dish 8", "Dish 7", "Dish 6", "Dish 5", "Dish 4", "Dish 3" }));
     EXPECT_TRUE(data().topSellers(QDate(2025, 2, 1), QDate(2025, 2, 28)).isEmpty());
-    EXPECT_EQ(topSellersContent({}).designedHeight(), 20);
+    // None gives the designed 20 pixels and a line that says why the panel is empty.
+    const QuickViewContent none = topSellersContent({});
+    EXPECT_EQ(none.designedHeight(), 20);
+    EXPECT_TRUE(none.html.contains(noSalesHint()));
 }
 
 TEST_P(QuickViewDataTest, InventoryAlertsOfActiveItemsLeastStockFirst)

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -99,6 +101,24 @@ TEST_P(TformChildListTest, SmokeFirstRunShowsTheDefaultColumnsSortedByName)
     EXPECT_EQ(list->cbFields->findText(QStringLiteral("Date Modified")) >= 0, true);
     EXPECT_FALSE(list->panelNoData->isVisibleTo(list.get()));
     testsupport::saveScreen(list.get(), QStringLiteral("TformChildList"));
+}
+
+// A code as long as its column (the vendor holds 10 characters) shows whole, not cut short.
+TEST_P(TformChildListTest, ACodeAsLongAsItsColumnShowsWhole)
+{
+    listtest::addItem(db,
+        { QStringLiteral("Flour, bread"), QStringLiteral("Dry"), QStringLiteral("4410277359"), 1.5, false, QDate(),
+            QDateTime(QDate(2025, 3, 4), QTime(14, 5)), 1 });
+    auto list = makeList(caption("Codes"));
+    ASSERT_EQ(titles(*list).value(3), QStringLiteral("Vendor"));
+    QTableView *grid = list->gridList;
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = QRect(0, 0, grid->columnWidth(3), grid->rowHeight(0));
+    option.text = QStringLiteral("4410277359");
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const QRect room = grid->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, grid);
+    EXPECT_GE(room.width(), grid->fontMetrics().horizontalAdvance(option.text));
 }
 
 TEST_P(TformChildListTest, DoubleClickRunsPreviewElseEditElseView)

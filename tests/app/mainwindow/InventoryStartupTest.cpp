@@ -161,7 +161,6 @@ TEST_P(InventoryStartupTest, SmokeFromTheLoginWindowToTheMainWindow)
     InventoryStartup startup(startupOptions);
     ASSERT_TRUE(startup.Start());
     TformMain *main = startup.MainWindow();
-    main->resize(1280, 800);
 
     bool loginSeen = false;
     QTimer driver;

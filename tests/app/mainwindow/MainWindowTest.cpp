@@ -217,8 +217,7 @@ TEST_P(MainWindowTest, SmokeBuildersFillTheMenuInTheirOrderAndHomeIsShown)
     EXPECT_EQ(centers[1]->shown, 0);
     EXPECT_EQ(main.mainCaptionLabel()->text(), QStringLiteral("Home page"));
     // The center's window fills the client panel below the caption band, which stays in sight.
-    main.resize(1000, 700);
-    main.show();
+    main.showMaximized();
     QApplication::processEvents();
     TChildForm *home = centers[0]->ChildForms().value(0);
     ASSERT_NE(home, nullptr);

@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
-        frame.resize(1100, 700);
         testsupport::hostCenters(frame);
         center = new TformCenterTools();
         center->SetParentFrame(frame.ChildFrame());
@@ -77,7 +76,7 @@ protected:
 
 TEST_F(ToolsCenterTest, SmokeShowsTheToolsPage)
 {
-    frame.show();
+    frame.showMaximized();
     center->ShowCurrentChild(nullptr);
     TformToolsPage *page = center->ToolsPage();
     ASSERT_NE(page, nullptr);

@@ -61,7 +61,6 @@ TEST_P(StockWindowsSmoke, SmokeCountsTheSampleStock)
     form.grid()->setCurrentIndex(form.model()->index(6, 5));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("On-Hand Count"));
     EXPECT_EQ(form.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enter Count"));
-    form.resize(980, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformAdjustCount"));
 }
 

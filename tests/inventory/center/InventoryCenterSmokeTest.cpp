@@ -46,7 +46,6 @@ protected:
 TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
 {
     TformAppFrame frame;
-    frame.resize(1400, 800);
     testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterInventory>();
     const qint64 item = busyItem();
@@ -79,7 +78,6 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheColumnChooser)
     chooser.Load(list->ColumnList(), metadata);
     EXPECT_GT(chooser.lbSelected->count(), 3);
     EXPECT_GT(chooser.lbAvailable->count(), 3);
-    chooser.resize(chooser.sizeHint());
     testsupport::saveScreen(&chooser, QStringLiteral("TformCustomizeView_Inventory"));
 }
 

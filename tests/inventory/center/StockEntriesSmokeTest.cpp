@@ -106,7 +106,6 @@ TEST_P(StockEntriesSmoke, SmokeAdjustsManyItems)
     EXPECT_DOUBLE_EQ(staged(form, rows[3]), inUnits(form, rows[3], 0, 1, 4));
     EXPECT_EQ(
         form.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Enter Adjustment"));
-    form.resize(980, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformMultipleAdjustment"));
 }
 
@@ -132,7 +131,6 @@ TEST_P(StockEntriesSmoke, SmokeReceivesManyItems)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Receipts"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_DOUBLE_EQ(staged(form, rows[2]), inUnits(form, rows[2], 3, 2, 0));
-    form.resize(1040, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformMultipleReceipts"));
 }
 
@@ -157,7 +155,6 @@ TEST_P(StockEntriesSmoke, SmokeStartsTheCountOver)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_DOUBLE_EQ(staged(form, rows[1]), inUnits(form, rows[1], 1, 2, 0));
     EXPECT_EQ(form.model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Count"));
-    form.resize(900, 620);
     testsupport::saveScreen(&form, QStringLiteral("TformInitialCount"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,8 +226,7 @@ TEST_P(InventoryEntry, AMoneyBoxWithoutAnAmountIsRefused)
         ASSERT_EQ(edit(*form, "edCaseCost")->text(), QString::fromLatin1(typed));
         {
             MessageScript script;
-            script.expectError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(typed)));
+            script.expectError(QStringLiteral("The Purchase Price must be a number."));
             EXPECT_FALSE(form->save());
         }
         EXPECT_FALSE(form->savePressed());
@@ -632,6 +632,48 @@ TEST_P(InventoryEntry, CostLabelsFollowTheCostAndSizes)
     EXPECT_EQ(inventoryCostText(0.123456), inventoryCostText(0.12));
 }
 
+// The boxes stay where they are while the user types: a unit name, a cost or a description of
+// any length moves nothing, so the next click lands where the user aimed.
+TEST_P(InventoryEntry, TypingMovesNoBoxOfTheWindow)
+{
+    auto form = newForm();
+    form->openNew();
+    form->show();
+    QApplication::processEvents();
+    const auto places = [&form] {
+        QList<QRect> rects;
+        const auto boxes = form->findChildren<QWidget *>();
+        for (const QWidget *w : boxes)
+            if (qobject_cast<const QLineEdit *>(w) != nullptr || qobject_cast<const QComboBox *>(w) != nullptr
+                || qobject_cast<const QGroupBox *>(w) != nullptr)
+                rects << QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    const QList<QRect> before = places();
+    struct Typing
+    {
+        const char *edit;
+        const char *text;
+    };
+    const Typing typing[] = {
+        { "edDescription", "Extra virgin olive oil, first cold pressed" },
+        { "edCaseDescription", "Carton XXL" },
+        { "edPackageDescription", "Bottle 1 L" },
+        { "edUnitDescription", "Millilitre" },
+        { "edPackageSize", "12" },
+        { "edUsableQuantity", "1000" },
+        { "edCaseCost", "12345.67" },
+    };
+    for (const Typing &t : typing) {
+        QLineEdit *box = edit(*form, t.edit);
+        typeInto(box, QString::fromLatin1(t.text));
+        box->clearFocus();
+        QMetaObject::invokeMethod(box, "editingFinished");
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before) << "after typing into " << t.edit;
+    }
+}
+
 TEST_P(InventoryEntry, SmokeShowsARealisticItem)
 {
     addCategory(QStringLiteral("Canned Goods"));
@@ -644,7 +686,6 @@ TEST_P(InventoryEntry, SmokeShowsARealisticItem)
     EXPECT_EQ(combo(*form, "lucVendor")->currentText(), QStringLiteral("SYS"));
     EXPECT_EQ(combo(*form, "lucCategory")->currentText(), QStringLiteral("Canned Goods"));
     EXPECT_EQ(combo(*form, "cbReceive")->currentText(), QStringLiteral("Case"));
-    form->resize(form->sizeHint());
     testsupport::saveScreen(form.get(), QStringLiteral("InventoryEntry"));
 }
 

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
+#include <functional>
 
 using namespace potest;
 using testsupport::actionCaptions;
@@ -65,7 +67,10 @@ protected:
         center->setReceiveLauncher([this](QWidget *, const QString &key, bool viewMode, QString &) {
             calls << QStringLiteral("receive %1%2").arg(key, viewMode ? QStringLiteral(" view") : QString());
         });
-        center->setShoppingListLauncher([this](QWidget *) { calls << QStringLiteral("shopping list"); });
+        center->setShoppingListLauncher([this](QWidget *) {
+            calls << QStringLiteral("shopping list");
+            return shoppingListAnswer();
+        });
         return showCenter();
     }
     TformChildListPO &list() { return *center->MainListForm(); }
@@ -74,6 +79,7 @@ protected:
     QList<qint64> orders;
     QStringList calls;
     QString entryAnswer;
+    std::function<QList<qint64>()> shoppingListAnswer = [] { return QList<qint64>(); };
 };
 
 TEST_P(PurchaseOrderCenter, WithoutPermissionOnlyViewingPrintingAndTheShoppingListAreOffered)
@@ -117,6 +123,38 @@ TEST_P(PurchaseOrderCenter, WithoutPermissionOnlyViewingPrintingAndTheShoppingLi
         EXPECT_EQ(calls, expected);
         center.reset();
     }
+}
+
+// The orders the shopping list made are selected and brought into view at the end of a long list.
+TEST_P(PurchaseOrderCenter, TheOrdersTheShoppingListMadeAreSelectedAndInView)
+{
+    for (int i = 0; i < 60; ++i)
+        rows->addOrder();
+    QList<qint64> made;
+    shoppingListAnswer = [&] {
+        made = { rows->addOrder(), rows->addOrder() };
+        return made;
+    };
+    TformCenterPurchaseOrder &po = makeCenter();
+    panel->show();
+    QApplication::processEvents();
+    standOn(0);
+    po.actGenerate->trigger();
+    QTableView *grid = list().gridList;
+    const QModelIndex first = grid->currentIndex();
+    EXPECT_EQ(list().queryList->text(first.row(), QStringLiteral("Number")), QString::number(made[0]));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(first))) << "the first new order is in view";
+    QStringList selected;
+    list().GetSelectedList(selected);
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QStringList { QString::number(made[0]), QString::number(made[1]) }));
+
+    // Nothing made: the list stays on its row.
+    shoppingListAnswer = [] { return QList<qint64>(); };
+    standOn(2);
+    const QString key = list().KeyValue();
+    po.actGenerate->trigger();
+    EXPECT_EQ(list().KeyValue(), key);
 }
 
 TEST_P(PurchaseOrderCenter, TheListFollowsWhatTheEntryHandsBack)
@@ -210,7 +248,6 @@ protected:
 TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
-    frame.resize(1400, 800);
     testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterPurchaseOrder>();
     testsupport::showCenterIn(frame, *center);
@@ -231,7 +268,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersTheEntryOnAnOpenOrder)
     EXPECT_GT(form.linesModel()->lineCount(), 1);
     EXPECT_NE(form.orderTotalText(), QStringLiteral("$0.00"));
     EXPECT_FALSE(form.vendorCombo()->currentText().isEmpty());
-    form.resize(1100, 520);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderEntry"));
 }
 
@@ -243,7 +279,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersReceivingTheOrderWithFees)
         form.linesModel()->toggle(row, ReceiveLinesModel::ReceivedColumn);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Receive Purchase Order"));
     EXPECT_NE(form.receivedTotalText(), QStringLiteral("$0.00"));
-    form.resize(1250, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderReceive"));
 }
 
@@ -255,7 +290,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersAReceivedOrderInViewMode)
     TformPurchaseOrderReceive form(purchasingContext());
     ASSERT_TRUE(form.open(order, true));
     EXPECT_EQ(form.holdButton()->text(), QStringLiteral("Close"));
-    form.resize(1250, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformPurchaseOrderReceive-view"));
 }
 
@@ -266,7 +300,6 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersTheShoppingList)
     EXPECT_GE(form.model()->rowCount(), 10);
     EXPECT_GE(form.model()->vendorNames().size(), 2);
     EXPECT_NE(form.orderTotalText(), QStringLiteral("$0.00"));
-    form.resize(1200, 560);
     testsupport::saveScreen(&form, QStringLiteral("TformShoppingList"));
 }
 

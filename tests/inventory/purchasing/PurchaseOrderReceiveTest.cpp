@@ -1,5 +1,6 @@
 // The receiving window and the receive-unit dialog: what they show, what they refuse, and that
 // view mode writes nothing.
+#include "app/common/InternationalFormats.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/TformChangePOItem.h"
@@ -10,10 +11,13 @@
 #include "tests/support/MessageScript.h"
 
 #include <QAbstractItemDelegate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 #include <memory>
 
 using namespace potest;
@@ -74,6 +78,33 @@ TEST_P(PurchaseOrderReceive, TheFeeIsSharedAmongTheLinesAndAddedToTheReceivedTot
                                                           R"(WHERE "Purchase Order Number" = ?)"),
                   { m_forty })),
         Money::fromCents(4400));
+}
+
+// The order's dates, the received date and the lines' dates are all written in the program's
+// short date format, and a whole date typed over the received date dates the open lines.
+TEST_P(PurchaseOrderReceive, EveryDateIsShownInTheShortDateFormatAndTakesATypedDate)
+{
+    ApplyInternationalFormats(QLocale(QStringLiteral("en_US")));
+    const auto reset = qScopeGuard([] { ResetInternationalFormats(); });
+    const qint64 order = sixtyForty();
+    TformPurchaseOrderReceive form(purchasingContext());
+    ASSERT_TRUE(form.open(order, false));
+    form.show();
+    const auto shown = [&form](const char *name) { return form.findChild<QDateEdit *>(name)->text(); };
+    EXPECT_EQ(shown("dtcOrder"), QStringLiteral("3/7/26"));
+    EXPECT_EQ(shown("dtcExpected"), QStringLiteral("3/10/26"));
+    EXPECT_EQ(shown("dtcReceived"), QStringLiteral("3/10/26"));
+    ReceiveLinesModel *lines = form.linesModel();
+    EXPECT_EQ(lines->data(lines->index(0, ReceiveLinesModel::DateReceivedColumn), Qt::DisplayRole).toString(),
+        QStringLiteral("3/10/26"));
+
+    form.receivedPicker()->selectAll();
+    QTest::keyClicks(form.receivedPicker(), QStringLiteral("3/12/2026"));
+    QTest::keyClick(form.receivedPicker(), Qt::Key_Return);
+    EXPECT_EQ(form.receivedPicker()->value(), QDate(2026, 3, 12));
+    for (int row = 0; row < lines->rowCount(); ++row)
+        EXPECT_EQ(lines->data(lines->index(row, ReceiveLinesModel::DateReceivedColumn), Qt::DisplayRole).toString(),
+            QStringLiteral("3/12/26"));
 }
 
 TEST_P(PurchaseOrderReceive, ViewModeShowsTheOrderAndWritesNothing)

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using recipetest::ItemSpec;
@@ -323,6 +324,47 @@ TEST_P(RecipeEntry, LinesMoveFromCellToCellAndGoAfterConfirmation)
     EXPECT_EQ(lineSummary(plate), (QStringList { "Flour 1.25", "Salt 0.5 <Sauce>", "Oil 2 <Sauce>" }));
 }
 
+// A partial item name followed by Tab takes the one item whose name begins with it; a name that
+// begins no item's, or several, leaves the line as it was and says so plainly.
+TEST_P(RecipeEntry, APartialItemNameCompletesToItsItemOrSaysWhyNot)
+{
+    addItem(ItemSpec { QStringLiteral("Flour, Bread") });
+    const qint64 plate = addRecipe(QStringLiteral("Plate"));
+    addLine(plate, oil, 1);
+    auto form = newForm();
+    ASSERT_TRUE(form->openEdit(plate));
+    form->show();
+    RecipeLinesModel *lines = form->linesModel();
+    QTableView *grid = form->grid();
+    const QModelIndex cell = lines->index(0, RecipeLinesModel::DescriptionColumn);
+    const auto typeItem = [&](const char *typed) {
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = qobject_cast<QComboBox *>(grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setEditText(QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    typeItem("sa");
+    EXPECT_EQ(lines->line(0).item, salt);
+    typeItem("flour");
+    EXPECT_EQ(lines->line(0).item, flour) << "a name spelled in full";
+    {
+        MessageScript script;
+        script.expectPlain(QStringLiteral("No inventory item begins with \"zz\"."));
+        typeItem("zz");
+    }
+    EXPECT_EQ(lines->line(0).item, flour);
+    {
+        MessageScript script;
+        script.expectPlain(
+            QStringLiteral("More than one inventory item begins with \"fl\". Choose one from the list."));
+        typeItem("fl");
+    }
+    EXPECT_EQ(lines->line(0).item, flour);
+}
+
 TEST_P(RecipeEntry, ThePopUpSearchWritesTheItemAndItsUnitFollowsInOtherRecipes)
 {
     auto form = newForm();
@@ -389,7 +431,7 @@ TEST_P(RecipeEntry, ABadQuantityInTheChooserLosesNothing)
         };
         const Case cases[] = {
             { "", "The quantity can not be blank." },
-            { "abc", "'abc' is not a valid floating point value" },
+            { "abc", "The quantity must be a number." },
             { "-1", "The quantity must be greater than zero." },
         };
         for (const Case &c : cases) {

@@ -45,7 +45,6 @@ protected:
 TEST_P(RecipeWindowsSmoke, SmokeRendersTheRecipesCenter)
 {
     TformAppFrame frame;
-    frame.resize(1400, 800);
     testsupport::hostCenters(frame);
     auto center = std::make_unique<TformCenterRecipe>();
     testsupport::showCenterIn(frame, *center);
@@ -74,7 +73,6 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheSubRecipeChooser)
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Recipe Selection"));
     EXPECT_TRUE(chooser.names().contains(QStringLiteral("Burger Garnish")));
     chooser.quantityEdit()->setText(QStringLiteral("2"));
-    chooser.resize(chooser.sizeHint());
     testsupport::saveScreen(&chooser, QStringLiteral("TformRecipeSelection"));
 }
 
@@ -90,7 +88,6 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheCalculatorWithAShortIngredient)
         anyShort = anyShort || form.lines()->index(row, 0).data(RecipeProjectionModel::ShortRole).toBool();
     EXPECT_TRUE(anyShort) << "500 burgers need more than the walk-in holds";
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Recipe Calculator"));
-    form.resize(760, 640);
     testsupport::saveScreen(&form, QStringLiteral("TformRecipeProjection"));
 }
 
@@ -102,7 +99,6 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Multiple Production Recipe Entry"));
     EXPECT_GE(form.grid()->model()->rowCount(), 2);
     form.setBatches(0, QStringLiteral("2"));
-    form.resize(720, 480);
     testsupport::saveScreen(&form, QStringLiteral("TformRecipeProduction"));
 }
 
@@ -120,7 +116,6 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersMenuEngineeringBuiltOverTheSampleSales)
     for (MenuClass menuClass : { MenuClass::Star, MenuClass::Plowhorse, MenuClass::Puzzle, MenuClass::Dog })
         EXPECT_GT(rating.count(menuClass), 0) << menuClassName(menuClass).toStdString();
     EXPECT_EQ(form.figureText("labRecipes"), QString::number(rating.rows.size()));
-    form.resize(560, 420);
     testsupport::saveScreen(&form, QStringLiteral("TformMEReport"));
 }
 

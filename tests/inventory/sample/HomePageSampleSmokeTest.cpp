@@ -35,7 +35,6 @@ TEST_P(HomePageSampleSmoke, SmokeShowsEveryPanelOnTheSample)
     ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
 
     TformAppFrame frame;
-    frame.resize(1280, 900);
     ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
     auto center = std::make_unique<TformCenterHome>();
     center->SetParentFrame(frame.ChildFrame());
@@ -45,7 +44,7 @@ TEST_P(HomePageSampleSmoke, SmokeShowsEveryPanelOnTheSample)
     context.today = [] { return QDate(2025, 1, 20); };
     context.canUserDoOperation = [](int) { return true; };
     center->setContext(context);
-    frame.show();
+    frame.showMaximized();
     center->ShowCurrentChild(nullptr);
     TformHomePage *page = center->HomePage();
     ASSERT_NE(page, nullptr);

@@ -148,7 +148,6 @@ TEST_P(VendorCenter, SmokeListsTheSampleVendors)
     db.exec(QStringLiteral(R"(DELETE FROM "Vendor")"));
     ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     TformAppFrame frame;
-    frame.resize(1200, 700);
     testsupport::hostCenters(frame);
     center = std::make_unique<TformCenterVendor>();
     testsupport::showCenterIn(frame, *center);

@@ -275,7 +275,6 @@ TEST_P(VendorEntry, SmokeShowsASampleVendor)
     ASSERT_TRUE(form->openEdit(QStringLiteral("HARBOR0000")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vendor Entry"));
     EXPECT_EQ(form->nameEdit()->text(), QStringLiteral("Harbor Produce Co."));
-    form->resize(form->sizeHint().expandedTo(QSize(520, 380)));
     testsupport::saveScreen(form.get(), QStringLiteral("TformVendorEntry"));
     form->pages()->setCurrentIndex(1);
     EXPECT_TRUE(form->noteMemo()->toPlainText().contains(QStringLiteral("am: ")));

@@ -57,7 +57,6 @@ protected:
         db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
         // The center in the main window's frame, as the program shows it.
         frame = std::make_unique<TformAppFrame>();
-        frame->resize(1200, 700);
         caption = frame->mainCaptionLabel();
         statusBar = frame->mainStatusBar();
         TdcApplicationServices &services = ApplicationServices();
@@ -66,7 +65,7 @@ protected:
         services.SetUserRegistryPath(QStringLiteral("\\Software\\Talvenmark\\ReportCenterTest"));
         testsupport::hostCenters(*frame);
         services.SetStatusBar(statusBar);
-        frame->show();
+        frame->showMaximized();
     }
     void TearDown() override
     {

@@ -101,7 +101,6 @@ TEST_P(TmyAutoSearchDialogTest, SmokeShowsEveryPanelOfTheSystem)
     EXPECT_EQ(panels[3]->listBox()->count(), 2);
     EXPECT_EQ(panels[5]->findChild<LookupCombo *>(QStringLiteral("end"))->text(), QStringLiteral("VALLEY0000"));
 
-    d->resize(560, 900);
     d->show();
     testsupport::saveScreen(d.get(), QStringLiteral("TmyAutoSearchDialog"));
 

@@ -334,8 +334,6 @@ TEST_P(ReportDesignerTest, SmokeShowsEachTabOfTheDesigner)
     messages.expectInformation(FactoryCopyText);
     design(
         [&](ReportDesigner &designer) {
-            designer.setWindowState(Qt::WindowNoState);
-            designer.resize(1200, 800);
             designer.show();
             EXPECT_EQ(designer.windowTitle(), QStringLiteral("Report Designer"));
             const ReportTemplate &t = designer.reportTemplate();
