@@ -94,8 +94,8 @@ DbError failedStatement(
         code);
 }
 
-// The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
-// a '?' inside a quoted text or name, or inside a comment, is left alone.
+} // namespace
+
 QByteArray numberedPlaceholders(const QString &sql)
 {
     QString out;
@@ -127,8 +127,6 @@ QByteArray numberedPlaceholders(const QString &sql)
     }
     return out.toUtf8();
 }
-
-} // namespace
 
 struct Database::Connection
 {

@@ -83,6 +83,7 @@ public:
 private:
     friend class Transaction;
     friend class Pipeline;
+    friend class RowReader;
     struct Connection;
     explicit Database(std::shared_ptr<Connection> conn)
         : m_conn(std::move(conn))
@@ -119,5 +120,9 @@ private:
 
 // Double-quotes an identifier in its declared spelling (embedded quotes doubled).
 QString quoteIdent(const QString &name);
+
+// The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
+// a '?' inside a quoted text or name, or inside a comment, is left alone.
+QByteArray numberedPlaceholders(const QString &sql);
 
 } // namespace db

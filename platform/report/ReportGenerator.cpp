@@ -216,6 +216,8 @@ private:
     double m_bodyBottom = 0;
     bool m_bodyStarted = false;
     QString m_currentView;
+    qint64 m_rowsRead = 0; // from every view
+    static constexpr qint64 ReadProgressRows = 1000; // rows read between two progress reports
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -349,11 +351,21 @@ void ReportGenerator::Run::readRows(ViewData &d)
     std::unique_ptr<RowCursor> cursor = m_source.query(sql.sql, sql.params);
     const int n = int(d.columns.size());
     while (cursor->next()) {
+        if (m_rowsRead == m_options.rowLimit) {
+            throw ReportError(QStringLiteral("The report \"%1\" was stopped: its data view \"%2\" gives more rows than "
+                                             "a report may read (%3 in all). Check the data view's SQL.")
+                                  .arg(m_t.name, d.view->name)
+                                  .arg(m_options.rowLimit));
+        }
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(normalizeValue(cursor->value(i), d.types[i]));
         d.rows.append(std::move(row));
+        if (++m_rowsRead % ReadProgressRows == 0 && !reportProgress(m_rowsRead, 0)) {
+            m_doc.cancelled = true;
+            return;
+        }
     }
     if (q.master) {
         ViewData &m = data(d.view->master);
@@ -445,8 +457,11 @@ void ReportGenerator::Run::loadViews()
         learnTypes(*d, criteriaOf(d->view->name));
     }
     checkFields();
-    for (ViewData *d : order)
+    for (ViewData *d : order) {
         readRows(*d);
+        if (m_doc.cancelled)
+            return;
+    }
 }
 
 void ReportGenerator::Run::checkFields()
@@ -1076,6 +1091,8 @@ Document ReportGenerator::Run::run()
     m_doc.page = m_t.page;
     m_doc.title = m_t.page.documentName.isEmpty() ? m_t.name : m_t.page.documentName;
     loadViews();
+    if (m_doc.cancelled)
+        return m_doc;
     prepareScript();
     prepareAggregates();
 
