@@ -115,7 +115,7 @@ PurchaseOrderReceiver::PurchaseOrderReceiver(const db::Database &db, stock::Cloc
 
 qint64 PurchaseOrderReceiver::rowsWritten() const
 {
-    return m_data.statements().rowsWritten() + m_engine.statements().rowsWritten();
+    return m_data.statements().rowsWritten() + m_engine.rowsWritten();
 }
 
 void PurchaseOrderReceiver::writeHeader(const PurchaseOrder &order, bool close)

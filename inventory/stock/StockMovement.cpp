@@ -14,14 +14,13 @@ const QString Overage = QStringLiteral("Overage");
 constexpr int CommentLength = 100; // what "InventoryReductions"."Comment" keeps
 constexpr int PutBackBatch = 16; // layers read at a time when walking back from the newest
 
-// Layers with stock left, in each of the two layer orders. "Remaining" > 0 is written as the
-// partial index's own condition so that both engines use it.
+// Layers with stock left, oldest first. "Remaining" > 0 is written as the partial index's own
+// condition, and the order is the index's, so that the layers come from it alone: ordered by
+// "Number" instead, SQLite without statistics (as every database in use) reads the item's used-up
+// layers too, a cost that grows with the item's history. The creation order is sorted here.
 const QString OpenLayersByDay = QStringLiteral(
     R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Date Received" ASC NULLS FIRST, "Number" ASC)");
-const QString OpenLayersByNumber
-    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
-                     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Number" ASC)");
 // Layers with room for stock put back, newest first. A layer without room is passed over by
 // the put-back, so it need not be read.
 const QString RoomLayersNewestFirst
@@ -268,8 +267,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         double remaining;
     };
     std::vector<Open> layers;
-    QSqlQuery &layerQuery
-        = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, { item });
+    QSqlQuery &layerQuery = m_sql.exec(OpenLayersByDay, { item });
     while (layerQuery.next()) {
         // Compared at five decimals: a remainder that rounds to nothing has no stock to give.
         const double remaining = Round5(layerQuery.value(2).toDouble());
@@ -277,6 +275,8 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
             layers.push_back({ layerQuery.value(0).toLongLong(), remaining });
     }
     layerQuery.finish();
+    if (order == LayerOrder::ByInventoryNumber)
+        std::sort(layers.begin(), layers.end(), [](const Open &a, const Open &b) { return a.number < b.number; });
     if (layers.empty())
         return;
 

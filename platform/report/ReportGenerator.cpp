@@ -116,6 +116,15 @@ struct AggregateSlot
     Accumulator acc;
 };
 
+// Where a field element finds its value, worked out once for the run: its view's rows and the
+// column in them (no view, or a column it lacks, when the view does not deliver the field).
+struct FieldBinding
+{
+    const ViewData *data = nullptr;
+    int column = -1;
+    bool found() const { return data && !data->columns.isEmpty() && column >= 0; }
+};
+
 // A system variable whose text waits for the page count.
 struct Deferred
 {
@@ -186,7 +195,10 @@ private:
     QString elementText(int band, int element, const Element &e);
     void prepareScript();
     void prepareAggregates();
-    void accumulate(const QString &view);
+    // Adds the current row of a view (lower-case name) to its totals.
+    void accumulate(const QString &lowerView);
+    const FieldBinding &binding(int band, int element);
+    QVariant boundValue(const FieldBinding &binding) const;
     void resetAggregates(ResetScope scope, int group = -1);
     AggregateSlot *slotFor(int band, int element);
     QVariant groupValue(int group, int row) const;
@@ -208,6 +220,12 @@ private:
     QList<AggregateSlot> m_slots;
     QHash<qint64, QImage> m_images;
     QHash<QString, QFont> m_fonts;
+    QHash<qint64, FieldBinding> m_bindings; // band << 32 | element
+    QList<int> m_groupColumns; // of the main view, per group
+    // The detail bands in print order, run by run of the same view (lower-case), and the views
+    // read through only for their totals (no bands); made on the first main row.
+    QList<QPair<QString, QList<int>>> m_detailRuns;
+    bool m_detailRunsMade = false;
 
     Document m_doc;
     QList<Deferred> m_deferred;
@@ -219,6 +237,8 @@ private:
     // The last progress told, told again while script code runs long.
     qint64 m_progressDone = 0;
     qint64 m_progressTotal = 0;
+    qint64 m_rowsRead = 0; // from every view
+    static constexpr qint64 ReadProgressRows = 1000; // rows read between two progress reports
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -361,11 +381,21 @@ void ReportGenerator::Run::readRows(ViewData &d)
     std::unique_ptr<RowCursor> cursor = m_source.query(sql.sql, sql.params);
     const int n = int(d.columns.size());
     while (cursor->next()) {
+        if (m_rowsRead == m_options.rowLimit) {
+            throw ReportError(QStringLiteral("The report \"%1\" was stopped: its data view \"%2\" gives more rows than "
+                                             "a report may read (%3 in all). Check the data view's SQL.")
+                                  .arg(m_t.name, d.view->name)
+                                  .arg(m_options.rowLimit));
+        }
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(normalizeValue(cursor->value(i), d.types[i]));
         d.rows.append(std::move(row));
+        if (++m_rowsRead % ReadProgressRows == 0 && !reportProgress(m_rowsRead, 0)) {
+            m_doc.cancelled = true;
+            return;
+        }
     }
     if (q.master) {
         ViewData &m = data(d.view->master);
@@ -457,8 +487,11 @@ void ReportGenerator::Run::loadViews()
         learnTypes(*d, criteriaOf(d->view->name));
     }
     checkFields();
-    for (ViewData *d : order)
+    for (ViewData *d : order) {
         readRows(*d);
+        if (m_doc.cancelled)
+            return;
+    }
 }
 
 void ReportGenerator::Run::checkFields()
@@ -507,6 +540,27 @@ QVariant ReportGenerator::Run::fieldValue(const QString &view, const QString &fi
     if (d->current < 0 || d->current >= d->rows.size())
         return {};
     return d->rows[d->current][c];
+}
+
+const FieldBinding &ReportGenerator::Run::binding(int b, int e)
+{
+    const qint64 key = (qint64(b) << 32) | e;
+    auto it = m_bindings.constFind(key);
+    if (it != m_bindings.constEnd())
+        return *it;
+    const Element &el = m_t.bands[b].elements[e];
+    FieldBinding f;
+    f.data = findData(el.dataView.isEmpty() ? m_t.bandView(m_t.bands[b]) : el.dataView);
+    f.column = f.data ? f.data->column(el.field) : -1;
+    return *m_bindings.insert(key, f);
+}
+
+QVariant ReportGenerator::Run::boundValue(const FieldBinding &f) const
+{
+    const ViewData &d = *f.data;
+    if (d.current < 0 || d.current >= d.rows.size())
+        return {};
+    return d.rows[d.current][f.column];
 }
 
 // ------------------------------------------------------------------------------------ script
@@ -572,20 +626,18 @@ void ReportGenerator::Run::prepareAggregates()
     }
 }
 
-void ReportGenerator::Run::accumulate(const QString &view)
+void ReportGenerator::Run::accumulate(const QString &lowerView)
 {
-    const QString v = view.toLower();
     for (AggregateSlot &slot : m_slots) {
-        if (slot.view != v)
+        if (slot.view != lowerView)
             continue;
-        const Element &el = m_t.bands[slot.band].elements[slot.element];
         QVariant value;
         if (slot.expression >= 0) {
-            m_script->setCurrentView(view);
+            m_script->setCurrentView(m_views.constFind(lowerView)->view->name);
             value = m_script->evaluate(slot.expression);
         } else {
-            bool found = false;
-            value = fieldValue(view, el.field, found);
+            const FieldBinding &f = binding(slot.band, slot.element);
+            value = f.found() ? boundValue(f) : QVariant();
         }
         slot.acc.add(value);
     }
@@ -686,13 +738,10 @@ QString ReportGenerator::Run::elementText(int b, int e, const Element &el)
             const AggregateSlot *slot = slotFor(b, e);
             return slot ? formatValue(slot->acc.value(el.aggregate), el.format) : QString();
         }
-        bool found = false;
-        const QVariant value = fieldValue(view, el.field, found);
-        if (!found)
+        const FieldBinding &f = binding(b, e);
+        if (!f.found())
             throw MissingFieldError(view, el.field);
-        const ViewData *d = findData(view);
-        const int c = d ? d->column(el.field) : -1;
-        return formatValue(value, el.format, c >= 0 ? d->types[c] : FieldType::Unknown);
+        return formatValue(boundValue(f), el.format, f.data->types[f.column]);
     }
     case ElementKind::Expression: {
         if (el.aggregate != Aggregate::None) {
@@ -1011,7 +1060,7 @@ void ReportGenerator::Run::placeBand(int b)
 QVariant ReportGenerator::Run::groupValue(int group, int row) const
 {
     const ViewData &main = *m_views.constFind(m_main);
-    return main.rows[row][main.column(m_t.groups[group].field)];
+    return main.rows[row][m_groupColumns[group]];
 }
 
 void ReportGenerator::Run::groupHeaders(int from)
@@ -1040,24 +1089,27 @@ void ReportGenerator::Run::detailFor(int row)
 {
     // The detail bands in print order, run by run of the same view: the main view's bands
     // print once, a detail view's bands once for each of its rows of this main row.
-    QList<QPair<QString, QList<int>>> runs;
-    for (int b = 0; b < m_t.bands.size(); ++b) {
-        if (m_t.bands[b].kind != BandKind::Detail)
-            continue;
-        const QString view = m_t.bandView(m_t.bands[b]).toLower();
-        if (runs.isEmpty() || runs.last().first != view)
-            runs.append({ view, {} });
-        runs.last().second.append(b);
-    }
-    // Detail views that only feed totals are read through as well.
-    QSet<QString> seen;
-    for (const auto &r : runs)
-        seen.insert(r.first);
-    for (const AggregateSlot &slot : m_slots)
-        if (!seen.contains(slot.view) && slot.view != m_main) {
-            runs.append({ slot.view, {} });
-            seen.insert(slot.view);
+    if (!m_detailRunsMade) {
+        for (int b = 0; b < m_t.bands.size(); ++b) {
+            if (m_t.bands[b].kind != BandKind::Detail)
+                continue;
+            const QString view = m_t.bandView(m_t.bands[b]).toLower();
+            if (m_detailRuns.isEmpty() || m_detailRuns.last().first != view)
+                m_detailRuns.append({ view, {} });
+            m_detailRuns.last().second.append(b);
         }
+        // Detail views that only feed totals are read through as well.
+        QSet<QString> seen;
+        for (const auto &r : std::as_const(m_detailRuns))
+            seen.insert(r.first);
+        for (const AggregateSlot &slot : std::as_const(m_slots))
+            if (!seen.contains(slot.view) && slot.view != m_main) {
+                m_detailRuns.append({ slot.view, {} });
+                seen.insert(slot.view);
+            }
+        m_detailRunsMade = true;
+    }
+    const QList<QPair<QString, QList<int>>> &runs = m_detailRuns;
 
     Q_UNUSED(row);
     if (!m_main.isEmpty())
@@ -1074,7 +1126,7 @@ void ReportGenerator::Run::detailFor(int row)
         const QList<int> rows = d.byMasterKey.value(masterKey(d));
         for (int r : rows) {
             d.current = r;
-            accumulate(d.view->name);
+            accumulate(view);
             for (int b : bands)
                 placeBand(b);
         }
@@ -1094,6 +1146,8 @@ Document ReportGenerator::Run::run()
     m_doc.page = m_t.page;
     m_doc.title = m_t.page.documentName.isEmpty() ? m_t.name : m_t.page.documentName;
     loadViews();
+    if (m_doc.cancelled)
+        return m_doc;
     prepareScript();
     prepareAggregates();
 
@@ -1110,6 +1164,8 @@ Document ReportGenerator::Run::run()
         detailFor(0);
     } else {
         ViewData &main = m_views[m_main];
+        for (const Group &g : m_t.groups)
+            m_groupColumns.append(main.column(g.field));
         for (int r = 0; r < main.rows.size(); ++r) {
             int breakAt = r == 0 ? 0 : -1;
             if (r > 0) {

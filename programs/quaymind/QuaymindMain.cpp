@@ -51,7 +51,7 @@ void quitOnSignals(QCoreApplication &app)
 
 int usage(QTextStream &err)
 {
-    err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO]\n"
+    err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO [--workstations N]]\n"
            "                     [--sample [--sample-end YYYY-MM-DD]]\n"
            "       quaymind serve --root DIR [--discovery-port N] [--answer-port M]\n";
     return 2;
@@ -75,6 +75,11 @@ int main(int argc, char **argv)
         QStringLiteral("ENGINE"), QStringLiteral("sqlite"));
     const QCommandLineOption pgOption(
         QStringLiteral("pg"), QStringLiteral("PostgreSQL connection of a superuser."), QStringLiteral("CONNINFO"));
+    const QCommandLineOption workstationsOption(QStringLiteral("workstations"),
+        QStringLiteral("PostgreSQL: workstations working at once, whose connections the cluster must allow "
+                       "(default %1).")
+            .arg(server::InitOptions::DefaultWorkstations),
+        QStringLiteral("N"));
     const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("Also set up the sample data."));
     const QCommandLineOption sampleEndOption(QStringLiteral("sample-end"),
         QStringLiteral("Last business day of the sample data (default %1).")
@@ -85,8 +90,8 @@ int main(int argc, char **argv)
         QString::number(server::DiscoveryResponder::DefaultDiscoveryPort));
     const QCommandLineOption answerOption(QStringLiteral("answer-port"), QStringLiteral("UDP port the answers go to."),
         QStringLiteral("M"), QString::number(server::DiscoveryResponder::DefaultAnswerPort));
-    parser.addOptions(
-        { rootOption, engineOption, pgOption, sampleOption, sampleEndOption, discoveryOption, answerOption });
+    parser.addOptions({ rootOption, engineOption, pgOption, workstationsOption, sampleOption, sampleEndOption,
+        discoveryOption, answerOption });
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);
@@ -125,7 +130,18 @@ int main(int argc, char **argv)
             if (engine == QLatin1String("postgresql")) {
                 options.engine = db::Engine::Postgres;
                 options.pgAdmin = server::parseConnInfo(parser.value(pgOption));
-            } else if (engine != QLatin1String("sqlite") || parser.isSet(pgOption)) {
+                if (parser.isSet(workstationsOption)) {
+                    bool ok = false;
+                    options.workstations = parser.value(workstationsOption).toInt(&ok);
+                    if (!ok || options.workstations < 1) {
+                        err << QStringLiteral("quaymind: --workstations takes a number above 0, not \"%1\".")
+                                   .arg(parser.value(workstationsOption))
+                            << Qt::endl;
+                        return usage(err);
+                    }
+                }
+            } else if (engine != QLatin1String("sqlite") || parser.isSet(pgOption)
+                || parser.isSet(workstationsOption)) {
                 return usage(err);
             }
             const bool fresh = !db::ServerConfig::exists(root);
