@@ -3,8 +3,10 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace db {
@@ -36,6 +38,30 @@ QByteArray parameterText(const QVariant &value, bool &isNull)
     }
 }
 
+// Outside SQL only reads: a statement that would change the database is refused before it runs,
+// as PostgreSQL's cursor refuses it.
+void refuseSqliteWrite(const Database &db, const QString &sql)
+{
+    const QVariant handle = db.handle().driver()->handle();
+    auto *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!connection)
+        return;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return; // the run names the error
+    }
+    const bool reads = statement == nullptr || sqlite3_stmt_readonly(statement) != 0;
+    sqlite3_finalize(statement);
+    if (!reads)
+        throw db.statementError(QSqlError(QString(),
+                                    QStringLiteral("the statement would change the database; only a "
+                                                   "query can give rows"),
+                                    QSqlError::StatementError),
+            sql);
+}
+
 } // namespace
 
 RowReader::RowReader(const Database &db, const QString &sql, const QVariantList &params, int batchRows)
@@ -44,6 +70,7 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
     , m_batchRows(qMax(1, batchRows))
 {
     if (db.isSqlite()) {
+        refuseSqliteWrite(db, sql);
         m_query = db.execOneStatement(sql, params);
         return;
     }

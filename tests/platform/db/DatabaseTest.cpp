@@ -159,6 +159,25 @@ TEST_P(DatabaseTest, RowReaderReadsEveryRowOfOneStatementABatchAtATime)
     }
 }
 
+// Outside SQL only reads, on either engine: a statement that would change the database is
+// refused before it changes anything.
+TEST_P(DatabaseTest, RowReaderRefusesAStatementThatWrites)
+{
+    db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name" VARCHAR(30)))");
+    db.exec(R"(INSERT INTO "T" VALUES (1, 'Flour'))");
+    const char *statements[] = {
+        R"(DELETE FROM "T")",
+        R"(UPDATE "T" SET "Name" = 'Salt')",
+        R"(INSERT INTO "T" VALUES (2, 'Salt'))",
+        R"(DROP TABLE "T")",
+        R"(CREATE TABLE "U" ("Number" INTEGER))",
+    };
+    for (const char *statement : statements)
+        EXPECT_THROW(db::RowReader(db, QString::fromUtf8(statement), {}), db::DbError) << statement;
+    EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "T" WHERE "Name" = 'Flour')").toInt(), 1);
+    EXPECT_TRUE(db.scalar(R"(SELECT COUNT(*) FROM "T" WHERE "Number" = 2)").toInt() == 0);
+}
+
 TEST(DatabaseMemory, MisspeltQuotedNamesFail)
 {
     const db::Database memory = db::Database::openMemory();
