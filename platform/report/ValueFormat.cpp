@@ -1,5 +1,7 @@
 #include "platform/report/ValueFormat.h"
 
+#include "platform/numbers/DecimalRounding.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -93,8 +95,11 @@ QString formatNumber(double value, const NumberPattern &p)
     if (p.percent)
         value *= 100.0;
     const int decimals = p.fixedDecimals + p.optionalDecimals;
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(std::fabs(value) * scale) / scale;
+    // Halves away from zero on the decimal itself, as every figure the program shows: 1.005 to
+    // two decimals is 1.01, where scaling in binary sees 100.4999...
+    double rounded = std::isfinite(value)
+        ? std::fabs(QString::fromStdString(roundedDecimalText(value, decimals)).toDouble())
+        : std::fabs(value);
     const bool negative = value < 0 && rounded != 0;
     const QLocale &numberLocale = p.grouping ? locales.grouped : locales.ungrouped;
     QString text = numberLocale.toString(rounded, 'f', decimals);
