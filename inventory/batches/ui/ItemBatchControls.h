@@ -1,6 +1,16 @@
 #pragma once
 
-#include "inventory/batches/ui/BatchWindow.h"
+#include "inventory/batches/ui/BatchWindowSetup.h"
+#include "platform/db/Database.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 
 // The filter rows above the item list of a batch window (and of the count): the category and
 // the find box; below them the sort list, the date and "Show Inactive" where the setup asks
