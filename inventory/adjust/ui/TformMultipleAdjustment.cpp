@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/data/ProgramOptions.h"
 #include "app/dialogs/ui/TformComment.h"
@@ -71,8 +72,7 @@ void TformMultipleAdjustment::buildTypeAndComment()
     m_cbType->addItems(adjust::MultipleAdjustmentTypes());
     m_cbType->setCurrentIndex(-1);
     m_cbType->setMinimumContentsLength(12);
-    auto *label = new QLabel(QStringLiteral("Type:"), this);
-    label->setBuddy(m_cbType);
+    auto *label = buddyLabel(QStringLiteral("Type:"), m_cbType, this);
     filterLayout()->addWidget(label, 2, 0);
     filterLayout()->addWidget(m_cbType, 2, 1);
 
