@@ -1,18 +1,23 @@
 #include "inventory/batches/ui/ItemBatchWindow.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/EnterCommitDelegate.h"
+#include "app/common/ui/FormControls.h"
 #include "app/common/ui/NotesText.h"
+#include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/TypingGrid.h"
 #include "app/data/PermissionCodes.h"
+#include "inventory/batches/BatchItems.h"
 #include "inventory/batches/OfferOpenBatch.h"
-#include "inventory/batches/ui/ItemBatchControls.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,15 +98,46 @@ void ItemBatchWindow::buildWindow(QAbstractItemModel *model, const QList<int> &w
     resize(m_setup.size);
 }
 
+// The category and the find box; below them the sort list, the date and "Show Inactive" where
+// the setup asks for them.
 void ItemBatchWindow::buildFilters()
 {
-    const ItemBatchFilters filters = buildItemBatchFilters(this, m_setup);
-    m_filters = filters.layout;
-    m_cbInventoryCategory = filters.category;
-    m_findBox = filters.find;
-    m_cbSort = filters.sort;
-    m_dtcReceived = filters.date;
-    m_ckbInactive = filters.inactive;
+    m_filters = new QGridLayout;
+    m_cbInventoryCategory = new QComboBox(this);
+    m_cbInventoryCategory->setObjectName(QStringLiteral("cbInventoryCategory"));
+    m_cbInventoryCategory->setMinimumContentsLength(20);
+    m_findBox = new QLineEdit(this);
+    m_findBox->setObjectName(m_setup.findName);
+    m_filters->addWidget(buddyLabel(m_setup.categoryCaption, m_cbInventoryCategory, this), 0, 0);
+    m_filters->addWidget(m_cbInventoryCategory, 0, 1);
+    m_filters->addWidget(buddyLabel(m_setup.findCaption, m_findBox, this), 0, 2);
+    m_filters->addWidget(m_findBox, 0, 3);
+
+    auto *second = new QHBoxLayout;
+    if (!m_setup.sortNames.isEmpty()) {
+        m_cbSort = new QComboBox(this);
+        m_cbSort->setObjectName(QStringLiteral("cbSort"));
+        m_cbSort->addItems(m_setup.sortNames);
+        m_cbSort->setCurrentIndex(-1);
+        m_filters->addWidget(buddyLabel(QStringLiteral("Sort:"), m_cbSort, this), 1, 0);
+        m_filters->addWidget(m_cbSort, 1, 1);
+    }
+    if (m_setup.datePicker) {
+        m_dtcReceived = new ShortDateEdit(this);
+        m_dtcReceived->setObjectName(QStringLiteral("dtcReceived"));
+        m_dtcReceived->setCalendarPopup(true);
+        m_filters->addWidget(buddyLabel(QStringLiteral("Date:"), m_dtcReceived, this), 1, 2);
+        second->addWidget(m_dtcReceived);
+    }
+    second->addStretch(1);
+    if (m_setup.inactiveBox) {
+        m_ckbInactive = new QCheckBox(QStringLiteral("Show Inactive"), this);
+        m_ckbInactive->setObjectName(QStringLiteral("ckbInactive"));
+        second->addWidget(m_ckbInactive);
+    }
+    m_filters->addLayout(second, 1, 3);
+    m_filters->setColumnStretch(3, 1);
+
     connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] { filterChosen(); });
     if (m_ckbInactive)
         connect(m_ckbInactive, &QCheckBox::toggled, this, [this] { filterChosen(); });
@@ -123,14 +159,26 @@ void ItemBatchWindow::buildGrid(QAbstractItemModel *model, const QList<int> &wid
     setUpTypingGrid(m_grid, widths);
 }
 
+// The new and edit buttons at the left, the save button and "&Close" at the right; none of them
+// takes Enter from the grid.
 void ItemBatchWindow::buildButtons()
 {
-    const ItemBatchButtons buttons = buildItemBatchButtons(this, m_setup);
-    m_buttons = buttons.layout;
-    m_btnSave = buttons.save;
-    m_btnClose = buttons.close;
-    m_btnNew = buttons.newItem;
-    m_btnEdit = buttons.editItem;
+    m_btnSave = new QPushButton(m_setup.saveCaption, this);
+    m_btnSave->setObjectName(m_setup.saveName);
+    m_btnClose = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), this);
+    m_btnNew = new QPushButton(m_setup.newCaption, this);
+    m_btnNew->setObjectName(m_setup.newName);
+    m_btnEdit = new QPushButton(m_setup.editCaption, this);
+    m_btnEdit->setObjectName(m_setup.editName);
+    for (QPushButton *button : { m_btnSave, m_btnClose, m_btnNew, m_btnEdit })
+        button->setAutoDefault(false);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_btnNew);
+    m_buttons->addWidget(m_btnEdit);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_btnSave);
+    m_buttons->addWidget(m_btnClose);
+
     connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnNew, &QPushButton::clicked, this, &ItemBatchWindow::newItem);
@@ -181,7 +229,11 @@ void ItemBatchWindow::loadCategories()
 {
     if (m_dtcReceived)
         m_dtcReceived->setDate(m_context.now().date());
-    loadItemCategories(m_cbInventoryCategory, m_context.database);
+    // "All" first, then the categories in the order they were created.
+    m_cbInventoryCategory->clear();
+    m_cbInventoryCategory->addItem(QStringLiteral("All"));
+    m_cbInventoryCategory->addItems(batches::itemCategories(m_context.database));
+    m_cbInventoryCategory->setCurrentIndex(0);
 }
 
 void ItemBatchWindow::editNext()
