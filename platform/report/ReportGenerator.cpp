@@ -3,6 +3,7 @@
 #include "platform/report/CriteriaSql.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportErrors.h"
+#include "platform/report/ScatterChart.h"
 #include "platform/report/ScriptHost.h"
 #include "platform/report/ValueFormat.h"
 
@@ -832,44 +833,6 @@ void ReportGenerator::Run::emitBand(int b, double top, double height)
 
 namespace {
 
-// A round step (1, 2 or 5 times a power of ten) that cuts a span into about `parts` parts.
-double niceStep(double span, int parts)
-{
-    const double raw = span / parts;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double fraction = raw / magnitude;
-    return (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * magnitude;
-}
-
-// An axis from round number to round number that takes in every value.
-struct Axis
-{
-    double low = 0;
-    double high = 1;
-    double step = 1;
-    int decimals = 0;
-
-    static Axis over(const QList<double> &values)
-    {
-        Axis axis;
-        double low = 0; // the origin stays in sight: popularity and margin are read against it
-        double high = 0;
-        for (double v : values) {
-            low = qMin(low, v);
-            high = qMax(high, v);
-        }
-        if (high - low < 1e-9)
-            high = low + 1;
-        axis.step = niceStep(high - low, 5);
-        // A value a hair off a round number (binary fractions) keeps that number as the end.
-        axis.low = std::floor(low / axis.step + 1e-9) * axis.step;
-        axis.high = std::ceil(high / axis.step - 1e-9) * axis.step;
-        axis.decimals = axis.step >= 1 ? 0 : int(std::ceil(-std::log10(axis.step) - 1e-9));
-        return axis;
-    }
-    double share(double v) const { return (v - low) / (high - low); }
-};
-
 std::optional<double> numberOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -890,21 +853,13 @@ void ReportGenerator::Run::emitChart(int b, const Element &el, const QRectF &are
     const int xc = d.column(el.xField);
     const int yc = d.column(el.yField);
     const int lc = el.labelField.isEmpty() ? -1 : d.column(el.labelField);
-    struct Point
-    {
-        double x, y;
-        QString label;
-    };
-    QList<Point> points;
-    QList<double> xs, ys;
+    QList<ChartPoint> points;
     for (const QVariantList &row : d.rows) {
         const std::optional<double> x = numberOf(row[xc]);
         const std::optional<double> y = numberOf(row[yc]);
         if (!x || !y)
             continue;
         points.append({ *x, *y, lc >= 0 ? row[lc].toString() : QString() });
-        xs.append(*x);
-        ys.append(*y);
     }
     // A line whose field is not named or holds no number is not drawn (NaN).
     const QString lineView = m_t.bandView(m_t.bands[b]);
@@ -916,130 +871,7 @@ void ReportGenerator::Run::emitChart(int b, const Element &el, const QRectF &are
     };
     const double xLine = lineAt(el.xLineField);
     const double yLine = lineAt(el.yLineField);
-    if (!std::isnan(xLine))
-        xs.append(xLine);
-    if (!std::isnan(yLine))
-        ys.append(yLine);
-    const Axis xAxis = Axis::over(xs);
-    const Axis yAxis = Axis::over(ys);
-
-    const QFontMetricsF metrics(layoutFont(el.font));
-    const double lineHeight = metrics.height() / LayoutUnitsPerMm;
-    const auto tickText = [](double v, const Axis &axis) { return QLocale().toString(v, 'f', axis.decimals); };
-    double gutter = 0;
-    for (double v = yAxis.low; v <= yAxis.high + yAxis.step / 2; v += yAxis.step)
-        gutter = qMax(gutter, metrics.horizontalAdvance(tickText(v, yAxis)) / LayoutUnitsPerMm);
-    const QRectF plot(area.left() + gutter + 1.5, area.top() + (el.yTitle.isEmpty() ? 1 : lineHeight + 1),
-        area.width() - gutter - 3.5,
-        area.height() - (el.yTitle.isEmpty() ? 1 : lineHeight + 1) - lineHeight * (el.xTitle.isEmpty() ? 1 : 2) - 2);
-    if (plot.width() <= 0 || plot.height() <= 0)
-        return;
-    const auto at = [&](double x, double y) {
-        return QPointF(plot.left() + xAxis.share(x) * plot.width(), plot.bottom() - yAxis.share(y) * plot.height());
-    };
-
-    Page &page = m_doc.pages.last();
-    const QColor frame(0x80, 0x80, 0x80);
-    const auto text = [&](const QRectF &rect, const QString &value, HAlign align, const QColor &color, bool bold) {
-        DisplayItem item;
-        item.type = DisplayItem::Type::Text;
-        item.rect = rect;
-        item.text = value;
-        item.font = el.font;
-        item.font.bold = bold;
-        item.alignment = align;
-        item.color = color;
-        page.items.append(item);
-    };
-    const auto line = [&](const QPointF &from, const QPointF &to, const QColor &color, double width) {
-        DisplayItem item;
-        item.type = DisplayItem::Type::Line;
-        item.rect = QRectF(from, to);
-        item.color = color;
-        item.lineWidth = width;
-        page.items.append(item);
-    };
-
-    DisplayItem box;
-    box.type = DisplayItem::Type::Rectangle;
-    box.rect = plot;
-    box.color = frame;
-    box.lineWidth = 0.2;
-    page.items.append(box);
-    for (double v = xAxis.low; v <= xAxis.high + xAxis.step / 2; v += xAxis.step) {
-        const double x = at(v, yAxis.low).x();
-        line(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 1), frame, 0.2);
-        text(QRectF(x - 12, plot.bottom() + 1, 24, lineHeight), tickText(v, xAxis), HAlign::Center, frame, false);
-    }
-    for (double v = yAxis.low; v <= yAxis.high + yAxis.step / 2; v += yAxis.step) {
-        const double y = at(xAxis.low, v).y();
-        line(QPointF(plot.left() - 1, y), QPointF(plot.left(), y), frame, 0.2);
-        text(QRectF(area.left(), y - lineHeight / 2, gutter, lineHeight), tickText(v, yAxis), HAlign::Right, frame,
-            false);
-    }
-    if (!el.yTitle.isEmpty())
-        text(QRectF(area.left(), area.top(), area.width(), lineHeight), el.yTitle, HAlign::Left, el.color, true);
-    if (!el.xTitle.isEmpty())
-        text(QRectF(plot.left(), plot.bottom() + 1 + lineHeight, plot.width(), lineHeight), el.xTitle, HAlign::Center,
-            el.color, true);
-
-    const QStringList corners = el.quadrants.split(QLatin1Char(';'));
-    if (corners.size() == 4) {
-        const double half = plot.width() / 2;
-        text(QRectF(plot.left() + 1, plot.top() + 0.5, half - 1, lineHeight), corners[0].trimmed(), HAlign::Left, frame,
-            true);
-        text(QRectF(plot.left() + half, plot.top() + 0.5, half - 1, lineHeight), corners[1].trimmed(), HAlign::Right,
-            frame, true);
-        text(QRectF(plot.left() + 1, plot.bottom() - lineHeight - 0.5, half - 1, lineHeight), corners[2].trimmed(),
-            HAlign::Left, frame, true);
-        text(QRectF(plot.left() + half, plot.bottom() - lineHeight - 0.5, half - 1, lineHeight), corners[3].trimmed(),
-            HAlign::Right, frame, true);
-    }
-    const double dividing = qMax(el.lineWidth, 0.1) * 2;
-    if (!std::isnan(xLine))
-        line(at(xLine, yAxis.high), at(xLine, yAxis.low), el.color, dividing);
-    if (!std::isnan(yLine))
-        line(at(xAxis.low, yLine), at(xAxis.high, yLine), el.color, dividing);
-
-    // Every point first, then the labels: a label goes right of its point, else left, above or
-    // below, wherever it covers no other label and no point; a crowded point keeps no label
-    // (the rows print beside the chart anyway).
-    constexpr double Dot = 1.4;
-    QList<QRectF> taken;
-    for (const Point &p : std::as_const(points)) {
-        const QPointF c = at(p.x, p.y);
-        DisplayItem dot;
-        dot.type = DisplayItem::Type::Rectangle;
-        dot.rect = QRectF(c.x() - Dot / 2, c.y() - Dot / 2, Dot, Dot);
-        dot.color = el.color;
-        dot.fillColor = el.fillColor.isValid() ? el.fillColor : el.color;
-        dot.lineWidth = 0;
-        page.items.append(dot);
-        taken.append(dot.rect);
-    }
-    for (const Point &p : std::as_const(points)) {
-        if (p.label.isEmpty())
-            continue;
-        const QPointF c = at(p.x, p.y);
-        const double width = metrics.horizontalAdvance(p.label) / LayoutUnitsPerMm + 0.5;
-        const QRectF candidates[] = {
-            QRectF(c.x() + Dot, c.y() - lineHeight / 2, width, lineHeight),
-            QRectF(c.x() - Dot - width, c.y() - lineHeight / 2, width, lineHeight),
-            QRectF(c.x() - width / 2, c.y() - Dot / 2 - lineHeight, width, lineHeight),
-            QRectF(c.x() - width / 2, c.y() + Dot / 2, width, lineHeight),
-        };
-        for (const QRectF &place : candidates) {
-            const bool inside = plot.contains(place);
-            const bool free = std::none_of(taken.begin(), taken.end(), [&place, &c](const QRectF &other) {
-                return other.intersects(place) && !other.contains(c); // its own point does not count
-            });
-            if (!inside || !free)
-                continue;
-            text(place, p.label, HAlign::Left, QColor(Qt::black), false);
-            taken.append(place);
-            break;
-        }
-    }
+    drawScatterChart(m_doc.pages.last().items, el, area, points, xLine, yLine);
 }
 
 void ReportGenerator::Run::placeBand(int b)

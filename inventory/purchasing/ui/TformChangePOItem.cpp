@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
@@ -46,8 +47,7 @@ TformChangePOItem::TformChangePOItem(PurchasingContext context, QWidget *parent)
     auto *costs = new QGridLayout;
     costs->addWidget(new QLabel(QStringLiteral("Current Cost:"), this), 0, 0);
     costs->addWidget(m_labCurrentCost, 0, 1);
-    auto *newCostCaption = new QLabel(QStringLiteral("New Cost:"), this);
-    newCostCaption->setBuddy(m_edNewCost);
+    auto *newCostCaption = buddyLabel(QStringLiteral("New Cost:"), m_edNewCost, this);
     costs->addWidget(newCostCaption, 1, 0);
     costs->addWidget(m_edNewCost, 1, 1);
 
