@@ -1,6 +1,7 @@
 #include "inventory/adjust/ManualAdjustment.h"
 
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/batches/BatchEntry.h"
+#include "inventory/items/ItemUnits.h"
 
 #include <QSqlQuery>
 
@@ -26,7 +27,7 @@ std::optional<AdjustTarget> FindAdjustTarget(const db::Database &db, int number,
     if (!query.next())
         return std::nullopt;
     target.name = query.value(0).toString();
-    target.units = batches::readItemUnits(query, 1);
+    target.units = items::readItemUnits(query, 1);
     return target;
 }
 
@@ -47,7 +48,7 @@ QString AdjustmentValidationError(const AdjustmentInput &input)
     return message;
 }
 
-double AdjustmentUnits(const batches::ItemUnits &item, const QString &measurement, double quantity)
+double AdjustmentUnits(const items::ItemUnits &item, const QString &measurement, double quantity)
 {
     double units = quantity;
     if (measurement == item.caseDescription)
@@ -59,7 +60,7 @@ double AdjustmentUnits(const batches::ItemUnits &item, const QString &measuremen
     return units;
 }
 
-int PresetMeasurement(const batches::ItemUnits &item, const QString &unitDescription)
+int PresetMeasurement(const items::ItemUnits &item, const QString &unitDescription)
 {
     if (unitDescription.isEmpty())
         return -1;

@@ -2,7 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
@@ -52,12 +52,12 @@ std::optional<ReturnItem> FindReturnItem(const db::Database &db, int number)
     item.number = number;
     item.description = query.value(0).toString();
     item.receiveUnit = query.value(1).toString();
-    item.units = batches::readItemUnits(query, 2);
+    item.units = items::readItemUnits(query, 2);
     item.factor = ReturnFactor(item.units, item.receiveUnit);
     return item;
 }
 
-double ReturnFactor(const batches::ItemUnits &item, const QString &receiveUnit)
+double ReturnFactor(const items::ItemUnits &item, const QString &receiveUnit)
 {
     double factor = 1;
     if (receiveUnit == item.caseDescription)
