@@ -50,25 +50,15 @@ QString AdjustmentValidationError(const AdjustmentInput &input)
 
 double AdjustmentUnits(const items::ItemUnits &item, const QString &measurement, double quantity)
 {
-    double units = quantity;
-    if (measurement == item.caseDescription)
-        units = quantity * item.packageSize * item.usableQuantity;
-    if (measurement == item.packageDescription)
-        units = quantity * item.usableQuantity;
-    if (measurement == item.unitDescription)
-        units = quantity;
-    return units;
+    return item.toUnits(quantity, measurement, items::UnitOrder::UnitPackageCase);
 }
 
 int PresetMeasurement(const items::ItemUnits &item, const QString &unitDescription)
 {
     if (unitDescription.isEmpty())
         return -1;
-    if (item.packageDescription == unitDescription)
-        return 1;
-    if (item.unitDescription == unitDescription)
-        return 2;
-    return 0;
+    // The list holds the case, the package and the unit in that order.
+    return int(item.levelOf(unitDescription, items::UnitOrder::PackageUnitCase).value_or(items::UnitLevel::Case));
 }
 
 } // namespace adjust

@@ -67,6 +67,11 @@ double ItemUnits::unitsPer(UnitLevel level) const
     return 1;
 }
 
+double ItemUnits::unitsPer(const QString &unitName, UnitOrder order) const
+{
+    return unitsPer(levelOf(unitName, order).value_or(UnitLevel::Unit));
+}
+
 double ItemUnits::perCase(UnitLevel level) const
 {
     switch (level) {

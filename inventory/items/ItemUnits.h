@@ -25,7 +25,7 @@ enum class UnitOrder {
     UnitPackageCase, // the adjustment window
     CasePackageUnit, // the single receipt, the return, purchase-order lines and their receiving
     PackageCaseUnit, // the count, the multiple adjustment, the multiple receipts, the starting count
-    PackageUnitCase, // a purchase-order line's par
+    PackageUnitCase, // a purchase-order line's par; the unit the adjustment window preselects
 };
 
 // Stock counted out in whole cases, then whole packages, the rest in units.
@@ -60,9 +60,12 @@ struct ItemUnits
 
     // Units in one case ("Package Size" x "Usable Quantity"), one package, one unit.
     double unitsPer(UnitLevel level) const;
+    // Units in one of the named unit; a name that matches none is a unit.
+    double unitsPer(const QString &unitName, UnitOrder order) const;
     // How many of the measure one case holds: 1 case, "Package Size" packages, "Package Size" x
     // "Usable Quantity" units.
     double perCase(UnitLevel level) const;
+    // How many of the named unit one case holds; a name that matches none counts units.
     double perCase(const QString &unitName, UnitOrder order) const;
 
     // A quantity of the measure in units: x "Package Size" x "Usable Quantity", x "Usable

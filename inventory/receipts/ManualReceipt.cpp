@@ -53,11 +53,7 @@ QString ReceiptAmountProblem(double units, Money cost)
 
 double ReceiptUnits(const items::ItemUnits &item, const QString &measurement, double quantity)
 {
-    if (measurement == item.caseDescription)
-        return quantity * item.packageSize * item.usableQuantity;
-    if (measurement == item.packageDescription)
-        return quantity * item.usableQuantity;
-    return quantity;
+    return item.toUnits(quantity, measurement, items::UnitOrder::CasePackageUnit);
 }
 
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,

@@ -59,11 +59,7 @@ std::optional<ReturnItem> FindReturnItem(const db::Database &db, int number)
 
 double ReturnFactor(const items::ItemUnits &item, const QString &receiveUnit)
 {
-    double factor = 1;
-    if (receiveUnit == item.caseDescription)
-        factor = item.packageSize * item.usableQuantity;
-    else if (receiveUnit == item.packageDescription)
-        factor = item.usableQuantity;
+    const double factor = item.unitsPer(receiveUnit, items::UnitOrder::CasePackageUnit);
     // An item without sizes counts its receive unit as units rather than dividing by 0.
     return factor > 0 ? factor : 1;
 }

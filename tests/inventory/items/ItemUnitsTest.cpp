@@ -49,6 +49,7 @@ TEST_P(UnitNames, MeanTheFirstMeasureOfTheOrderThatBearsThem)
     const ItemUnits units = namedFourBySix(c.caseName, c.packageName, c.unitName);
     const QString typed = QString::fromUtf8(c.typed);
     EXPECT_EQ(units.levelOf(typed, c.order), c.level);
+    EXPECT_EQ(units.unitsPer(typed, c.order), c.unitsInTwo / 2);
     EXPECT_EQ(units.toUnits(2, typed, c.order), c.unitsInTwo);
     EXPECT_EQ(units.perCase(typed, c.order), c.perCase);
 }
