@@ -134,6 +134,11 @@ double ItemUnits::toCases(double quantity, UnitLevel level) const
     return quantity;
 }
 
+double ItemUnits::toCases(double quantity, const QString &unitName, UnitOrder order) const
+{
+    return toCases(quantity, levelOf(unitName, order).value_or(UnitLevel::Case));
+}
+
 WholeUnitSplit ItemUnits::splitIntoWholeUnits(double total) const
 {
     const double perCase = packageSize * usableQuantity;

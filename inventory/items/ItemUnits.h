@@ -80,6 +80,8 @@ struct ItemUnits
     // A quantity of the measure in cases: unchanged, / "Package Size", / "Package Size" /
     // "Usable Quantity". A size of 0 gives 0 rather than a division by it.
     double toCases(double quantity, UnitLevel level) const;
+    // A stocking level kept in the named unit, in cases; a name that matches none counts cases.
+    double toCases(double quantity, const QString &unitName, UnitOrder order) const;
 
     // Stock in units counted out in whole cases, then whole packages, the rest in units. Each
     // step compares Round5 values, so a total that fills its cases and packages exactly leaves
