@@ -22,8 +22,9 @@ enum class UnitLevel {
 // first name equal to it decides, so where two of the names are equal the order tells which
 // measure is meant; each window keeps its own.
 enum class UnitOrder {
-    UnitPackageCase, // the adjustment window
-    CasePackageUnit, // the single receipt, the return, purchase-order lines and their receiving
+    UnitPackageCase, // the adjustment window; the shopping list's par and reorder point
+    CasePackageUnit, // the single receipt, the return, purchase-order lines and their receiving,
+                     // the item details' stock in the count unit
     PackageCaseUnit, // the count, the multiple adjustment, the multiple receipts, the starting count
     PackageUnitCase, // a purchase-order line's par; the unit the adjustment window preselects
 };

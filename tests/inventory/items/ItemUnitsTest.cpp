@@ -5,6 +5,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using items::ItemUnits;
@@ -37,7 +38,13 @@ struct NameCase
     std::optional<UnitLevel> level; // nothing: no name matches
     double unitsInTwo; // 2 of the typed unit in units: 48 for cases, 12 for packages, 2 for units
     double perCase; // how many of the typed unit a case holds
+    double casesInTwelve; // 12 of the typed unit as a level in cases; a name of none counts cases
 };
+
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class UnitNames : public ::testing::TestWithParam<NameCase>
 {
@@ -52,47 +59,48 @@ TEST_P(UnitNames, MeanTheFirstMeasureOfTheOrderThatBearsThem)
     EXPECT_EQ(units.unitsPer(typed, c.order), c.unitsInTwo / 2);
     EXPECT_EQ(units.toUnits(2, typed, c.order), c.unitsInTwo);
     EXPECT_EQ(units.perCase(typed, c.order), c.perCase);
+    EXPECT_EQ(units.toCases(12, typed, c.order), c.casesInTwelve);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, UnitNames,
     ::testing::Values(NameCase { "distinct names: the case", "Case", "Bag", "Lb", UnitOrder::PackageCaseUnit, "Case",
-                          UnitLevel::Case, 48, 1 },
+                          UnitLevel::Case, 48, 1, 12 },
         NameCase { "distinct names: the package", "Case", "Bag", "Lb", UnitOrder::UnitPackageCase, "Bag",
-            UnitLevel::Package, 12, 4 },
-        NameCase {
-            "distinct names: the unit", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit, "Lb", UnitLevel::Unit, 2, 24 },
-        NameCase { "a name of none counts units", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit, "Crate",
-            std::nullopt, 2, 24 },
+            UnitLevel::Package, 12, 4, 3 },
+        NameCase { "distinct names: the unit", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit, "Lb", UnitLevel::Unit,
+            2, 24, 0.5 },
+        NameCase { "a name of none counts units or a level in cases", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit,
+            "Crate", std::nullopt, 2, 24, 12 },
         NameCase { "an empty name is an empty package name", "Case", "", "Lb", UnitOrder::CasePackageUnit, "",
-            UnitLevel::Package, 12, 4 },
+            UnitLevel::Package, 12, 4, 3 },
         NameCase {
-            "names compare exactly", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit, "case", std::nullopt, 2, 24 },
+            "names compare exactly", "Case", "Bag", "Lb", UnitOrder::CasePackageUnit, "case", std::nullopt, 2, 24, 12 },
         // Adjustment window: unit, then package, then case.
-        NameCase {
-            "adjustment all three alike", "EA", "EA", "EA", UnitOrder::UnitPackageCase, "EA", UnitLevel::Unit, 2, 24 },
+        NameCase { "adjustment all three alike", "EA", "EA", "EA", UnitOrder::UnitPackageCase, "EA", UnitLevel::Unit, 2,
+            24, 0.5 },
         NameCase { "adjustment package over case", "Box", "Box", "Lb", UnitOrder::UnitPackageCase, "Box",
-            UnitLevel::Package, 12, 4 },
+            UnitLevel::Package, 12, 4, 3 },
         NameCase { "adjustment unit over case", "Box", "Bag", "Box", UnitOrder::UnitPackageCase, "Box", UnitLevel::Unit,
-            2, 24 },
+            2, 24, 0.5 },
         // Single receipt, return, order lines: case, then package, else units.
         NameCase {
-            "receipt all three alike", "EA", "EA", "EA", UnitOrder::CasePackageUnit, "EA", UnitLevel::Case, 48, 1 },
+            "receipt all three alike", "EA", "EA", "EA", UnitOrder::CasePackageUnit, "EA", UnitLevel::Case, 48, 1, 12 },
         NameCase { "receipt case over package", "Box", "Box", "Lb", UnitOrder::CasePackageUnit, "Box", UnitLevel::Case,
-            48, 1 },
+            48, 1, 12 },
         NameCase { "receipt package over unit", "Case", "Ea", "Ea", UnitOrder::CasePackageUnit, "Ea",
-            UnitLevel::Package, 12, 4 },
+            UnitLevel::Package, 12, 4, 3 },
         // Count, multiple adjustment, multiple receipts, starting count: package, then case, else units.
         NameCase {
-            "count all three alike", "EA", "EA", "EA", UnitOrder::PackageCaseUnit, "EA", UnitLevel::Package, 12, 4 },
+            "count all three alike", "EA", "EA", "EA", UnitOrder::PackageCaseUnit, "EA", UnitLevel::Package, 12, 4, 3 },
         NameCase { "count package over case", "Box", "Box", "Lb", UnitOrder::PackageCaseUnit, "Box", UnitLevel::Package,
-            12, 4 },
-        NameCase {
-            "count case over unit", "Box", "Bag", "Box", UnitOrder::PackageCaseUnit, "Box", UnitLevel::Case, 48, 1 },
+            12, 4, 3 },
+        NameCase { "count case over unit", "Box", "Bag", "Box", UnitOrder::PackageCaseUnit, "Box", UnitLevel::Case, 48,
+            1, 12 },
         // Purchase-order par: package, then unit, then case.
-        NameCase {
-            "par package over unit", "Case", "Ea", "Ea", UnitOrder::PackageUnitCase, "Ea", UnitLevel::Package, 12, 4 },
-        NameCase {
-            "par unit over case", "Box", "Bag", "Box", UnitOrder::PackageUnitCase, "Box", UnitLevel::Unit, 2, 24 }),
+        NameCase { "par package over unit", "Case", "Ea", "Ea", UnitOrder::PackageUnitCase, "Ea", UnitLevel::Package,
+            12, 4, 3 },
+        NameCase { "par unit over case", "Box", "Bag", "Box", UnitOrder::PackageUnitCase, "Box", UnitLevel::Unit, 2, 24,
+            0.5 }),
     rowName<NameCase>);
 
 struct MeasureCase
@@ -104,6 +112,11 @@ struct MeasureCase
     // Of a quantity of 12: in units, as the measure when it is units, in cases when it is the measure.
     double toUnits, fromUnits, toCases;
 };
+
+void PrintTo(const MeasureCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class Measures : public ::testing::TestWithParam<MeasureCase>
 {
@@ -141,6 +154,11 @@ struct SplitCase
     double total, packageSize, usableQuantity;
     double cases, packages, units;
 };
+
+void PrintTo(const SplitCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class WholeUnitSplitTable : public ::testing::TestWithParam<SplitCase>
 {
