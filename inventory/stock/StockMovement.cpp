@@ -81,15 +81,15 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
     const db::Database &db = m_sql.database();
     ItemRow row;
     QSqlQuery &query
-        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Package Size", "Usable Quantity" FROM "Inventory" )"
+        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Case Description", "Package Description", )"
+                                    R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" )"
                                     R"(WHERE "Number" = ?)")
                 + db.forUpdate(),
             { item });
     if (query.next()) {
         row.exists = true;
         row.caseCost = Money::fromVariant(query.value(0));
-        row.packageSize = query.value(1).toDouble();
-        row.usableQuantity = query.value(2).toDouble();
+        row.units = items::readItemUnits(query, 1);
     }
     query.finish();
     // An item missing from "Inventory" has no row to lock; its number is locked instead so
@@ -240,9 +240,7 @@ void StockMovement::putBack(int item, double a)
     flush();
 
     if (Round5(a) > 0 && itemRow.exists) {
-        const double perUnit = itemRow.packageSize == 0 || itemRow.usableQuantity == 0
-            ? 0
-            : itemRow.caseCost.toDouble() / itemRow.packageSize / itemRow.usableQuantity;
+        const double perUnit = itemRow.units.unitCost(itemRow.caseCost).value_or(0);
         const Money cost = Money::fromDouble(perUnit * a);
         // With layers the new one is dated today; an item's first layer takes the movement's
         // business day, and only its "Remaining" is rounded.

@@ -77,17 +77,17 @@ void TformChangePOItem::LoadItemUnits(qint64 item, double currentCost)
         Messages::error(e.message());
     }
     if (found) {
-        m_names[0] = found->caseDescription;
-        m_names[1] = found->packageDescription;
-        m_names[2] = found->unitDescription;
+        const QStringList names = found->units.names();
+        for (int level = 0; level < 3; ++level)
+            m_names[level] = names[level];
     }
     for (int level = 0; level < 3; ++level)
         m_labNames[level]->setText(m_names[level]);
-    for (int level = 0; level < 3; ++level)
-        if (found && m_names[level] == found->receiveUnit) {
-            m_choices[level]->setChecked(true);
-            break;
-        }
+    if (found) {
+        // Case, package and unit are offered in that order.
+        if (const auto level = found->units.levelOf(found->receiveUnit, items::UnitOrder::CasePackageUnit))
+            m_choices[int(*level)]->setChecked(true);
+    }
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     m_labCurrentCost->setText(typed::formatNumber(currentCost, 2, locale)); // "0.##"

@@ -143,8 +143,8 @@ TEST(RecipeLineCost, IsBlankUntilTheItemHasACostAndSizes)
 {
     RecipeCostLine line;
     line.caseCost = Money::fromCents(2400);
-    line.packageSize = 4;
-    line.usableQuantity = 6;
+    line.units.packageSize = 4;
+    line.units.usableQuantity = 6;
     line.portion = 2;
     ASSERT_TRUE(recipeLineCost(line).has_value());
     EXPECT_EQ(*recipeLineCost(line), Money::fromCents(200));
@@ -158,9 +158,9 @@ TEST(RecipeLineCost, IsBlankUntilTheItemHasACostAndSizes)
     RecipeCostLine noCost = line;
     noCost.caseCost = Money();
     RecipeCostLine noPackages = line;
-    noPackages.packageSize = 0;
+    noPackages.units.packageSize = 0;
     RecipeCostLine noUnits = line;
-    noUnits.usableQuantity = 0;
+    noUnits.units.usableQuantity = 0;
     for (const RecipeCostLine &blank : { noCost, noPackages, noUnits })
         EXPECT_FALSE(recipeLineCost(blank).has_value());
 }
