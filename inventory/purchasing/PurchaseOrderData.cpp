@@ -1,7 +1,7 @@
 #include "inventory/purchasing/PurchaseOrderData.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>

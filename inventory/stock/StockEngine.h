@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "app/data/StockOnHand.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementCache.h"
 
