@@ -5,6 +5,7 @@
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -335,6 +336,20 @@ emptied AS (
 SELECT ((SELECT count(*) FROM attached) + (SELECT count(*) FROM inserted) + (SELECT count(*) FROM emptied))::text
 )SQL");
 
+// Writes received layers, in the order given, and answers their numbers in that order (the
+// numbers are taken as the rows are inserted, one after another).
+const QString ReceiveText = QStringLiteral(R"SQL(
+WITH inserted AS (
+  INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", "Received Cost",
+                                   "Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created")
+  SELECT u.item, u.code, u.line, u.cost, u.received, u.remaining, u.vendor, u.day, u.created, u.created
+  FROM %1 AS u(ord, item, code, line, cost, received, remaining, vendor, day, created)
+  ORDER BY u.ord
+  RETURNING "Number"
+)
+SELECT "Number" FROM inserted ORDER BY "Number"
+)SQL");
+
 // Each statement reads its movements from one parameter per column: arrays for many rows, the
 // values themselves for one (then the server plans the statement once and keeps the plan; with
 // arrays it plans it anew for each batch, which a batch can afford and a single movement not).
@@ -356,6 +371,11 @@ const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), Negati
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
+const Statement Receive = statement(ReceiveText,
+    QStringLiteral("unnest($1::int[], $2::int[], $3::text[], $4::bigint[], $5::numeric[], $6::float8[], "
+                   "$7::float8[], $8::text[], $9::date[], $10::timestamp[])"),
+    QStringLiteral("(SELECT $1::int, $2::int, $3::text, $4::bigint, $5::numeric, $6::float8, $7::float8, $8::text, "
+                   "$9::date, $10::timestamp)"));
 const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::int[], $2::bool[]) WITH ORDINALITY"),
     QStringLiteral("(SELECT $1::int, $2::bool, 1)"));
 
@@ -363,6 +383,10 @@ const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::in
 QByteArray column(const std::vector<int> &values, bool one)
 {
     return one ? db::pgNumber(qint64(values.front())) : db::pgArray(values);
+}
+QByteArray column(const std::vector<qint64> &values, bool one)
+{
+    return one ? db::pgNumber(values.front()) : db::pgArray(values);
 }
 QByteArray column(const std::vector<double> &values, bool one)
 {
@@ -623,6 +647,81 @@ void SetBasedStock::allocate(int item, LayerOrder order)
         Allocate.one, { db::pgNumber(qint64(item)), QByteArray(order == LayerOrder::ByInventoryAndDay ? "t" : "f") });
     pipeline.run();
     m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+}
+
+std::vector<qint64> SetBasedStock::receive(const std::vector<NewLayer> &layers)
+{
+    const QString created = stampText(m_engine.clock()());
+    // Runs of layers in which no item comes twice: an item's next layer starts the next run, so
+    // that it is written after the allocation that followed its previous one.
+    std::vector<std::size_t> runStarts { 0 };
+    QSet<int> inRun;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (inRun.contains(layers[i].item)) {
+            runStarts.push_back(i);
+            inRun.clear();
+        }
+        inRun.insert(layers[i].item);
+    }
+    runStarts.push_back(layers.size());
+
+    std::vector<int> items;
+    for (const NewLayer &layer : layers)
+        items.push_back(layer.item);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, items);
+    std::vector<int> inserts, allocations;
+    for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        std::vector<int> ord, item;
+        std::vector<qint64> line;
+        std::vector<double> received, remaining;
+        QStringList code, cost, vendor, day, stamp;
+        std::vector<int> allocated;
+        std::vector<bool> byDay;
+        for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
+            const NewLayer &layer = layers[i];
+            ord.push_back(int(i));
+            item.push_back(layer.item);
+            code << layer.productCode;
+            line.push_back(layer.purchaseOrderLine);
+            cost << layer.cost.toString();
+            received.push_back(layer.received);
+            remaining.push_back(Round5(layer.received));
+            vendor << layer.vendor;
+            day << dateText(layer.dateReceived);
+            stamp << created;
+            if (layer.allocation) {
+                allocated.push_back(layer.item);
+                byDay.push_back(*layer.allocation == LayerOrder::ByInventoryAndDay);
+            }
+        }
+        const bool one = ord.size() == 1;
+        inserts.push_back(pipeline.add(one ? Receive.one : Receive.many,
+            { column(ord, one), column(item, one), column(code, one), column(line, one), column(cost, one),
+                column(received, one), column(remaining, one), column(vendor, one), column(day, one),
+                column(stamp, one) }));
+        if (!allocated.empty()) {
+            const bool oneAllocated = allocated.size() == 1;
+            allocations.push_back(pipeline.add(oneAllocated ? Allocate.one : Allocate.many,
+                { column(allocated, oneAllocated), column(byDay, oneAllocated) }));
+        }
+    }
+    pipeline.run();
+
+    std::vector<qint64> numbers;
+    numbers.reserve(layers.size());
+    for (int statement : inserts)
+        for (int row = 0; row < pipeline.rowCount(statement); ++row)
+            numbers.push_back(pipeline.value(statement, row, 0).toLongLong());
+    if (numbers.size() != layers.size())
+        throw db::DbError(QStringLiteral("The received layers were not all written."));
+    m_rowsWritten += qint64(numbers.size());
+    for (int statement : allocations)
+        m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+    return numbers;
 }
 
 void SetBasedStock::lockItems(std::vector<int> items)

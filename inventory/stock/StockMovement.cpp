@@ -43,6 +43,10 @@ const QString InsertReduction = QStringLiteral(
 const QString InsertLayer = QStringLiteral(
     R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received", )"
     R"("Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))");
+const QString InsertReceivedLayer = QStringLiteral(
+    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", )"
+    R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
+    R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
 const QString RecipeLines = QStringLiteral(
     R"(SELECT "RecipeItems"."Recipe Number", "RecipeItems"."Inventory Number", "RecipeItems"."Portion", )"
     R"("RecipeItems"."Unit of Measure", "Inventory"."Weight Conversion", "Inventory"."Conversion Unit" )"
@@ -333,6 +337,19 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
             setRemaining(layer.number, layer.remaining);
     }
     flush();
+}
+
+qint64 StockMovement::receive(const NewLayer &layer)
+{
+    lockItem(layer.item);
+    const qint64 number = m_sql.insert(InsertReceivedLayer,
+        { layer.item, layer.productCode, layer.purchaseOrderLine, layer.cost.toVariant(), layer.received,
+            Round5(layer.received), layer.vendor, db::dateValue(layer.dateReceived), db::dateTimeValue(m_now),
+            db::dateTimeValue(m_now) },
+        QStringLiteral("Number"));
+    if (layer.allocation)
+        AllocatePendingReductions(layer.item, *layer.allocation);
+    return number;
 }
 
 void StockMovement::ExplodeRecipeAdjustment()

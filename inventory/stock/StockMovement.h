@@ -25,6 +25,8 @@ public:
     void ExplodeRecipeAdjustment();
     // Attaches the item's pending reductions to its layers with stock, walked in `order`.
     void AllocatePendingReductions(int item, LayerOrder order);
+    // Writes a received layer of stock, then its allocation; answers the layer's number.
+    qint64 receive(const NewLayer &layer);
 
     struct ItemRow
     {
