@@ -703,11 +703,12 @@ std::vector<qint64> SetBasedStock::receive(const std::vector<NewLayer> &layers)
             { column(ord, one), column(item, one), column(code, one), column(line, one), column(cost, one),
                 column(received, one), column(remaining, one), column(vendor, one), column(day, one),
                 column(stamp, one) }));
-        if (!allocated.empty()) {
-            const bool oneAllocated = allocated.size() == 1;
-            allocations.push_back(pipeline.add(oneAllocated ? Allocate.one : Allocate.many,
-                { column(allocated, oneAllocated), column(byDay, oneAllocated) }));
-        }
+        // One allocation statement per item: its plan, made for one item, stays good however
+        // many items the run holds, where the statement over many items would join their walks
+        // blindly.
+        for (std::size_t k = 0; k < allocated.size(); ++k)
+            allocations.push_back(
+                pipeline.add(Allocate.one, { db::pgNumber(qint64(allocated[k])), QByteArray(byDay[k] ? "t" : "f") }));
     }
     pipeline.run();
 
