@@ -192,6 +192,12 @@ std::vector<qint64> StockEngine::receiveOnce(const std::vector<NewLayer> &layers
     return numbers;
 }
 
+void StockEngine::removeAllStock()
+{
+    m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")")).finish();
+    m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReductions")")).finish();
+}
+
 void StockEngine::lockItem(int item)
 {
     StockMovement(*this, Movement {}).lockItem(item);

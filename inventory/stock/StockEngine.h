@@ -130,6 +130,10 @@ public:
     // and so are the layers. Answers each layer's "Number", 0 for one not written.
     std::vector<qint64> receive(const std::vector<NewLayer> &layers);
 
+    // Deletes every layer and every reduction of every item, inside the caller's transaction:
+    // the stock records start over (the initial count).
+    void removeAllStock();
+
     // Locks the item for the rest of the current transaction (PostgreSQL: its "Inventory" row,
     // or an advisory lock on its number when the row is missing; SQLite holds the whole file
     // from BEGIN IMMEDIATE). Writers of layers call it before they read the item's layers.
