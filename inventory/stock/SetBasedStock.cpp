@@ -1,6 +1,7 @@
 #include "inventory/stock/SetBasedStock.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockReturn.h"
 #include "platform/db/Pipeline.h"
 #include "platform/db/SqlValues.h"
 
@@ -348,6 +349,40 @@ WITH inserted AS (
   RETURNING "Number"
 )
 SELECT "Number" FROM inserted ORDER BY "Number"
+)SQL");
+
+// The statements of a return to the vendor, as StockMovement writes them row by row: the paid
+// layer with what earlier returns took from it, what was taken from it newest first, and the
+// writes of the return's plan.
+const QString ReturnedLayerOf = QStringLiteral(R"SQL(
+SELECT r."Received", r."Remaining", r."Received Cost",
+       coalesce((SELECT sum(t."Quantity") FROM "InventoryReductions" t
+                 WHERE t."Inventory Number" = $1::int AND t."Type" = 'Return' AND t."Receipt Number" = r."Number"), 0)
+FROM "InventoryReceipts" r
+WHERE r."Number" = $2::bigint AND r."Inventory Number" = $1::int AND r."Received Cost" > 0 AND r."Received" > 0
+)SQL");
+const QString LayerConsumptionOf = QStringLiteral(R"SQL(
+SELECT t."Number", t."Quantity" FROM "InventoryReductions" t
+WHERE t."Receipt Number" = $1::bigint AND t."Inventory Number" = $2::int AND t."Type" <> 'Return'
+  AND t."Type" <> 'Overage' AND t."Quantity" > 0
+ORDER BY t."Number" DESC
+)SQL");
+const QString DetachReductions
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = 0 WHERE "Number" = ANY($1::bigint[]))");
+const QString KeepPartOfReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Quantity" = $1::float8 WHERE "Number" = $2::bigint)");
+const QString CopyWaitingPart = QStringLiteral(R"SQL(
+INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day",
+                                   "Comment", "Date Created")
+SELECT "Type", 0, "Inventory Number", $1::float8, 0, "Business Day", "Comment", "Date Created"
+FROM "InventoryReductions" WHERE "Number" = $2::bigint
+)SQL");
+const QString ReturnLayer = QStringLiteral(
+    R"(UPDATE "InventoryReceipts" SET "Remaining" = $1::float8, "Date Modified" = $2::timestamp WHERE "Number" = $3::bigint)");
+const QString InsertReturn = QStringLiteral(R"SQL(
+INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day",
+                                   "Comment", "Date Created")
+VALUES ('Return', $1::bigint, $2::int, $3::float8, $4::numeric, $5::date, '', $6::timestamp)
 )SQL");
 
 // Each statement reads its movements from one parameter per column: arrays for many rows, the
@@ -723,6 +758,48 @@ std::vector<qint64> SetBasedStock::receive(const std::vector<NewLayer> &layers)
     for (int statement : allocations)
         m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
     return numbers;
+}
+
+ReturnedStock SetBasedStock::returnToVendor(int item, qint64 layer, double units, Money fees)
+{
+    const db::Database &db = m_engine.database();
+    const QByteArray itemText = db::pgNumber(qint64(item));
+    const QByteArray layerText = db::pgNumber(layer);
+    db::Pipeline read(db);
+    lock(read, { item });
+    const int layerRow = read.add(ReturnedLayerOf, { itemText, layerText });
+    const int consumption = read.add(LayerConsumptionOf, { layerText, itemText });
+    read.run();
+    if (read.rowCount(layerRow) == 0)
+        throw db::DbError(QStringLiteral("The receipt to return is no longer there."));
+    const ReturnedLayer returned { read.value(layerRow, 0, 0).toDouble(), read.value(layerRow, 0, 1).toDouble(),
+        moneyOf(read.value(layerRow, 0, 2)), read.value(layerRow, 0, 3).toDouble() };
+    std::vector<LayerConsumption> newestFirst;
+    for (int row = 0; row < read.rowCount(consumption); ++row)
+        newestFirst.push_back(
+            { read.value(consumption, row, 0).toLongLong(), read.value(consumption, row, 1).toDouble() });
+    const ReturnPlan plan = planReturn(returned, newestFirst, units, fees);
+
+    const QDateTime now = m_engine.clock()();
+    db::Pipeline write(db);
+    std::vector<int> writes;
+    if (!plan.detached.empty())
+        writes.push_back(write.add(DetachReductions, { db::pgArray(plan.detached) }));
+    if (plan.split) {
+        const QByteArray number = db::pgNumber(plan.split->number);
+        writes.push_back(write.add(KeepPartOfReduction, { db::pgNumber(plan.split->keeps), number }));
+        writes.push_back(write.add(CopyWaitingPart, { db::pgNumber(plan.split->waits), number }));
+    }
+    writes.push_back(write.add(ReturnLayer, { db::pgNumber(plan.remaining), stampText(now).toUtf8(), layerText }));
+    writes.push_back(write.add(InsertReturn,
+        { layerText, itemText, db::pgNumber(plan.units), plan.cost.toString().toUtf8(), dateText(now.date()).toUtf8(),
+            stampText(now).toUtf8() }));
+    const int allocation = write.add(Allocate.one, { itemText, QByteArray("f") });
+    write.run();
+    for (const int statement : writes)
+        m_rowsWritten += write.rowsAffected(statement);
+    m_rowsWritten += write.value(allocation, 0, 0).toLongLong();
+    return { plan.units, plan.cost };
 }
 
 void SetBasedStock::lockItems(std::vector<int> items)

@@ -35,6 +35,10 @@ public:
     // Writes the layers in the order given, each followed by its allocation, as one call per
     // layer would; answers their numbers. Every layer holds stock.
     std::vector<qint64> receive(const std::vector<NewLayer> &layers);
+    // Sends units of a paid layer back to its vendor (StockEngine::returnToVendor): the item is
+    // locked and the layer with its consumption read in one round trip, the return planned as
+    // the row-by-row rule plans it, and written with its allocation in a second.
+    ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
     // Locks the items in ascending order, as every statement above does first.
     void lockItems(std::vector<int> items);
 

@@ -192,6 +192,30 @@ std::vector<qint64> StockEngine::receiveOnce(const std::vector<NewLayer> &layers
     return numbers;
 }
 
+ReturnedStock StockEngine::returnToVendor(int item, qint64 layer, double units, Money fees)
+{
+    ReturnedStock returned;
+    db::retryConflicts(database(), [&] {
+        if (database().isPostgres()) {
+            // Inside a caller's transaction the lock taken by the first round trip holds until the
+            // caller ends, and the second writes under a savepoint of its own: no guard is needed.
+            std::optional<db::Transaction> own;
+            if (!database().inTransaction())
+                own.emplace(database());
+            SetBasedStock setBased(*this);
+            returned = setBased.returnToVendor(item, layer, units, fees);
+            m_setBasedRows += setBased.rowsWritten();
+            if (own)
+                own->commit();
+            return;
+        }
+        db::Transaction transaction(database());
+        returned = StockMovement(*this, Movement {}).returnToVendor(item, layer, units, fees);
+        transaction.commit();
+    });
+    return returned;
+}
+
 void StockEngine::removeAllStock()
 {
     m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")")).finish();

@@ -41,6 +41,9 @@ QStringList adjustmentTypes(bool batch);
 // The type of the reductions that send stock elsewhere (to production, to another kitchen);
 // they carry the cost of the layers they take.
 inline const QString TransferOutType = QStringLiteral("Transfer Out");
+// The type of the reduction that records stock sent back to its vendor; it carries the money
+// coming back.
+inline const QString ReturnType = QStringLiteral("Return");
 
 // One movement, as the adjustment window or a batch caller states it.
 struct Movement
@@ -69,6 +72,13 @@ struct NewLayer
     // The order in which the item's layers are walked, right after this layer is written, to
     // attach the item's pending reductions; none when the caller attaches nothing.
     std::optional<LayerOrder> allocation;
+};
+
+// What a return of received stock to its vendor came to.
+struct ReturnedStock
+{
+    double units = 0; // units returned, at five decimals
+    Money cost; // the money coming back: the layer's cost of the units plus the fees
 };
 
 class StockMovement;
@@ -129,6 +139,17 @@ public:
     // trip. Rows of one item are numbered in the order one call per layer would number them,
     // and so are the layers. Answers each layer's "Number", 0 for one not written.
     std::vector<qint64> receive(const std::vector<NewLayer> &layers);
+
+    // The one writer of returns: sends `units` of the paid layer `layer` of the item back to its
+    // vendor as one unit of work. The item is locked and the layer read again; when its stock
+    // left covers the return, "Remaining" is lowered by it, else it drops to 0 and only as much of
+    // the layer's newest consumption as the rest needs waits for stock again (stock put back by
+    // counts stays where it is). A "Return" reduction carries the units and the money coming back
+    // (the layer's cost of the units plus `fees`); then the item's pending reductions attach to its
+    // layers in the order they were created. Throws db::DbError, writing nothing, when the layer
+    // is gone or cannot give that much back any more. On PostgreSQL it costs two round trips: one
+    // to lock and read, one to write.
+    ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
 
     // Deletes every layer and every reduction of every item, inside the caller's transaction:
     // the stock records start over (the initial count).

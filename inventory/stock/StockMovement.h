@@ -27,6 +27,8 @@ public:
     void AllocatePendingReductions(int item, LayerOrder order);
     // Writes a received layer of stock, then its allocation; answers the layer's number.
     qint64 receive(const NewLayer &layer);
+    // Sends units of a paid layer back to its vendor (StockEngine::returnToVendor).
+    ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
 
     struct ItemRow
     {
