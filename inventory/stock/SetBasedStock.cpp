@@ -496,63 +496,58 @@ Money moneyOf(const QByteArray &text)
     return value;
 }
 
-} // namespace
+// The item moves of each recipe movement of a batch (by the movement's index), its lines
+// multiplied out as the row-by-row rule does; the lines are read before anything is locked.
+using RecipeLineMoves = QHash<int, std::vector<std::pair<int, double>>>;
 
-SetBasedStock::SetBasedStock(StockEngine &engine)
-    : m_engine(engine)
+RecipeLineMoves explodeRecipes(const db::Database &db, const std::vector<Movement> &movements)
 {
-}
-
-std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
-{
-    const db::Database &db = m_engine.database();
-    std::vector<Money> transferCosts(movements.size());
-
-    // The lines of the recipes named, read before anything is locked.
-    QHash<int, std::vector<std::pair<int, double>>> recipeLines;
+    RecipeLineMoves recipeLines;
     std::vector<int> recipes;
     for (const Movement &movement : movements)
         if (movement.recipe && movement.quantity != 0)
             recipes.push_back(movement.key);
-    std::vector<QDateTime> stamps;
-    stamps.reserve(movements.size());
-    for (std::size_t i = 0; i < movements.size(); ++i)
-        stamps.push_back(m_engine.clock()());
-    if (!recipes.empty()) {
-        db::Pipeline read(db);
-        const int lines = read.add(RecipeLines, { db::pgArray(recipes) });
-        read.run();
-        struct Line
-        {
-            int item;
-            double portion;
-            QString unitOfMeasure;
-            double weightConversion;
-            QString conversionUnit;
-        };
-        QHash<int, std::vector<Line>> raw;
-        for (int row = 0; row < read.rowCount(lines); ++row)
-            raw[read.value(lines, row, 0).toInt()].push_back({ read.value(lines, row, 1).toInt(),
-                read.value(lines, row, 2).toDouble(), QString::fromUtf8(read.value(lines, row, 3)),
-                read.value(lines, row, 4).toDouble(), QString::fromUtf8(read.value(lines, row, 5)) });
-        for (std::size_t i = 0; i < movements.size(); ++i) {
-            const Movement &movement = movements[i];
-            if (!movement.recipe || movement.quantity == 0)
-                continue;
-            std::vector<std::pair<int, double>> expanded;
-            const double n = movement.quantity;
-            for (const Line &line : raw.value(movement.key)) {
-                const double quantity = line.conversionUnit.isEmpty()
-                    ? Round5(n * line.portion)
-                    : Round5(ConvertVolume(
-                        line.unitOfMeasure, line.conversionUnit, n * (line.portion * line.weightConversion)));
-                expanded.emplace_back(line.item, quantity);
-            }
-            recipeLines.insert(int(i), expanded);
+    if (recipes.empty())
+        return recipeLines;
+    db::Pipeline read(db);
+    const int lines = read.add(RecipeLines, { db::pgArray(recipes) });
+    read.run();
+    struct Line
+    {
+        int item;
+        double portion;
+        QString unitOfMeasure;
+        double weightConversion;
+        QString conversionUnit;
+    };
+    QHash<int, std::vector<Line>> raw;
+    for (int row = 0; row < read.rowCount(lines); ++row)
+        raw[read.value(lines, row, 0).toInt()].push_back({ read.value(lines, row, 1).toInt(),
+            read.value(lines, row, 2).toDouble(), QString::fromUtf8(read.value(lines, row, 3)),
+            read.value(lines, row, 4).toDouble(), QString::fromUtf8(read.value(lines, row, 5)) });
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        const Movement &movement = movements[i];
+        if (!movement.recipe || movement.quantity == 0)
+            continue;
+        std::vector<std::pair<int, double>> expanded;
+        const double n = movement.quantity;
+        for (const Line &line : raw.value(movement.key)) {
+            const double quantity = line.conversionUnit.isEmpty()
+                ? Round5(n * line.portion)
+                : Round5(
+                    ConvertVolume(line.unitOfMeasure, line.conversionUnit, n * (line.portion * line.weightConversion)));
+            expanded.emplace_back(line.item, quantity);
         }
+        recipeLines.insert(int(i), expanded);
     }
+    return recipeLines;
+}
 
-    // Every item's moves in the order the row-by-row rule makes them.
+// Every item's moves in the order the row-by-row rule makes them; a move that rounds to nothing
+// at five decimals moves nothing.
+std::vector<ItemMove> itemMoves(
+    const std::vector<Movement> &movements, const RecipeLineMoves &recipeLines, const std::vector<QDateTime> &stamps)
+{
     std::vector<ItemMove> moves;
     for (std::size_t i = 0; i < movements.size(); ++i) {
         const Movement &movement = movements[i];
@@ -570,85 +565,103 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
             add(movement.key, movement.quantity);
         }
     }
-    if (moves.empty())
-        return transferCosts;
+    return moves;
+}
 
-    // Steps: an item's moves split into runs of take-aways and single put-backs; step k holds
-    // every item's k-th run. Items do not touch each other's rows, so one statement serves a
-    // step's runs of all items at once.
+// The statements' steps: an item's moves split into runs of take-aways and single put-backs;
+// step k holds every item's k-th run (its take-aways in `take`, or its put-back in `put`), as
+// indexes into the moves in batch order. Items do not touch each other's rows, so one statement
+// serves a step's runs of all items at once.
+struct Steps
+{
+    std::vector<std::vector<std::size_t>> take, put;
+    std::vector<int> items; // ascending
+};
+
+Steps stepsOf(const std::vector<ItemMove> &moves)
+{
     std::map<int, std::vector<std::size_t>> byItem;
     for (std::size_t m = 0; m < moves.size(); ++m)
         byItem[moves[m].item].push_back(m);
-    std::vector<std::vector<std::size_t>> takeSteps, putSteps; // move indexes per step
-    std::vector<int> items;
+    Steps steps;
     for (const auto &[item, list] : byItem) {
-        items.push_back(item);
+        steps.items.push_back(item);
         std::size_t step = 0;
         for (std::size_t k = 0; k < list.size(); ++step) {
-            if (takeSteps.size() <= step) {
-                takeSteps.resize(step + 1);
-                putSteps.resize(step + 1);
+            if (steps.take.size() <= step) {
+                steps.take.resize(step + 1);
+                steps.put.resize(step + 1);
             }
             if (moves[list[k]].quantity > 0) {
                 while (k < list.size() && moves[list[k]].quantity > 0)
-                    takeSteps[step].push_back(list[k++]);
+                    steps.take[step].push_back(list[k++]);
             } else {
-                putSteps[step].push_back(list[k++]);
+                steps.put[step].push_back(list[k++]);
             }
         }
     }
+    for (std::size_t step = 0; step < steps.take.size(); ++step) {
+        std::sort(steps.take[step].begin(), steps.take[step].end());
+        std::sort(steps.put[step].begin(), steps.put[step].end());
+    }
+    return steps;
+}
 
-    db::Pipeline pipeline(db);
-    lock(pipeline, items);
-    std::vector<int> takeStatements, writeStatements;
-    for (std::size_t step = 0; step < takeSteps.size(); ++step) {
-        std::vector<std::size_t> &take = takeSteps[step];
-        if (!take.empty()) {
-            std::sort(take.begin(), take.end());
-            TakeAwayArrays a;
-            for (std::size_t m : take) {
-                const ItemMove &move = moves[m];
-                const Movement &movement = movements[std::size_t(move.movement)];
-                a.ord.push_back(int(m));
-                a.item.push_back(move.item);
-                a.quantity.push_back(move.quantity);
-                a.type << movement.type;
-                a.cost << movement.cost.toString();
-                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
-                a.day << dateText(move.businessDay);
-                a.created << stampText(move.now);
-            }
-            const bool one = take.size() == 1;
-            takeStatements.push_back(pipeline.add(one ? TakeAwayOne : TakeAway,
-                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one),
-                    column(a.cost, one), column(a.comment, one), column(a.day, one), column(a.created, one) }));
-        }
-        std::vector<std::size_t> &put = putSteps[step];
-        if (!put.empty()) {
-            std::sort(put.begin(), put.end());
-            PutBackArrays a;
-            std::vector<int> allocateItems;
-            for (std::size_t m : put) {
-                const ItemMove &move = moves[m];
-                const Movement &movement = movements[std::size_t(move.movement)];
-                a.ord.push_back(int(m));
-                a.item.push_back(move.item);
-                a.quantity.push_back(-move.quantity);
-                a.cost << movement.cost.toString();
-                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
-                a.day << dateText(move.businessDay);
-                a.created << stampText(move.now);
-                a.today << dateText(move.now.date());
-                allocateItems.push_back(move.item);
-            }
-            const bool one = put.size() == 1;
-            writeStatements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
-                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one),
-                    column(a.comment, one), column(a.day, one), column(a.created, one), column(a.today, one) }));
-            writeStatements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
-                { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
-        }
+// Queues the take-aways of one step; answers the statement's index.
+int addTakeAway(db::Pipeline &pipeline, const std::vector<std::size_t> &take, const std::vector<ItemMove> &moves,
+    const std::vector<Movement> &movements)
+{
+    TakeAwayArrays a;
+    for (std::size_t m : take) {
+        const ItemMove &move = moves[m];
+        const Movement &movement = movements[std::size_t(move.movement)];
+        a.ord.push_back(int(m));
+        a.item.push_back(move.item);
+        a.quantity.push_back(move.quantity);
+        a.type << movement.type;
+        a.cost << movement.cost.toString();
+        a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+        a.day << dateText(move.businessDay);
+        a.created << stampText(move.now);
     }
+    const bool one = take.size() == 1;
+    return pipeline.add(one ? TakeAwayOne : TakeAway,
+        { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one), column(a.cost, one),
+            column(a.comment, one), column(a.day, one), column(a.created, one) });
+}
+
+// Queues the put-backs of one step and the allocation of their items; adds both statements'
+// indexes to `statements`.
+void addPutBack(db::Pipeline &pipeline, const std::vector<std::size_t> &put, const std::vector<ItemMove> &moves,
+    const std::vector<Movement> &movements, std::vector<int> &statements)
+{
+    PutBackArrays a;
+    std::vector<int> allocateItems;
+    for (std::size_t m : put) {
+        const ItemMove &move = moves[m];
+        const Movement &movement = movements[std::size_t(move.movement)];
+        a.ord.push_back(int(m));
+        a.item.push_back(move.item);
+        a.quantity.push_back(-move.quantity);
+        a.cost << movement.cost.toString();
+        a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+        a.day << dateText(move.businessDay);
+        a.created << stampText(move.now);
+        a.today << dateText(move.now.date());
+        allocateItems.push_back(move.item);
+    }
+    const bool one = put.size() == 1;
+    statements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
+        { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one), column(a.comment, one),
+            column(a.day, one), column(a.created, one), column(a.today, one) }));
+    statements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
+        { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
+}
+
+// Runs the statements; a new layer of negative quantity or cost that the put-back refused is
+// reported as the engine's error for it.
+void runRefusingNegativeLayers(db::Pipeline &pipeline)
+{
     try {
         pipeline.run();
     } catch (const db::DbError &error) {
@@ -658,6 +671,38 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
         throw negativeLayerError(
             QStringView(error.message()).mid(mark + NegativeLayerMark.size()).toString().section(u'"', 0, 0).toInt());
     }
+}
+
+} // namespace
+
+SetBasedStock::SetBasedStock(StockEngine &engine)
+    : m_engine(engine)
+{
+}
+
+std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
+{
+    std::vector<QDateTime> stamps;
+    stamps.reserve(movements.size());
+    for (std::size_t i = 0; i < movements.size(); ++i)
+        stamps.push_back(m_engine.clock()());
+    const RecipeLineMoves recipeLines = explodeRecipes(m_engine.database(), movements);
+    const std::vector<ItemMove> moves = itemMoves(movements, recipeLines, stamps);
+    std::vector<Money> transferCosts(movements.size());
+    if (moves.empty())
+        return transferCosts;
+
+    const Steps steps = stepsOf(moves);
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, steps.items);
+    std::vector<int> takeStatements, writeStatements;
+    for (std::size_t step = 0; step < steps.take.size(); ++step) {
+        if (!steps.take[step].empty())
+            takeStatements.push_back(addTakeAway(pipeline, steps.take[step], moves, movements));
+        if (!steps.put[step].empty())
+            addPutBack(pipeline, steps.put[step], moves, movements, writeStatements);
+    }
+    runRefusingNegativeLayers(pipeline);
 
     for (int statement : takeStatements) {
         for (int row = 0; row < pipeline.rowCount(statement); ++row) {
