@@ -155,7 +155,7 @@ void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
 std::vector<qint64> StockEngine::receive(const std::vector<NewLayer> &layers)
 {
     for (const NewLayer &layer : layers)
-        if (layer.received < 0 || Round5(layer.received) < 0 || layer.cost < Money())
+        if (Round5(layer.received) < 0 || layer.cost < Money())
             throw negativeReceiptError(layer.item);
     std::vector<qint64> numbers;
     db::retryConflicts(database(), [&] { numbers = receiveOnce(layers); });

@@ -63,11 +63,11 @@ struct Movement
 struct NewLayer
 {
     int item = 0;
-    QString productCode; // a null text is stored as NULL
+    QString productCode; // a null text is stored as NULL, here and in the vendor
     qint64 purchaseOrderLine = 0; // "Purchase Order Number": the received order line's "Number"
     Money cost; // "Received Cost": what the whole layer cost
     double received = 0; // "Received", in units, stored as given; "Remaining" is it at five decimals
-    QString vendor = QStringLiteral("");
+    QString vendor = QStringLiteral(""); // empty unless the layer comes from a vendor
     QDate dateReceived;
     // The order in which the item's layers are walked, right after this layer is written, to
     // attach the item's pending reductions; none when the caller attaches nothing.

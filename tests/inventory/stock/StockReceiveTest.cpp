@@ -157,6 +157,7 @@ TEST_P(StockReceive, ALayerOfNothingIsPassedOverAndANegativeOneRefusesTheReceipt
     } cases[] = {
         { "nothing", 0, 5, false },
         { "less than five decimals show", 0.000004, 0, false },
+        { "a residue below zero that five decimals do not show", -0.000004, 0, false },
         { "a negative quantity", -2, 0, true },
         { "less than nothing at five decimals", -0.000006, 0, true },
         { "a negative cost", 2, -0.01, true },
