@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
@@ -30,7 +31,7 @@ struct CountedItem
 {
     QString productCode;
     Money caseCost;
-    double unitsPerCase = 0;
+    items::ItemUnits units;
 };
 
 QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &items)
@@ -43,14 +44,14 @@ QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &i
         QVariantList params;
         for (const int item : chunk)
             params << item;
-        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Number", "Product Code", "Case Cost", "Package Size", )"
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Number", "Product Code", "Case Cost", "Case Description", )"
+                                             R"("Package Description", "Unit Description", "Package Size", )"
                                              R"("Usable Quantity" FROM "Inventory" WHERE "Number" IN (%1))")
                                   .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             params);
         while (q.next())
             found.insert(q.value(0).toInt(),
-                { q.value(1).toString(), Money::fromVariant(q.value(2)),
-                    q.value(3).toDouble() * q.value(4).toDouble() });
+                { q.value(1).toString(), Money::fromVariant(q.value(2)), items::readItemUnits(q, 3) });
     }
     return found;
 }
@@ -80,7 +81,8 @@ InitialCount::SaveResult InitialCount::replaceStock(const batches::StagingBatch 
         stock::NewLayer layer;
         layer.item = row.item;
         layer.productCode = item->productCode;
-        layer.cost = item->unitsPerCase > 0 ? item->caseCost.multipliedBy(row.count / item->unitsPerCase) : Money();
+        const double perCase = item->units.unitsPer(items::UnitLevel::Case);
+        layer.cost = perCase > 0 ? item->caseCost.multipliedBy(row.count / perCase) : Money();
         layer.received = row.count;
         layer.dateReceived = today;
         layers.push_back(layer);

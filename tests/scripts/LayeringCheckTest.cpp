@@ -105,7 +105,8 @@ const Case Cases[] = {
         nullptr },
     { "a receiving data class inserts a layer", "stock-writers",
         { { "inventory/purchasing/PurchaseOrderReceiving.cpp",
-            "void f()\n{\n    sql.exec(QStringLiteral(R\"(INSERT INTO \"InventoryReceipts\" (\"Vendor\") VALUES (?))\"), "
+            "void f()\n{\n    sql.exec(QStringLiteral(R\"(INSERT INTO \"InventoryReceipts\" (\"Vendor\") VALUES "
+            "(?))\"), "
             "{ v });\n}\n" } },
         "inventory/purchasing/PurchaseOrderReceiving.cpp:3" },
     { "an update split over two literals", "stock-writers",
