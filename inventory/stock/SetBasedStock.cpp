@@ -164,12 +164,34 @@ SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::t
 // cost, followed by the item's number.
 const QString NegativeLayerMark = QStringLiteral("negative stock layer for item ");
 
+// The newest layer of an item with room to take stock back ("Remaining" < "Received") that also
+// meets `after`: the newer of the newest such layer with stock left and the newest used-up one.
+// Each half is read from its own partial index ("Stock Open", "Stock Used"), newest first, so a
+// long history is not read. The two indexes never both hold a layer, so that a take-away, which
+// moves a layer from one to the other at most once, writes an entry into only one of them.
+QString newestLayerWithRoom(const QString &item, const QString &after)
+{
+    const QString half = QStringLiteral(R"SQL((SELECT r."Number" AS layer, r."Date Received" AS received_on,
+                  r."Remaining" AS remaining, r."Received" AS received
+           FROM "InventoryReceipts" r
+           WHERE r."Inventory Number" = %1 AND r."Remaining" %2 0 AND r."Remaining" < r."Received"%3
+           ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1))SQL");
+    return QStringLiteral(R"SQL(SELECT l.layer, l.received_on, l.remaining,
+           round((l.received - l.remaining)::text::numeric, 5) AS g
+    FROM (%1
+          UNION ALL
+          %2) AS l
+    ORDER BY l.received_on DESC NULLS LAST, l.layer DESC LIMIT 1)SQL")
+        .arg(half.arg(item, QStringLiteral(">"), after), half.arg(item, QStringLiteral("<="), after));
+}
+
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
 // each; what is left becomes a new layer when the item exists. What is still to place is
 // carried in double arithmetic from layer to layer, step for step as the row-by-row rule
 // subtracts, so that a new layer's unrounded quantity is the same double on both engines. A
 // new layer of negative quantity or cost is refused: the statement fails with NegativeLayerMark.
+// %3 and %4 are the reads of the first layer with room and of the next one (newestLayerWithRoom).
 const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
   SELECT u.ord, u.item, u.a, u.cost, u.comment, u.day, u.created, u.today
@@ -178,23 +200,12 @@ WITH RECURSIVE m AS (
 walk AS (
   SELECT m.ord, m.item, m.a AS left_before, f.layer, f.received_on, f.remaining, c.p, 1 AS pos
   FROM m CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = m.item AND r."Remaining" < r."Received"
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %3) AS f
   CROSS JOIN LATERAL (SELECT CASE WHEN f.g > 0 THEN least(f.g, round(m.a::text::numeric, 5)) ELSE 0 END AS p) AS c
   UNION ALL
   SELECT w.ord, w.item, w.left_before - w.p::float8, f.layer, f.received_on, f.remaining, c.p, w.pos + 1
   FROM walk w CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = w.item AND r."Remaining" < r."Received"
-      AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
-               ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
-                    OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %4) AS f
   CROSS JOIN LATERAL (
     SELECT CASE WHEN f.g > 0 THEN least(f.g, round((w.left_before - w.p::float8)::text::numeric, 5)) ELSE 0 END AS p) AS c
   WHERE round((w.left_before - w.p::float8)::text::numeric, 5) > 0
@@ -352,7 +363,12 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
 const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
                    "$8::timestamp[])"));
-const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark),
+const Statement PutBack = statement(
+    PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark, newestLayerWithRoom(QStringLiteral("m.item"), QString()),
+        newestLayerWithRoom(QStringLiteral("w.item"), QStringLiteral(R"SQL(
+             AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
+                      ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
+                           OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END)SQL"))),
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
