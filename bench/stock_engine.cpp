@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <cstdio>
@@ -444,6 +445,8 @@ double pgLimit(const db::PgAddress &address, qint64 rows, int items, PgLimit kin
         pgCheck(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // This connection's counters reach the server's statistics before the caller reads them.
+    pgCheck(conn, PQexec(conn, "SELECT pg_stat_force_next_flush()"), PGRES_TUPLES_OK);
     PQfinish(conn);
     return seconds;
 }
@@ -475,6 +478,11 @@ struct Figures
     double walPerMovement = 0; // PostgreSQL: bytes of write-ahead log per committed movement
     double walPerInsert = 0; // ... per committed insert
     double walPerTakeAwayWrites = 0; // ... per committed take-away's writes
+    // Write-ahead log records per committed movement, insert and take-away's writes (PostgreSQL).
+    double walRecordsPerMovement = 0, walRecordsPerInsert = 0, walRecordsPerTakeAwayWrites = 0;
+    // Layer row versions the committed movements wrote, and how many of them stayed on their page
+    // without new index entries (PostgreSQL's heap-only updates).
+    qint64 layerUpdates = 0, layerHotUpdates = 0;
 };
 
 std::map<std::string, Figures> &results()
@@ -515,6 +523,27 @@ void measure(benchmark::State &state, db::Engine engine, int history)
         auto wal = [&] {
             return pg ? db.scalar(QStringLiteral("SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0')")).toDouble() : 0;
         };
+        // The server's counters, with what this connection has not yet reported flushed first
+        // (the other connections report theirs as they close).
+        auto counters = [&] {
+            struct
+            {
+                double walRecords = 0;
+                qint64 updates = 0, hotUpdates = 0;
+            } c;
+            if (!pg)
+                return c;
+            db.exec(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+            QSqlQuery row = db.exec(QStringLiteral(
+                R"(SELECT (SELECT wal_records FROM pg_stat_wal), n_tup_upd, n_tup_hot_upd FROM pg_stat_user_tables )"
+                R"(WHERE relname = 'InventoryReceipts')"));
+            if (row.next()) {
+                c.walRecords = row.value(0).toDouble();
+                c.updates = row.value(1).toLongLong();
+                c.hotUpdates = row.value(2).toLongLong();
+            }
+            return c;
+        };
         // Warm-up: every item's row, layers and index pages are written once before anything is
         // measured, so that none of the measured runs alone pays for writing whole pages into
         // the log for the first change after the load's checkpoint.
@@ -527,18 +556,26 @@ void measure(benchmark::State &state, db::Engine engine, int history)
             limit(s.items, true, PgLimit::Pipelined);
         }
         double walEngine = 0, walInsert = 0, walTakeAway = 0;
+        double recordsEngine = 0, recordsInsert = 0, recordsTakeAway = 0;
         for (int round = 0; round < Rounds; ++round) {
             // The three take turns in a different order each round.
             for (int turn = 0; turn < 3; ++turn) {
+                const auto countersBefore = counters();
                 const double before = wal();
                 switch ((round + turn) % 3) {
-                case 0:
+                case 0: {
                     add(f.commitEach, post(db, sales(s, seed++, chunk), Mode::CommitEach));
                     walEngine += wal() - before;
+                    const auto after = counters();
+                    recordsEngine += after.walRecords - countersBefore.walRecords;
+                    f.layerUpdates += after.updates - countersBefore.updates;
+                    f.layerHotUpdates += after.hotUpdates - countersBefore.hotUpdates;
                     break;
+                }
                 case 1:
                     f.durableCommits.add(limit(chunk, false, PgLimit::CommitEach), chunk);
                     walInsert += wal() - before;
+                    recordsInsert += counters().walRecords - countersBefore.walRecords;
                     break;
                 default:
                     f.takeAwayCommits.add(pg
@@ -546,10 +583,14 @@ void measure(benchmark::State &state, db::Engine engine, int history)
                             : sqliteLimit(database.sqliteFile(), chunk, s.items, SqliteLimit::TakeAwayWritesEach),
                         chunk);
                     walTakeAway += wal() - before;
+                    recordsTakeAway += counters().walRecords - countersBefore.walRecords;
                     break;
                 }
             }
         }
+        f.walRecordsPerMovement = recordsEngine / double(f.commitEach.movements);
+        f.walRecordsPerInsert = recordsInsert / double(f.durableCommits.rows);
+        f.walRecordsPerTakeAwayWrites = recordsTakeAway / double(f.takeAwayCommits.rows);
         f.walPerMovement = walEngine / f.commitEach.movements;
         f.walPerInsert = walInsert / f.durableCommits.rows;
         f.walPerTakeAwayWrites = walTakeAway / f.takeAwayCommits.rows;
@@ -620,9 +661,12 @@ void printTable(int history)
     }
     for (const auto &[name, f] : results())
         if (f.walPerMovement > 0)
-            std::printf("%-20s write-ahead log per commit: a movement %.0f bytes, an insert %.0f bytes, a take-away's "
-                        "writes %.0f bytes\n",
-                name.c_str(), f.walPerMovement, f.walPerInsert, f.walPerTakeAwayWrites);
+            std::printf("%-20s write-ahead log per commit: a movement %.0f bytes in %.1f records, an insert %.0f bytes "
+                        "in %.1f, a take-away's writes %.0f bytes in %.1f; layer updates of the committed movements: "
+                        "%lld, heap-only %lld\n",
+                name.c_str(), f.walPerMovement, f.walRecordsPerMovement, f.walPerInsert, f.walRecordsPerInsert,
+                f.walPerTakeAwayWrites, f.walRecordsPerTakeAwayWrites, static_cast<long long>(f.layerUpdates),
+                static_cast<long long>(f.layerHotUpdates));
     for (const char *engine : { "SQLite", "PostgreSQL" }) {
         const auto base = results().find(engine);
         const auto grown = results().find(std::string(engine) + "/history");
