@@ -114,57 +114,82 @@ SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::t
 
 // TakeAway for a single movement, written out for it: the demand is the one span (0, q], so
 // the windows, groupings and joins over many movements fall away. The rules are those above.
+// The layers it reaches are a prefix of the open ones, so when q is beyond the last of them it
+// reached them all and their end is the stock. Being run for every movement, it is kept to few
+// plan nodes: the server sets each of them up again on every run.
 const QString TakeAwayOne = QStringLiteral(R"SQL(
-WITH s AS (
-  SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
+WITH a AS (
+  SELECT l.layer, l.received, l.layer_cost, l.stored, l.rr, l.s1 - l.rr AS s0, l.s1, l.pos
   FROM (SELECT r."Number" AS layer, coalesce(r."Received", 0) AS received,
-               coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
-               r."Remaining" AS stored, round(r."Remaining"::text::numeric, 5) AS rr
+               coalesce(r."Received Cost", 0) AS layer_cost, r."Remaining" AS stored,
+               round(r."Remaining"::text::numeric, 5) AS rr,
+               sum(round(r."Remaining"::text::numeric, 5)) OVER w AS s1, row_number() OVER w AS pos
         FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0
-          AND round(r."Remaining"::text::numeric, 5) > 0) AS l
-  WINDOW w AS (ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
-),
-m AS (SELECT round($3::float8::text::numeric, 5) AS q, $4::text IS NOT DISTINCT FROM 'Transfer Out' AS transfer),
-attached AS (
-  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken, s.s1 <= m.q AS whole_stored
-  FROM s, m WHERE s.s0 < m.q
+          AND round(r."Remaining"::text::numeric, 5) > 0
+        WINDOW w AS (ORDER BY r."Date Received" ASC NULLS FIRST, r."Number" ROWS UNBOUNDED PRECEDING)) AS l
+  WHERE l.s1 - l.rr < round($3::float8::text::numeric, 5)
 ),
 new_rows AS (
-  SELECT a.pos, a.layer AS receipt, a.taken AS q,
-         CASE WHEN m.transfer THEN
+  SELECT a.pos, a.layer AS receipt, least(round($3::float8::text::numeric, 5), a.s1) - a.s0 AS q,
+         CASE WHEN $4::text IS NOT DISTINCT FROM 'Transfer Out' THEN
                 CASE WHEN a.received = 0 THEN 0
                      ELSE round((a.layer_cost::float8
-                                 * ((CASE WHEN a.whole_stored THEN a.stored ELSE a.taken::float8 END) / a.received))::text::numeric,
-                                4) END
+                                 * ((CASE WHEN a.s1 <= round($3::float8::text::numeric, 5) THEN a.stored
+                                          ELSE (least(round($3::float8::text::numeric, 5), a.s1) - a.s0)::float8 END)
+                                    / a.received))::text::numeric, 4) END
               WHEN a.pos = 1 THEN $5::numeric ELSE 0 END AS cost
-  FROM attached a, m
+  FROM a
   UNION ALL
-  SELECT 9223372036854775807, 0, m.q - st.total,
-         CASE WHEN EXISTS (SELECT 1 FROM attached) THEN 0 ELSE $5::numeric END
-  FROM m, (SELECT coalesce(max(s.s1), 0) AS total FROM s) AS st
-  WHERE m.q > st.total
+  SELECT 9223372036854775807, 0, round($3::float8::text::numeric, 5) - coalesce(max(a.s1), 0),
+         CASE WHEN count(*) > 0 THEN 0 ELSE $5::numeric END
+  FROM a HAVING round($3::float8::text::numeric, 5) > coalesce(max(a.s1), 0)
 ),
 inserted AS (
   INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
                                      "Business Day", "Comment", "Date Created")
   SELECT $4::text, n.receipt, $2::int, n.q::float8, n.cost, $7::date, $6::text, $8::timestamp
   FROM new_rows n ORDER BY n.pos
-  RETURNING 1
 ),
 updated AS (
   UPDATE "InventoryReceipts" r
-  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE (a.rr - (m.q - a.s0))::float8 END
-  FROM attached a, m WHERE r."Number" = a.layer
-  RETURNING 1
+  SET "Remaining" = CASE WHEN a.s1 <= round($3::float8::text::numeric, 5) THEN 0
+                         ELSE (a.rr - (round($3::float8::text::numeric, 5) - a.s0))::float8 END
+  FROM a WHERE r."Number" = a.layer
 )
-SELECT $1::int, sum(n.cost)::text FROM new_rows n, m WHERE m.transfer AND n.receipt <> 0 HAVING count(*) > 0
-UNION ALL
-SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
+SELECT o.ord, o.value
+FROM (SELECT count(*) AS written, count(*) FILTER (WHERE n.pos < 9223372036854775807) AS layers,
+             sum(n.cost) FILTER (WHERE n.receipt <> 0) AS cost, count(*) FILTER (WHERE n.receipt <> 0) AS costed
+      FROM new_rows n) AS t
+CROSS JOIN LATERAL (VALUES ($1::int, CASE WHEN $4::text IS NOT DISTINCT FROM 'Transfer Out' AND t.costed > 0
+                                          THEN t.cost::text END),
+                           (-1, (t.written + t.layers)::text)) AS o(ord, value)
+WHERE o.value IS NOT NULL
 )SQL");
 
 // The text that a stock-back movement raises instead of writing a layer of negative quantity or
 // cost, followed by the item's number.
 const QString NegativeLayerMark = QStringLiteral("negative stock layer for item ");
+
+// The newest layer of an item with room to take stock back ("Remaining" < "Received") that also
+// meets `after`: the newer of the newest such layer with stock left and the newest used-up one.
+// Each half is read from its own partial index ("Stock Open", "Stock Used"), newest first, so a
+// long history is not read. The two indexes never both hold a layer, so that a take-away, which
+// moves a layer from one to the other at most once, writes an entry into only one of them.
+QString newestLayerWithRoom(const QString &item, const QString &after)
+{
+    const QString half = QStringLiteral(R"SQL((SELECT r."Number" AS layer, r."Date Received" AS received_on,
+                  r."Remaining" AS remaining, r."Received" AS received
+           FROM "InventoryReceipts" r
+           WHERE r."Inventory Number" = %1 AND r."Remaining" %2 0 AND r."Remaining" < r."Received"%3
+           ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1))SQL");
+    return QStringLiteral(R"SQL(SELECT l.layer, l.received_on, l.remaining,
+           round((l.received - l.remaining)::text::numeric, 5) AS g
+    FROM (%1
+          UNION ALL
+          %2) AS l
+    ORDER BY l.received_on DESC NULLS LAST, l.layer DESC LIMIT 1)SQL")
+        .arg(half.arg(item, QStringLiteral(">"), after), half.arg(item, QStringLiteral("<="), after));
+}
 
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
@@ -172,6 +197,7 @@ const QString NegativeLayerMark = QStringLiteral("negative stock layer for item 
 // carried in double arithmetic from layer to layer, step for step as the row-by-row rule
 // subtracts, so that a new layer's unrounded quantity is the same double on both engines. A
 // new layer of negative quantity or cost is refused: the statement fails with NegativeLayerMark.
+// %3 and %4 are the reads of the first layer with room and of the next one (newestLayerWithRoom).
 const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
   SELECT u.ord, u.item, u.a, u.cost, u.comment, u.day, u.created, u.today
@@ -180,23 +206,12 @@ WITH RECURSIVE m AS (
 walk AS (
   SELECT m.ord, m.item, m.a AS left_before, f.layer, f.received_on, f.remaining, c.p, 1 AS pos
   FROM m CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = m.item AND r."Remaining" < r."Received"
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %3) AS f
   CROSS JOIN LATERAL (SELECT CASE WHEN f.g > 0 THEN least(f.g, round(m.a::text::numeric, 5)) ELSE 0 END AS p) AS c
   UNION ALL
   SELECT w.ord, w.item, w.left_before - w.p::float8, f.layer, f.received_on, f.remaining, c.p, w.pos + 1
   FROM walk w CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = w.item AND r."Remaining" < r."Received"
-      AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
-               ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
-                    OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %4) AS f
   CROSS JOIN LATERAL (
     SELECT CASE WHEN f.g > 0 THEN least(f.g, round((w.left_before - w.p::float8)::text::numeric, 5)) ELSE 0 END AS p) AS c
   WHERE round((w.left_before - w.p::float8)::text::numeric, 5) > 0
@@ -402,7 +417,12 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
 const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
                    "$8::timestamp[])"));
-const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark),
+const Statement PutBack = statement(
+    PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark, newestLayerWithRoom(QStringLiteral("m.item"), QString()),
+        newestLayerWithRoom(QStringLiteral("w.item"), QStringLiteral(R"SQL(
+             AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
+                      ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
+                           OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END)SQL"))),
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));

@@ -111,6 +111,10 @@ const std::vector<Case> &cases()
             { { Overage, 1, -3, 0 }, { Overage, 0, -2, 0 } } },
         { "PutBackPassesFullLayers", { layer(D1, 10, 4), layer(D2, 10, 10) }, {}, Waste, -2, 0, { 6, 10 },
             { { Overage, 0, -2, 0 } } },
+        // The layers with room, newest first, are by turns used up and still open.
+        { "PutBackWalksUsedUpAndOpenLayersTogether",
+            { layer(D1, 10, 0), layer(D2, 10, 8), layer(D3, 5, 0), layer(D3, 4, 4) }, {}, Waste, -12, 0,
+            { 5, 10, 5, 4 }, { { Overage, 2, -5, 0 }, { Overage, 1, -2, 0 }, { Overage, 0, -5, 0 } } },
         { "PutBackIntoFullLayersMakesALayerDatedToday", { layer(D1, 10, 10) }, {}, Waste, -8, 0, { 10, 8 }, {}, 0,
             NewLayer { 8, 8, Today, 16 } },
         { "PutBackBeyondTheRoomMakesALayerForTheRest", { layer(D1, 10, 7) }, {}, Waste, -5, 0, { 10, 2 },
