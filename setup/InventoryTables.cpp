@@ -227,6 +227,30 @@ void createStockIndexesOf(const db::Database &database, const QString &table)
     }
 }
 
+// The room kept free on each page of the layers on PostgreSQL, in percent filled. Every
+// take-away rewrites its layer's "Remaining"; PostgreSQL writes the new row version on the old
+// one's page when the page has room, so that the update changes one page of the table instead
+// of two, and a page pruned of old versions has room for the next ones.
+constexpr int LayerPageFill = 80;
+
+// Keeps room on the layers' pages (PostgreSQL), set when the table is made and on every later
+// run when missing. Pages written before keep their rows where they are until rewritten.
+void keepRoomOnLayerPages(const db::Database &database, const QString &table)
+{
+    if (!database.isPostgres() || table.compare(QLatin1String("InventoryReceipts"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString fill = QStringLiteral("fillfactor=%1").arg(LayerPageFill);
+    const QStringList options
+        = database
+              .scalar(QStringLiteral("SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class "
+                                     "WHERE oid = ?::text::regclass"),
+                  { db::quoteIdent(table) })
+              .toString()
+              .split(QLatin1Char(','));
+    if (!options.contains(fill))
+        database.exec(QStringLiteral("ALTER TABLE %1 SET (%2)").arg(db::quoteIdent(table), fill));
+}
+
 } // namespace
 
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
@@ -250,14 +274,17 @@ void CreateInventoryTables(
             conversion.upgrade(database, table.upgrade(db::Catalog(database).table(table.layout.name)));
         // Only now is the table known to have its columns (or to have stayed as it was).
         createStockIndexesOf(database, table.layout.name);
+        keepRoomOnLayerPages(database, table.layout.name);
     }
 }
 
 void createStockIndexes(const db::Database &database)
 {
     for (const char *table : { "InventoryReceipts", "InventoryReductions" })
-        if (database.tableExists(QString::fromLatin1(table)))
+        if (database.tableExists(QString::fromLatin1(table))) {
             createStockIndexesOf(database, QString::fromLatin1(table));
+            keepRoomOnLayerPages(database, QString::fromLatin1(table));
+        }
 }
 
 QString ConversionDataName()

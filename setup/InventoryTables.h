@@ -46,7 +46,8 @@ void CreateInventoryTables(
 // left), and pending reductions. They keep the cost of a movement independent of an item's
 // used-up history. Created with the tables and on every later run when missing, an index that
 // the engine no longer reads dropped; an index whose table lacks one of its columns (an older
-// layout) is left out.
+// layout) is left out. On PostgreSQL the layers' pages keep room for the row versions that
+// take-aways write, set the same way.
 void createStockIndexes(const db::Database &database);
 
 // The data name of the current setup run (names the conversion backup file); empty before

@@ -394,9 +394,10 @@ TEST_P(InventoryTablesTest, StockIndexesWaitForTheColumnsTheyName)
 }
 
 // A database set up before the used-up layers had an index of their own kept "Stock Room" on
-// both engines. Each way its tables are brought up to date (a setup run, the sample's
-// provisioning of existing tables) leaves it with the indexes of a new database.
-TEST_P(InventoryTablesTest, ADatabaseSetUpBeforeGetsTheStockIndexesOfANewOne)
+// both engines, and its layers' pages kept no room on PostgreSQL. Each way its tables are
+// brought up to date (a setup run, the sample's provisioning of existing tables) leaves it with
+// the indexes and page room of a new database, however often it runs.
+TEST_P(InventoryTablesTest, ADatabaseSetUpBeforeGetsTheStockIndexesAndPageRoomOfANewOne)
 {
     const struct
     {
@@ -406,9 +407,16 @@ TEST_P(InventoryTablesTest, ADatabaseSetUpBeforeGetsTheStockIndexesOfANewOne)
         { "setup run", [](const db::Database &d) { setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), d); } },
         { "stock indexes alone", [](const db::Database &d) { setup::createStockIndexes(d); } },
     };
+    const bool pg = engine() == db::Engine::Postgres;
+    auto layerTableOptions = [&] {
+        return rows(db,
+            QStringLiteral(R"(SELECT unnest(reloptions) FROM pg_class WHERE oid = '"InventoryReceipts"'::regclass)"));
+    };
+    const QStringList pageRoom { QStringLiteral("fillfactor=80") };
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     ASSERT_EQ(stockIndexes(db), currentStockIndexes(engine()));
-    if (engine() == db::Engine::Postgres) {
+    if (pg) {
+        EXPECT_EQ(layerTableOptions(), pageRoom);
         // A take-away that leaves a layer open writes no entry into the used-up layers' index.
         EXPECT_EQ(rows(db,
                       QStringLiteral("SELECT substring(indexdef from ' WHERE .*') FROM pg_indexes "
@@ -423,8 +431,14 @@ TEST_P(InventoryTablesTest, ADatabaseSetUpBeforeGetsTheStockIndexesOfANewOne)
         db.exec(R"(DROP INDEX IF EXISTS "InventoryReceipts.Stock Used")");
         db.exec(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
                 R"(("Inventory Number", "Date Received", "Number") WHERE "Remaining" < "Received")");
-        way.bringUpToDate(db);
+        if (pg)
+            db.exec(R"(ALTER TABLE "InventoryReceipts" RESET (fillfactor))");
+        for (int run = 0; run < 2; ++run)
+            way.bringUpToDate(db);
         EXPECT_EQ(stockIndexes(db), currentStockIndexes(engine()));
+        if (pg) {
+            EXPECT_EQ(layerTableOptions(), pageRoom);
+        }
     }
 }
 
