@@ -333,7 +333,8 @@ struct Figures
     double walPerMovement = 0; // PostgreSQL: bytes of write-ahead log per committed movement
     double walPerInsert = 0; // ... per committed insert
     // Write-ahead log records per committed movement and insert (PostgreSQL).
-    double walRecordsPerMovement = 0, walRecordsPerInsert = 0;
+    double walPerTakeAwayWrites = 0; // ... per committed take-away's own writes
+    double walRecordsPerMovement = 0, walRecordsPerInsert = 0, walRecordsPerTakeAwayWrites = 0;
     // Layer row versions the committed movements wrote, and how many of them stayed on their page
     // without new index entries (PostgreSQL's heap-only updates).
     qint64 layerUpdates = 0, layerHotUpdates = 0;
@@ -346,9 +347,9 @@ struct Measured
     Sizes sizes;
     std::unique_ptr<bench::BenchDatabase> database;
     Figures figures;
-    double walEngine = 0, walInsert = 0;
-    qint64 walMovements = 0, walInserts = 0;
-    double walRecordsEngine = 0, walRecordsInsert = 0;
+    double walEngine = 0, walInsert = 0, walTakeAwayWrites = 0;
+    qint64 walMovements = 0, walInserts = 0, walTakeAways = 0;
+    double walRecordsEngine = 0, walRecordsInsert = 0, walRecordsTakeAwayWrites = 0;
 };
 
 // The server's counters (PostgreSQL), with what this connection has not yet reported flushed
@@ -435,6 +436,9 @@ void measureRound(Measured &m, int round, unsigned &seed)
                 break;
             default:
                 takeAwayWrites = takeAwayWritesLimit(database, s.singles, s.items);
+                m.walTakeAwayWrites += wal() - before;
+                m.walTakeAways += s.singles;
+                m.walRecordsTakeAwayWrites += serverCounters(db).walRecords - countersBefore.walRecords;
                 break;
             }
         }
@@ -493,6 +497,8 @@ void measureRound(Measured &m, int round, unsigned &seed)
     f.walPerInsert = m.walInserts ? m.walInsert / double(m.walInserts) : 0;
     f.walRecordsPerMovement = m.walMovements ? m.walRecordsEngine / double(m.walMovements) : 0;
     f.walRecordsPerInsert = m.walInserts ? m.walRecordsInsert / double(m.walInserts) : 0;
+    f.walPerTakeAwayWrites = m.walTakeAways ? m.walTakeAwayWrites / double(m.walTakeAways) : 0;
+    f.walRecordsPerTakeAwayWrites = m.walTakeAways ? m.walRecordsTakeAwayWrites / double(m.walTakeAways) : 0;
 }
 
 std::map<std::string, Measured> &results()
@@ -579,9 +585,11 @@ void printTable()
             bench::median(f.rowsPerDay), bench::median(f.busyDaySeconds));
         if (f.walPerMovement > 0)
             std::printf("%-28s write-ahead log per commit: a movement %.0f bytes in %.1f records, an insert %.0f bytes "
-                        "in %.1f; layer updates of the committed movements: %lld, heap-only %lld\n",
+                        "in %.1f, a take-away's own writes %.0f bytes in %.1f; layer updates of the committed "
+                        "movements: %lld, heap-only %lld\n",
                 m.name.c_str(), f.walPerMovement, f.walRecordsPerMovement, f.walPerInsert, f.walRecordsPerInsert,
-                static_cast<long long>(f.layerUpdates), static_cast<long long>(f.layerHotUpdates));
+                f.walPerTakeAwayWrites, f.walRecordsPerTakeAwayWrites, static_cast<long long>(f.layerUpdates),
+                static_cast<long long>(f.layerHotUpdates));
     }
     // The growth check: each round's busy day on the big history against the same round's on
     // the small one, and the same for their limits.
