@@ -312,7 +312,12 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK)
             limitFailed(PQerrorMessage(m_conn));
     }
-    ~PgRaw() { PQfinish(m_conn); }
+    ~PgRaw()
+    {
+        // This connection's counters reach the server's statistics before a caller reads them.
+        PQclear(PQexec(m_conn, "SELECT pg_stat_force_next_flush()"));
+        PQfinish(m_conn);
+    }
     PgRaw(const PgRaw &) = delete;
     PgRaw &operator=(const PgRaw &) = delete;
 

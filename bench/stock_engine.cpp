@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -331,6 +332,12 @@ struct Figures
     qint64 transactionRows = 0; // rows of the last round's take-aways in one transaction
     double walPerMovement = 0; // PostgreSQL: bytes of write-ahead log per committed movement
     double walPerInsert = 0; // ... per committed insert
+    // Write-ahead log records per committed movement and insert (PostgreSQL).
+    double walPerTakeAwayWrites = 0; // ... per committed take-away's own writes
+    double walRecordsPerMovement = 0, walRecordsPerInsert = 0, walRecordsPerTakeAwayWrites = 0;
+    // Layer row versions the committed movements wrote, and how many of them stayed on their page
+    // without new index entries (PostgreSQL's heap-only updates).
+    qint64 layerUpdates = 0, layerHotUpdates = 0;
 };
 
 // One database of the run with its state between rounds.
@@ -340,9 +347,34 @@ struct Measured
     Sizes sizes;
     std::unique_ptr<bench::BenchDatabase> database;
     Figures figures;
-    double walEngine = 0, walInsert = 0;
-    qint64 walMovements = 0, walInserts = 0;
+    double walEngine = 0, walInsert = 0, walTakeAwayWrites = 0;
+    qint64 walMovements = 0, walInserts = 0, walTakeAways = 0;
+    double walRecordsEngine = 0, walRecordsInsert = 0, walRecordsTakeAwayWrites = 0;
 };
+
+// The server's counters (PostgreSQL), with what this connection has not yet reported flushed
+// first; the limits' connections flush theirs before they close.
+struct ServerCounters
+{
+    double walRecords = 0;
+    qint64 layerUpdates = 0, layerHotUpdates = 0;
+};
+
+ServerCounters serverCounters(const db::Database &db)
+{
+    ServerCounters c;
+    if (!db.isPostgres())
+        return c;
+    db.exec(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    QSqlQuery row = db.exec(QStringLiteral(R"(SELECT (SELECT wal_records FROM pg_stat_wal), n_tup_upd, n_tup_hot_upd )"
+                                           R"(FROM pg_stat_user_tables WHERE relname = 'InventoryReceipts')"));
+    if (row.next()) {
+        c.walRecords = row.value(0).toDouble();
+        c.layerUpdates = row.value(1).toLongLong();
+        c.layerHotUpdates = row.value(2).toLongLong();
+    }
+    return c;
+}
 
 void setUp(Measured &m)
 {
@@ -382,6 +414,7 @@ void measureRound(Measured &m, int round, unsigned &seed)
         // Each committed alone: the engine, single-row commits, a take-away's own writes.
         double engine = 0, rows = 0, takeAwayWrites = 0;
         for (int turn = 0; turn < 3; ++turn) {
+            const ServerCounters countersBefore = serverCounters(db);
             const double before = wal();
             switch ((round + turn) % 3) {
             case 0: {
@@ -389,15 +422,23 @@ void measureRound(Measured &m, int round, unsigned &seed)
                 engine = run.perSecond();
                 m.walEngine += wal() - before;
                 m.walMovements += run.movements;
+                const ServerCounters after = serverCounters(db);
+                m.walRecordsEngine += after.walRecords - countersBefore.walRecords;
+                f.layerUpdates += after.layerUpdates - countersBefore.layerUpdates;
+                f.layerHotUpdates += after.layerHotUpdates - countersBefore.layerHotUpdates;
                 break;
             }
             case 1:
                 rows = insertLimit(database, s.singles, s.items, bench::WriteLimit::CommitEachRow);
                 m.walInsert += wal() - before;
                 m.walInserts += s.singles;
+                m.walRecordsInsert += serverCounters(db).walRecords - countersBefore.walRecords;
                 break;
             default:
                 takeAwayWrites = takeAwayWritesLimit(database, s.singles, s.items);
+                m.walTakeAwayWrites += wal() - before;
+                m.walTakeAways += s.singles;
+                m.walRecordsTakeAwayWrites += serverCounters(db).walRecords - countersBefore.walRecords;
                 break;
             }
         }
@@ -454,6 +495,10 @@ void measureRound(Measured &m, int round, unsigned &seed)
     }
     f.walPerMovement = m.walMovements ? m.walEngine / double(m.walMovements) : 0;
     f.walPerInsert = m.walInserts ? m.walInsert / double(m.walInserts) : 0;
+    f.walRecordsPerMovement = m.walMovements ? m.walRecordsEngine / double(m.walMovements) : 0;
+    f.walRecordsPerInsert = m.walInserts ? m.walRecordsInsert / double(m.walInserts) : 0;
+    f.walPerTakeAwayWrites = m.walTakeAways ? m.walTakeAwayWrites / double(m.walTakeAways) : 0;
+    f.walRecordsPerTakeAwayWrites = m.walTakeAways ? m.walRecordsTakeAwayWrites / double(m.walTakeAways) : 0;
 }
 
 std::map<std::string, Measured> &results()
@@ -539,8 +584,12 @@ void printTable()
             m.name.c_str(), m.sizes.items, m.sizes.layers, m.sizes.orderLines, bench::median(f.movementsPerDay),
             bench::median(f.rowsPerDay), bench::median(f.busyDaySeconds));
         if (f.walPerMovement > 0)
-            std::printf("%-28s write-ahead log per commit: a movement %.0f bytes, an insert %.0f bytes\n",
-                m.name.c_str(), f.walPerMovement, f.walPerInsert);
+            std::printf("%-28s write-ahead log per commit: a movement %.0f bytes in %.1f records, an insert %.0f bytes "
+                        "in %.1f, a take-away's own writes %.0f bytes in %.1f; layer updates of the committed "
+                        "movements: %lld, heap-only %lld\n",
+                m.name.c_str(), f.walPerMovement, f.walRecordsPerMovement, f.walPerInsert, f.walRecordsPerInsert,
+                f.walPerTakeAwayWrites, f.walRecordsPerTakeAwayWrites, static_cast<long long>(f.layerUpdates),
+                static_cast<long long>(f.layerHotUpdates));
     }
     // The growth check: each round's busy day on the big history against the same round's on
     // the small one, and the same for their limits.

@@ -175,6 +175,13 @@ namespace {
 
 // The stock engine's partial indexes of one table, each made only when the table has every
 // column it names: a table left in an older layout keeps the setup going.
+//
+// The layers with room to take stock back are found through "Stock Room" on SQLite. On
+// PostgreSQL they are the open layers of "Stock Open" and the used-up ones of "Stock Used",
+// read together (SetBasedStock): a layer is in one of those two at a time, so that a take-away
+// writes one partial index entry for its layer where "Stock Open" and "Stock Room" took two.
+// PostgreSQL writes an entry into every index whose condition holds for each new row version,
+// and an update of "Remaining" always makes one, since "BY REMAINING" is on it.
 void createStockIndexesOf(const db::Database &database, const QString &table)
 {
     struct StockIndex
@@ -184,16 +191,21 @@ void createStockIndexesOf(const db::Database &database, const QString &table)
         QStringList columns;
         const char *condition;
     };
+    const bool pg = database.isPostgres();
     // PostgreSQL sorts NULL last unless told; the layer orders put a missing date first.
-    const char *const nullsFirst = database.isPostgres() ? " NULLS FIRST" : "";
-    const StockIndex indexes[] = {
-        { "InventoryReceipts", "InventoryReceipts.Stock Open",
-            { "Inventory Number", "Date Received", "Number", "Remaining" }, R"("Remaining" > 0)" },
-        { "InventoryReceipts", "InventoryReceipts.Stock Room",
-            { "Inventory Number", "Date Received", "Number", "Remaining", "Received" }, R"("Remaining" < "Received")" },
-        { "InventoryReductions", "InventoryReductions.Stock Pending",
-            { "Inventory Number", "Business Day", "Number", "Receipt Number" }, R"("Receipt Number" = 0)" },
-    };
+    const char *const nullsFirst = pg ? " NULLS FIRST" : "";
+    const StockIndex open { "InventoryReceipts", "InventoryReceipts.Stock Open",
+        { "Inventory Number", "Date Received", "Number", "Remaining" }, R"("Remaining" > 0)" };
+    const StockIndex room { "InventoryReceipts", "InventoryReceipts.Stock Room",
+        { "Inventory Number", "Date Received", "Number", "Remaining", "Received" }, R"("Remaining" < "Received")" };
+    const StockIndex used { "InventoryReceipts", "InventoryReceipts.Stock Used",
+        { "Inventory Number", "Date Received", "Number", "Remaining" }, R"("Remaining" <= 0)" };
+    const StockIndex pending { "InventoryReductions", "InventoryReductions.Stock Pending",
+        { "Inventory Number", "Business Day", "Number", "Receipt Number" }, R"("Receipt Number" = 0)" };
+    const StockIndex indexes[] = { open, pg ? used : room, pending };
+    // A database set up before keeps no index that this engine no longer reads.
+    if (pg && table.compare(QLatin1String(room.table), Qt::CaseInsensitive) == 0)
+        database.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::quoteIdent(QString::fromLatin1(room.name))));
     std::optional<QStringList> fields;
     for (const StockIndex &index : indexes) {
         if (table.compare(QLatin1String(index.table), Qt::CaseInsensitive) != 0)
@@ -213,6 +225,30 @@ void createStockIndexesOf(const db::Database &database, const QString &table)
                     db::quoteIdent(index.columns[0]), db::quoteIdent(index.columns[1]), QLatin1String(nullsFirst),
                     db::quoteIdent(index.columns[2]), QLatin1String(index.condition)));
     }
+}
+
+// The room kept free on each page of the layers on PostgreSQL, in percent filled. Every
+// take-away rewrites its layer's "Remaining"; PostgreSQL writes the new row version on the old
+// one's page when the page has room, so that the update changes one page of the table instead
+// of two, and a page pruned of old versions has room for the next ones.
+constexpr int LayerPageFill = 80;
+
+// Keeps room on the layers' pages (PostgreSQL), set when the table is made and on every later
+// run when missing. Pages written before keep their rows where they are until rewritten.
+void keepRoomOnLayerPages(const db::Database &database, const QString &table)
+{
+    if (!database.isPostgres() || table.compare(QLatin1String("InventoryReceipts"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString fill = QStringLiteral("fillfactor=%1").arg(LayerPageFill);
+    const QStringList options
+        = database
+              .scalar(QStringLiteral("SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class "
+                                     "WHERE oid = ?::text::regclass"),
+                  { db::quoteIdent(table) })
+              .toString()
+              .split(QLatin1Char(','));
+    if (!options.contains(fill))
+        database.exec(QStringLiteral("ALTER TABLE %1 SET (%2)").arg(db::quoteIdent(table), fill));
 }
 
 } // namespace
@@ -238,14 +274,17 @@ void CreateInventoryTables(
             conversion.upgrade(database, table.upgrade(db::Catalog(database).table(table.layout.name)));
         // Only now is the table known to have its columns (or to have stayed as it was).
         createStockIndexesOf(database, table.layout.name);
+        keepRoomOnLayerPages(database, table.layout.name);
     }
 }
 
 void createStockIndexes(const db::Database &database)
 {
     for (const char *table : { "InventoryReceipts", "InventoryReductions" })
-        if (database.tableExists(QString::fromLatin1(table)))
+        if (database.tableExists(QString::fromLatin1(table))) {
             createStockIndexesOf(database, QString::fromLatin1(table));
+            keepRoomOnLayerPages(database, QString::fromLatin1(table));
+        }
 }
 
 QString ConversionDataName()

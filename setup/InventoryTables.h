@@ -42,9 +42,12 @@ void CreateInventoryTables(
     const SetupProgress &progress, const QString &dataName, const db::Database &database, ConversionRun &conversion);
 
 // Partial indexes over the rows the stock engine looks for: layers with stock left, layers with
-// room to take stock back, and pending reductions. They keep the cost of a movement independent
-// of an item's used-up history. Created with the tables and on every later run when missing;
-// an index whose table lacks one of its columns (an older layout) is left out.
+// room to take stock back (on PostgreSQL: used-up layers, read together with those with stock
+// left), and pending reductions. They keep the cost of a movement independent of an item's
+// used-up history. Created with the tables and on every later run when missing, an index that
+// the engine no longer reads dropped; an index whose table lacks one of its columns (an older
+// layout) is left out. On PostgreSQL the layers' pages keep room for the row versions that
+// take-aways write, set the same way.
 void createStockIndexes(const db::Database &database);
 
 // The data name of the current setup run (names the conversion backup file); empty before

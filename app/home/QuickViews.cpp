@@ -2,12 +2,21 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "app/data/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
 
 namespace {
+
+// The Home page's read of the stock on hand: the items whose layers hold stock, with the sum of
+// their "Remaining". The Home page lies below the inventory library and cannot reach the stock
+// engine's own reading (inventory/stock/StockOnHand.h), so it reads the same sum here; a test
+// holds the two to the same figures.
+QString stockTotals()
+{
+    return QStringLiteral(R"((SELECT "Inventory Number", SUM("Remaining") AS "Total" FROM "InventoryReceipts" )"
+                          R"(WHERE "Remaining" <> 0 GROUP BY "Inventory Number"))");
+}
 
 QDate firstOfMonth(const QDate &day)
 {
@@ -109,7 +118,7 @@ QList<AlertItem> QuickViewData::alertItems() const
             R"(FROM "Inventory" LEFT OUTER JOIN %1 "Stock" ON "Stock"."Inventory Number" = "Inventory"."Number" )"
             R"(WHERE ("Inventory"."Inactive" IS NULL OR "Inventory"."Inactive" = ?) )"
             R"(ORDER BY 3, "Inventory"."Number")")
-            .arg(stock::onHandTotals()),
+            .arg(stockTotals()),
         { false });
     QList<AlertItem> result;
     while (query.next()) {

@@ -1,8 +1,8 @@
 #include "inventory/batches/BatchItems.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/items/ItemUnits.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Catalog.h"
 
 #include <QSqlQuery>

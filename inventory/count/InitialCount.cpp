@@ -6,6 +6,7 @@
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace count {
@@ -23,41 +24,72 @@ InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
     return saved;
 }
 
+namespace {
+
+// What a starting layer of an item is made of.
+struct CountedItem
+{
+    QString productCode;
+    Money caseCost;
+    items::ItemUnits units;
+};
+
+QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &items)
+{
+    QHash<int, CountedItem> found;
+    // Well below the parameter limits of both engines.
+    constexpr qsizetype Chunk = 500;
+    for (qsizetype first = 0; first < items.size(); first += Chunk) {
+        const QList<int> chunk = items.mid(first, Chunk);
+        QVariantList params;
+        for (const int item : chunk)
+            params << item;
+        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Number", "Product Code", "Case Cost", "Case Description", )"
+                                             R"("Package Description", "Unit Description", "Package Size", )"
+                                             R"("Usable Quantity" FROM "Inventory" WHERE "Number" IN (%1))")
+                                  .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            params);
+        while (q.next())
+            found.insert(q.value(0).toInt(),
+                { q.value(1).toString(), Money::fromVariant(q.value(2)), items::readItemUnits(q, 3) });
+    }
+    return found;
+}
+
+} // namespace
+
 InitialCount::SaveResult InitialCount::replaceStock(const batches::StagingBatch &batch) const
 {
     SaveResult result;
     const QMap<int, batches::StagedRow> rows = batch.openRows();
+    stock::StockEngine engine(m_db, m_clock);
     // The counted items are locked first, in the one order of every writer of stock, before
     // their case costs are read.
-    stock::StockEngine(m_db, m_clock).lockItems(rows.keys());
-    for (const char *table :
-        { "InventoryReceipts", "InventoryReductions", "PurchaseOrders", "PurchaseOrderItems", "Sales" })
+    engine.lockItems(rows.keys());
+    engine.removeAllStock();
+    for (const char *table : { "PurchaseOrders", "PurchaseOrderItems", "Sales" })
         m_db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(QString::fromLatin1(table))));
 
-    const QDateTime now = m_clock();
+    const QDate today = m_clock().date();
+    const QHash<int, CountedItem> items = countedItems(m_db, rows.keys());
     result.rows = int(rows.size());
+    std::vector<stock::NewLayer> layers;
     for (const batches::StagedRow &row : rows) {
-        QSqlQuery item = m_db.exec(
-            QStringLiteral(
-                R"(SELECT "Product Code", "Case Cost", "Case Description", "Package Description", )"
-                R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" WHERE "Number" = ?)"),
-            { row.item });
-        if (item.next()) {
-            const QString productCode = item.value(0).toString();
-            const Money caseCost = Money::fromVariant(item.value(1));
-            const double perCase = items::readItemUnits(item, 2).unitsPer(items::UnitLevel::Case);
-            const Money cost = perCase > 0 ? caseCost.multipliedBy(row.count / perCase) : Money();
-            item.finish();
-            m_db.exec(
-                QStringLiteral(
-                    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", )"
-                    R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received", "Date Modified", )"
-                    R"("Date Created") VALUES (?, ?, 0, ?, ?, ?, '', ?, ?, ?))"),
-                { row.item, productCode, cost.toVariant(), row.count, Round5(row.count), db::dateValue(now.date()),
-                    db::dateTimeValue(now), db::dateTimeValue(now) });
-            ++result.layers;
-        }
+        const auto item = items.constFind(row.item);
+        if (item == items.constEnd())
+            continue;
+        stock::NewLayer layer;
+        layer.item = row.item;
+        layer.productCode = item->productCode;
+        const double perCase = item->units.unitsPer(items::UnitLevel::Case);
+        layer.cost = perCase > 0 ? item->caseCost.multipliedBy(row.count / perCase) : Money();
+        layer.received = row.count;
+        layer.dateReceived = today;
+        layers.push_back(layer);
+        ++result.layers;
     }
+    // Nothing waits for stock: the reductions are gone.
+    engine.receive(layers);
     batch.closeRows(rows.values());
     return result;
 }

@@ -1,8 +1,8 @@
 #include "inventory/count/OnHandCount.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/batches/BatchItems.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 

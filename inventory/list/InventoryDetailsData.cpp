@@ -1,8 +1,8 @@
 #include "inventory/list/InventoryDetailsData.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/items/InventoryItemData.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>

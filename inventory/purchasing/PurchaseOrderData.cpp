@@ -1,7 +1,7 @@
 #include "inventory/purchasing/PurchaseOrderData.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -56,6 +56,10 @@ QVariantList lineValues(qint64 order, const PurchaseOrderLine &line)
         Round5(line.quantityReceived), db::dateValue(line.dateReceived), line.status, line.received, line.receivedUnit,
         line.receivedCost, line.changeCost, line.position, db::dateTimeValue(line.dateModified) };
 }
+
+// Rows changed per statement by the writes that take many rows at once: well below the
+// parameter limits of both engines.
+constexpr qsizetype Chunk = 300;
 
 PurchaseItem readItem(const QSqlQuery &q)
 {
@@ -176,6 +180,27 @@ std::optional<PurchaseItem> PurchaseOrderData::item(qint64 number) const
         item = readItem(q);
     q.finish();
     return item;
+}
+
+QHash<qint64, PurchaseItem> PurchaseOrderData::items(const QList<qint64> &numbers) const
+{
+    QHash<qint64, PurchaseItem> items;
+    for (qsizetype first = 0; first < numbers.size(); first += Chunk) {
+        const QList<qint64> chunk = numbers.mid(first, Chunk);
+        QVariantList params;
+        for (const qint64 number : chunk)
+            params << number;
+        QSqlQuery &q = m_sql.exec(
+            QStringLiteral(R"(SELECT %1 FROM "Inventory" WHERE "Number" IN (%2))")
+                .arg(ItemColumns, QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            params);
+        while (q.next()) {
+            const PurchaseItem item = readItem(q);
+            items.insert(item.number, item);
+        }
+        q.finish();
+    }
+    return items;
 }
 
 QList<PurchaseOrderData::VendorChoice> PurchaseOrderData::vendors() const
@@ -323,4 +348,69 @@ qint64 PurchaseOrderData::save(const PurchaseOrder &order, const QList<PurchaseO
         { storedTotal(number).toVariant(), number });
     transaction.commit();
     return number;
+}
+
+void PurchaseOrderData::writeReceivingHeader(
+    const PurchaseOrder &order, const QDateTime &modified, const QString &status) const
+{
+    m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Date Received" = ?, "Fee Amount" = ?, )"
+                              R"("Date Modified" = ?, "Status" = ? WHERE "Number" = ?)"),
+        { db::dateValue(order.dateReceived), order.feeAmount.toVariant(), db::dateTimeValue(modified), status,
+            order.number });
+}
+
+void PurchaseOrderData::markReceived(const QList<PurchaseOrderLine> &lines, const QDateTime &modified) const
+{
+    // The received dates join the lines by their numbers; the casts give PostgreSQL the columns'
+    // types for the bound values (SQLite keeps a date as the text bound).
+    const QString dateMark = database().isPostgres() ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    for (qsizetype first = 0; first < lines.size(); first += Chunk) {
+        const QList<PurchaseOrderLine> chunk = lines.mid(first, Chunk);
+        QStringList values;
+        QVariantList params { postatus::received(), db::dateTimeValue(modified) };
+        for (const PurchaseOrderLine &line : chunk) {
+            values << QStringLiteral("(CAST(? AS BIGINT), %1)").arg(dateMark);
+            params << line.number << db::dateValue(line.dateReceived);
+        }
+        m_sql.exec(
+            QStringLiteral(R"(UPDATE "PurchaseOrderItems" SET "Status" = ?, "Date Received" = "Lines"."column2", )"
+                           R"("Date Modified" = ? FROM (VALUES %1) AS "Lines" )"
+                           R"(WHERE "PurchaseOrderItems"."Number" = "Lines"."column1")")
+                .arg(values.join(QStringLiteral(", "))),
+            params);
+    }
+}
+
+void PurchaseOrderData::setCaseCosts(const QMap<qint64, Money> &caseCosts) const
+{
+    const QList<qint64> items = caseCosts.keys();
+    for (qsizetype first = 0; first < items.size(); first += Chunk) {
+        const QList<qint64> chunk = items.mid(first, Chunk);
+        QStringList values;
+        QVariantList params;
+        for (const qint64 item : chunk) {
+            values << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS NUMERIC(19,4)))");
+            params << item << caseCosts.value(item).toVariant();
+        }
+        m_sql.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = "Costs"."column2" FROM (VALUES %1) AS "Costs" )"
+                           R"(WHERE "Inventory"."Number" = "Costs"."column1")")
+                .arg(values.join(QStringLiteral(", "))),
+            params);
+    }
+}
+
+QHash<qint64, Money> PurchaseOrderData::receivedLayerCosts(qint64 order) const
+{
+    QHash<qint64, Money> costs;
+    QSqlQuery &q
+        = m_sql.exec(QStringLiteral(R"(SELECT "Purchase Order Number", SUM("Received Cost") FROM "InventoryReceipts" )"
+                                    R"(WHERE "Purchase Order Number" IN (SELECT "Number" FROM "PurchaseOrderItems" )"
+                                    R"(WHERE "Purchase Order Number" = ? AND "Status" = 'Received') )"
+                                    R"(GROUP BY "Purchase Order Number")"),
+            { order });
+    while (q.next())
+        costs.insert(q.value(0).toLongLong(), Money::fromVariant(q.value(1)));
+    q.finish();
+    return costs;
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <optional>
 #include <stdexcept>
 
@@ -43,7 +44,8 @@ public:
     PurchaseOrderData &operator=(const PurchaseOrderData &) = delete;
 
     const db::Database &database() const { return m_sql.database(); }
-    db::StatementCache &statements() const { return m_sql; }
+    // Rows inserted, updated or deleted through this object so far.
+    qint64 rowsWritten() const { return m_sql.rowsWritten(); }
 
     std::optional<PurchaseOrder> find(qint64 number) const;
     // What the launcher needs to route a request for the order; found false when it is not there.
@@ -57,6 +59,8 @@ public:
     // Every inventory item, by number.
     QHash<qint64, PurchaseItem> items() const;
     std::optional<PurchaseItem> item(qint64 number) const;
+    // The items of the numbers given, by number; a number missing from "Inventory" has none.
+    QHash<qint64, PurchaseItem> items(const QList<qint64> &numbers) const;
     // The vendors by name (code order among equal names).
     QList<VendorChoice> vendors() const;
     // The item's stock on hand: the sum of "Remaining" over its layers, in units.
@@ -87,6 +91,16 @@ public:
     QString lockOrder(qint64 number) const;
     // Answers the order total computed from the stored lines.
     Money storedTotal(qint64 order) const;
+
+    // The writes of receiving, inside the caller's transaction.
+    // The header's received date, fee, time of change and status.
+    void writeReceivingHeader(const PurchaseOrder &order, const QDateTime &modified, const QString &status) const;
+    // Marks the lines "Received", each with its own received date, a few hundred per statement.
+    void markReceived(const QList<PurchaseOrderLine> &lines, const QDateTime &modified) const;
+    // Sets the items' case costs, a few hundred per statement.
+    void setCaseCosts(const QMap<qint64, Money> &caseCosts) const;
+    // What the layers of the order's "Received" lines cost, by line.
+    QHash<qint64, Money> receivedLayerCosts(qint64 order) const;
 
 private:
     QList<PurchaseOrderLine> readLines(qint64 order, const QString &orderBy) const;

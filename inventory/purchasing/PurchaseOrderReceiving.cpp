@@ -2,19 +2,13 @@
 
 #include "app/common/RixCommon.h"
 #include "platform/db/Operation.h"
-#include "platform/db/SqlValues.h"
 
 #include <QHash>
-#include <QSqlQuery>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QString InsertLayer = QStringLiteral(
-    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", )"
-    R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-    R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
 
 QString blankDateMessage()
 {
@@ -113,15 +107,13 @@ PurchaseOrderReceiver::PurchaseOrderReceiver(const db::Database &db, stock::Cloc
 
 qint64 PurchaseOrderReceiver::rowsWritten() const
 {
-    return m_data.statements().rowsWritten() + m_engine.rowsWritten();
+    return m_data.rowsWritten() + m_engine.rowsWritten();
 }
 
 void PurchaseOrderReceiver::writeHeader(const PurchaseOrder &order, bool close)
 {
-    m_data.statements().exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Date Received" = ?, "Fee Amount" = ?, )"
-                                            R"("Date Modified" = ?, "Status" = ? WHERE "Number" = ?)"),
-        { db::dateValue(order.dateReceived), order.feeAmount.toVariant(), db::dateTimeValue(m_clock()),
-            close ? postatus::closed() : (order.status.isEmpty() ? postatus::open() : order.status), order.number });
+    m_data.writeReceivingHeader(
+        order, m_clock(), close ? postatus::closed() : (order.status.isEmpty() ? postatus::open() : order.status));
 }
 
 QString PurchaseOrderReceiver::lockAndWriteLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines)
@@ -145,16 +137,7 @@ void PurchaseOrderReceiver::hold(const PurchaseOrder &order, const QList<Purchas
 
 Money PurchaseOrderReceiver::bookedFees(qint64 order, const QList<PurchaseOrderLine> &lines)
 {
-    QHash<qint64, Money> layerCost;
-    QSqlQuery &q = m_data.statements().exec(
-        QStringLiteral(R"(SELECT "Purchase Order Number", SUM("Received Cost") FROM "InventoryReceipts" )"
-                       R"(WHERE "Purchase Order Number" IN (SELECT "Number" FROM "PurchaseOrderItems" )"
-                       R"(WHERE "Purchase Order Number" = ? AND "Status" = 'Received') )"
-                       R"(GROUP BY "Purchase Order Number")"),
-        { order });
-    while (q.next())
-        layerCost.insert(q.value(0).toLongLong(), Money::fromVariant(q.value(1)));
-    q.finish();
+    const QHash<qint64, Money> layerCost = m_data.receivedLayerCosts(order);
     Money booked;
     for (const PurchaseOrderLine &line : lines) {
         const auto it = layerCost.constFind(line.number);
@@ -186,7 +169,11 @@ ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const
 
     ReceiptRun run;
     run.closed = true;
-    QHash<qint64, PurchaseItem> items;
+    QList<qint64> itemNumbers;
+    for (const PurchaseOrderLine &line : lines)
+        if (line.received && !line.isFinished())
+            itemNumbers.append(line.item);
+    const QHash<qint64, PurchaseItem> items = m_data.items(itemNumbers);
     QList<int> toReceive; // indexes into lines
     for (int i = 0; i < lines.size(); ++i) {
         const PurchaseOrderLine &line = lines[i];
@@ -197,12 +184,8 @@ ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const
         if (line.isFinished())
             continue;
         if (!items.contains(line.item)) {
-            const std::optional<PurchaseItem> item = m_data.item(line.item);
-            if (!item) {
-                run.skipped.append(line);
-                continue;
-            }
-            items.insert(line.item, *item);
+            run.skipped.append(line);
+            continue;
         }
         toReceive.append(i);
     }
@@ -230,31 +213,39 @@ ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const
         }
     }
 
+    // The lines become "Received", the case costs follow the lines that ask for it (the last
+    // such line of an item wins), and the layers go to the stock engine in one batch, each
+    // followed by the attaching of its item's pending reductions, in the lines' order.
     const QDateTime now = m_clock();
-    db::StatementCache &sql = m_data.statements();
+    QList<PurchaseOrderLine> received;
+    QMap<qint64, Money> caseCosts;
+    std::vector<stock::NewLayer> layers;
     for (int i : toReceive) {
         PurchaseOrderLine line = lines[i];
         const PurchaseItem &item = items[line.item];
         line.status = postatus::received();
         if (!line.dateReceived.isValid())
             line.dateReceived = order.dateReceived;
-        line.dateModified = now;
-        sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrderItems" SET "Status" = ?, "Date Received" = ?, )"
-                                R"("Date Modified" = ? WHERE "Number" = ?)"),
-            { line.status, db::dateValue(line.dateReceived), db::dateTimeValue(now), line.number });
+        received.append(line);
 
         const ReceiptUnits units = receiptUnits(item, line.receivedUnit, line.quantityReceived);
         if (line.changeCost)
-            sql.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
-                { Money::fromDouble(line.receivedCost * units.caseFactor).toVariant(), line.item });
-        const double quantity = Round5(units.baseQuantity);
-        sql.exec(InsertLayer,
-            { line.item, line.productCode, line.number, (receivedValue(line) + runShares[i]).toVariant(), quantity,
-                quantity, order.vendor, db::dateValue(line.dateReceived), db::dateTimeValue(now),
-                db::dateTimeValue(now) });
-        m_engine.AllocatePendingReductions(int(line.item), stock::LayerOrder::ByInventoryAndDay);
-        ++run.receivedLines;
+            caseCosts.insert(line.item, Money::fromDouble(line.receivedCost * units.caseFactor));
+        stock::NewLayer layer;
+        layer.item = int(line.item);
+        layer.productCode = line.productCode;
+        layer.purchaseOrderLine = line.number;
+        layer.cost = receivedValue(line) + runShares[i];
+        layer.received = Round5(units.baseQuantity);
+        layer.vendor = order.vendor;
+        layer.dateReceived = line.dateReceived;
+        layer.allocation = stock::LayerOrder::ByInventoryAndDay;
+        layers.push_back(layer);
     }
+    m_data.markReceived(received, now);
+    m_data.setCaseCosts(caseCosts);
+    m_engine.receive(layers);
+    run.receivedLines = int(received.size());
 
     PurchaseOrder stored = order;
     stored.status = status;

@@ -78,6 +78,6 @@ private:
     ReceiptRun receiveLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited);
 
     PurchaseOrderData m_data;
-    mutable stock::StockEngine m_engine; // mutable: its statement cache counts the rows written
+    stock::StockEngine m_engine;
     stock::Clock m_clock;
 };

@@ -1,8 +1,8 @@
 #include "inventory/purchasing/ShoppingList.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValues.h"
 

@@ -61,9 +61,9 @@ qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units
 {
     if (const QString problem = ReceiptAmountProblem(units, cost); !problem.isEmpty())
         throw ReceiptRuleError(problem);
-    ReceiptLayers layers(db, std::move(clock));
-    return db::runOperation(
-        db, [&] { return layers.receive(item.number, item.productCode, cost, units, dateReceived); });
+    stock::StockEngine engine(db, std::move(clock));
+    const stock::NewLayer layer = receiptLayer(item.number, item.productCode, cost, units, dateReceived);
+    return db::runOperation(db, [&] { return engine.receive({ layer }).front(); });
 }
 
 } // namespace receipts

@@ -29,27 +29,30 @@ MultipleReceiptsResult MultipleReceipts::receive(batches::StagingBatch &batch, c
     if (!result.refused.isEmpty())
         return result;
 
-    ReceiptLayers layers(m_db, m_clock);
-    int done = 0;
-    for (const int item : rows.keys()) {
-        if (progress)
-            progress(done, result.rows);
-        // Each row in a transaction of its own, run again whole when it loses to another workstation.
-        const bool received = db::runOperation(m_db, [&] {
-            // A row changed by another window since the check is checked again under its lock.
-            const std::optional<batches::StagedRow> row = batch.lockOpenRow(item);
-            if (!row || Round5(row->count) <= 0 || row->cost < Money())
-                return false;
-            layers.receive(item, QString(), row->cost, row->count, dateReceived);
-            batch.closeRow(*row, row->count, row->cost);
-            return true;
-        });
-        if (received)
-            ++result.received;
-        ++done;
-    }
     if (progress)
-        progress(done, result.rows);
+        progress(0, result.rows);
+    // All rows in one transaction, one batch of layers, each layer followed by its item's
+    // allocation; run again whole when it loses to another workstation.
+    stock::StockEngine engine(m_db, m_clock);
+    result.received = db::runOperation(m_db, [&] {
+        // A row changed by another window since the check is checked again under its lock, and
+        // one withdrawn meanwhile is passed over.
+        const QMap<int, batches::StagedRow> locked = batch.lockOpenRows();
+        std::vector<stock::NewLayer> layers;
+        QList<batches::StagedRow> received;
+        for (const int item : rows.keys()) {
+            const auto row = locked.constFind(item);
+            if (row == locked.constEnd() || Round5(row->count) <= 0 || row->cost < Money())
+                continue;
+            layers.push_back(receiptLayer(item, QString(), row->cost, row->count, dateReceived));
+            received.append(*row);
+        }
+        engine.receive(layers);
+        batch.closeRows(received);
+        return int(received.size());
+    });
+    if (progress)
+        progress(result.rows, result.rows);
     batch.startNew();
     return result;
 }

@@ -35,10 +35,11 @@ public:
     explicit MultipleReceipts(db::Database db, stock::Clock clock = stock::systemClock());
 
     // Checks the open rows of the batch first: when any has no quantity above 0 or a negative
-    // cost, nothing is received and those rows are answered. Otherwise receives every row, each
-    // in one transaction: a layer of the row's quantity at the row's cost dated `dateReceived`,
-    // the item's pending reductions attached, the row closed; then a fresh batch starts. A
-    // failure throws, leaving the rows before it received and the rest open in the batch.
+    // cost, nothing is received and those rows are answered. Otherwise receives every row in one
+    // transaction: per row, in item order, a layer of the row's quantity at the row's cost dated
+    // `dateReceived` followed by the attaching of the item's pending reductions, and the row
+    // closed; then a fresh batch starts. A failure throws and receives nothing: every row stays
+    // open in the batch.
     MultipleReceiptsResult receive(batches::StagingBatch &batch, const QDate &dateReceived,
         const std::function<void(int done, int total)> &progress = {}) const;
 

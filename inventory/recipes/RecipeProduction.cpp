@@ -203,19 +203,23 @@ void RecipeProduction::produce(
                 movements.push_back(movement);
             }
         engine.moveBatch(movements);
+        // The group's layers go to the stock engine in one batch, in recipe order; a produced item
+        // is never received otherwise, so what waited for it is served from its new layer.
+        std::vector<stock::NewLayer> layers;
         for (const ProductionStep &step : std::as_const(group)) {
-            engine.lockItem(int(step.produced));
-            m_db.exec(QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
-                                     R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
-                                     R"("Date Received", "Date Modified", "Date Created") )"
-                                     R"(VALUES (?, '', 0, ?, ?, ?, '', ?, ?, ?))"),
-                { step.produced, step.cost.toVariant(), step.received, step.received, db::dateValue(dateReceived),
-                    db::dateTimeValue(now), db::dateTimeValue(now) });
-            // A produced item is never received otherwise: what waited for it is served from its new layer.
-            engine.AllocatePendingReductions(int(step.produced), stock::LayerOrder::ByInventoryAndDay);
+            stock::NewLayer layer;
+            layer.item = int(step.produced);
+            layer.productCode = QStringLiteral("");
+            layer.cost = step.cost;
+            layer.received = step.received;
+            layer.dateReceived = dateReceived;
+            layer.allocation = stock::LayerOrder::ByInventoryAndDay;
+            layers.push_back(layer);
+        }
+        engine.receive(layers);
+        for (const ProductionStep &step : std::as_const(group))
             m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
                 { step.cost.dividedBy(step.batches).toVariant(), step.produced });
-        }
         group.clear();
         madeInGroup.clear();
     };

@@ -1,10 +1,10 @@
 #include "inventory/recipes/RecipeProjection.h"
 
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/lines/ItemListOrder.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/RecipeNumbers.h"
+#include "inventory/stock/StockOnHand.h"
 
 #include <QLocale>
 #include <QSqlQuery>

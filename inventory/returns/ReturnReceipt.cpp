@@ -14,9 +14,6 @@ namespace returns {
 
 namespace {
 
-const QString Return = QStringLiteral("Return");
-const QString Overage = QStringLiteral("Overage");
-
 double round2(double value)
 {
     return std::round(value * 100) / 100;
@@ -92,7 +89,7 @@ QList<ReturnableReceipt> LoadReturnableReceipts(const db::Database &db, const Re
     QSqlQuery query = db.exec(LayerWithReturns
             + QStringLiteral(R"( ORDER BY "InventoryReceipts"."Date Received" DESC NULLS LAST, )"
                              R"("InventoryReceipts"."Number" DESC)"),
-        { item.number, Return, item.number });
+        { item.number, stock::ReturnType, item.number });
     QList<ReturnableReceipt> receipts;
     while (query.next()) {
         ReturnableReceipt receipt;
@@ -131,92 +128,12 @@ QString ValidateReturn(const ReturnInput &input)
     return problem;
 }
 
-namespace {
-
-ReturnResult returnFromLayer(
-    const db::Database &db, int item, qint64 layer, double units, Money fees, const stock::Clock &clock)
-{
-    stock::StockEngine engine(db, clock);
-    engine.lockItem(item);
-    const QDateTime now = clock();
-
-    QSqlQuery read = db.exec(
-        LayerWithReturns + QStringLiteral(R"( AND "InventoryReceipts"."Number" = ?)"), { item, Return, item, layer });
-    if (!read.next())
-        throw db::DbError(QStringLiteral("The receipt to return is no longer there."));
-    const double received = read.value(2).toDouble();
-    const double remaining = read.value(3).toDouble();
-    const Money receivedCost = Money::fromVariant(read.value(4));
-    const double returnable = Round5(received - read.value(5).toDouble());
-    read.finish();
-    const double p = Round5(units);
-    if (p <= 0 || p > returnable)
-        throw db::DbError(QStringLiteral("Return amount must be less than or equal to the remaining amount."));
-
-    double newRemaining = Round5(remaining - p);
-    if (newRemaining < 0) {
-        // The stock left does not cover the return: the newest consumption of the layer waits
-        // for stock again, as much of it as the rest of the return needs.
-        double need = Round5(p - remaining);
-        struct Consumption
-        {
-            qint64 number;
-            double quantity;
-        };
-        std::vector<Consumption> newestFirst;
-        QSqlQuery consumed = db.exec(
-            QStringLiteral(R"(SELECT "Number", "Quantity" FROM "InventoryReductions" WHERE "Receipt Number" = ? )"
-                           R"(AND "Inventory Number" = ? AND "Type" <> ? AND "Type" <> ? AND "Quantity" > 0 )"
-                           R"(ORDER BY "Number" DESC)"),
-            { layer, item, Return, Overage });
-        while (consumed.next())
-            newestFirst.push_back({ consumed.value(0).toLongLong(), consumed.value(1).toDouble() });
-        consumed.finish();
-        for (const Consumption &row : newestFirst) {
-            if (need <= 0)
-                break;
-            if (row.quantity <= need) {
-                db.exec(QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = 0 WHERE "Number" = ?)"),
-                    { row.number });
-                need = Round5(need - row.quantity);
-            } else {
-                // Part of the row stays on the layer; the part needed waits, without cost, on a
-                // copy that keeps the row's type, day, comment and creation time.
-                db.exec(QStringLiteral(R"(UPDATE "InventoryReductions" SET "Quantity" = ? WHERE "Number" = ?)"),
-                    { Round5(row.quantity - need), row.number });
-                db.exec(QStringLiteral(
-                            R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-                            R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") )"
-                            R"(SELECT "Type", 0, "Inventory Number", ?, 0, "Business Day", "Comment", "Date Created" )"
-                            R"(FROM "InventoryReductions" WHERE "Number" = ?)"),
-                    { need, row.number });
-                need = 0;
-            }
-        }
-        if (need > 0)
-            throw db::DbError(
-                QStringLiteral("The receipt's stock and consumption do not add up; nothing was returned."));
-        newRemaining = 0;
-    }
-    db.exec(QStringLiteral(R"(UPDATE "InventoryReceipts" SET "Remaining" = ?, "Date Modified" = ? WHERE "Number" = ?)"),
-        { newRemaining, db::dateTimeValue(now), layer });
-
-    ReturnResult result;
-    result.units = p;
-    result.cost = shareOfLayerCost(receivedCost, received, p) + fees;
-    db.exec(QStringLiteral(R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-                           R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") )"
-                           R"(VALUES (?, ?, ?, ?, ?, ?, '', ?))"),
-        { Return, layer, item, p, result.cost.toVariant(), db::dateValue(now.date()), db::dateTimeValue(now) });
-    engine.AllocatePendingReductions(item, stock::LayerOrder::ByInventoryNumber);
-    return result;
-}
-
-} // namespace
-
 ReturnResult SaveReturn(const db::Database &db, int item, qint64 layer, double units, Money fees, stock::Clock clock)
 {
-    return db::runOperation(db, [&] { return returnFromLayer(db, item, layer, units, fees, clock); });
+    stock::StockEngine engine(db, std::move(clock));
+    const stock::ReturnedStock returned
+        = db::runOperation(db, [&] { return engine.returnToVendor(item, layer, units, fees); });
+    return { returned.units, returned.cost };
 }
 
 } // namespace returns

@@ -71,22 +71,20 @@ Money Generator::priceOn(const Item &item, const QDate &day) const
     return Money::fromDouble(item.caseCost.toDouble() * (1.0 - item.drift * weeks)).roundedToCents();
 }
 
-void Generator::writeLayer(
-    const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor, const QDate &day)
+void Generator::receive(const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor,
+    const QDate &day, bool allocate)
 {
-    const QVariant now = db::dateTimeValue(m_now);
-    m_sql.exec(
-        QStringLiteral(R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", )"
-                       R"("Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor", )"
-                       R"("Date Received", "Date Modified", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
-        { item.number, QString(), orderLine, cost.toVariant(), Round5(received), Round5(received), vendor,
-            db::dateValue(day), now, now });
-}
-
-void Generator::allocate(const Item &item)
-{
-    if (item.projected < 0.0001)
-        m_engine.AllocatePendingReductions(item.number, stock::LayerOrder::ByInventoryAndDay);
+    stock::NewLayer layer;
+    layer.item = item.number;
+    layer.productCode = QString();
+    layer.purchaseOrderLine = orderLine;
+    layer.cost = cost;
+    layer.received = Round5(received);
+    layer.vendor = vendor;
+    layer.dateReceived = day;
+    if (allocate && item.projected < 0.0001)
+        layer.allocation = stock::LayerOrder::ByInventoryAndDay;
+    m_engine.receive({ layer });
 }
 
 void Generator::takeAway(

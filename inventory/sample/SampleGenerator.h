@@ -111,13 +111,12 @@ private:
 
     Money priceOn(const Item &item, const QDate &day) const;
 
-    void writeLayer(
-        const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor, const QDate &day);
-
-    // The receiving's allocation after a new layer. Reductions wait only while an item has no
-    // stock, and then everything taken since has made the expected stock negative; with none
-    // waiting the rule has nothing to do, so it is left out.
-    void allocate(const Item &item);
+    // A layer received through the stock engine. With `allocate` the receiving's allocation
+    // follows it, as far as anything can wait: reductions wait only while an item has no stock,
+    // and then everything taken since has made the expected stock negative; with none waiting
+    // the rule has nothing to do, so it is left out.
+    void receive(const Item &item, double received, Money cost, qint64 orderLine, const QString &vendor,
+        const QDate &day, bool allocate);
 
     void takeAway(
         Item &item, const QString &type, double quantity, const QDate &day, const QString &comment, const QTime &at);

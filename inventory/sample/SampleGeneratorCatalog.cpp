@@ -162,7 +162,8 @@ void Generator::writeOpeningStock()
         const double countUnits = item.unitsPer(item.group->countLevel);
         const double quantity = std::ceil(item.parUnits() * 0.8 / countUnits) * countUnits;
         const Money price = priceOn(item, m_start.addDays(-1));
-        writeLayer(item, quantity, price.multipliedBy(quantity / item.caseUnits()), 0, QString(), m_start.addDays(-1));
+        receive(
+            item, quantity, price.multipliedBy(quantity / item.caseUnits()), 0, QString(), m_start.addDays(-1), false);
         item.projected = quantity;
     }
 }

@@ -69,8 +69,7 @@ void Generator::receiveOrder(int vendor, const QDate &day)
                 QStringLiteral("Received"), true, item.levelName(level),
                 price.toDouble() * item.unitsPer(level) / item.caseUnits(), false, ++position,
                 db::dateTimeValue(m_now) });
-        writeLayer(item, cases * item.caseUnits(), lineCost, line, code, day);
-        allocate(item);
+        receive(item, cases * item.caseUnits(), lineCost, line, code, day, true);
         item.projected += cases * item.caseUnits();
     }
     m_sql.exec(QStringLiteral(R"(UPDATE "PurchaseOrders" SET "Order Total" = ? WHERE "Number" = ?)"),

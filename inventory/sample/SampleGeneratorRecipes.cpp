@@ -141,8 +141,7 @@ void Generator::produce(const QDate &day)
         const double cost = m_engine.AdjustStock(
             QString::number(recipe.number), true, stock::TransferOutType, batches, Money(), day, ProductionComment);
         m_now = QDateTime(day, QTime(11, 0));
-        writeLayer(item, batches * recipe.def->yield, Money::fromDouble(cost), 0, QString(), day);
-        allocate(item);
+        receive(item, batches * recipe.def->yield, Money::fromDouble(cost), 0, QString(), day, true);
         item.projected += batches * recipe.def->yield;
         for (const Line &line : recipe.lines)
             m_items[line.item].projected

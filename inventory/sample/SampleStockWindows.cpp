@@ -2,13 +2,13 @@
 
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
-#include "app/data/StockOnHand.h"
 #include "inventory/adjust/MultipleAdjustment.h"
 #include "inventory/batches/BatchEntry.h"
 #include "inventory/batches/StagingBatch.h"
 #include "inventory/receipts/ManualReceipt.h"
 #include "inventory/returns/ReturnReceipt.h"
 #include "inventory/stock/StockEngine.h"
+#include "inventory/stock/StockOnHand.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,12 @@
 #include "inventory/stock/SetBasedStock.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockReturn.h"
 #include "platform/db/Pipeline.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -112,57 +114,82 @@ SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::t
 
 // TakeAway for a single movement, written out for it: the demand is the one span (0, q], so
 // the windows, groupings and joins over many movements fall away. The rules are those above.
+// The layers it reaches are a prefix of the open ones, so when q is beyond the last of them it
+// reached them all and their end is the stock. Being run for every movement, it is kept to few
+// plan nodes: the server sets each of them up again on every run.
 const QString TakeAwayOne = QStringLiteral(R"SQL(
-WITH s AS (
-  SELECT l.*, sum(l.rr) OVER w - l.rr AS s0, sum(l.rr) OVER w AS s1, row_number() OVER w AS pos
+WITH a AS (
+  SELECT l.layer, l.received, l.layer_cost, l.stored, l.rr, l.s1 - l.rr AS s0, l.s1, l.pos
   FROM (SELECT r."Number" AS layer, coalesce(r."Received", 0) AS received,
-               coalesce(r."Received Cost", 0) AS layer_cost, r."Date Received" AS received_on,
-               r."Remaining" AS stored, round(r."Remaining"::text::numeric, 5) AS rr
+               coalesce(r."Received Cost", 0) AS layer_cost, r."Remaining" AS stored,
+               round(r."Remaining"::text::numeric, 5) AS rr,
+               sum(round(r."Remaining"::text::numeric, 5)) OVER w AS s1, row_number() OVER w AS pos
         FROM "InventoryReceipts" r WHERE r."Inventory Number" = $2::int AND r."Remaining" > 0
-          AND round(r."Remaining"::text::numeric, 5) > 0) AS l
-  WINDOW w AS (ORDER BY l.received_on ASC NULLS FIRST, l.layer ROWS UNBOUNDED PRECEDING)
-),
-m AS (SELECT round($3::float8::text::numeric, 5) AS q, $4::text IS NOT DISTINCT FROM 'Transfer Out' AS transfer),
-attached AS (
-  SELECT s.*, least(m.q, s.s1) - s.s0 AS taken, s.s1 <= m.q AS whole_stored
-  FROM s, m WHERE s.s0 < m.q
+          AND round(r."Remaining"::text::numeric, 5) > 0
+        WINDOW w AS (ORDER BY r."Date Received" ASC NULLS FIRST, r."Number" ROWS UNBOUNDED PRECEDING)) AS l
+  WHERE l.s1 - l.rr < round($3::float8::text::numeric, 5)
 ),
 new_rows AS (
-  SELECT a.pos, a.layer AS receipt, a.taken AS q,
-         CASE WHEN m.transfer THEN
+  SELECT a.pos, a.layer AS receipt, least(round($3::float8::text::numeric, 5), a.s1) - a.s0 AS q,
+         CASE WHEN $4::text IS NOT DISTINCT FROM 'Transfer Out' THEN
                 CASE WHEN a.received = 0 THEN 0
                      ELSE round((a.layer_cost::float8
-                                 * ((CASE WHEN a.whole_stored THEN a.stored ELSE a.taken::float8 END) / a.received))::text::numeric,
-                                4) END
+                                 * ((CASE WHEN a.s1 <= round($3::float8::text::numeric, 5) THEN a.stored
+                                          ELSE (least(round($3::float8::text::numeric, 5), a.s1) - a.s0)::float8 END)
+                                    / a.received))::text::numeric, 4) END
               WHEN a.pos = 1 THEN $5::numeric ELSE 0 END AS cost
-  FROM attached a, m
+  FROM a
   UNION ALL
-  SELECT 9223372036854775807, 0, m.q - st.total,
-         CASE WHEN EXISTS (SELECT 1 FROM attached) THEN 0 ELSE $5::numeric END
-  FROM m, (SELECT coalesce(max(s.s1), 0) AS total FROM s) AS st
-  WHERE m.q > st.total
+  SELECT 9223372036854775807, 0, round($3::float8::text::numeric, 5) - coalesce(max(a.s1), 0),
+         CASE WHEN count(*) > 0 THEN 0 ELSE $5::numeric END
+  FROM a HAVING round($3::float8::text::numeric, 5) > coalesce(max(a.s1), 0)
 ),
 inserted AS (
   INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost",
                                      "Business Day", "Comment", "Date Created")
   SELECT $4::text, n.receipt, $2::int, n.q::float8, n.cost, $7::date, $6::text, $8::timestamp
   FROM new_rows n ORDER BY n.pos
-  RETURNING 1
 ),
 updated AS (
   UPDATE "InventoryReceipts" r
-  SET "Remaining" = CASE WHEN a.s1 <= m.q THEN 0 ELSE (a.rr - (m.q - a.s0))::float8 END
-  FROM attached a, m WHERE r."Number" = a.layer
-  RETURNING 1
+  SET "Remaining" = CASE WHEN a.s1 <= round($3::float8::text::numeric, 5) THEN 0
+                         ELSE (a.rr - (round($3::float8::text::numeric, 5) - a.s0))::float8 END
+  FROM a WHERE r."Number" = a.layer
 )
-SELECT $1::int, sum(n.cost)::text FROM new_rows n, m WHERE m.transfer AND n.receipt <> 0 HAVING count(*) > 0
-UNION ALL
-SELECT -1, ((SELECT count(*) FROM inserted) + (SELECT count(*) FROM updated))::text
+SELECT o.ord, o.value
+FROM (SELECT count(*) AS written, count(*) FILTER (WHERE n.pos < 9223372036854775807) AS layers,
+             sum(n.cost) FILTER (WHERE n.receipt <> 0) AS cost, count(*) FILTER (WHERE n.receipt <> 0) AS costed
+      FROM new_rows n) AS t
+CROSS JOIN LATERAL (VALUES ($1::int, CASE WHEN $4::text IS NOT DISTINCT FROM 'Transfer Out' AND t.costed > 0
+                                          THEN t.cost::text END),
+                           (-1, (t.written + t.layers)::text)) AS o(ord, value)
+WHERE o.value IS NOT NULL
 )SQL");
 
 // The text that a stock-back movement raises instead of writing a layer of negative quantity or
 // cost, followed by the item's number.
 const QString NegativeLayerMark = QStringLiteral("negative stock layer for item ");
+
+// The newest layer of an item with room to take stock back ("Remaining" < "Received") that also
+// meets `after`: the newer of the newest such layer with stock left and the newest used-up one.
+// Each half is read from its own partial index ("Stock Open", "Stock Used"), newest first, so a
+// long history is not read. The two indexes never both hold a layer, so that a take-away, which
+// moves a layer from one to the other at most once, writes an entry into only one of them.
+QString newestLayerWithRoom(const QString &item, const QString &after)
+{
+    const QString half = QStringLiteral(R"SQL((SELECT r."Number" AS layer, r."Date Received" AS received_on,
+                  r."Remaining" AS remaining, r."Received" AS received
+           FROM "InventoryReceipts" r
+           WHERE r."Inventory Number" = %1 AND r."Remaining" %2 0 AND r."Remaining" < r."Received"%3
+           ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1))SQL");
+    return QStringLiteral(R"SQL(SELECT l.layer, l.received_on, l.remaining,
+           round((l.received - l.remaining)::text::numeric, 5) AS g
+    FROM (%1
+          UNION ALL
+          %2) AS l
+    ORDER BY l.received_on DESC NULLS LAST, l.layer DESC LIMIT 1)SQL")
+        .arg(half.arg(item, QStringLiteral(">"), after), half.arg(item, QStringLiteral("<="), after));
+}
 
 // Puts stock back: the layers with room, newest first, each filled up to its room while
 // anything is left (read one at a time, so a long history is not read), an "Overage" row for
@@ -170,6 +197,7 @@ const QString NegativeLayerMark = QStringLiteral("negative stock layer for item 
 // carried in double arithmetic from layer to layer, step for step as the row-by-row rule
 // subtracts, so that a new layer's unrounded quantity is the same double on both engines. A
 // new layer of negative quantity or cost is refused: the statement fails with NegativeLayerMark.
+// %3 and %4 are the reads of the first layer with room and of the next one (newestLayerWithRoom).
 const QString PutBackText = QStringLiteral(R"SQL(
 WITH RECURSIVE m AS (
   SELECT u.ord, u.item, u.a, u.cost, u.comment, u.day, u.created, u.today
@@ -178,23 +206,12 @@ WITH RECURSIVE m AS (
 walk AS (
   SELECT m.ord, m.item, m.a AS left_before, f.layer, f.received_on, f.remaining, c.p, 1 AS pos
   FROM m CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = m.item AND r."Remaining" < r."Received"
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %3) AS f
   CROSS JOIN LATERAL (SELECT CASE WHEN f.g > 0 THEN least(f.g, round(m.a::text::numeric, 5)) ELSE 0 END AS p) AS c
   UNION ALL
   SELECT w.ord, w.item, w.left_before - w.p::float8, f.layer, f.received_on, f.remaining, c.p, w.pos + 1
   FROM walk w CROSS JOIN LATERAL (
-    SELECT r."Number" AS layer, r."Date Received" AS received_on, r."Remaining" AS remaining,
-           round((r."Received" - r."Remaining")::text::numeric, 5) AS g
-    FROM "InventoryReceipts" r
-    WHERE r."Inventory Number" = w.item AND r."Remaining" < r."Received"
-      AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
-               ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
-                    OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END
-    ORDER BY r."Date Received" DESC NULLS LAST, r."Number" DESC LIMIT 1) AS f
+    %4) AS f
   CROSS JOIN LATERAL (
     SELECT CASE WHEN f.g > 0 THEN least(f.g, round((w.left_before - w.p::float8)::text::numeric, 5)) ELSE 0 END AS p) AS c
   WHERE round((w.left_before - w.p::float8)::text::numeric, 5) > 0
@@ -335,6 +352,54 @@ emptied AS (
 SELECT ((SELECT count(*) FROM attached) + (SELECT count(*) FROM inserted) + (SELECT count(*) FROM emptied))::text
 )SQL");
 
+// Writes received layers, in the order given, and answers their numbers in that order (the
+// numbers are taken as the rows are inserted, one after another).
+const QString ReceiveText = QStringLiteral(R"SQL(
+WITH inserted AS (
+  INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", "Received Cost",
+                                   "Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created")
+  SELECT u.item, u.code, u.line, u.cost, u.received, u.remaining, u.vendor, u.day, u.created, u.created
+  FROM %1 AS u(ord, item, code, line, cost, received, remaining, vendor, day, created)
+  ORDER BY u.ord
+  RETURNING "Number"
+)
+SELECT "Number" FROM inserted ORDER BY "Number"
+)SQL");
+
+// The statements of a return to the vendor, as StockMovement writes them row by row: the paid
+// layer with what earlier returns took from it, what was taken from it newest first, and the
+// writes of the return's plan.
+const QString ReturnedLayerOf = QStringLiteral(R"SQL(
+SELECT r."Received", r."Remaining", r."Received Cost",
+       coalesce((SELECT sum(t."Quantity") FROM "InventoryReductions" t
+                 WHERE t."Inventory Number" = $1::int AND t."Type" = 'Return' AND t."Receipt Number" = r."Number"), 0)
+FROM "InventoryReceipts" r
+WHERE r."Number" = $2::bigint AND r."Inventory Number" = $1::int AND r."Received Cost" > 0 AND r."Received" > 0
+)SQL");
+const QString LayerConsumptionOf = QStringLiteral(R"SQL(
+SELECT t."Number", t."Quantity" FROM "InventoryReductions" t
+WHERE t."Receipt Number" = $1::bigint AND t."Inventory Number" = $2::int AND t."Type" <> 'Return'
+  AND t."Type" <> 'Overage' AND t."Quantity" > 0
+ORDER BY t."Number" DESC
+)SQL");
+const QString DetachReductions
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = 0 WHERE "Number" = ANY($1::bigint[]))");
+const QString KeepPartOfReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Quantity" = $1::float8 WHERE "Number" = $2::bigint)");
+const QString CopyWaitingPart = QStringLiteral(R"SQL(
+INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day",
+                                   "Comment", "Date Created")
+SELECT "Type", 0, "Inventory Number", $1::float8, 0, "Business Day", "Comment", "Date Created"
+FROM "InventoryReductions" WHERE "Number" = $2::bigint
+)SQL");
+const QString ReturnLayer = QStringLiteral(
+    R"(UPDATE "InventoryReceipts" SET "Remaining" = $1::float8, "Date Modified" = $2::timestamp WHERE "Number" = $3::bigint)");
+const QString InsertReturn = QStringLiteral(R"SQL(
+INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day",
+                                   "Comment", "Date Created")
+VALUES ('Return', $1::bigint, $2::int, $3::float8, $4::numeric, $5::date, '', $6::timestamp)
+)SQL");
+
 // Each statement reads its movements from one parameter per column: arrays for many rows, the
 // values themselves for one (then the server plans the statement once and keeps the plan; with
 // arrays it plans it anew for each batch, which a batch can afford and a single movement not).
@@ -352,10 +417,20 @@ Statement statement(const QString &text, const QString &arrays, const QString &v
 const QString TakeAway = TakeAwayText.arg(
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::text[], $5::numeric[], $6::text[], $7::date[], "
                    "$8::timestamp[])"));
-const Statement PutBack = statement(PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark),
+const Statement PutBack = statement(
+    PutBackText.arg(QStringLiteral("%1"), NegativeLayerMark, newestLayerWithRoom(QStringLiteral("m.item"), QString()),
+        newestLayerWithRoom(QStringLiteral("w.item"), QStringLiteral(R"SQL(
+             AND CASE WHEN w.received_on IS NULL THEN r."Date Received" IS NULL AND r."Number" < w.layer
+                      ELSE r."Date Received" < w.received_on OR r."Date Received" IS NULL
+                           OR (r."Date Received" = w.received_on AND r."Number" < w.layer) END)SQL"))),
     QStringLiteral("unnest($1::int[], $2::int[], $3::float8[], $4::numeric[], $5::text[], $6::date[], "
                    "$7::timestamp[], $8::date[])"),
     QStringLiteral("(SELECT $1::int, $2::int, $3::float8, $4::numeric, $5::text, $6::date, $7::timestamp, $8::date)"));
+const Statement Receive = statement(ReceiveText,
+    QStringLiteral("unnest($1::int[], $2::int[], $3::text[], $4::bigint[], $5::numeric[], $6::float8[], "
+                   "$7::float8[], $8::text[], $9::date[], $10::timestamp[])"),
+    QStringLiteral("(SELECT $1::int, $2::int, $3::text, $4::bigint, $5::numeric, $6::float8, $7::float8, $8::text, "
+                   "$9::date, $10::timestamp)"));
 const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::int[], $2::bool[]) WITH ORDINALITY"),
     QStringLiteral("(SELECT $1::int, $2::bool, 1)"));
 
@@ -363,6 +438,10 @@ const Statement Allocate = statement(AllocateText, QStringLiteral("unnest($1::in
 QByteArray column(const std::vector<int> &values, bool one)
 {
     return one ? db::pgNumber(qint64(values.front())) : db::pgArray(values);
+}
+QByteArray column(const std::vector<qint64> &values, bool one)
+{
+    return one ? db::pgNumber(values.front()) : db::pgArray(values);
 }
 QByteArray column(const std::vector<double> &values, bool one)
 {
@@ -437,63 +516,58 @@ Money moneyOf(const QByteArray &text)
     return value;
 }
 
-} // namespace
+// The item moves of each recipe movement of a batch (by the movement's index), its lines
+// multiplied out as the row-by-row rule does; the lines are read before anything is locked.
+using RecipeLineMoves = QHash<int, std::vector<std::pair<int, double>>>;
 
-SetBasedStock::SetBasedStock(StockEngine &engine)
-    : m_engine(engine)
+RecipeLineMoves explodeRecipes(const db::Database &db, const std::vector<Movement> &movements)
 {
-}
-
-std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
-{
-    const db::Database &db = m_engine.database();
-    std::vector<Money> transferCosts(movements.size());
-
-    // The lines of the recipes named, read before anything is locked.
-    QHash<int, std::vector<std::pair<int, double>>> recipeLines;
+    RecipeLineMoves recipeLines;
     std::vector<int> recipes;
     for (const Movement &movement : movements)
         if (movement.recipe && movement.quantity != 0)
             recipes.push_back(movement.key);
-    std::vector<QDateTime> stamps;
-    stamps.reserve(movements.size());
-    for (std::size_t i = 0; i < movements.size(); ++i)
-        stamps.push_back(m_engine.clock()());
-    if (!recipes.empty()) {
-        db::Pipeline read(db);
-        const int lines = read.add(RecipeLines, { db::pgArray(recipes) });
-        read.run();
-        struct Line
-        {
-            int item;
-            double portion;
-            QString unitOfMeasure;
-            double weightConversion;
-            QString conversionUnit;
-        };
-        QHash<int, std::vector<Line>> raw;
-        for (int row = 0; row < read.rowCount(lines); ++row)
-            raw[read.value(lines, row, 0).toInt()].push_back({ read.value(lines, row, 1).toInt(),
-                read.value(lines, row, 2).toDouble(), QString::fromUtf8(read.value(lines, row, 3)),
-                read.value(lines, row, 4).toDouble(), QString::fromUtf8(read.value(lines, row, 5)) });
-        for (std::size_t i = 0; i < movements.size(); ++i) {
-            const Movement &movement = movements[i];
-            if (!movement.recipe || movement.quantity == 0)
-                continue;
-            std::vector<std::pair<int, double>> expanded;
-            const double n = movement.quantity;
-            for (const Line &line : raw.value(movement.key)) {
-                const double quantity = line.conversionUnit.isEmpty()
-                    ? Round5(n * line.portion)
-                    : Round5(ConvertVolume(
-                        line.unitOfMeasure, line.conversionUnit, n * (line.portion * line.weightConversion)));
-                expanded.emplace_back(line.item, quantity);
-            }
-            recipeLines.insert(int(i), expanded);
+    if (recipes.empty())
+        return recipeLines;
+    db::Pipeline read(db);
+    const int lines = read.add(RecipeLines, { db::pgArray(recipes) });
+    read.run();
+    struct Line
+    {
+        int item;
+        double portion;
+        QString unitOfMeasure;
+        double weightConversion;
+        QString conversionUnit;
+    };
+    QHash<int, std::vector<Line>> raw;
+    for (int row = 0; row < read.rowCount(lines); ++row)
+        raw[read.value(lines, row, 0).toInt()].push_back({ read.value(lines, row, 1).toInt(),
+            read.value(lines, row, 2).toDouble(), QString::fromUtf8(read.value(lines, row, 3)),
+            read.value(lines, row, 4).toDouble(), QString::fromUtf8(read.value(lines, row, 5)) });
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        const Movement &movement = movements[i];
+        if (!movement.recipe || movement.quantity == 0)
+            continue;
+        std::vector<std::pair<int, double>> expanded;
+        const double n = movement.quantity;
+        for (const Line &line : raw.value(movement.key)) {
+            const double quantity = line.conversionUnit.isEmpty()
+                ? Round5(n * line.portion)
+                : Round5(
+                    ConvertVolume(line.unitOfMeasure, line.conversionUnit, n * (line.portion * line.weightConversion)));
+            expanded.emplace_back(line.item, quantity);
         }
+        recipeLines.insert(int(i), expanded);
     }
+    return recipeLines;
+}
 
-    // Every item's moves in the order the row-by-row rule makes them.
+// Every item's moves in the order the row-by-row rule makes them; a move that rounds to nothing
+// at five decimals moves nothing.
+std::vector<ItemMove> itemMoves(
+    const std::vector<Movement> &movements, const RecipeLineMoves &recipeLines, const std::vector<QDateTime> &stamps)
+{
     std::vector<ItemMove> moves;
     for (std::size_t i = 0; i < movements.size(); ++i) {
         const Movement &movement = movements[i];
@@ -511,85 +585,103 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
             add(movement.key, movement.quantity);
         }
     }
-    if (moves.empty())
-        return transferCosts;
+    return moves;
+}
 
-    // Steps: an item's moves split into runs of take-aways and single put-backs; step k holds
-    // every item's k-th run. Items do not touch each other's rows, so one statement serves a
-    // step's runs of all items at once.
+// The statements' steps: an item's moves split into runs of take-aways and single put-backs;
+// step k holds every item's k-th run (its take-aways in `take`, or its put-back in `put`), as
+// indexes into the moves in batch order. Items do not touch each other's rows, so one statement
+// serves a step's runs of all items at once.
+struct Steps
+{
+    std::vector<std::vector<std::size_t>> take, put;
+    std::vector<int> items; // ascending
+};
+
+Steps stepsOf(const std::vector<ItemMove> &moves)
+{
     std::map<int, std::vector<std::size_t>> byItem;
     for (std::size_t m = 0; m < moves.size(); ++m)
         byItem[moves[m].item].push_back(m);
-    std::vector<std::vector<std::size_t>> takeSteps, putSteps; // move indexes per step
-    std::vector<int> items;
+    Steps steps;
     for (const auto &[item, list] : byItem) {
-        items.push_back(item);
+        steps.items.push_back(item);
         std::size_t step = 0;
         for (std::size_t k = 0; k < list.size(); ++step) {
-            if (takeSteps.size() <= step) {
-                takeSteps.resize(step + 1);
-                putSteps.resize(step + 1);
+            if (steps.take.size() <= step) {
+                steps.take.resize(step + 1);
+                steps.put.resize(step + 1);
             }
             if (moves[list[k]].quantity > 0) {
                 while (k < list.size() && moves[list[k]].quantity > 0)
-                    takeSteps[step].push_back(list[k++]);
+                    steps.take[step].push_back(list[k++]);
             } else {
-                putSteps[step].push_back(list[k++]);
+                steps.put[step].push_back(list[k++]);
             }
         }
     }
+    for (std::size_t step = 0; step < steps.take.size(); ++step) {
+        std::sort(steps.take[step].begin(), steps.take[step].end());
+        std::sort(steps.put[step].begin(), steps.put[step].end());
+    }
+    return steps;
+}
 
-    db::Pipeline pipeline(db);
-    lock(pipeline, items);
-    std::vector<int> takeStatements, writeStatements;
-    for (std::size_t step = 0; step < takeSteps.size(); ++step) {
-        std::vector<std::size_t> &take = takeSteps[step];
-        if (!take.empty()) {
-            std::sort(take.begin(), take.end());
-            TakeAwayArrays a;
-            for (std::size_t m : take) {
-                const ItemMove &move = moves[m];
-                const Movement &movement = movements[std::size_t(move.movement)];
-                a.ord.push_back(int(m));
-                a.item.push_back(move.item);
-                a.quantity.push_back(move.quantity);
-                a.type << movement.type;
-                a.cost << movement.cost.toString();
-                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
-                a.day << dateText(move.businessDay);
-                a.created << stampText(move.now);
-            }
-            const bool one = take.size() == 1;
-            takeStatements.push_back(pipeline.add(one ? TakeAwayOne : TakeAway,
-                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one),
-                    column(a.cost, one), column(a.comment, one), column(a.day, one), column(a.created, one) }));
-        }
-        std::vector<std::size_t> &put = putSteps[step];
-        if (!put.empty()) {
-            std::sort(put.begin(), put.end());
-            PutBackArrays a;
-            std::vector<int> allocateItems;
-            for (std::size_t m : put) {
-                const ItemMove &move = moves[m];
-                const Movement &movement = movements[std::size_t(move.movement)];
-                a.ord.push_back(int(m));
-                a.item.push_back(move.item);
-                a.quantity.push_back(-move.quantity);
-                a.cost << movement.cost.toString();
-                a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
-                a.day << dateText(move.businessDay);
-                a.created << stampText(move.now);
-                a.today << dateText(move.now.date());
-                allocateItems.push_back(move.item);
-            }
-            const bool one = put.size() == 1;
-            writeStatements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
-                { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one),
-                    column(a.comment, one), column(a.day, one), column(a.created, one), column(a.today, one) }));
-            writeStatements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
-                { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
-        }
+// Queues the take-aways of one step; answers the statement's index.
+int addTakeAway(db::Pipeline &pipeline, const std::vector<std::size_t> &take, const std::vector<ItemMove> &moves,
+    const std::vector<Movement> &movements)
+{
+    TakeAwayArrays a;
+    for (std::size_t m : take) {
+        const ItemMove &move = moves[m];
+        const Movement &movement = movements[std::size_t(move.movement)];
+        a.ord.push_back(int(m));
+        a.item.push_back(move.item);
+        a.quantity.push_back(move.quantity);
+        a.type << movement.type;
+        a.cost << movement.cost.toString();
+        a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+        a.day << dateText(move.businessDay);
+        a.created << stampText(move.now);
     }
+    const bool one = take.size() == 1;
+    return pipeline.add(one ? TakeAwayOne : TakeAway,
+        { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.type, one), column(a.cost, one),
+            column(a.comment, one), column(a.day, one), column(a.created, one) });
+}
+
+// Queues the put-backs of one step and the allocation of their items; adds both statements'
+// indexes to `statements`.
+void addPutBack(db::Pipeline &pipeline, const std::vector<std::size_t> &put, const std::vector<ItemMove> &moves,
+    const std::vector<Movement> &movements, std::vector<int> &statements)
+{
+    PutBackArrays a;
+    std::vector<int> allocateItems;
+    for (std::size_t m : put) {
+        const ItemMove &move = moves[m];
+        const Movement &movement = movements[std::size_t(move.movement)];
+        a.ord.push_back(int(m));
+        a.item.push_back(move.item);
+        a.quantity.push_back(-move.quantity);
+        a.cost << movement.cost.toString();
+        a.comment << (movement.comment.isNull() ? QString() : movement.comment.left(CommentLength));
+        a.day << dateText(move.businessDay);
+        a.created << stampText(move.now);
+        a.today << dateText(move.now.date());
+        allocateItems.push_back(move.item);
+    }
+    const bool one = put.size() == 1;
+    statements.push_back(pipeline.add(one ? PutBack.one : PutBack.many,
+        { column(a.ord, one), column(a.item, one), column(a.quantity, one), column(a.cost, one), column(a.comment, one),
+            column(a.day, one), column(a.created, one), column(a.today, one) }));
+    statements.push_back(pipeline.add(one ? Allocate.one : Allocate.many,
+        { column(allocateItems, one), column(std::vector<bool>(allocateItems.size(), true), one) }));
+}
+
+// Runs the statements; a new layer of negative quantity or cost that the put-back refused is
+// reported as the engine's error for it.
+void runRefusingNegativeLayers(db::Pipeline &pipeline)
+{
     try {
         pipeline.run();
     } catch (const db::DbError &error) {
@@ -599,6 +691,38 @@ std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
         throw negativeLayerError(
             QStringView(error.message()).mid(mark + NegativeLayerMark.size()).toString().section(u'"', 0, 0).toInt());
     }
+}
+
+} // namespace
+
+SetBasedStock::SetBasedStock(StockEngine &engine)
+    : m_engine(engine)
+{
+}
+
+std::vector<Money> SetBasedStock::move(const std::vector<Movement> &movements)
+{
+    std::vector<QDateTime> stamps;
+    stamps.reserve(movements.size());
+    for (std::size_t i = 0; i < movements.size(); ++i)
+        stamps.push_back(m_engine.clock()());
+    const RecipeLineMoves recipeLines = explodeRecipes(m_engine.database(), movements);
+    const std::vector<ItemMove> moves = itemMoves(movements, recipeLines, stamps);
+    std::vector<Money> transferCosts(movements.size());
+    if (moves.empty())
+        return transferCosts;
+
+    const Steps steps = stepsOf(moves);
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, steps.items);
+    std::vector<int> takeStatements, writeStatements;
+    for (std::size_t step = 0; step < steps.take.size(); ++step) {
+        if (!steps.take[step].empty())
+            takeStatements.push_back(addTakeAway(pipeline, steps.take[step], moves, movements));
+        if (!steps.put[step].empty())
+            addPutBack(pipeline, steps.put[step], moves, movements, writeStatements);
+    }
+    runRefusingNegativeLayers(pipeline);
 
     for (int statement : takeStatements) {
         for (int row = 0; row < pipeline.rowCount(statement); ++row) {
@@ -623,6 +747,124 @@ void SetBasedStock::allocate(int item, LayerOrder order)
         Allocate.one, { db::pgNumber(qint64(item)), QByteArray(order == LayerOrder::ByInventoryAndDay ? "t" : "f") });
     pipeline.run();
     m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+}
+
+std::vector<qint64> SetBasedStock::receive(const std::vector<NewLayer> &layers)
+{
+    const QString created = stampText(m_engine.clock()());
+    // Runs of layers in which no item comes twice: an item's next layer starts the next run, so
+    // that it is written after the allocation that followed its previous one.
+    std::vector<std::size_t> runStarts { 0 };
+    QSet<int> inRun;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (inRun.contains(layers[i].item)) {
+            runStarts.push_back(i);
+            inRun.clear();
+        }
+        inRun.insert(layers[i].item);
+    }
+    runStarts.push_back(layers.size());
+
+    std::vector<int> items;
+    for (const NewLayer &layer : layers)
+        items.push_back(layer.item);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+
+    db::Pipeline pipeline(m_engine.database());
+    lock(pipeline, items);
+    std::vector<int> inserts, allocations;
+    for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
+        std::vector<int> ord, item;
+        std::vector<qint64> line;
+        std::vector<double> received, remaining;
+        QStringList code, cost, vendor, day, stamp;
+        std::vector<int> allocated;
+        std::vector<bool> byDay;
+        for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
+            const NewLayer &layer = layers[i];
+            ord.push_back(int(i));
+            item.push_back(layer.item);
+            code << layer.productCode;
+            line.push_back(layer.purchaseOrderLine);
+            cost << layer.cost.toString();
+            received.push_back(layer.received);
+            remaining.push_back(Round5(layer.received));
+            vendor << layer.vendor;
+            day << dateText(layer.dateReceived);
+            stamp << created;
+            if (layer.allocation) {
+                allocated.push_back(layer.item);
+                byDay.push_back(*layer.allocation == LayerOrder::ByInventoryAndDay);
+            }
+        }
+        const bool one = ord.size() == 1;
+        inserts.push_back(pipeline.add(one ? Receive.one : Receive.many,
+            { column(ord, one), column(item, one), column(code, one), column(line, one), column(cost, one),
+                column(received, one), column(remaining, one), column(vendor, one), column(day, one),
+                column(stamp, one) }));
+        // One allocation statement per item: its plan, made for one item, stays good however
+        // many items the run holds, where the statement over many items would join their walks
+        // blindly.
+        for (std::size_t k = 0; k < allocated.size(); ++k)
+            allocations.push_back(
+                pipeline.add(Allocate.one, { db::pgNumber(qint64(allocated[k])), QByteArray(byDay[k] ? "t" : "f") }));
+    }
+    pipeline.run();
+
+    std::vector<qint64> numbers;
+    numbers.reserve(layers.size());
+    for (int statement : inserts)
+        for (int row = 0; row < pipeline.rowCount(statement); ++row)
+            numbers.push_back(pipeline.value(statement, row, 0).toLongLong());
+    if (numbers.size() != layers.size())
+        throw db::DbError(QStringLiteral("The received layers were not all written."));
+    m_rowsWritten += qint64(numbers.size());
+    for (int statement : allocations)
+        m_rowsWritten += pipeline.value(statement, 0, 0).toLongLong();
+    return numbers;
+}
+
+ReturnedStock SetBasedStock::returnToVendor(int item, qint64 layer, double units, Money fees)
+{
+    const db::Database &db = m_engine.database();
+    const QByteArray itemText = db::pgNumber(qint64(item));
+    const QByteArray layerText = db::pgNumber(layer);
+    db::Pipeline read(db);
+    lock(read, { item });
+    const int layerRow = read.add(ReturnedLayerOf, { itemText, layerText });
+    const int consumption = read.add(LayerConsumptionOf, { layerText, itemText });
+    read.run();
+    if (read.rowCount(layerRow) == 0)
+        throw db::DbError(QStringLiteral("The receipt to return is no longer there."));
+    const ReturnedLayer returned { read.value(layerRow, 0, 0).toDouble(), read.value(layerRow, 0, 1).toDouble(),
+        moneyOf(read.value(layerRow, 0, 2)), read.value(layerRow, 0, 3).toDouble() };
+    std::vector<LayerConsumption> newestFirst;
+    for (int row = 0; row < read.rowCount(consumption); ++row)
+        newestFirst.push_back(
+            { read.value(consumption, row, 0).toLongLong(), read.value(consumption, row, 1).toDouble() });
+    const ReturnPlan plan = planReturn(returned, newestFirst, units, fees);
+
+    const QDateTime now = m_engine.clock()();
+    db::Pipeline write(db);
+    std::vector<int> writes;
+    if (!plan.detached.empty())
+        writes.push_back(write.add(DetachReductions, { db::pgArray(plan.detached) }));
+    if (plan.split) {
+        const QByteArray number = db::pgNumber(plan.split->number);
+        writes.push_back(write.add(KeepPartOfReduction, { db::pgNumber(plan.split->keeps), number }));
+        writes.push_back(write.add(CopyWaitingPart, { db::pgNumber(plan.split->waits), number }));
+    }
+    writes.push_back(write.add(ReturnLayer, { db::pgNumber(plan.remaining), stampText(now).toUtf8(), layerText }));
+    writes.push_back(write.add(InsertReturn,
+        { layerText, itemText, db::pgNumber(plan.units), plan.cost.toString().toUtf8(), dateText(now.date()).toUtf8(),
+            stampText(now).toUtf8() }));
+    const int allocation = write.add(Allocate.one, { itemText, QByteArray("f") });
+    write.run();
+    for (const int statement : writes)
+        m_rowsWritten += write.rowsAffected(statement);
+    m_rowsWritten += write.value(allocation, 0, 0).toLongLong();
+    return { plan.units, plan.cost };
 }
 
 void SetBasedStock::lockItems(std::vector<int> items)

@@ -41,6 +41,13 @@ db::DbError negativeLayerError(int item)
                            .arg(item));
 }
 
+db::DbError negativeReceiptError(int item)
+{
+    return db::DbError(QStringLiteral("No stock of item %1 was received: a receipt layer of negative quantity or "
+                                      "cost cannot be stored. Check the quantity and cost received.")
+                           .arg(item));
+}
+
 StockEngine::StockEngine(const db::Database &db, Clock clock)
     : m_statements(db)
     , m_clock(std::move(clock))
@@ -143,6 +150,76 @@ void StockEngine::AllocatePendingReductions(int item, LayerOrder order)
     StockMovement state(*this, Movement {});
     state.AllocatePendingReductions(item, order);
     transaction.commit();
+}
+
+std::vector<qint64> StockEngine::receive(const std::vector<NewLayer> &layers)
+{
+    for (const NewLayer &layer : layers)
+        if (Round5(layer.received) < 0 || layer.cost < Money())
+            throw negativeReceiptError(layer.item);
+    std::vector<qint64> numbers;
+    db::retryConflicts(database(), [&] { numbers = receiveOnce(layers); });
+    return numbers;
+}
+
+std::vector<qint64> StockEngine::receiveOnce(const std::vector<NewLayer> &layers)
+{
+    // A layer of nothing is no stock: it is not written, and no row of quantity 0 with it.
+    std::vector<NewLayer> written;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (Round5(layers[i].received) != 0) {
+            written.push_back(layers[i]);
+            places.push_back(i);
+        }
+    std::vector<qint64> numbers(layers.size(), 0);
+    if (written.empty())
+        return numbers;
+    std::vector<qint64> stored;
+    if (database().isPostgres()) {
+        SetBasedStock setBased(*this);
+        stored = setBased.receive(written);
+        m_setBasedRows += setBased.rowsWritten();
+    } else {
+        db::Transaction transaction(database());
+        StockMovement state(*this, Movement {});
+        for (const NewLayer &layer : written)
+            stored.push_back(state.receive(layer));
+        transaction.commit();
+    }
+    for (std::size_t k = 0; k < places.size(); ++k)
+        numbers[places[k]] = stored[k];
+    return numbers;
+}
+
+ReturnedStock StockEngine::returnToVendor(int item, qint64 layer, double units, Money fees)
+{
+    ReturnedStock returned;
+    db::retryConflicts(database(), [&] {
+        if (database().isPostgres()) {
+            // Inside a caller's transaction the lock taken by the first round trip holds until the
+            // caller ends, and the second writes under a savepoint of its own: no guard is needed.
+            std::optional<db::Transaction> own;
+            if (!database().inTransaction())
+                own.emplace(database());
+            SetBasedStock setBased(*this);
+            returned = setBased.returnToVendor(item, layer, units, fees);
+            m_setBasedRows += setBased.rowsWritten();
+            if (own)
+                own->commit();
+            return;
+        }
+        db::Transaction transaction(database());
+        returned = StockMovement(*this, Movement {}).returnToVendor(item, layer, units, fees);
+        transaction.commit();
+    });
+    return returned;
+}
+
+void StockEngine::removeAllStock()
+{
+    m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")")).finish();
+    m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReductions")")).finish();
 }
 
 void StockEngine::lockItem(int item)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "app/data/StockOnHand.h"
+#include "inventory/stock/StockOnHand.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementCache.h"
 
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The first-in, first-out stock engine. Stock exists only as receipt layers (rows of
@@ -40,6 +41,9 @@ QStringList adjustmentTypes(bool batch);
 // The type of the reductions that send stock elsewhere (to production, to another kitchen);
 // they carry the cost of the layers they take.
 inline const QString TransferOutType = QStringLiteral("Transfer Out");
+// The type of the reduction that records stock sent back to its vendor; it carries the money
+// coming back.
+inline const QString ReturnType = QStringLiteral("Return");
 
 // One movement, as the adjustment window or a batch caller states it.
 struct Movement
@@ -52,6 +56,29 @@ struct Movement
     Money cost; // written on new reductions (see MoveStock)
     QString comment;
     QDate businessDay; // an invalid date means today
+};
+
+// A receipt layer that a receiving caller brings in: the purchase-order receiving, the receipts
+// without an order, the initial count, the production run.
+struct NewLayer
+{
+    int item = 0;
+    QString productCode; // a null text is stored as NULL, here and in the vendor
+    qint64 purchaseOrderLine = 0; // "Purchase Order Number": the received order line's "Number"
+    Money cost; // "Received Cost": what the whole layer cost
+    double received = 0; // "Received", in units, stored as given; "Remaining" is it at five decimals
+    QString vendor = QStringLiteral(""); // empty unless the layer comes from a vendor
+    QDate dateReceived;
+    // The order in which the item's layers are walked, right after this layer is written, to
+    // attach the item's pending reductions; none when the caller attaches nothing.
+    std::optional<LayerOrder> allocation;
+};
+
+// What a return of received stock to its vendor came to.
+struct ReturnedStock
+{
+    double units = 0; // units returned, at five decimals
+    Money cost; // the money coming back: the layer's cost of the units plus the fees
 };
 
 class StockMovement;
@@ -99,9 +126,34 @@ public:
     // interleave differently.
     std::vector<Money> moveBatch(const std::vector<Movement> &movements);
 
-    // Attaches the item's pending reductions to its layers walked in `order`. The receiving
-    // windows call it after writing or changing a layer, inside their own transaction.
+    // Attaches the item's pending reductions to its layers walked in `order`, as receive() does
+    // after each layer it writes.
     void AllocatePendingReductions(int item, LayerOrder order);
+
+    // The one writer of received layers: writes the layers in the order given, each followed by
+    // its allocation, exactly as one call per layer would, as one unit of work (a savepoint inside
+    // a caller's transaction). The items are locked first, in ascending order. A layer whose
+    // quantity rounds to nothing at five decimals is not written (no row of quantity 0) and
+    // attaches nothing. A layer of negative quantity or cost refuses the whole call before
+    // anything is written (negativeReceiptError). On PostgreSQL the whole call is one round
+    // trip. Rows of one item are numbered in the order one call per layer would number them,
+    // and so are the layers. Answers each layer's "Number", 0 for one not written.
+    std::vector<qint64> receive(const std::vector<NewLayer> &layers);
+
+    // The one writer of returns: sends `units` of the paid layer `layer` of the item back to its
+    // vendor as one unit of work. The item is locked and the layer read again; when its stock
+    // left covers the return, "Remaining" is lowered by it, else it drops to 0 and only as much of
+    // the layer's newest consumption as the rest needs waits for stock again (stock put back by
+    // counts stays where it is). A "Return" reduction carries the units and the money coming back
+    // (the layer's cost of the units plus `fees`); then the item's pending reductions attach to its
+    // layers in the order they were created. Throws db::DbError, writing nothing, when the layer
+    // is gone or cannot give that much back any more. On PostgreSQL it costs two round trips: one
+    // to lock and read, one to write.
+    ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
+
+    // Deletes every layer and every reduction of every item, inside the caller's transaction:
+    // the stock records start over (the initial count).
+    void removeAllStock();
 
     // Locks the item for the rest of the current transaction (PostgreSQL: its "Inventory" row,
     // or an advisory lock on its number when the row is missing; SQLite holds the whole file
@@ -123,6 +175,7 @@ public:
 
 private:
     std::vector<Money> moveBatchOnce(const std::vector<Movement> &movements);
+    std::vector<qint64> receiveOnce(const std::vector<NewLayer> &layers);
     Money moveOnce(const Movement &movement);
 
     db::StatementCache m_statements;
@@ -134,6 +187,9 @@ private:
 // "Received Cost" to the item (a stock-back movement for an item whose case cost, package size
 // or usable quantity is negative): the engine writes nothing of the movement instead.
 db::DbError negativeLayerError(int item);
+// The error of a receipt that would write a layer of negative "Received", "Remaining" or
+// "Received Cost" to the item: the engine writes nothing of the receipt instead.
+db::DbError negativeReceiptError(int item);
 
 // A movement as AdjustStock states it in batch mode: `key` is the item's or recipe's number
 // (std::invalid_argument when it is not a number) and a type the batch list does not hold

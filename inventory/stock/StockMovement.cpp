@@ -1,6 +1,7 @@
 #include "inventory/stock/StockMovement.h"
 
 #include "app/common/RixCommon.h"
+#include "inventory/stock/StockReturn.h"
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -42,6 +43,36 @@ const QString InsertReduction = QStringLiteral(
 const QString InsertLayer = QStringLiteral(
     R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", "Received", )"
     R"("Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))");
+const QString InsertReceivedLayer = QStringLiteral(
+    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Product Code", "Purchase Order Number", )"
+    R"("Received Cost", "Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
+    R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+// A paid layer of the item with what earlier returns took from it.
+const QString ReturnedLayerOf = QStringLiteral(
+    R"(SELECT "InventoryReceipts"."Received", "InventoryReceipts"."Remaining", "InventoryReceipts"."Received Cost", )"
+    R"(COALESCE((SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ? AND "Type" = ? )"
+    R"(AND "Receipt Number" = "InventoryReceipts"."Number"), 0) FROM "InventoryReceipts" )"
+    R"(WHERE "InventoryReceipts"."Number" = ? AND "InventoryReceipts"."Inventory Number" = ? )"
+    R"(AND "InventoryReceipts"."Received Cost" > 0 AND "InventoryReceipts"."Received" > 0)");
+// What was taken from the layer, newest first.
+const QString LayerConsumptionOf
+    = QStringLiteral(R"(SELECT "Number", "Quantity" FROM "InventoryReductions" WHERE "Receipt Number" = ? )"
+                     R"(AND "Inventory Number" = ? AND "Type" <> ? AND "Type" <> ? AND "Quantity" > 0 )"
+                     R"(ORDER BY "Number" DESC)");
+const QString DetachReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Receipt Number" = 0 WHERE "Number" = ?)");
+const QString KeepPartOfReduction
+    = QStringLiteral(R"(UPDATE "InventoryReductions" SET "Quantity" = ? WHERE "Number" = ?)");
+const QString CopyWaitingPart = QStringLiteral(
+    R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+    R"("Business Day", "Comment", "Date Created") )"
+    R"(SELECT "Type", 0, "Inventory Number", ?, 0, "Business Day", "Comment", "Date Created" )"
+    R"(FROM "InventoryReductions" WHERE "Number" = ?)");
+const QString ReturnLayer
+    = QStringLiteral(R"(UPDATE "InventoryReceipts" SET "Remaining" = ?, "Date Modified" = ? WHERE "Number" = ?)");
+const QString InsertReturn = QStringLiteral(
+    R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
+    R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, '', ?))");
 const QString RecipeLines = QStringLiteral(
     R"(SELECT "RecipeItems"."Recipe Number", "RecipeItems"."Inventory Number", "RecipeItems"."Portion", )"
     R"("RecipeItems"."Unit of Measure", "Inventory"."Weight Conversion", "Inventory"."Conversion Unit" )"
@@ -331,6 +362,55 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
             setRemaining(layer.number, layer.remaining);
     }
     flush();
+}
+
+qint64 StockMovement::receive(const NewLayer &layer)
+{
+    lockItem(layer.item);
+    const qint64 number = m_sql.insert(InsertReceivedLayer,
+        { layer.item, layer.productCode, layer.purchaseOrderLine, layer.cost.toVariant(), layer.received,
+            Round5(layer.received), layer.vendor, db::dateValue(layer.dateReceived), db::dateTimeValue(m_now),
+            db::dateTimeValue(m_now) },
+        QStringLiteral("Number"));
+    if (layer.allocation)
+        AllocatePendingReductions(layer.item, *layer.allocation);
+    return number;
+}
+
+ReturnedStock StockMovement::returnToVendor(int item, qint64 layer, double units, Money fees)
+{
+    lockItem(item);
+    QSqlQuery &read = m_sql.exec(ReturnedLayerOf, { item, ReturnType, layer, item });
+    if (!read.next()) {
+        read.finish();
+        throw db::DbError(QStringLiteral("The receipt to return is no longer there."));
+    }
+    const ReturnedLayer returned { read.value(0).toDouble(), read.value(1).toDouble(),
+        Money::fromVariant(read.value(2)), read.value(3).toDouble() };
+    read.finish();
+    std::vector<LayerConsumption> newestFirst;
+    if (!returnCoveredByStock(returned, units)) {
+        QSqlQuery &consumed = m_sql.exec(LayerConsumptionOf, { layer, item, ReturnType, Overage });
+        while (consumed.next())
+            newestFirst.push_back({ consumed.value(0).toLongLong(), consumed.value(1).toDouble() });
+        consumed.finish();
+    }
+    const ReturnPlan plan = planReturn(returned, newestFirst, units, fees);
+
+    for (const qint64 number : plan.detached)
+        m_sql.exec(DetachReduction, { number }).finish();
+    if (plan.split) {
+        m_sql.exec(KeepPartOfReduction, { plan.split->keeps, plan.split->number }).finish();
+        m_sql.exec(CopyWaitingPart, { plan.split->waits, plan.split->number }).finish();
+    }
+    m_sql.exec(ReturnLayer, { plan.remaining, db::dateTimeValue(m_now), layer }).finish();
+    m_sql
+        .exec(InsertReturn,
+            { ReturnType, layer, item, plan.units, plan.cost.toVariant(), db::dateValue(m_now.date()),
+                db::dateTimeValue(m_now) })
+        .finish();
+    AllocatePendingReductions(item, LayerOrder::ByInventoryNumber);
+    return { plan.units, plan.cost };
 }
 
 void StockMovement::ExplodeRecipeAdjustment()

@@ -26,6 +26,10 @@ public:
     void ExplodeRecipeAdjustment();
     // Attaches the item's pending reductions to its layers with stock, walked in `order`.
     void AllocatePendingReductions(int item, LayerOrder order);
+    // Writes a received layer of stock, then its allocation; answers the layer's number.
+    qint64 receive(const NewLayer &layer);
+    // Sends units of a paid layer back to its vendor (StockEngine::returnToVendor).
+    ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
 
     struct ItemRow
     {

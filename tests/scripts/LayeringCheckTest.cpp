@@ -1,7 +1,7 @@
 // The layering checks that ctest runs over the tree, each on a small tree of its own: an
-// include that points up or sideways, a windowless file that includes a window header and a
-// window that runs SQL must fail the check, naming the file; a tree that keeps the layering
-// passes.
+// include that points up or sideways, a windowless file that includes a window header, a
+// window that runs SQL and a file outside the stock engine that writes layers or reductions
+// must fail the check, naming the file; a tree that keeps the layering passes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +91,34 @@ const Case Cases[] = {
         { { "programs/quaymind/QuaymindMain.cpp",
             "int main()\n{\n    db.exec(QStringLiteral(R\"(UPDATE \"Options\" SET \"Value\" = ?)\"), { 1 });\n}\n" } },
         "programs/quaymind/QuaymindMain.cpp:3" },
+    { "the stock engine writes layers and others read them", "stock-writers",
+        {
+            { "inventory/stock/StockMovement.cpp",
+                "const QString InsertLayer = QStringLiteral(\n"
+                "    R\"(INSERT INTO \"InventoryReceipts\" (\"Inventory Number\") VALUES (?))\");\n" },
+            { "inventory/list/InventoryDetailsData.cpp",
+                "// Only the engine may INSERT INTO \"InventoryReceipts\"; this reads them.\n"
+                "const char *Read = R\"(SELECT \"Received\" FROM \"InventoryReceipts\" WHERE \"Number\" = ?)\";\n" },
+            { "server/provisioning/SampleRows.cpp",
+                "db.exec(QStringLiteral(R\"(DELETE FROM \"InventoryReductions\")\"));\n" },
+        },
+        nullptr },
+    { "a receiving data class inserts a layer", "stock-writers",
+        { { "inventory/purchasing/PurchaseOrderReceiving.cpp",
+            "void f()\n{\n    sql.exec(QStringLiteral(R\"(INSERT INTO \"InventoryReceipts\" (\"Vendor\") VALUES "
+            "(?))\"), "
+            "{ v });\n}\n" } },
+        "inventory/purchasing/PurchaseOrderReceiving.cpp:3" },
+    { "an update split over two literals", "stock-writers",
+        { { "inventory/returns/ReturnReceipt.cpp",
+            "void f()\n{\n    db.exec(QStringLiteral(R\"(update )\"\n"
+            "                           R\"(\"InventoryReductions\" SET \"Receipt Number\" = 0)\"));\n}\n" } },
+        "inventory/returns/ReturnReceipt.cpp:3" },
+    { "a table named in a list beside a statement that writes the table it is given", "stock-writers",
+        { { "inventory/count/InitialCount.cpp",
+            "void f()\n{\n    for (const char *table : { \"Sales\", \"InventoryReductions\" })\n"
+            "        db.exec(QStringLiteral(\"DELETE FROM %1\").arg(db::quoteIdent(table)));\n}\n" } },
+        "inventory/count/InitialCount.cpp:3" },
 };
 
 struct CheckRun

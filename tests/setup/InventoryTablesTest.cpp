@@ -356,30 +356,90 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirColumnsAndRowsWhileMissingOne
     EXPECT_EQ(catalog.table(QStringLiteral("PurchaseOrderItems")).indexes.size(), 8);
 }
 
+QStringList stockIndexes(const db::Database &database)
+{
+    return rows(database,
+        database.isPostgres()
+            ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE '%.Stock %' ORDER BY indexname")
+            : QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%.Stock %' ORDER BY name"));
+}
+
+// The stock indexes a database of each engine has once set up: on PostgreSQL the layers with
+// room are read from those with stock left and the used-up ones, two indexes of which a layer
+// is in one at a time.
+QStringList currentStockIndexes(db::Engine engine)
+{
+    return { QStringLiteral("InventoryReceipts.Stock Open"),
+        engine == db::Engine::Postgres ? QStringLiteral("InventoryReceipts.Stock Used")
+                                       : QStringLiteral("InventoryReceipts.Stock Room"),
+        QStringLiteral("InventoryReductions.Stock Pending") };
+}
+
 // The stock indexes come after each table is known to have its columns: a layer table left in
 // an older layout keeps the setup going (without them), and gets them once it has the columns.
 TEST_P(InventoryTablesTest, StockIndexesWaitForTheColumnsTheyName)
 {
-    auto stockIndexes = [this] {
-        const QString sql = engine() == db::Engine::Sqlite
-            ? QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%.Stock %' ORDER BY name")
-            : QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE '%.Stock %' ORDER BY indexname");
-        return rows(db, sql);
-    };
     db.exec(R"(CREATE TABLE "InventoryReceipts" ("Number" INTEGER, "Inventory Number" INTEGER, "Received" REAL))");
 
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
     EXPECT_EQ(db::Catalog(db).tables().size(), 12);
-    EXPECT_EQ(stockIndexes(), QStringList { QStringLiteral("InventoryReductions.Stock Pending") });
+    EXPECT_EQ(stockIndexes(db), QStringList { QStringLiteral("InventoryReductions.Stock Pending") });
 
     // The upgrade gave the layers "Date Received"; once they have "Remaining" as well, the
     // next run adds their indexes.
     db.exec(R"(ALTER TABLE "InventoryReceipts" ADD COLUMN "Remaining" REAL)");
     setup::CreateInventoryTables(nullptr, QStringLiteral("RIX Data"), db);
-    EXPECT_EQ(stockIndexes(),
-        (QStringList { QStringLiteral("InventoryReceipts.Stock Open"), QStringLiteral("InventoryReceipts.Stock Room"),
-            QStringLiteral("InventoryReductions.Stock Pending") }));
+    EXPECT_EQ(stockIndexes(db), currentStockIndexes(engine()));
+}
+
+// A database set up before the used-up layers had an index of their own kept "Stock Room" on
+// both engines, and its layers' pages kept no room on PostgreSQL. Each way its tables are
+// brought up to date (a setup run, the sample's provisioning of existing tables) leaves it with
+// the indexes and page room of a new database, however often it runs.
+TEST_P(InventoryTablesTest, ADatabaseSetUpBeforeGetsTheStockIndexesAndPageRoomOfANewOne)
+{
+    const struct
+    {
+        const char *name;
+        void (*bringUpToDate)(const db::Database &);
+    } ways[] = {
+        { "setup run", [](const db::Database &d) { setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), d); } },
+        { "stock indexes alone", [](const db::Database &d) { setup::createStockIndexes(d); } },
+    };
+    const bool pg = engine() == db::Engine::Postgres;
+    auto layerTableOptions = [&] {
+        return rows(db,
+            QStringLiteral(R"(SELECT unnest(reloptions) FROM pg_class WHERE oid = '"InventoryReceipts"'::regclass)"));
+    };
+    const QStringList pageRoom { QStringLiteral("fillfactor=80") };
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
+    ASSERT_EQ(stockIndexes(db), currentStockIndexes(engine()));
+    if (pg) {
+        EXPECT_EQ(layerTableOptions(), pageRoom);
+        // A take-away that leaves a layer open writes no entry into the used-up layers' index.
+        EXPECT_EQ(rows(db,
+                      QStringLiteral("SELECT substring(indexdef from ' WHERE .*') FROM pg_indexes "
+                                     "WHERE indexname IN ('InventoryReceipts.Stock Open', "
+                                     "'InventoryReceipts.Stock Used') ORDER BY indexname")),
+            (QStringList { QStringLiteral(R"( WHERE ("Remaining" > (0)::double precision))"),
+                QStringLiteral(R"( WHERE ("Remaining" <= (0)::double precision))") }));
+    }
+
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        db.exec(R"(DROP INDEX IF EXISTS "InventoryReceipts.Stock Used")");
+        db.exec(R"(CREATE INDEX IF NOT EXISTS "InventoryReceipts.Stock Room" ON "InventoryReceipts" )"
+                R"(("Inventory Number", "Date Received", "Number") WHERE "Remaining" < "Received")");
+        if (pg)
+            db.exec(R"(ALTER TABLE "InventoryReceipts" RESET (fillfactor))");
+        for (int run = 0; run < 2; ++run)
+            way.bringUpToDate(db);
+        EXPECT_EQ(stockIndexes(db), currentStockIndexes(engine()));
+        if (pg) {
+            EXPECT_EQ(layerTableOptions(), pageRoom);
+        }
+    }
 }
 
 TEST_P(InventoryTablesTest, FailureEndsTheRunAndKeepsTheTablesMadeBefore)

@@ -59,7 +59,7 @@ void TformMultipleReceipts::save()
               m_lastResult = m_receipts.receive(currentBatch(), datePicker()->date(), progress);
           });
     if (!saved) {
-        // The rows before the failure are received and closed; the rest stay open in this batch.
+        // Nothing was received: every row stays open in this batch.
         reloadItems();
         return;
     }

@@ -182,6 +182,30 @@ TEST_P(PurchaseOrderReceiving, PendingReductionsAreAttachedToTheNewLayer)
     EXPECT_EQ(stock->checkInvariants().toStdString(), "");
 }
 
+// No row of quantity 0: a ticked line received as nothing becomes "Received" without a layer,
+// and what waits for its item keeps waiting.
+TEST_P(PurchaseOrderReceiving, ALineReceivedAsNothingWritesNoLayer)
+{
+    const int item = int(rows->addItem());
+    stock->addPending(item, { QDate(2026, 3, 2), 10 });
+    const qint64 order = rows->addOrder();
+    LineSpec nothing;
+    nothing.item = item;
+    nothing.quantityReceived = 0;
+    const qint64 number = rows->addLine(order, nothing);
+
+    const ReceiptRun run = receive(order, { number });
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.receivedLines, 1);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Received"));
+    EXPECT_TRUE(layersOf(number).empty());
+    EXPECT_EQ(rows->count(QStringLiteral("InventoryReceipts")), 0);
+    const std::vector<stocktest::ReductionRow> reductions = stock->reductions(item);
+    ASSERT_EQ(reductions.size(), 1u);
+    EXPECT_EQ(reductions[0].receipt, 0);
+    EXPECT_EQ(reductions[0].quantity, 10);
+}
+
 // The rows a run wrote (the benchmarks' measure) include those of the allocation, on both
 // engines: the new layer, its remainder and every waiting sale it settled.
 TEST_P(PurchaseOrderReceiving, RowsWrittenIncludeTheAllocation)

@@ -1,4 +1,5 @@
 #include "inventory/receipts/ManualReceipt.h"
+#include "inventory/receipts/MultipleReceipts.h"
 #include "inventory/receipts/ui/TformManualReceive.h"
 #include "inventory/receipts/ui/TformMultipleReceipts.h"
 #include "platform/db/SqlValues.h"
@@ -322,6 +323,38 @@ TEST_P(Receipts, ReceivingWritesALayerPerRowAndAttachesWhatWaited)
 
     // An empty batch receives nothing, and says so.
     receive(*form, 0);
+}
+
+// The rows of a batch are received in one transaction: a row that fails leaves every row of
+// the batch open and no layer written.
+TEST_P(Receipts, AFaultOnOneRowReceivesNoRowOfTheBatch)
+{
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"), 30);
+    const qint64 rice = receivedItem(QStringLiteral("Rice"), QStringLiteral("Bag"));
+    auto form = openMultiple();
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("1")));
+    ASSERT_TRUE(enterCost(*form, flour, QStringLiteral("48")));
+    ASSERT_TRUE(enter(*form, rice, QStringLiteral("3")));
+    ASSERT_TRUE(enterCost(*form, rice, QStringLiteral("9.99")));
+    batches::StagingBatch batch(db, batches::BatchType::Receipt, testsupport::fixedClock());
+    batch.load(form->batch().number());
+    const receipts::MultipleReceipts receiver(db, testsupport::fixedClock());
+
+    injectLayerFault(rice);
+    EXPECT_THROW(receiver.receive(batch, QDate(2026, 3, 9)), db::DbError);
+    EXPECT_TRUE(layers(flour).isEmpty());
+    EXPECT_TRUE(layers(rice).isEmpty());
+    EXPECT_EQ(pending(flour), 30);
+    for (const StagingRow &row : stagingRows())
+        EXPECT_EQ(row.status, QStringLiteral("Open"));
+
+    removeLayerFault();
+    const receipts::MultipleReceiptsResult result = receiver.receive(batch, QDate(2026, 3, 9));
+    EXPECT_EQ(result.received, 2);
+    EXPECT_EQ(layers(flour).size(), 1);
+    EXPECT_EQ(pending(flour), 6);
+    EXPECT_EQ(layers(rice).size(), 1);
+    EXPECT_EQ(invariants().toStdString(), "");
 }
 
 TEST_P(Receipts, AfterReceivingTheListShowsEveryItemUntilAFilterIsChosenAgain)

@@ -111,6 +111,10 @@ const std::vector<Case> &cases()
             { { Overage, 1, -3, 0 }, { Overage, 0, -2, 0 } } },
         { "PutBackPassesFullLayers", { layer(D1, 10, 4), layer(D2, 10, 10) }, {}, Waste, -2, 0, { 6, 10 },
             { { Overage, 0, -2, 0 } } },
+        // The layers with room, newest first, are by turns used up and still open.
+        { "PutBackWalksUsedUpAndOpenLayersTogether",
+            { layer(D1, 10, 0), layer(D2, 10, 8), layer(D3, 5, 0), layer(D3, 4, 4) }, {}, Waste, -12, 0,
+            { 5, 10, 5, 4 }, { { Overage, 2, -5, 0 }, { Overage, 1, -2, 0 }, { Overage, 0, -5, 0 } } },
         { "PutBackIntoFullLayersMakesALayerDatedToday", { layer(D1, 10, 10) }, {}, Waste, -8, 0, { 10, 8 }, {}, 0,
             NewLayer { 8, 8, Today, 16 } },
         { "PutBackBeyondTheRoomMakesALayerForTheRest", { layer(D1, 10, 7) }, {}, Waste, -5, 0, { 10, 2 },
@@ -533,4 +537,35 @@ TEST(StockEngineHistory, WorkDoesNotGrowWithTheItemsUsedUpLayers)
         EXPECT_LT(double(many), double(few) * 1.25) << few << " steps for 20 used-up layers, " << many << " for 400";
     }
     EXPECT_EQ(fixture.checkInvariants(), QString());
+}
+
+// On PostgreSQL the layers' pages keep room, so that the row version a take-away writes of its
+// layer stays on the layer's own page: the update touches one page of the table, however full
+// the layers received with it left their pages.
+TEST(StockEngineLayerPages, ATakeAwayRewritesItsLayerOnTheLayersOwnPage)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    const db::Database db = scratch.open();
+    StockFixture fixture(db);
+    const int item = fixture.addItem();
+    const qint64 oldest = fixture.addLayer(item, { D1, 100, 100, Money::fromCents(20000) });
+    // Enough layers after it to fill its page and the next.
+    for (int i = 0; i < 200; ++i)
+        fixture.addLayer(item, { D2, 10, 10, Money::fromCents(2000) });
+    auto pageOfOldest = [&] {
+        return db
+            .scalar(QStringLiteral(R"(SELECT (ctid::text::point)[0]::int FROM "InventoryReceipts" WHERE "Number" = ?)"),
+                { oldest })
+            .toInt();
+    };
+    const int page = pageOfOldest();
+    stock::StockEngine engine(db, fixedClock());
+    for (int take = 1; take <= 5; ++take) {
+        SCOPED_TRACE(take);
+        engine.move(stock::batchMovement(QString::number(item), false, Sale, 1, {}, BusinessDay, QString()));
+        EXPECT_EQ(pageOfOldest(), page);
+    }
+    EXPECT_EQ(fixture.layers(item).front().remaining, 95);
 }

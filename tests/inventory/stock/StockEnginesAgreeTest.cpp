@@ -251,3 +251,152 @@ TEST(StockEnginesAgree, RandomMovementsWriteTheSameRowsOnBothEngines)
     EXPECT_EQ(
         sqlite.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReductions" WHERE "Quantity" = 0)")).toInt(), 0);
 }
+
+namespace {
+
+// The item's layers in creation order: the same place names the same layer on both engines.
+std::vector<qint64> layerNumbers(const db::Database &db, int item)
+{
+    std::vector<qint64> numbers;
+    QSqlQuery q = db.exec(
+        QStringLiteral(R"(SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? ORDER BY "Number")"),
+        { item });
+    while (q.next())
+        numbers.push_back(q.value(0).toLongLong());
+    return numbers;
+}
+
+// What a layer can still give back to its vendor: what it received less what returns took.
+double returnable(const db::Database &db, qint64 layer)
+{
+    return Round5(
+        db.scalar(QStringLiteral(R"(SELECT "Received" - COALESCE((SELECT SUM("Quantity") )"
+                                 R"(FROM "InventoryReductions" WHERE "Receipt Number" = ? AND "Type" = ?), 0) )"
+                                 R"(FROM "InventoryReceipts" WHERE "Number" = ?)"),
+              { layer, stock::ReturnType, layer })
+            .toDouble());
+}
+
+// What one engine call answered: its result as text, or the error it refused with.
+template <typename Call> std::string outcome(Call &&call)
+{
+    try {
+        return call();
+    } catch (const db::DbError &error) {
+        return "refused: " + error.message().toStdString();
+    }
+}
+
+} // namespace
+
+// Received layers and returns to the vendor, between movements that take stock and put it
+// back: both engines must write the same rows, every double to the bit, answer the same and
+// refuse the same.
+TEST(StockEnginesAgree, ReceiptsAndReturnsWriteTheSameRowsOnBothEngines)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    testsupport::ScratchDatabase sqliteScratch(db::Engine::Sqlite);
+    testsupport::ScratchDatabase postgresScratch(db::Engine::Postgres);
+    const db::Database sqlite = sqliteScratch.open();
+    const db::Database postgres = postgresScratch.open();
+    StockFixture sqliteFixture(sqlite), postgresFixture(postgres);
+    const Start start = prepare(sqliteFixture);
+    ASSERT_EQ(prepare(postgresFixture).items, start.items);
+    stock::StockEngine sqliteEngine(sqlite, fixedClock()), postgresEngine(postgres, fixedClock());
+
+    const unsigned seed = 20260313;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
+    auto decimals = [&](int maxUnits, int places) {
+        const int scale = places == 2 ? 100 : places == 5 ? 100000 : 10000000;
+        return double(std::uniform_int_distribution<int>(0, maxUnits * scale)(random)) / scale;
+    };
+    const std::vector<int> &items = start.items;
+    auto anyItem = [&] { return items[random() % items.size()]; };
+    const QStringList texts { QString(), QStringLiteral(""), QStringLiteral("FL-1"), QStringLiteral("Jo's \"x\"") };
+
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(testing::Message() << "operation " << i);
+        const int roll = std::uniform_int_distribution<int>(1, 100)(random);
+        std::string onSqlite, onPostgres;
+        if (roll <= 30) {
+            std::vector<stock::Movement> movements;
+            for (int n = std::uniform_int_distribution<int>(1, 5)(random); n > 0; --n) {
+                const double q = chance(60) ? decimals(chance(20) ? 40 : 6, chance(50) ? 2 : 5)
+                                            : -decimals(chance(20) ? 60 : 6, chance(40) ? 2 : 7);
+                movements.push_back(stock::batchMovement(QString::number(anyItem()), false,
+                    chance(30) ? stock::TransferOutType : QStringLiteral("Sale"), q, Money(), QDate(2026, 3, 9),
+                    QString()));
+            }
+            auto costs = [&](stock::StockEngine &engine) {
+                std::string text;
+                for (const Money &cost : engine.moveBatch(movements))
+                    text += cost.toString().toStdString() + " ";
+                return text;
+            };
+            onSqlite = outcome([&] { return costs(sqliteEngine); });
+            onPostgres = outcome([&] { return costs(postgresEngine); });
+        } else if (roll <= 70) {
+            std::vector<stock::NewLayer> layers;
+            for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n) {
+                stock::NewLayer layer;
+                layer.item = anyItem();
+                layer.productCode = texts[int(random() % unsigned(texts.size()))];
+                layer.vendor = texts[int(random() % unsigned(texts.size()))];
+                layer.purchaseOrderLine = chance(50) ? 0 : int(random() % 50);
+                layer.received = chance(8) ? (chance(50) ? 0 : 0.000004) : decimals(12, chance(50) ? 5 : 7);
+                if (chance(3))
+                    layer.received = -layer.received - 1;
+                layer.cost = chance(20) ? Money() : Money::fromUnits(qint64(random() % 500000));
+                layer.dateReceived = chance(5) ? QDate() : QDate(2026, 3, 1).addDays(int(random() % 12));
+                const int order = int(random() % 3);
+                if (order > 0)
+                    layer.allocation
+                        = order == 1 ? stock::LayerOrder::ByInventoryAndDay : stock::LayerOrder::ByInventoryNumber;
+                layers.push_back(layer);
+            }
+            auto received = [&](stock::StockEngine &engine) {
+                std::string text;
+                for (qint64 number : engine.receive(layers))
+                    text += number == 0 ? "none " : "written ";
+                return text;
+            };
+            onSqlite = outcome([&] { return received(sqliteEngine); });
+            onPostgres = outcome([&] { return received(postgresEngine); });
+        } else {
+            const int item = anyItem();
+            const std::vector<qint64> sqliteLayers = layerNumbers(sqlite, item);
+            const std::vector<qint64> postgresLayers = layerNumbers(postgres, item);
+            ASSERT_EQ(sqliteLayers.size(), postgresLayers.size());
+            if (sqliteLayers.empty())
+                continue;
+            const std::size_t place = random() % sqliteLayers.size();
+            const double left = returnable(sqlite, sqliteLayers[place]);
+            ASSERT_EQ(returnable(postgres, postgresLayers[place]), left);
+            const int how = std::uniform_int_distribution<int>(1, 10)(random);
+            const double units = how <= 2 ? left : how <= 3 ? Round5(left + 0.5) : Round5(left * decimals(1, 2));
+            const Money fees = chance(30) ? Money::fromCents(250) : Money();
+            auto returned = [&](stock::StockEngine &engine, qint64 layer) {
+                const stock::ReturnedStock result = engine.returnToVendor(item, layer, units, fees);
+                return exact(result.units) + " for " + result.cost.toString().toStdString();
+            };
+            onSqlite = outcome([&] { return returned(sqliteEngine, sqliteLayers[place]); });
+            onPostgres = outcome([&] { return returned(postgresEngine, postgresLayers[place]); });
+        }
+        ASSERT_EQ(onPostgres, onSqlite);
+        if (i % 10 != 9)
+            continue;
+        for (int item : items) {
+            SCOPED_TRACE(testing::Message() << "item " << item);
+            ASSERT_EQ(rowsOf(postgres, item), rowsOf(sqlite, item));
+        }
+    }
+    EXPECT_EQ(sqliteFixture.checkInvariants().toStdString(), "");
+    EXPECT_EQ(postgresFixture.checkInvariants().toStdString(), "");
+    EXPECT_EQ(
+        sqlite.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReductions" WHERE "Quantity" = 0)")).toInt(), 0);
+    EXPECT_EQ(
+        sqlite.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts" WHERE "Received" = 0)")).toInt(), 0);
+}

@@ -7,9 +7,10 @@
 #include <QString>
 
 // An item's stock on hand is the sum of "Remaining" over its layers ("InventoryReceipts");
-// its pending reductions (layer 0) are not subtracted. This is the one place that sums it:
-// every window, list and rule that shows or uses the stock on hand takes it from here. It lies
-// with the data services, below the inventory library, since the Home center shows it too.
+// its pending reductions (layer 0) are not subtracted. This is the one place in the inventory
+// library that sums it: every window, list and rule that shows or uses the stock on hand takes
+// it from here, next to the engine that writes the layers. The Home page, below this library,
+// reads the same sum for its alerts (app/home/QuickViews.cpp).
 namespace stock {
 
 // A derived table of the items that have stock on hand, "Inventory Number" and "Total", to be

@@ -1,4 +1,4 @@
-#include "app/data/StockOnHand.h"
+#include "inventory/stock/StockOnHand.h"
 
 #include "app/common/RixCommon.h"
 
