@@ -1,12 +1,8 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
-#include "app/home/OpenOrderReceiver.h"
-#include "app/home/ui/TformCenterHome.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "app/security/UserPermission.h"
-#include "app/tools/ToolWindows.h"
-#include "app/tools/ui/TformCenterTools.h"
 #include "cards/ui/TformProcessCard.h"
 #include "inventory/adjust/ui/TformAdjust.h"
 #include "inventory/center/ui/TformCenterInventory.h"
@@ -23,6 +19,7 @@
 #include "inventory/sales/ui/TformRIXCostUpdate.h"
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
+#include "programs/inventory/InventoryComposition.h"
 #include "reports/center/ui/TformCenterReport.h"
 #include "reports/module/ui/FactoryReportWindow.h"
 #include "reports/module/ui/ReportsModule.h"
@@ -47,12 +44,10 @@ int main(int argc, char **argv)
         ~ReportsModuleEnd() { finalizeReportsModule(); }
     } reportsModuleEnd;
 
+    InventoryComposition composition;
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;
-    // The center builders in the menu's order: Home, Inventory, Recipes, Purchase Orders,
-    // Vendors, Reports, Tools. An empty one is a center still to come.
-    options.mainWindow.centerBuilders = { &RegisterHomeCenter, &RegisterInventoryCenter, &RegisterRecipeCenter,
-        &RegisterPurchaseOrderCenter, &RegisterVendorCenter, &RegisterReportCenter, &RegisterToolsCenter };
+    options.mainWindow.centerBuilders = composition.centerBuilders();
     // After a login, with "Inventory Sales Auto-Import" on, the register's sales are imported.
     options.mainWindow.showImportProductSales = &ShowImportProductSales;
 
@@ -76,15 +71,6 @@ int main(int argc, char **argv)
     // Menu engineering previews the factory report over the table it refilled.
     setMenuEngineeringPreviewer(
         [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
-    // The Home page receives an open order with the purchase-order entry's checks, and the
-    // Tools center opens the windows of the other parts of the program.
-    setOpenOrderReceiver([](QWidget *owner, const QString &orderKey) {
-        QString newKey;
-        EditPurchaseOrder(owner, orderKey, QStringLiteral("rEcEiVe"), false, newKey);
-    });
-    setToolWindows({ &ShowImportProducts, &ShowImportProductSales, &ShowInitialCount, &ShowCostUpdate,
-        [](QWidget *owner) { ShowPrinterTemplates(owner); } });
-
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.
     installCardServices();

@@ -11,6 +11,7 @@
 #include "app/home/ui/TformSelectQuickViews.h"
 #include "app/pages/ProgramPages.h"
 #include "app/pages/ui/PageBrowser.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "tests/app/home/HomeFixture.h"
@@ -230,7 +231,7 @@ TEST_P(HomePageTest, TheCenterShowsTheHomePageAndRefreshesItOnEveryShow)
         bar.addAction(QStringLiteral("item %1").arg(i));
     CenterActionManager manager(&bar);
     manager.Tag = 4; // the Home center takes item 1 whatever the counter says
-    RegisterHomeCenter(frame.ChildFrame(), manager);
+    RegisterHomeCenter(frame.ChildFrame(), manager, ProgramContext());
     EXPECT_EQ(bar.actions().at(1)->text(), QStringLiteral("Home"));
     EXPECT_EQ(manager.Tag, 5);
     auto *center = qobject_cast<TformCenterHome *>(frame.ChildFrame()->findChild<TformCenterHome *>());

@@ -7,6 +7,7 @@
 #include "app/home/ui/TformCenterHome.h"
 #include "app/login/CardReaderAccess.h"
 #include "app/services/ui/CenterActionManager.h"
+#include "app/services/ui/RunningProgramServices.h"
 #include "app/services/ui/StatusBarPanels.h"
 #include "app/services/ui/TChildForm.h"
 #include "app/services/ui/TCustomCenter.h"
@@ -233,7 +234,11 @@ TEST_P(MainWindowTest, SmokeBuildersFillTheMenuInTheirOrderAndHomeIsShown)
 TEST_P(MainWindowTest, TheHomePageOpensBeforeTheLoginEvenWhenAQuickViewCannotBeRead)
 {
     sampleData().exec(R"(DROP TABLE IF EXISTS "Sales")");
-    builders << &RegisterHomeCenter;
+    builders << [](QWidget *panel, CenterActionManager &manager) {
+        ProgramContext program;
+        program.services = runningProgramServices();
+        RegisterHomeCenter(panel, manager, program);
+    };
     TformMain &main = createMainWindow();
     EXPECT_FALSE(main.Terminated());
     EXPECT_EQ(main.CreationSteps().constLast(), QStringLiteral("loginTimer"));

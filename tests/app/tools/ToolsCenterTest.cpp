@@ -4,6 +4,7 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/pages/ProgramPages.h"
 #include "app/pages/ui/PageBrowser.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "app/tools/ui/TformCenterTools.h"
@@ -32,7 +33,7 @@ protected:
     {
         ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         testsupport::hostCenters(frame);
-        center = new TformCenterTools();
+        center = new TformCenterTools(ProgramContext());
         center->SetParentFrame(frame.ChildFrame());
         center->setParent(frame.ChildFrame());
         ApplicationServices().AddAppCenter(center);
@@ -190,7 +191,7 @@ TEST_F(ToolsCenterTest, RegisterToolsCenterTakesTheMenuPlaceOfTheTag)
     CenterActionManager manager(&bar);
     manager.Tag = 7;
     QWidget panel;
-    RegisterToolsCenter(&panel, manager);
+    RegisterToolsCenter(&panel, manager, ProgramContext());
     EXPECT_EQ(bar.actions().at(7)->text(), QStringLiteral("Tools"));
     EXPECT_EQ(manager.Tag, 8);
 }

@@ -36,14 +36,13 @@ TEST_P(HomePageSampleSmoke, SmokeShowsEveryPanelOnTheSample)
 
     TformAppFrame frame;
     ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
-    auto center = std::make_unique<TformCenterHome>();
-    center->SetParentFrame(frame.ChildFrame());
     HomeContext context;
     context.database = db;
     // A day within the sample's imported sales.
     context.today = [] { return QDate(2025, 1, 20); };
     context.canUserDoOperation = [](int) { return true; };
-    center->setContext(context);
+    auto center = std::make_unique<TformCenterHome>(context);
+    center->SetParentFrame(frame.ChildFrame());
     frame.showMaximized();
     center->ShowCurrentChild(nullptr);
     TformHomePage *page = center->HomePage();
