@@ -26,10 +26,8 @@ struct ProgramServices
 // are connected; the center hands it on to the windows it opens. A test builds its own. The
 // subsystems above app add their own part to it (InventoryContext, ReportsContext); each
 // launcher is declared where the windows that call it live.
-struct ProgramContext
+struct ProgramContext : ProgramServices
 {
-    ProgramServices services;
-
     // The Home page's open orders are received through the purchasing windows.
     OpenOrderReceiver receiveOrder;
     // The Tools center's windows that live in other subsystems.

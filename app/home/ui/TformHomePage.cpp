@@ -36,9 +36,9 @@ void paint(QWidget *widget, const QColor &color)
 HomeContext homeContextOf(const ProgramContext &program)
 {
     HomeContext context;
-    context.database = program.services.database;
-    context.today = [now = program.services.now] { return now().date(); };
-    context.canUserDoOperation = program.services.canUserDoOperation;
+    context.database = program.database;
+    context.today = [now = program.now] { return now().date(); };
+    context.canUserDoOperation = program.canUserDoOperation;
     context.receiveOrder = program.receiveOrder;
     context.goToCenter = [](const QString &center, const QString &value, const QString &field) {
         ApplicationServices().GoToCenter(center, value, field);

@@ -26,7 +26,7 @@ void open(const TformCenterTools::WindowLauncher &launcher, QWidget *owner)
 TformCenterTools::TformCenterTools(const ProgramContext &program, QObject *owner)
     : TCustomCenter(QStringLiteral("Tools"), owner)
     , m_windows(windowsOf(program))
-    , m_canUserDoOperation(program.services.canUserDoOperation)
+    , m_canUserDoOperation(program.canUserDoOperation)
 {
 }
 
@@ -159,11 +159,11 @@ TformCenterTools::Windows TformCenterTools::windowsOf(const ProgramContext &prog
     const ToolWindows &other = program.tools;
     Windows windows;
     windows.programDefaults = [](QWidget *owner) { ShowProgramDefaults(owner); };
-    windows.typeList = [database = program.services.database, clock = program.services.serverClock](
-                           QWidget *owner, const QString &tableName) {
-        const TypeListTable table(database, tableName, clock);
-        EditTypeList(owner, nullptr, {}, table);
-    };
+    windows.typeList
+        = [database = program.database, clock = program.serverClock](QWidget *owner, const QString &tableName) {
+              const TypeListTable table(database, tableName, clock);
+              EditTypeList(owner, nullptr, {}, table);
+          };
     windows.importProducts = other.showImportProducts;
     windows.importProductSales = other.showImportProductSales;
     windows.initialCount = other.showInitialCount;

@@ -159,9 +159,9 @@ void TformMultipleAdjustment::printTransfer(int batch) const
         adjust::PrintTransfer(report, batch);
 }
 
-void ShowMultipleAdjustment(QWidget *owner)
+void ShowMultipleAdjustment(const InventoryContext &context, QWidget *owner)
 {
-    TformMultipleAdjustment form(inventoryItemEntryContextOf(), owner);
+    TformMultipleAdjustment form(context, owner);
     form.prepare();
     form.exec();
 }

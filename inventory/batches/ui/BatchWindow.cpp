@@ -88,7 +88,7 @@ BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup set
     , m_setup(std::move(setup))
     , m_batch(m_context.database, m_setup.type, m_context.now)
     , m_model(new batches::BatchItemsModel(m_setup.columns, this))
-    , m_itemEntry(&EditInventoryItem)
+    , m_itemEntry(itemEntryOf(m_context))
 {
     setObjectName(m_setup.objectName);
     setWindowTitle(m_setup.title);

@@ -90,7 +90,7 @@ TformAdjustCount::TformAdjustCount(InventoryItemEntryContext context, QWidget *p
     , m_count(m_context.database, m_context.now)
     , m_batch(m_context.database, batches::BatchType::Count, m_context.now)
     , m_model(new count::CountItemsModel(this))
-    , m_itemEntry(&EditInventoryItem)
+    , m_itemEntry(itemEntryOf(m_context))
 {
     setObjectName(QStringLiteral("formAdjustCount"));
     setWindowTitle(QStringLiteral("On-Hand Count"));
@@ -321,9 +321,9 @@ void TformAdjustCount::editItem()
         reloadItems();
 }
 
-void ShowAdjustCount(QWidget *owner)
+void ShowAdjustCount(const InventoryContext &context, QWidget *owner)
 {
-    TformAdjustCount form(inventoryItemEntryContextOf(), owner);
+    TformAdjustCount form(context, owner);
     form.prepare();
     form.exec();
 }

@@ -360,7 +360,7 @@ void TformPurchaseOrderEntry::vendorLeft()
             return;
         }
     bool accept = true;
-    AddVendorNotInList(m_lucVendor, accept, text);
+    AddVendorNotInList(m_context, m_lucVendor, accept, text);
     const QString code = accept ? m_lucVendor->currentText().trimmed() : m_vendorChecked;
     try {
         m_vendors = m_data.vendors();
@@ -574,9 +574,9 @@ bool TformPurchaseOrderEntry::save()
 
 // ---- the launcher ----
 
-void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey)
+void EditPurchaseOrder(const PurchasingContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteOrder, QString &newKey)
 {
-    const PurchasingContext context = purchasingContextOf();
     try {
         PurchaseOrderData data(context.database);
         bool numeric = false;
@@ -619,10 +619,10 @@ void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, 
             }
             return;
         case PurchaseOrderRoute::Receive:
-            ReceivePurchaseOrder(owner, key, false, receivedKey);
+            ReceivePurchaseOrder(context, owner, key, false, receivedKey);
             return;
         case PurchaseOrderRoute::View:
-            ReceivePurchaseOrder(owner, key, true, receivedKey);
+            ReceivePurchaseOrder(context, owner, key, true, receivedKey);
             return;
         case PurchaseOrderRoute::New:
         case PurchaseOrderRoute::Copy:

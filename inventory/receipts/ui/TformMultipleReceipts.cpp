@@ -80,9 +80,9 @@ void TformMultipleReceipts::save()
     Messages::plain(QString::number(m_lastResult.received) + QStringLiteral(" Inventory Items have been updated."));
 }
 
-void ShowMultipleReceipts(QWidget *owner)
+void ShowMultipleReceipts(const InventoryContext &context, QWidget *owner)
 {
-    TformMultipleReceipts form(inventoryItemEntryContextOf(), owner);
+    TformMultipleReceipts form(context, owner);
     form.prepare();
     form.exec();
 }

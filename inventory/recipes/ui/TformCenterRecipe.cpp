@@ -19,12 +19,14 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <functional>
 
-TformCenterRecipe::TformCenterRecipe(QObject *owner)
+TformCenterRecipe::TformCenterRecipe(const InventoryContext &context, QObject *owner)
     : ListCenter(QStringLiteral("Recipes"), owner)
-    , m_recipeEntry(&EditRecipe)
-    , m_calculator(&ShowRecipeCalculator)
-    , m_production(&ShowProductionEntry)
+    , m_context(recipeContextOf(context))
+    , m_recipeEntry(std::bind_front(&EditRecipe, std::cref(m_context)))
+    , m_calculator(std::bind_front(&ShowRecipeCalculator, std::cref(m_context)))
+    , m_production(std::bind_front(&ShowProductionEntry, std::cref(m_context)))
 {
     actFindRecord = centerAction(QStringLiteral("Find recipe..."), &TformCenterRecipe::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -52,7 +54,7 @@ bool TformCenterRecipe::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    return recipeContextOf().canUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 QList<QAction *> TformCenterRecipe::CenterActions() const
@@ -186,7 +188,7 @@ void TformCenterRecipe::actImportSalesExecute()
         launcher(owner());
 }
 
-void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context)
 {
-    TCustomCenter::BuildCenter(new TformCenterRecipe, panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterRecipe(context), panel, manager);
 }

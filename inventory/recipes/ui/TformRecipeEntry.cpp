@@ -120,7 +120,8 @@ TformRecipeEntry::TformRecipeEntry(RecipeContext context, QWidget *parent)
     , m_context(std::move(context))
     , m_data(m_context.database)
     , m_categories(m_context.database, QStringLiteral("RecipeCategory"), m_context.serverClock)
-    , m_chooser(&SelectSubRecipes)
+    , m_chooser([this](QWidget *owner, const QString &numberList, const QString &recipeNumber, QString &result,
+                    bool remove) { SelectSubRecipes(m_context, owner, numberList, recipeNumber, result, remove); })
 {
     setObjectName(QStringLiteral("formRecipeEntry"));
     setWindowTitle(QStringLiteral("Recipe Entry"));
@@ -793,9 +794,9 @@ bool TformRecipeEntry::save()
 
 // ---- launchers ----
 
-void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey)
+void EditRecipe(const RecipeContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteRecipe, QString &newKey)
 {
-    const RecipeContext context = recipeContextOf();
     bool numeric = false;
     const qint64 number = key.toLongLong(&numeric);
     try {
@@ -836,11 +837,11 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
     }
 }
 
-void registerRecipeEntryWithItemEntry()
+RecipeEntryLauncher recipeEntryOf(const RecipeContext &context)
 {
-    setRecipeEntryLauncher([](QWidget *owner, qint64 recipeNumber) {
+    return [context](QWidget *owner, qint64 recipeNumber) {
         QString newKey;
-        EditRecipe(owner, QString::number(recipeNumber), QString(), false, newKey);
+        EditRecipe(context, owner, QString::number(recipeNumber), QString(), false, newKey);
         return !newKey.isEmpty();
-    });
+    };
 }

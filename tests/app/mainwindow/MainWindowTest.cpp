@@ -235,9 +235,7 @@ TEST_P(MainWindowTest, TheHomePageOpensBeforeTheLoginEvenWhenAQuickViewCannotBeR
 {
     sampleData().exec(R"(DROP TABLE IF EXISTS "Sales")");
     builders << [](QWidget *panel, CenterActionManager &manager) {
-        ProgramContext program;
-        program.services = runningProgramServices();
-        RegisterHomeCenter(panel, manager, program);
+        RegisterHomeCenter(panel, manager, ProgramContext { runningProgramServices() });
     };
     TformMain &main = createMainWindow();
     EXPECT_FALSE(main.Terminated());

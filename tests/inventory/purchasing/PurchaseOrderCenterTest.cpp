@@ -58,7 +58,7 @@ protected:
 
     TformCenterPurchaseOrder &makeCenter()
     {
-        newCenter().setEntryLauncher(
+        newCenter(context()).setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteOrder, QString &newKey) {
                 calls << QStringLiteral("entry %1 %2%3").arg(key, mode, deleteOrder ? QStringLiteral(" delete") : "");
                 if (!entryAnswer.isEmpty())
@@ -249,7 +249,7 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    auto center = std::make_unique<TformCenterPurchaseOrder>();
+    auto center = std::make_unique<TformCenterPurchaseOrder>(context());
     testsupport::showCenterIn(frame, *center);
     EXPECT_GT(center->MainListForm()->queryList->rowCount(), 100);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Purchase Orders List"));

@@ -416,9 +416,10 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
     {
         testsupport::MessageScript script;
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditPurchaseOrder(nullptr, QStringLiteral("4711"), QString(), false, newKey);
+        EditPurchaseOrder(purchasingContext(), nullptr, QStringLiteral("4711"), QString(), false, newKey);
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditPurchaseOrder(nullptr, QStringLiteral("4711"), QStringLiteral("rEcEiVe"), false, newKey);
+        EditPurchaseOrder(
+            purchasingContext(), nullptr, QStringLiteral("4711"), QStringLiteral("rEcEiVe"), false, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 
@@ -431,7 +432,7 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
         EXPECT_EQ(window.holdButton()->text(), QStringLiteral("Close"));
         window.hold();
     });
-    EditPurchaseOrder(nullptr, QString::number(finished), QString(), false, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(finished), QString(), false, newKey);
     EXPECT_TRUE(viewed);
     EXPECT_EQ(rows->orderStatus(finished), QStringLiteral("Closed"));
 
@@ -442,7 +443,7 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
         receiving = !window.viewMode();
         window.reject();
     });
-    EditPurchaseOrder(nullptr, QString::number(open), QStringLiteral("rEcEiVe"), false, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QStringLiteral("rEcEiVe"), false, newKey);
     EXPECT_TRUE(receiving);
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 }
@@ -459,17 +460,17 @@ TEST_P(PurchaseOrderEntry, AnOrderIsDeletedOnlyWhenNothingOfItWasReceived)
     QString newKey;
     testsupport::MessageScript script;
     script.expectPlain(QStringLiteral("This Purchase Order is closed and can not be deleted."));
-    EditPurchaseOrder(nullptr, QString::number(closed), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(closed), QString(), true, newKey);
     script.expectPlain(
         QStringLiteral("This Purchase Order contains one or more received items and can not be deleted."));
-    EditPurchaseOrder(nullptr, QString::number(partly), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(partly), QString(), true, newKey);
     script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
-    EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QString());
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 3);
 
     script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
-    EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 2);
     EXPECT_EQ(

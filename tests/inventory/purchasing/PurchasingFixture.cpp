@@ -123,7 +123,7 @@ void PurchasingWindowTest::TearDown()
 
 PurchasingContext PurchasingWindowTest::purchasingContext()
 {
-    return purchasingContextOf();
+    return purchasingContextOf(context());
 }
 
 void PurchasingWindowTest::setOption(const QString &name, bool value)

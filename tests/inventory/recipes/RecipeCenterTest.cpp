@@ -49,7 +49,8 @@ protected:
 
     TformCenterRecipe &makeCenter(const QString &pendingFind = {})
     {
-        newCenter().setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
+        newCenter(context()).setPermissionCheck(
+            [this](int operation) { return allowedOperations.contains(operation); });
         center->setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
@@ -221,7 +222,7 @@ TEST_P(RecipeCenter, TakesItsPlaceInTheMenuAndAnswersNavigation)
         bar.addAction(new QAction(QStringLiteral("placeholder %1").arg(item), &bar));
     CenterActionManager manager(&bar);
     manager.Tag = 3;
-    RegisterRecipeCenter(panel.get(), manager);
+    RegisterRecipeCenter(panel.get(), manager, context());
     EXPECT_EQ(manager.Tag, 4);
     EXPECT_EQ(bar.actions().at(3)->text(), QStringLiteral("Recipes"));
 

@@ -463,7 +463,6 @@ TEST_P(RecipeEntry, ABadQuantityInTheChooserLosesNothing)
 
 TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 {
-    registerRecipeEntryWithItemEntry();
     const qint64 plate = addRecipe(QStringLiteral("Plate"));
     addLine(plate, flour, 1);
 
@@ -471,12 +470,12 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     {
         MessageScript script;
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditRecipe(nullptr, QStringLiteral("999"), QString(), false, newKey);
+        EditRecipe(recipeContext(), nullptr, QStringLiteral("999"), QString(), false, newKey);
     }
     {
         MessageScript script;
         script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
-        EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
+        EditRecipe(recipeContext(), nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_TRUE(newKey.isEmpty());
     EXPECT_TRUE(recipeData().find(plate).has_value());
@@ -486,14 +485,14 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
         EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("edActualFoodCost"))->text(), QStringLiteral("30"));
         form.reject();
     });
-    EditRecipe(nullptr, QString(), QString(), false, newKey);
+    EditRecipe(recipeContext(), nullptr, QString(), QString(), false, newKey);
     EXPECT_TRUE(newKey.isEmpty());
 
     whenShown<TformRecipeEntry>([](TformRecipeEntry &form) {
         form.findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QStringLiteral("Plate Two"));
         form.save();
     });
-    EditRecipe(nullptr, QString::number(plate), QStringLiteral("cOpY"), false, newKey);
+    EditRecipe(recipeContext(), nullptr, QString::number(plate), QStringLiteral("cOpY"), false, newKey);
     ASSERT_FALSE(newKey.isEmpty());
     EXPECT_NE(newKey.toLongLong(), plate);
     EXPECT_EQ(lineSummary(newKey.toLongLong()), (QStringList { "Flour 1" }));
@@ -501,7 +500,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     {
         MessageScript script;
         script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
-        EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
+        EditRecipe(recipeContext(), nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_FALSE(recipeData().find(plate).has_value());
@@ -510,7 +509,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 
 TEST_P(RecipeEntry, CreateRecipeFromTheItemEntryKeepsWhatTheRecipeEntrySaved)
 {
-    registerRecipeEntryWithItemEntry();
+    recipeEntry = recipeEntryOf(recipeContext());
     for (bool saved : { false, true }) {
         SCOPED_TRACE(saved ? "saved" : "cancelled");
         auto itemForm = std::make_unique<TformInventoryEntry>(context(), QStringLiteral("0"));

@@ -46,7 +46,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheRecipesCenter)
 {
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    auto center = std::make_unique<TformCenterRecipe>();
+    auto center = std::make_unique<TformCenterRecipe>(context());
     testsupport::showCenterIn(frame, *center);
     EXPECT_GE(center->MainListForm()->queryList->rowCount(), 24);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Recipes List"));
