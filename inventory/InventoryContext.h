@@ -2,6 +2,7 @@
 
 #include "app/services/ProgramContext.h"
 #include "inventory/items/ItemEntryWindows.h"
+#include "inventory/recipes/RecipeCenterServices.h"
 
 // What the inventory's windows work on and the windows of other parts they open: the program's
 // context with the inventory's own launchers. The program's composition builds it; the
@@ -13,4 +14,6 @@ struct InventoryContext : ProgramContext
     RecipeEntryLauncher recipeEntry;
     // The item entry's vendor search.
     VendorSearchLauncher vendorSearch;
+    // The Recipes center's adjustment and imports, menu engineering's report.
+    RecipeWindows recipes;
 };

@@ -10,10 +10,8 @@
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 #include "inventory/purchasing/ui/TformCenterPurchaseOrder.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
-#include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/recipes/ui/TformCenterRecipe.h"
-#include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/sales/ui/TformImportProductSales.h"
 #include "inventory/sales/ui/TformImportProducts.h"
@@ -53,15 +51,15 @@ InventoryComposition::InventoryComposition()
         return ShowPopupSearch(m_inventory, owner, request);
     });
     // "Adjust recipe..." opens the adjustment window on the recipe.
-    setRecipeAdjustmentLauncher([this](QWidget *owner, const QString &recipeKey) {
+    m_inventory.recipes.adjustRecipe = [this](QWidget *owner, const QString &recipeKey) {
         AdjustStock(m_inventory, owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
-    });
+    };
     // "Import recipes..." and "Import sales..." take the register's products and sales over.
-    setProductImportLauncher(m_inventory.tools.showImportProducts);
-    setSalesImportLauncher(m_inventory.tools.showImportProductSales);
+    m_inventory.recipes.importProducts = m_inventory.tools.showImportProducts;
+    m_inventory.recipes.importSales = m_inventory.tools.showImportProductSales;
     // Menu engineering previews the factory report over the table it refilled.
-    setMenuEngineeringPreviewer(
-        [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); });
+    m_inventory.recipes.previewMenuEngineering
+        = [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); };
 }
 
 std::function<void(QWidget *owner)> InventoryComposition::salesImportAfterLogin()

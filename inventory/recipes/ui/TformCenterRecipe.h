@@ -33,7 +33,7 @@ public:
 
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
-    // Enables the actions that need a highlighted recipe or a registered window.
+    // Enables the actions that need a highlighted recipe or a window of the context.
     void updateActions() override;
 
     void actNewRecordExecute();

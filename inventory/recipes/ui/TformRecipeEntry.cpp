@@ -392,7 +392,7 @@ bool TformRecipeEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_imgMenuEngineering && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        showMenuEngineering(this, m_context.database, m_context.now().date());
+        showMenuEngineering(this, m_context.database, m_context.now().date(), m_context.recipes.previewMenuEngineering);
         return true;
     }
     return QDialog::eventFilter(watched, event);

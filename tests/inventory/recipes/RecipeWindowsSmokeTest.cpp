@@ -104,7 +104,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
 
 TEST_P(RecipeWindowsSmoke, SmokeRendersMenuEngineeringBuiltOverTheSampleSales)
 {
-    TformMEReport form(db, QDate(2025, 3, 2));
+    TformMEReport form(db, QDate(2025, 3, 2), {});
     const MenuPeriod period = form.period();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Menu Engineering"));
     EXPECT_LE(period.last, QDate(2025, 3, 2));
