@@ -1,6 +1,7 @@
 #include "programs/inventory/InventoryComposition.h"
 
 #include "app/home/ui/TformCenterHome.h"
+#include "app/printing/ReportPrinter.h"
 #include "app/search/PopupSearchLauncher.h"
 #include "app/services/ui/RunningProgramServices.h"
 #include "app/tools/ui/TformCenterTools.h"
@@ -19,24 +20,28 @@
 #include "inventory/search/ui/TformPopupSearch.h"
 #include "inventory/vendors/ui/TformCenterVendor.h"
 #include "reports/center/ui/TformCenterReport.h"
+#include "reports/host/TformReportCore.h"
 #include "reports/module/ui/FactoryReportWindow.h"
+#include "reports/module/ui/ReportsModule.h"
 #include "reports/templates/ui/TformSelectINVPrinterTemplates.h"
 
 InventoryComposition::InventoryComposition()
 {
     // The Home page receives an open order with the purchase-order entry's checks.
-    m_inventory.receiveOrder = [this](QWidget *owner, const QString &orderKey) {
+    m_program.receiveOrder = [this](QWidget *owner, const QString &orderKey) {
         QString newKey;
         EditPurchaseOrder(purchasingContextOf(m_inventory), owner, orderKey, QStringLiteral("rEcEiVe"), false, newKey);
     };
     // The Tools center opens the windows of the other parts of the program.
-    m_inventory.tools.showImportProducts
+    m_program.tools.showImportProducts
         = [this](QWidget *owner) { ShowImportProducts(recipeContextOf(m_inventory), owner); };
-    m_inventory.tools.showImportProductSales
+    m_program.tools.showImportProductSales
         = [this](QWidget *owner) { ShowImportProductSales(recipeContextOf(m_inventory), owner); };
-    m_inventory.tools.showInitialCount = [this](QWidget *owner) { ShowInitialCount(m_inventory, owner); };
-    m_inventory.tools.showCostUpdate = [this](QWidget *owner) { ShowCostUpdate(recipeContextOf(m_inventory), owner); };
-    m_inventory.tools.showPrinterTemplates = [](QWidget *owner) { ShowPrinterTemplates(owner); };
+    m_program.tools.showInitialCount = [this](QWidget *owner) { ShowInitialCount(m_inventory, owner); };
+    m_program.tools.showCostUpdate = [this](QWidget *owner) { ShowCostUpdate(recipeContextOf(m_inventory), owner); };
+    m_program.tools.showPrinterTemplates = [this](QWidget *owner) {
+        ShowPrinterTemplates(owner, { m_reports.systemDatabase, m_reports.database });
+    };
 
     // The item entry's "Create Recipe" and the item details open the recipe entry; its vendor
     // search is the pop-up search of the vendors.
@@ -55,21 +60,31 @@ InventoryComposition::InventoryComposition()
         AdjustStock(m_inventory, owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());
     };
     // "Import recipes..." and "Import sales..." take the register's products and sales over.
-    m_inventory.recipes.importProducts = m_inventory.tools.showImportProducts;
-    m_inventory.recipes.importSales = m_inventory.tools.showImportProductSales;
+    m_inventory.recipes.importProducts = m_program.tools.showImportProducts;
+    m_inventory.recipes.importSales = m_program.tools.showImportProductSales;
     // Menu engineering previews the factory report over the table it refilled.
     m_inventory.recipes.previewMenuEngineering
-        = [](QWidget *owner) { previewFactoryReport(owner, QStringLiteral("Menu Engineering")); };
+        = [this](QWidget *owner) { previewFactoryReport(m_reports, owner, QStringLiteral("Menu Engineering")); };
+
+    // The reports module's windows: the report dialogs, the designer, the report files, the
+    // search-criteria dialog and the printer.
+    addReportWindows(m_reports);
+    // The purchase-order and transfer forms of the inventory windows print through the host.
+    setReportPrinter([this](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
+        return reportPrinterOf(m_reports)(nReportID, sPrinterName, criteria);
+    });
 }
 
 std::function<void(QWidget *owner)> InventoryComposition::salesImportAfterLogin()
 {
-    return m_inventory.tools.showImportProductSales;
+    return [this](QWidget *owner) { m_program.tools.showImportProductSales(owner); };
 }
 
 void InventoryComposition::takeRunningServices()
 {
-    static_cast<ProgramServices &>(m_inventory) = runningProgramServices();
+    static_cast<ProgramServices &>(m_program) = runningProgramServices();
+    static_cast<ProgramContext &>(m_inventory) = m_program;
+    static_cast<ProgramContext &>(m_reports) = m_program;
 }
 
 CenterBuilder InventoryComposition::withServices(
@@ -98,7 +113,8 @@ QList<CenterBuilder> InventoryComposition::centerBuilders()
         withServices([this](QWidget *panel, CenterActionManager &manager) {
             RegisterVendorCenter(panel, manager, m_inventory);
         }),
-        &RegisterReportCenter,
+        withServices(
+            [this](QWidget *panel, CenterActionManager &manager) { RegisterReportCenter(panel, manager, m_reports); }),
         withServices(
             [this](QWidget *panel, CenterActionManager &manager) { RegisterToolsCenter(panel, manager, m_inventory); }),
     };

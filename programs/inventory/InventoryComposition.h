@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/ui/TformMain.h"
 #include "inventory/InventoryContext.h"
+#include "reports/host/ReportsContext.h"
 
 #include <QList>
 #include <functional>
@@ -24,9 +25,12 @@ public:
     std::function<void(QWidget *owner)> salesImportAfterLogin();
 
 private:
+    // The program's context takes the running program's services, and the subsystems' contexts
+    // take the program's context.
     void takeRunningServices();
     CenterBuilder withServices(std::function<void(QWidget *panel, CenterActionManager &manager)> build);
 
-    // The inventory's context; its program part is the one the Home and Tools centers take.
+    ProgramContext m_program;
     InventoryContext m_inventory;
+    ReportsContext m_reports;
 };

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
-    // Module start-up: the report engine's script functions, criteria dialog and printer.
+    // Module start-up: the system's script functions in the report engine.
     initializeReportsModule();
     struct ReportsModuleEnd
     {

@@ -274,6 +274,7 @@ void ReportDesigner::buildTabs()
     m_script = new ScriptEditor(&reportTemplate(), m_tabs);
     m_tabs->addTab(m_script, QStringLiteral("Code"));
     m_preview = new ReportPreview(m_tabs);
+    m_preview->setPrintOutput(m_target.printOutput());
     m_tabs->addTab(m_preview, QStringLiteral("Preview"));
 
     connect(m_data, &DataViewEditor::changed, this, &ReportDesigner::updateStatus);

@@ -60,7 +60,7 @@ protected:
 
     std::unique_ptr<TmyAutoSearchDialog> dialog(const QList<SearchCriterion> &criteria)
     {
-        auto d = std::make_unique<TmyAutoSearchDialog>(reportCoreContext());
+        auto d = std::make_unique<TmyAutoSearchDialog>(reports);
         d->setCriteria(ReportTemplate(), criteria);
         return d;
     }
