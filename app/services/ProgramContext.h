@@ -2,6 +2,7 @@
 
 #include "app/data/ServerClock.h"
 #include "app/home/OpenOrderReceiver.h"
+#include "app/printing/ReportPrinter.h"
 #include "app/tools/ToolWindows.h"
 #include "platform/db/Database.h"
 
@@ -32,4 +33,6 @@ struct ProgramContext : ProgramServices
     OpenOrderReceiver receiveOrder;
     // The Tools center's windows that live in other subsystems.
     ToolWindows tools;
+    // Purchase orders and transfers print their forms through the report host.
+    ReportPrinter reportPrinter;
 };

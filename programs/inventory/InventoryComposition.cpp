@@ -70,9 +70,10 @@ InventoryComposition::InventoryComposition()
     // search-criteria dialog and the printer.
     addReportWindows(m_reports);
     // The purchase-order and transfer forms of the inventory windows print through the host.
-    setReportPrinter([this](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
-        return reportPrinterOf(m_reports)(nReportID, sPrinterName, criteria);
-    });
+    m_program.reportPrinter
+        = [this](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
+              return reportPrinterOf(m_reports)(nReportID, sPrinterName, criteria);
+          };
 }
 
 std::function<void(QWidget *owner)> InventoryComposition::salesImportAfterLogin()

@@ -156,7 +156,7 @@ void TformMultipleAdjustment::printTransfer(int batch) const
         return;
     }
     if (report > 0)
-        adjust::PrintTransfer(report, batch);
+        adjust::PrintTransfer(context().reportPrinter, report, batch);
 }
 
 void ShowMultipleAdjustment(const InventoryContext &context, QWidget *owner)

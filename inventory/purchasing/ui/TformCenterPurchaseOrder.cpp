@@ -80,7 +80,7 @@ void TformCenterPurchaseOrder::updateActions()
     for (QAction *a : { actEditRecord, actDeleteRecord, actReceivePO, actCopyRecord, actPreviewRecord })
         a->setEnabled(current);
     // Orders print through the report host once the program has one.
-    actPrint->setEnabled(current && bool(registeredReportPrinter()));
+    actPrint->setEnabled(current && bool(m_context.reportPrinter));
 }
 
 // ---- actions ----
@@ -140,11 +140,10 @@ void TformCenterPurchaseOrder::actPrintExecute()
     const int report = m_context.optionInteger ? m_context.optionInteger(QStringLiteral("Purchase Order")) : 0;
     if (report <= 0)
         return;
-    const ReportPrinter printer = registeredReportPrinter();
-    if (!printer)
+    if (!m_context.reportPrinter)
         return;
     try {
-        printer(report, QStringLiteral("Purchase"), { purchaseOrderCriterion(currentKey()) });
+        m_context.reportPrinter(report, QStringLiteral("Purchase"), { purchaseOrderCriterion(currentKey()) });
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }

@@ -185,10 +185,12 @@ TEST_P(PurchaseOrderCenter, PrintingNeedsAReportChosenForPurchaseOrders)
     TformCenterPurchaseOrder &po = makeCenter();
     standOn(1);
     EXPECT_FALSE(po.actPrint->isEnabled()); // no report host yet
-    setReportPrinter([&](int report, const QString &printer, const QList<ReportCriterion> &criteria) {
+    PurchasingContext withPrinter = purchasingContext();
+    withPrinter.reportPrinter = [&](int report, const QString &printer, const QList<ReportCriterion> &criteria) {
         printed.append({ report, printer, criteria });
         return true;
-    });
+    };
+    po.setContext(withPrinter);
     po.updateActions();
     ASSERT_TRUE(po.actPrint->isEnabled());
 

@@ -115,12 +115,6 @@ void PurchasingWindowTest::SetUp()
     allowedOperations = { 1001, 1003 };
 }
 
-void PurchasingWindowTest::TearDown()
-{
-    setReportPrinter({});
-    InventoryListTest::TearDown();
-}
-
 PurchasingContext PurchasingWindowTest::purchasingContext()
 {
     return purchasingContextOf(context());
