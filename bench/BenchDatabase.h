@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -62,6 +63,22 @@ inline QString numberSeries(const db::Database &db, qint64 first, qint64 last)
         .arg(last);
 }
 
+// Figures are only worth printing from a cluster that keeps every commit: one that skips
+// flushing (as the tests' cluster does) makes every commit look several times cheaper.
+inline void requireDurable(const db::Database &admin)
+{
+    for (const char *setting : { "fsync", "synchronous_commit", "full_page_writes" }) {
+        const QString value = admin.scalar(QStringLiteral("SHOW %1").arg(QLatin1String(setting))).toString();
+        if (value != QLatin1String("on")) {
+            std::fprintf(stderr,
+                "The PostgreSQL cluster has %s = %s: benchmarks need a durable cluster "
+                "(scripts/pg-test-cluster start INFO durable).\n",
+                setting, qPrintable(value));
+            std::exit(2);
+        }
+    }
+}
+
 class BenchDatabase
 {
 public:
@@ -82,10 +99,11 @@ public:
                                  .arg(name)
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(counter.fetchAndAddRelaxed(1));
+        const db::Database admin = db::Database::openPostgres(m_admin);
+        requireDurable(admin);
         // The same collation as the server's databases and the tests': text sorts by code point.
-        db::Database::openPostgres(m_admin).exec(
-            QStringLiteral("CREATE DATABASE %1 %2")
-                .arg(db::quoteIdent(m_address.database), QLatin1String(db::PgDatabaseOptions)));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 %2")
+                       .arg(db::quoteIdent(m_address.database), QLatin1String(db::PgDatabaseOptions)));
         m_db = db::Database::openPostgres(m_address);
     }
     ~BenchDatabase()

@@ -1,15 +1,16 @@
 // The details panel of the inventory list for an item with a long history: 10,000 layers and
 // 100,000 reductions (sales every day, adjustments now and then), among a thousand other items.
 // Measured: the panel's reads for each history kind, and the whole refresh of the window
-// (reads, grid and chart). Printed beside the physical limit measured in the same run: one
-// indexed pass summing the item's reductions and layers, the least any history read must do.
+// (reads, grid and chart). Each run takes turns with the limit: one indexed pass summing the
+// item's reductions and layers through the engine's own client library (SQLite C API, libpq),
+// the least any history read must do. Medians are printed.
 //
 // Environment:
 //   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
 //                                                      (superuser "postgres", as scripts/bench-stock starts it)
 
 #include "app/services/ui/TdcApplicationServices.h"
-#include "bench/BenchDatabase.h"
+#include "bench/EngineLimits.h"
 #include "inventory/list/InventoryDetailsData.h"
 #include "inventory/list/ui/TformChildListInventory.h"
 #include "platform/db/SqlValues.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -85,7 +87,10 @@ void generate(const db::Database &db)
                            R"(SELECT 1, 1 + g, 1 FROM %1 ORDER BY g)")
                 .arg(series(200)));
     transaction.commit();
-    db.exec(QStringLiteral("ANALYZE"));
+    // The statistics PostgreSQL's autovacuum takes; SQLite has none in use (the program never
+    // gathers them), so none here either.
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ANALYZE"));
 }
 
 double msecs(const QElapsedTimer &timer)
@@ -93,14 +98,23 @@ double msecs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The least a history read must do: one indexed pass over the item's reductions and layers.
-double physicalLimit(const db::Database &db)
+// The least a history read must do: one indexed pass over the item's reductions and layers,
+// through the engine's own client library.
+double physicalLimit(const bench::BenchDatabase &database)
 {
-    QElapsedTimer timer;
-    timer.start();
-    db.scalar(QStringLiteral(R"(SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = 1)"));
-    db.scalar(QStringLiteral(R"(SELECT SUM("Received") FROM "InventoryReceipts" WHERE "Inventory Number" = 1)"));
-    return msecs(timer);
+    return (bench::readLimit(database,
+                R"(SELECT SUM("Quantity") FROM "InventoryReductions" WHERE "Inventory Number" = ?)", { qint64(1) })
+                   .seconds
+               + bench::readLimit(database,
+                   R"(SELECT SUM("Received") FROM "InventoryReceipts" WHERE "Inventory Number" = ?)", { qint64(1) })
+                     .seconds)
+        * 1000;
+}
+
+std::map<std::string, bench::Paired> &results()
+{
+    static std::map<std::string, bench::Paired> all;
+    return all;
 }
 
 // The measured databases, made once per engine and closed before the application ends (their
@@ -117,40 +131,50 @@ std::unique_ptr<bench::BenchDatabase> &database(db::Engine engine)
     return slot;
 }
 
-void report(benchmark::State &state, double totalMs, qint64 runs, const db::Database &db)
+// One measured run beside a run of the limit, in alternating order.
+template <typename Work>
+void measureTurn(benchmark::State &state, const bench::BenchDatabase &database, bench::Paired &figures, Work work)
 {
-    double limit = 0;
-    for (int i = 0; i < 5; ++i)
-        limit += physicalLimit(db);
-    limit /= 5;
-    const double perRun = totalMs / double(std::max<qint64>(runs, 1));
-    state.counters["ms_per_refresh"] = perRun;
-    state.counters["limit_ms"] = limit;
-    state.counters["ratio"] = limit > 0 ? perRun / limit : 0;
+    const bool limitFirst = figures.engine.size() % 2 == 1;
+    double limit = limitFirst ? physicalLimit(database) : 0;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double ms = msecs(timer);
+    if (!limitFirst)
+        limit = physicalLimit(database);
+    state.SetIterationTime(ms / 1000);
+    figures.add(1000 / ms, 1000 / limit);
 }
 
-void benchReads(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind)
+void report(benchmark::State &state, const bench::Paired &figures)
 {
-    const db::Database &db = database(engine)->db();
+    state.counters["ms_per_refresh"] = 1000 / figures.medianEngine();
+    state.counters["limit_ms"] = 1000 / figures.medianLimit();
+    state.counters["ratio"] = figures.medianRatio();
+}
+
+void benchReads(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind, const std::string &name)
+{
+    const bench::BenchDatabase &database = *::database(engine);
+    const db::Database &db = database.db();
     const InventoryDetailsData data(db);
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<InventoryItem> item = data.item(1);
-        benchmark::DoNotOptimize(data.figures(1, item->vendor));
-        benchmark::DoNotOptimize(data.relatedRecipes(1));
-        benchmark::DoNotOptimize(data.history(1, kind, {}));
-        total += msecs(timer);
-        ++runs;
-    }
-    report(state, total, runs, db);
+    bench::Paired &figures = results()[name];
+    for (auto _ : state)
+        measureTurn(state, database, figures, [&] {
+            const std::optional<InventoryItem> item = data.item(1);
+            benchmark::DoNotOptimize(data.figures(1, item->vendor));
+            benchmark::DoNotOptimize(data.relatedRecipes(1));
+            benchmark::DoNotOptimize(data.history(1, kind, {}));
+        });
+    report(state, figures);
 }
 
-void benchWindow(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind)
+void benchWindow(benchmark::State &state, db::Engine engine, InventoryHistoryKind kind, const std::string &name)
 {
-    const db::Database &db = database(engine)->db();
+    const bench::BenchDatabase &database = *::database(engine);
+    const db::Database &db = database.db();
+    bench::Paired &figures = results()[name];
     TdcApplicationServices &services = ApplicationServices();
     services.SetDataConnection(db);
     services.SetSystemDataConnection(db);
@@ -165,16 +189,9 @@ void benchWindow(benchmark::State &state, db::Engine engine, InventoryHistoryKin
     list.resize(1400, 800);
     list.RunQuery(QStringLiteral("1"));
     list.SetHistoryKind(kind);
-    double total = 0;
-    qint64 runs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        list.RefreshItemDetails();
-        total += msecs(timer);
-        ++runs;
-    }
-    report(state, total, runs, db);
+    for (auto _ : state)
+        measureTurn(state, database, figures, [&] { list.RefreshItemDetails(); });
+    report(state, figures);
     TdcApplicationServices::FreeApplicationServices();
 }
 
@@ -190,13 +207,20 @@ int main(int argc, char **argv)
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
         for (const auto &[kindName, kind] : kinds) {
-            benchmark::RegisterBenchmark(("DetailsReads/" + name + "/" + kindName).c_str(), benchReads, engine, kind)
+            const std::string reads = "DetailsReads/" + name + "/" + kindName;
+            const std::string refresh = "DetailsRefresh/" + name + "/" + kindName;
+            benchmark::RegisterBenchmark(reads.c_str(), benchReads, engine, kind, reads)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("DetailsRefresh/" + name + "/" + kindName).c_str(), benchWindow, engine, kind)
+            benchmark::RegisterBenchmark(refresh.c_str(), benchWindow, engine, kind, refresh)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
     }
     const int result = bench::runRegisteredBenchmarks(argc, argv);
+    bench::printPairedHeader("per second");
+    for (const auto &[name, figures] : results())
+        bench::printPaired(name + " (one indexed pass over the item's rows through the C API / libpq)", figures);
     for (auto &database : databases)
         database.reset();
     return result;

@@ -1,15 +1,18 @@
 // The list window over a long inventory: the time until the first rows show, the memory the
-// open list holds, and a find over every item. Each figure is printed next to the physical
-// limit measured in the same run: one plain query reading every row of the same list.
+// open list holds, and a find over every item. Each is measured turn about with its limit: the
+// page the list shows, the same statement with the same values, read through the engine's own
+// client library (SQLite C API, libpq). Medians are printed.
 //
 // Environment:
-//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres", as scripts/bench-stock starts it)
+//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a durable PostgreSQL cluster to measure
+//                                                      too (superuser "postgres", as scripts/bench-list
+//                                                      starts it)
 //   TALVENMARK_BENCH_ITEMS    how many items (default 50000)
+//   TALVENMARK_BENCH_ROUNDS   rounds (default 5)
 
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/TformChildList.h"
-#include "bench/BenchDatabase.h"
+#include "bench/EngineLimits.h"
 #include "platform/db/SqlValues.h"
 #include "server/provisioning/SystemDatabase.h"
 #include "setup/InventoryTables.h"
@@ -18,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -70,6 +72,7 @@ public:
             db.exec(QStringLiteral("ANALYZE"));
     }
     const db::Database &db() const { return m_database.db(); }
+    const bench::BenchDatabase &database() const { return m_database; }
 
 private:
     bench::BenchDatabase m_database;
@@ -103,75 +106,97 @@ std::unique_ptr<TformChildList> openList(const db::Database &db)
     return list;
 }
 
-// The physical limit: every row of the list's default columns in one plain query.
-double readAllMs(const db::Database &db)
+// The limit: the list's own first page, the same statement with the same values, read through
+// the engine's client library.
+bench::ReadLimit firstPageLimit(const bench::BenchDatabase &database, const TformChildList &list)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QSqlQuery q = db.exec(QStringLiteral(
-        R"(SELECT "Number", "Description", "Category", "Location", "Vendor", "Product Code", "Case Cost", "Case Description" )"
-        R"(FROM "Inventory" ORDER BY "Description" ASC NULLS FIRST, "RecordID" ASC)"));
-    q.setForwardOnly(true);
-    int rows = 0;
-    while (q.next())
-        rows += q.value(0).isValid() ? 1 : 0;
-    benchmark::DoNotOptimize(rows);
-    return timer.nsecsElapsed() / 1e6;
+    const SqlText page = list.queryList->statement().firstPage(ListQueryModel::PageSize);
+    return bench::readLimit(database, page.sql.toStdString(), bench::rawValues(page.params));
 }
 
+std::map<std::string, bench::Paired> &results()
+{
+    static std::map<std::string, bench::Paired> all;
+    return all;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Opening the list until its first rows show, turn about with reading its first page.
 void benchOpen(benchmark::State &state, db::Engine engine)
 {
-    const db::Database &db = database(engine).db();
-    const double limit = readAllMs(db);
-    double total = 0;
+    ListBenchData &data = database(engine);
+    const db::Database &db = data.db();
+    bench::Paired &figures = results()[db::engineName(engine).toStdString() + ": open the list (opens/s)"];
     long memory = 0;
     int fetched = 0;
+    int round = 0;
+    // The statement the list reads its first page with.
+    const std::unique_ptr<TformChildList> reference = openList(db);
     for (auto _ : state) {
+        double limitMs = 0;
+        auto limit = [&] { limitMs = firstPageLimit(data.database(), *reference).seconds * 1000; };
+        if (round % 2)
+            limit();
         const long before = residentKb();
         QElapsedTimer timer;
         timer.start();
         auto list = openList(db);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = msSince(timer);
+        if (round % 2 == 0)
+            limit();
         state.SetIterationTime(ms / 1000);
-        total += ms;
         memory = std::max(memory, residentKb() - before);
         fetched = list->queryList->fetchedRowCount();
+        figures.add(1000 / ms, 1000 / limitMs);
+        ++round;
     }
-    const double mean = total / double(state.iterations());
     state.counters["rows_read"] = fetched;
     state.counters["rss_kb"] = double(memory);
-    state.counters["read_all_ms"] = limit;
-    state.counters["ratio"] = mean / limit;
-    std::printf(
-        "%s: first rows of %d items in %.1f ms (%d rows read, %ld kB), reading every row takes %.1f ms: ratio %.3f\n",
-        db::engineName(engine).toUtf8().constData(), itemCount(), mean, fetched, memory, limit, mean / limit);
+    state.counters["ratio"] = figures.medianRatio();
+    std::printf("%s: first rows of %d items in %.1f ms (%d rows read, %ld kB), the first page through the client "
+                "library %.1f ms: ratio %.3f (medians)\n",
+        db::engineName(engine).toUtf8().constData(), itemCount(), 1000 / figures.medianEngine(), fetched, memory,
+        1000 / figures.medianLimit(), figures.medianRatio());
 }
 
+// A find over every item until its rows show, turn about with reading the found first page.
 void benchFind(benchmark::State &state, db::Engine engine)
 {
-    const db::Database &db = database(engine).db();
-    const double limit = readAllMs(db);
+    ListBenchData &data = database(engine);
+    const db::Database &db = data.db();
+    bench::Paired &figures = results()[db::engineName(engine).toStdString() + ": find in the list (finds/s)"];
     auto list = openList(db);
-    double total = 0;
     int found = 0;
+    int round = 0;
     for (auto _ : state) {
         list->SetFindField(QStringLiteral("Description"));
         list->SetFindText(QStringLiteral("item 4999"));
+        double limitMs = 0;
+        // The statement of the find, for the limit, once the list has run it.
+        if (round % 2 && round > 0)
+            limitMs = firstPageLimit(data.database(), *list).seconds * 1000;
         QElapsedTimer timer;
         timer.start();
         list->FindNow();
         QCoreApplication::processEvents();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = msSince(timer);
+        if (limitMs == 0)
+            limitMs = firstPageLimit(data.database(), *list).seconds * 1000;
         state.SetIterationTime(ms / 1000);
-        total += ms;
         found = list->queryList->rowCount();
+        figures.add(1000 / ms, 1000 / limitMs);
+        ++round;
     }
-    const double mean = total / double(state.iterations());
     state.counters["rows_found"] = found;
-    state.counters["read_all_ms"] = limit;
-    state.counters["ratio"] = mean / limit;
-    std::printf("%s: find over %d items in %.1f ms (%d rows shown), reading every row takes %.1f ms: ratio %.3f\n",
-        db::engineName(engine).toUtf8().constData(), itemCount(), mean, found, limit, mean / limit);
+    state.counters["ratio"] = figures.medianRatio();
+    std::printf("%s: find over %d items in %.1f ms (%d rows shown), the same first page through the client library "
+                "%.1f ms: ratio %.3f (medians)\n",
+        db::engineName(engine).toUtf8().constData(), itemCount(), 1000 / figures.medianEngine(), found,
+        1000 / figures.medianLimit(), figures.medianRatio());
 }
 
 } // namespace
@@ -186,15 +211,18 @@ int main(int argc, char **argv)
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
         benchmark::RegisterBenchmark((name + "/OpenInventoryList").c_str(), benchOpen, engine)
-            ->Iterations(5)
+            ->Iterations(bench::roundsFromEnvironment())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/FindInInventoryList").c_str(), benchFind, engine)
-            ->Iterations(5)
+            ->Iterations(bench::roundsFromEnvironment())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     const int result = bench::runRegisteredBenchmarks(argc, argv);
+    bench::printPairedHeader("per second");
+    for (const auto &[name, figures] : results())
+        bench::printPaired(name + "; the same first page through the C API / libpq", figures);
     databases.clear();
     return result;
 }

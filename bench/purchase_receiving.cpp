@@ -1,16 +1,18 @@
 // Receiving one purchase order of 200 ticked lines into items that hold 10,000 pending reductions
 // between them: the whole run (lines, layers, allocation, the order's closing) in its one
-// transaction, as "Save and Receive Stock" runs it. The figure is printed next to the physical
-// limit measured in the same run: the same number of rows inserted into the same tables in one
-// transaction.
+// transaction, as "Save and Receive Stock" runs it. Every round receives into a database of its
+// own; beside it, turn about, the limit: as many rows as the run wrote, into the same tables,
+// through the engine's own client library (SQLite C API in one transaction; libpq COPY, and
+// pipelined for the record). Durable; medians are printed.
 //
-// scripts/bench-receiving runs it on SQLite and on a private PostgreSQL cluster.
+// scripts/bench-receiving runs it on SQLite and on a private durable PostgreSQL cluster.
 // Environment:
-//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres")
+//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a durable PostgreSQL cluster to measure
+//                                                      too (superuser "postgres")
 //   TALVENMARK_BENCH_SCALE    fraction of the lines and reductions (default 1)
+//   TALVENMARK_BENCH_ROUNDS   rounds (default 5)
 
-#include "bench/BenchDatabase.h"
+#include "bench/EngineLimits.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/PurchaseOrderReceiving.h"
 #include "platform/db/SqlValues.h"
@@ -18,9 +20,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -102,7 +104,10 @@ qint64 generate(const db::Database &db, const Sizes &s)
                     pg ? QStringLiteral("TRUE") : QStringLiteral("1"), stamp, series(s.lines)));
     transaction.commit();
     setup::createStockIndexes(db);
-    db.exec(QStringLiteral("ANALYZE"));
+    // The statistics PostgreSQL's autovacuum takes; SQLite has none in use (the program never
+    // gathers them), so none here either.
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ANALYZE"));
     return order;
 }
 
@@ -114,55 +119,71 @@ qint64 count(const db::Database &db, const QString &table, const QString &where 
         .toLongLong();
 }
 
-// The physical limit: as many rows as the run wrote, inserted into the same tables in one
-// transaction through one prepared statement per table, layers in the run's share.
-double rawInsertRate(const db::Database &db, qint64 rows, qint64 layerShare)
+// The limit: as many rows as the run wrote, into the same tables through the engine's client
+// library, layers in the run's share (used up, so that they hold no stock) and the rest
+// reductions (attached to a layer, so that none waits for stock). Answers rows per second.
+double insertLimit(const bench::BenchDatabase &database, qint64 rows, qint64 layers, bench::WriteLimit kind)
 {
-    const QString reductionSql = QStringLiteral(
-        R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", )"
-        R"("Quantity", "Cost", "Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
-    const QString layerSql = QStringLiteral(
-        R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-        R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-        R"(VALUES (?, 0, ?, ?, ?, '', ?, ?, ?))");
-    QSqlQuery reductions(db.handle());
-    if (!reductions.prepare(reductionSql))
-        throw db.statementError(reductions.lastError(), reductionSql);
-    QSqlQuery layers(db.handle());
-    if (!layers.prepare(layerSql))
-        throw db.statementError(layers.lastError(), layerSql);
-    const QVariant day = db::dateValue(QDate(2026, 3, 9));
-    const QVariant stamp = db::dateTimeValue(QDateTime::currentDateTime());
-    QElapsedTimer timer;
-    timer.start();
-    db::Transaction transaction(db);
-    for (qint64 i = 0; i < rows; ++i) {
-        const bool layer = layerShare > 0 && i % std::max<qint64>(1, rows / layerShare) == 0;
-        QSqlQuery &q = layer ? layers : reductions;
-        const QVariantList values = layer
-            ? QVariantList { int(i % 1000) + 1, QStringLiteral("96.0000"), 48.0, 0.0, day, stamp, stamp }
-            : QVariantList { QStringLiteral("Sale"), qint64(0), int(i % 1000) + 1, 1.5, QStringLiteral("0.0000"), day,
-                  QString(), stamp };
-        for (int v = 0; v < values.size(); ++v)
-            q.bindValue(v, values[v]);
-        if (!q.exec())
-            throw db.statementError(q.lastError(), layer ? layerSql : reductionSql);
-    }
-    transaction.commit();
-    return double(rows) / (double(timer.nsecsElapsed()) / 1e9);
+    using bench::RawValue;
+    const RawValue day = std::string("2026-03-09");
+    const RawValue stamp = std::string("2026-03-09 10:00:00.000");
+    std::vector<bench::RawTable> tables;
+    tables.push_back({ "InventoryReceipts",
+        { "Inventory Number", "Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor",
+            "Date Received", "Date Modified", "Date Created" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { qint64(1 + i % 200), qint64(0), 96.0, 48.0, 0.0, std::string("SYS"), day, stamp, stamp };
+        },
+        layers });
+    tables.push_back({ "InventoryReductions",
+        { "Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day", "Comment", "Date Created" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { std::string("Sale"), qint64(1 + i % 7), qint64(1 + i % 200), 1.5, 0.0, day, std::string(), stamp };
+        },
+        rows - layers });
+    return double(rows) / bench::writeLimitSeconds(database, tables, kind);
 }
 
+struct Figures
+{
+    bench::Paired rows; // rows/s against one transaction (SQLite) or COPY (libpq)
+    bench::Paired pipelined; // PostgreSQL: rows/s against pipelined inserts
+    std::vector<double> seconds;
+    qint64 rowsWritten = 0;
+    qint64 stillPending = 0;
+};
+
+std::map<std::string, Figures> &results()
+{
+    static std::map<std::string, Figures> all;
+    return all;
+}
+
+// Every round receives an order of its own into a database of its own, turn about with the limit.
 void benchReceiving(benchmark::State &state, db::Engine engine)
 {
     const Sizes s = sizes();
+    Figures &f = results()[db::engineName(engine).toStdString()];
+    int round = 0;
     for (auto _ : state) {
         bench::BenchDatabase database(engine, QStringLiteral("receiving"));
         const db::Database &db = database.db();
+        const bool pg = db.isPostgres();
         const qint64 order = generate(db, s);
         PurchaseOrderData data(db);
         const PurchaseOrder header = *data.find(order);
         const QList<PurchaseOrderLine> lines = data.linesByNumber(order);
         PurchaseOrderReceiver receiver(db);
+        const bench::WriteLimit kind = pg ? bench::WriteLimit::Copy : bench::WriteLimit::OneTransaction;
+        double limit = 0, pipelined = 0;
+        auto limits = [&](qint64 rows) {
+            limit = insertLimit(database, rows, s.lines, kind);
+            if (pg)
+                pipelined = insertLimit(database, rows, s.lines, bench::WriteLimit::Pipelined);
+        };
+        // Every other round the limit goes first, with the rows of the round before.
+        if (round % 2 && f.rowsWritten > 0)
+            limits(f.rowsWritten);
 
         QElapsedTimer timer;
         timer.start();
@@ -172,20 +193,26 @@ void benchReceiving(benchmark::State &state, db::Engine engine)
         if (!run.closed || run.receivedLines != s.lines)
             state.SkipWithError("the order was not received whole");
 
-        const qint64 rows = receiver.rowsWritten();
-        const qint64 waiting = count(
+        f.rowsWritten = receiver.rowsWritten();
+        f.stillPending = count(
             db, QStringLiteral("InventoryReductions"), QStringLiteral(R"("Receipt Number" = 0 AND "Quantity" > 0)"));
-        const double raw = rawInsertRate(db, rows, s.lines);
-        const double rowsPerSecond = double(rows) / seconds;
-        state.counters["lines"] = s.lines;
-        state.counters["pending before"] = s.pending;
-        bench::setRowRateCounters(state, rows, seconds, raw);
-        std::printf("%-10s %4d lines, %6d pending: received in %.3f s, %6lld rows written, %9.0f rows/s, "
-                    "raw %9.0f rows/s, ratio %.3f (%lld still pending)\n",
-            qPrintable(db::engineName(engine)), s.lines, s.pending, seconds, static_cast<long long>(rows),
-            rowsPerSecond, raw, rowsPerSecond / raw, static_cast<long long>(waiting));
-        std::fflush(stdout);
+        if (limit == 0)
+            limits(f.rowsWritten);
+        const double rowsPerSecond = double(f.rowsWritten) / seconds;
+        f.rows.add(rowsPerSecond, limit);
+        if (pg)
+            f.pipelined.add(rowsPerSecond, pipelined);
+        f.seconds.push_back(seconds);
+        ++round;
     }
+    state.counters["lines"] = s.lines;
+    state.counters["pending before"] = s.pending;
+    state.counters["rows/s"] = f.rows.medianEngine();
+    state.counters["ratio"] = f.rows.medianRatio();
+    std::printf("%-10s %4d lines, %6d pending: received in %.3f s (median), %6lld rows written (%lld still pending)\n",
+        qPrintable(db::engineName(engine)), s.lines, s.pending, bench::median(f.seconds),
+        static_cast<long long>(f.rowsWritten), static_cast<long long>(f.stillPending));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -196,8 +223,19 @@ int main(int argc, char **argv)
     for (db::Engine engine : bench::enginesToMeasure())
         benchmark::RegisterBenchmark(
             (db::engineName(engine).toStdString() + "/ReceiveOrder").c_str(), benchReceiving, engine)
-            ->Iterations(1)
+            ->Iterations(bench::roundsFromEnvironment())
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    return bench::runRegisteredBenchmarks(argc, argv);
+    const int result = bench::runRegisteredBenchmarks(argc, argv);
+    bench::printPairedHeader("rows/s");
+    for (const auto &[name, f] : results()) {
+        const bool pg = name == "PostgreSQL";
+        bench::printPaired(name
+                + (pg ? ": receive an order (rows written/s; libpq COPY of the same rows)"
+                      : ": receive an order (rows written/s; C API, the same rows in one transaction)"),
+            f.rows);
+        if (pg)
+            bench::printPaired(name + ": receive an order (rows written/s; libpq pipelined insert)", f.pipelined);
+    }
+    return result;
 }

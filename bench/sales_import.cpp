@@ -1,14 +1,17 @@
 // The register's sales imported and posted to stock: one busy day (about 600 orders with 3,000
 // lines) and a month of a register ten times the sample's size (about 30 days of 300 products
-// whose recipes have 10 ingredient lines each). Each figure is printed next to the physical
-// limit measured in the same run: as many rows as the run wrote, inserted into one table in one
-// transaction through one prepared statement.
+// whose recipes have 10 ingredient lines each). Each round imports days of its own; beside it,
+// turn about, the limit: as many rows as the round wrote, into the same tables, through the
+// engine's own client library (SQLite C API in one transaction; libpq COPY). Durable: WAL with
+// synchronous=FULL, a PostgreSQL cluster that flushes every commit. Medians are printed.
 //
 // Environment:
-//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres", as scripts/bench-sales starts it)
+//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a durable PostgreSQL cluster to measure
+//                                                      too (superuser "postgres", as scripts/bench-sales
+//                                                      starts it)
+//   TALVENMARK_BENCH_ROUNDS   rounds (default 5)
 
-#include "bench/BenchDatabase.h"
+#include "bench/EngineLimits.h"
 #include "inventory/sales/SalesImport.h"
 #include "inventory/sales/SalesPosting.h"
 #include "platform/db/SqlValues.h"
@@ -18,9 +21,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <random>
 
 namespace {
@@ -110,7 +113,10 @@ void generate(const db::Database &db, const Shape &shape)
         }
     }
     transaction.commit();
-    db.exec(QStringLiteral("ANALYZE"));
+    // The statistics PostgreSQL's autovacuum takes; SQLite has none in use (the program never
+    // gathers them), so none here either.
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ANALYZE"));
 }
 
 qint64 count(const db::Database &db, const QString &sql, const QVariantList &params = {})
@@ -118,69 +124,136 @@ qint64 count(const db::Database &db, const QString &sql, const QVariantList &par
     return db.scalar(sql, params).toLongLong();
 }
 
-// The physical limit: `rows` reductions inserted in one transaction through one prepared statement.
-double rawInsertRate(const db::Database &db, qint64 rows)
+// What one import and posting wrote, by table.
+struct Written
 {
-    const QString sql = QStringLiteral(
-        R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-        R"("Business Day", "Comment", "Date Created") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
-    QSqlQuery insert(db.handle());
-    if (!insert.prepare(sql))
-        throw db.statementError(insert.lastError(), sql);
-    const QVariant day = db::dateValue(FirstDay);
-    const QVariant stamp = db::dateTimeValue(Stamp);
+    qint64 lines = 0; // order lines marked as taken over
+    qint64 salesRows = 0; // inserted, then marked as posted
+    qint64 reductions = 0;
+    qint64 layers = 0; // inserted or changed
+    qint64 movements = 0;
+    qint64 rows() const { return lines + 2 * salesRows + reductions + layers; }
+};
+
+// The limit: as many rows as the run wrote, into the same tables, through the engine's client
+// library: the order lines and sales rows inserted already taken over and posted, the
+// reductions attached to a layer and the layers used up, so that none of them changes what
+// the next round imports or posts. Answers rows per second.
+double insertLimit(const bench::BenchDatabase &database, const Written &w)
+{
+    using bench::RawValue;
+    const RawValue day = std::string("2025-01-01");
+    const RawValue stamp = std::string("2026-01-31 08:00:00.000");
+    std::vector<bench::RawTable> tables;
+    tables.push_back({ "OrderItems",
+        { "Order Number", "Product", "Type", "Quantity", "Amount", "Receipt Description", "Multiple Portion",
+            "Portion Size", "Normally Included", "Business Day", "Posted To Inventory" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { qint64(1 + i / 5), std::string("P0001"), std::string("F"), 1.0, 9.95, std::string("Product"),
+                qint64(1), qint64(0), qint64(0), day, qint64(1) };
+        },
+        w.lines });
+    tables.push_back({ "Sales",
+        { "Business Day", "RIX Product Code", "Quantity", "Retail Price", "Posted to Reductions", "Date Created" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { day, std::string("P") + std::to_string(1000 + i % 300), 12.0, 119.4, qint64(1), stamp };
+        },
+        2 * w.salesRows });
+    tables.push_back({ "InventoryReductions",
+        { "Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day", "Comment", "Date Created" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { std::string("Sale"), qint64(1 + i % 7), qint64(1 + i % 400), 1.5, 0.0, day, std::string(), stamp };
+        },
+        w.reductions });
+    tables.push_back({ "InventoryReceipts",
+        { "Inventory Number", "Purchase Order Number", "Received Cost", "Received", "Remaining", "Vendor",
+            "Date Received", "Date Modified", "Date Created" },
+        [&](qint64 i) -> std::vector<RawValue> {
+            return { qint64(1 + i % 400), qint64(0), 24.0, 10.0, 0.0, std::string(), day, stamp, stamp };
+        },
+        w.layers });
+    std::erase_if(tables, [](const bench::RawTable &t) { return t.rows == 0; });
+    const double seconds = bench::writeLimitSeconds(
+        database, tables, database.db().isPostgres() ? bench::WriteLimit::Copy : bench::WriteLimit::OneTransaction);
+    return double(w.rows()) / seconds;
+}
+
+// Imports and posts the days [first, last]: seconds, and what was written.
+double importAndPost(const db::Database &db, const QDate &first, const QDate &last, Written &w)
+{
+    auto now = [] { return QDateTime(FirstDay.addDays(400), QTime(6, 0)); };
+    const QString reductions = QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReductions")");
+    const QString layers = QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts")");
+    const QString changedLayers
+        = QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts" WHERE "Remaining" <> "Received")");
+    const qint64 reductionsBefore = count(db, reductions);
+    const qint64 layersBefore = count(db, layers) + count(db, changedLayers);
     QElapsedTimer timer;
     timer.start();
-    db::Transaction transaction(db);
-    for (qint64 i = 0; i < rows; ++i) {
-        const QVariantList values { QStringLiteral("Raw"), qint64(0), int(i % 400) + 1, 1.5, QStringLiteral("0.0000"),
-            day, QString(), stamp };
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values[v]);
-        if (!insert.exec())
-            throw db.statementError(insert.lastError(), sql);
-    }
-    transaction.commit();
-    return double(rows) / (double(timer.nsecsElapsed()) / 1e9);
+    w.lines = sales::SalesImport(db, now).ImportOrderSales(first, last);
+    const sales::PostingResult posted = sales::SalesPosting(db, now).post();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    w.salesRows = posted.salesRows;
+    w.movements = posted.movements;
+    w.reductions = count(db, reductions) - reductionsBefore;
+    w.layers = count(db, layers) + count(db, changedLayers) - layersBefore;
+    return seconds;
+}
+
+struct ShapeFigures
+{
+    bench::Paired rows; // rows/s against the limit
+    std::vector<double> seconds;
+    Written written;
+};
+
+std::map<std::string, ShapeFigures> &results()
+{
+    static std::map<std::string, ShapeFigures> all;
+    return all;
 }
 
 void benchSales(benchmark::State &state, db::Engine engine, Shape shape)
 {
+    const int rounds = bench::roundsFromEnvironment();
     for (auto _ : state) {
         bench::BenchDatabase database(engine, QStringLiteral("sales"));
         const db::Database &db = database.db();
         QElapsedTimer generation;
         generation.start();
-        generate(db, shape);
+        // A fresh stretch of days for every round.
+        Shape all = shape;
+        all.days = shape.days * rounds;
+        generate(db, all);
         const double generated = double(generation.elapsed()) / 1000;
-        const qint64 layersBefore = count(db, QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts")"));
-
-        auto now = [] { return QDateTime(FirstDay.addDays(40), QTime(6, 0)); };
-        QElapsedTimer timer;
-        timer.start();
-        const int lines = sales::SalesImport(db, now).ImportOrderSales(FirstDay, FirstDay.addDays(shape.days - 1));
-        const double importSeconds = double(timer.nsecsElapsed()) / 1e9;
-        const sales::PostingResult posted = sales::SalesPosting(db, now).post();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-
-        // Rows written: the lines marked, the sales rows inserted and marked, the reductions and
-        // layers inserted, and the layers whose remaining quantity changed.
-        const qint64 reductions = count(db, QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReductions")"));
-        const qint64 layersWritten = count(db, QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts")"))
-            - layersBefore
-            + count(db, QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryReceipts" WHERE "Remaining" <> "Received")"));
-        const qint64 rows = lines + 2 * qint64(posted.salesRows) + reductions + layersWritten;
-        const double raw = rawInsertRate(db, rows);
-        const double rowsPerSecond = double(rows) / seconds;
-        state.counters["order lines"] = lines;
-        state.counters["sales rows"] = posted.salesRows;
-        state.counters["movements"] = posted.movements;
-        bench::setRowRateCounters(state, rows, seconds, raw);
-        std::printf("%-10s %-14s %6d lines -> %5d sales rows -> %6d movements: %.3f s (import %.3f s), %8.0f rows/s, "
-                    "raw %8.0f rows/s, ratio %.3f (generated in %.1f s)\n",
-            qPrintable(db::engineName(engine)), shape.name, lines, posted.salesRows, posted.movements, seconds,
-            importSeconds, rowsPerSecond, raw, rowsPerSecond / raw, generated);
+        ShapeFigures &f = results()[db::engineName(engine).toStdString() + ": " + shape.name];
+        double total = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const QDate first = FirstDay.addDays(qint64(round) * shape.days);
+            Written w;
+            double limit = 0;
+            // The limit goes first every other round, with the last round's rows.
+            if (round % 2 && f.written.rows() > 0)
+                limit = insertLimit(database, f.written);
+            const double seconds = importAndPost(db, first, first.addDays(shape.days - 1), w);
+            if (limit == 0)
+                limit = insertLimit(database, w);
+            f.rows.add(double(w.rows()) / seconds, limit);
+            f.seconds.push_back(seconds);
+            f.written = w;
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+        state.counters["order lines"] = double(f.written.lines);
+        state.counters["sales rows"] = double(f.written.salesRows);
+        state.counters["movements"] = double(f.written.movements);
+        state.counters["rows/s"] = f.rows.medianEngine();
+        state.counters["ratio"] = f.rows.medianRatio();
+        std::printf("%-10s %-10s %6lld lines -> %5lld sales rows -> %6lld movements, %lld rows written: %.3f s "
+                    "(median of %d; generated in %.1f s)\n",
+            qPrintable(db::engineName(engine)), shape.name, static_cast<long long>(f.written.lines),
+            static_cast<long long>(f.written.salesRows), static_cast<long long>(f.written.movements),
+            static_cast<long long>(f.written.rows()), bench::median(f.seconds), rounds, generated);
         std::fflush(stdout);
     }
 }
@@ -200,5 +273,12 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     }
-    return bench::runRegisteredBenchmarks(argc, argv);
+    const int result = bench::runRegisteredBenchmarks(argc, argv);
+    bench::printPairedHeader("rows/s");
+    for (const auto &[name, f] : results())
+        bench::printPaired(name
+                + (name.rfind("PostgreSQL", 0) == 0 ? " (rows written/s; libpq COPY of the same rows)"
+                                                    : " (rows written/s; C API, the same rows in one transaction)"),
+            f.rows);
+    return result;
 }

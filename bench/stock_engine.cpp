@@ -1,37 +1,42 @@
-// The stock engine over years of generated history, measured against the physical limit of
-// each database engine in the same run. A busy day of register sales (3,000 take-aways) is
-// posted three ways: one committed movement at a time, as the adjustment window posts; one
-// movement at a time inside one transaction; and as one batch, as the sales posting does.
-// Every figure is printed beside what the engine's own client library does with as many rows
-// on the same database, not through Qt: the SQLite C API and libpq, one durable commit per row,
-// all rows in one transaction, and on PostgreSQL pipelined and COPY. Engine and limit take
-// turns, so that other work on the machine weighs on both alike. The growth check repeats
-// everything over ten times the history.
+// The stock engine over years of generated history, measured against what each database
+// engine's own client library does with the same rows in the same run (the SQLite C API, libpq;
+// durable: WAL with synchronous=FULL, a PostgreSQL cluster that flushes every commit).
+//
+// Measured, round after round, engine and limit taking turns:
+// - single take-aways, each committed alone, as the adjustment window posts them, against
+//   single-row inserts each committed alone (and, for the record, against a take-away's own
+//   writes, its layer's remainder and its reduction, committed together);
+// - take-aways one after the other inside a caller's transaction, against the same number of
+//   rows inserted in one transaction (SQLite) or pipelined (libpq);
+// - a busy day of the sales import: 3,000 order lines of products made of ten ingredients come
+//   to one movement per item sold, about 400, posted as one batch in ascending item order as the
+//   sales posting does; against the same number of rows in one transaction (SQLite) or by COPY
+//   (libpq);
+// - stock put back and receipts with their allocation, each committed alone, for the record.
+// The growth check runs the same rounds on a second database with ten times the history,
+// turn about with the first, and prints how much longer the busy day takes there.
 //
 // Environment:
-//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a PostgreSQL cluster to measure too
-//                                                      (superuser "postgres"; scripts/bench-stock
-//                                                      starts a durable one)
+//   TALVENMARK_BENCH_PG_HOST, TALVENMARK_BENCH_PG_PORT  a durable PostgreSQL cluster to measure
+//                                                      too (superuser "postgres"; scripts/bench-stock
+//                                                      starts one)
 //   TALVENMARK_BENCH_SCALE    fraction of the full data and work (default 1; 0.1 for a quick run)
 //   TALVENMARK_BENCH_HISTORY  how many times the history the growth check uses (default 10; 0 skips it)
+//   TALVENMARK_BENCH_ROUNDS   rounds of turns (default 5)
+//   TALVENMARK_BENCH_TURNS    the turns to take, of "each,transaction,batch,putbacks" (default all)
 
-#include "bench/BenchDatabase.h"
+#include "bench/EngineLimits.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
 #include "setup/InventoryTables.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <benchmark/benchmark.h>
-#include <cerrno>
-#include <cstdio>
-#include <libpq-fe.h>
+#include <algorithm>
 #include <map>
 #include <memory>
-#include <poll.h>
+#include <numeric>
 #include <random>
-#include <sqlite3.h>
-#include <string>
 
 namespace {
 
@@ -47,27 +52,36 @@ struct Sizes
     int items = 2000;
     int layers = 50000;
     int reductionsPerUsedLayer = 4; // 46,000 used-up layers x 4 = about 190,000 reductions
-    int takeAways = 3000; // a busy day of register sales
-    int putBacks = 300;
-    int receipts = 300;
+    int singles = 400; // take-aways per round, committed each or in one transaction
+    int orderLines = 3000; // a busy day of the register
+    int products = 300;
+    int ingredientsPerProduct = 10;
+    int itemsSold = 400; // the items the day's products are made of
+    int putBacks = 60; // per round
+    int receipts = 60; // per round
 };
 
 Sizes sizes(double scale, int history)
 {
     Sizes s;
-    s.items = std::max(20, int(s.items * scale));
+    s.items = std::max(40, int(s.items * scale));
     s.layers = std::max(s.items * 4, int(s.layers * scale)) * history;
-    s.takeAways = std::max(200, int(s.takeAways * scale));
-    s.putBacks = std::max(20, int(s.putBacks * scale));
-    s.receipts = std::max(20, int(s.receipts * scale));
+    s.singles = std::max(40, int(s.singles * scale));
+    s.orderLines = std::max(300, int(s.orderLines * scale));
+    s.products = std::max(30, int(s.products * scale));
+    s.itemsSold = std::min(s.items, std::max(40, int(s.itemsSold * scale)));
+    s.putBacks = std::max(10, int(s.putBacks * scale));
+    s.receipts = std::max(10, int(s.receipts * scale));
     return s;
 }
 
 // Rows generated by the server itself: items; layers spread over the items, a day apart per
 // item, all used up but the two newest of each item (250 units each, enough for every day the
 // run posts); four reductions attached to every used-up layer. Layer k (from 1) belongs to item
-// (k - 1) % items + 1. The database is then settled as one in use would be: statistics taken,
-// the bulk load's log written out, so that no measurement pays for the load.
+// (k - 1) % items + 1. The database is then settled as one in use would be, so that no
+// measurement pays for the load: the load's log written out, and on PostgreSQL the statistics
+// its autovacuum would take. SQLite gets none: the program never gathers them, so the plans
+// measured are those of a database in use.
 void generate(const db::Database &db, const Sizes &s)
 {
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
@@ -107,15 +121,14 @@ void generate(const db::Database &db, const Sizes &s)
         db.exec(QStringLiteral("VACUUM ANALYZE"));
         db.exec(QStringLiteral("CHECKPOINT"));
     } else {
-        db.exec(QStringLiteral("ANALYZE"));
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 }
 
 const QDate BusinessDay(2026, 3, 9);
 
-// A day of sales: `count` take-aways of 1 to 4 units of random items.
-std::vector<stock::Movement> sales(const Sizes &s, unsigned seed, int count)
+// `count` take-aways of 1 to 4 units of random items.
+std::vector<stock::Movement> takeAways(const Sizes &s, unsigned seed, int count)
 {
     std::mt19937 random(seed);
     std::vector<stock::Movement> movements;
@@ -125,6 +138,37 @@ std::vector<stock::Movement> sales(const Sizes &s, unsigned seed, int count)
         movements.push_back(stock::batchMovement(
             QString::number(item), false, QStringLiteral("Sale"), units, {}, BusinessDay, QString()));
     }
+    return movements;
+}
+
+// A busy day as the sales posting moves it: the day's order lines sell products, each made of
+// ingredients from the items sold that day; every item's total for the day is one movement,
+// the movements in ascending item order.
+std::vector<stock::Movement> busyDay(const Sizes &s, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<int> all(std::size_t(s.items));
+    std::iota(all.begin(), all.end(), 1);
+    std::shuffle(all.begin(), all.end(), random);
+    const std::vector<int> sold(all.begin(), all.begin() + s.itemsSold);
+    struct Line
+    {
+        int item;
+        double portion;
+    };
+    std::vector<std::vector<Line>> products(std::size_t(s.products));
+    for (auto &recipe : products)
+        for (int l = 0; l < s.ingredientsPerProduct; ++l)
+            recipe.push_back({ sold[random() % sold.size()],
+                double(std::uniform_int_distribution<int>(1, 8)(random)) / 8 }); // 1/8 to 1 unit
+    std::map<int, double> totals;
+    for (int line = 0; line < s.orderLines; ++line)
+        for (const Line &ingredient : products[random() % products.size()])
+            totals[ingredient.item] += ingredient.portion;
+    std::vector<stock::Movement> movements;
+    for (const auto &[item, quantity] : totals)
+        movements.push_back(stock::batchMovement(
+            QString::number(item), false, QStringLiteral("Sale"), quantity, {}, BusinessDay, QString()));
     return movements;
 }
 
@@ -162,10 +206,10 @@ Run post(const db::Database &db, const std::vector<stock::Movement> &movements, 
     return run;
 }
 
-// Stock put back and receipts with their allocation, each committed alone, for the record.
-Run putBacksAndReceipts(const db::Database &db, const Sizes &s)
+// Stock put back and receipts with their allocation, each committed alone.
+Run putBacksAndReceipts(const db::Database &db, const Sizes &s, unsigned seed)
 {
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     stock::StockEngine engine(db);
     Run run;
     QElapsedTimer timer;
@@ -195,447 +239,334 @@ Run putBacksAndReceipts(const db::Database &db, const Sizes &s)
     return run;
 }
 
-// ---- The limits, through the engines' own client libraries ----
+// ---- The limits
 
-// A reduction row as the engine writes one, for the i-th row of a limit run.
-struct RawRow
+// `rows` reductions as the engine writes them. Their layer numbers are never 0, so that none
+// of them waits for stock and changes what the engine does next.
+bench::RawTable reductionRows(qint64 rows, int items)
 {
-    std::string type = "Sale";
-    std::string receipt;
-    std::string item;
-    std::string quantity = "1.5";
-    std::string cost = "0.0000";
-    std::string day = "2026-03-09";
-    std::string comment;
-    std::string created = "2026-03-10 14:30:00.000";
-};
-
-RawRow rawRow(qint64 i, int items)
-{
-    RawRow row;
-    row.receipt = std::to_string(i % 7);
-    row.item = std::to_string(i % items + 1);
-    return row;
-}
-
-const char *const RawInsertSqlite
-    = R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-      R"("Business Day", "Comment", "Date Created") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8))";
-const char *const RawInsertPg
-    = R"(INSERT INTO "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-      R"("Business Day", "Comment", "Date Created") VALUES ($1, $2, $3, $4, $5, $6, $7, $8))";
-
-[[noreturn]] void fail(const std::string &what)
-{
-    throw std::runtime_error(what);
-}
-
-// Seconds to insert rows through the SQLite C API: each row committed alone (durably, WAL with
-// synchronous=FULL and the page cache as the program runs) or all in one transaction.
-enum class SqliteLimit { CommitEach, OneTransaction, TakeAwayWritesEach };
-
-double sqliteLimit(const QString &file, qint64 rows, int items, SqliteLimit kind)
-{
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail("cannot open " + file.toStdString());
-    auto exec = [&](const char *sql) {
-        if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(std::string(sql) + ": " + sqlite3_errmsg(handle));
+    bench::RawTable t;
+    t.table = "InventoryReductions";
+    t.columns = { "Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", "Business Day", "Comment",
+        "Date Created" };
+    t.rows = rows;
+    t.row = [items](qint64 i) -> std::vector<bench::RawValue> {
+        return { std::string("Sale"), qint64(1 + i % 7), qint64(i % items + 1), 1.5, 0.0, std::string("2026-03-09"),
+            std::string(), std::string("2026-03-10 14:30:00.000") };
     };
-    sqlite3_busy_timeout(handle, 30000);
-    exec("PRAGMA journal_mode=WAL"); // as db::Database::openSqlite sets the program's connection up
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA cache_size=-65536");
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_stmt *update = nullptr;
-    if (sqlite3_prepare_v2(handle, RawInsertSqlite, -1, &insert, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(handle,
-               R"(UPDATE "InventoryReceipts" SET "Remaining" = "Remaining" - 0.01 WHERE "Number" = )"
-               R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ?1 AND "Remaining" > 0 )"
-               R"(ORDER BY "Date Received", "Number" LIMIT 1))",
-               -1, &update, nullptr)
-            != SQLITE_OK)
-        fail(sqlite3_errmsg(handle));
+    return t;
+}
+
+double insertLimit(const bench::BenchDatabase &database, qint64 rows, int items, bench::WriteLimit kind)
+{
+    const double seconds = bench::writeLimitSeconds(database, { reductionRows(rows, items) }, kind);
+    return double(rows) / seconds;
+}
+
+const char *const TakeAwayLayerUpdate
+    = R"(UPDATE "InventoryReceipts" SET "Remaining" = "Remaining" - 0.01 WHERE "Number" = )"
+      R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? AND "Remaining" > 0 )"
+      R"(ORDER BY "Date Received", "Number" LIMIT 1))";
+
+// A take-away's own writes, its oldest open layer's remainder and its reduction, committed
+// together, `count` times: per second. On PostgreSQL both go in one round trip.
+double takeAwayWritesLimit(const bench::BenchDatabase &database, qint64 count, int items)
+{
+    const bench::RawTable reductions = reductionRows(count, items);
     QElapsedTimer timer;
+    if (!database.db().isPostgres()) {
+        bench::SqliteRaw raw(database.sqliteFile());
+        sqlite3_stmt *update = raw.prepare(TakeAwayLayerUpdate);
+        sqlite3_stmt *insert = raw.prepare(bench::insertStatement(reductions, false));
+        timer.start();
+        for (qint64 i = 0; i < count; ++i) {
+            raw.exec("BEGIN IMMEDIATE");
+            sqlite3_bind_int64(update, 1, i % items + 1);
+            raw.run(update);
+            bench::SqliteRaw::bind(insert, reductions.row(i));
+            raw.run(insert);
+            raw.exec("COMMIT");
+        }
+        return double(count) / (double(timer.nsecsElapsed()) / 1e9);
+    }
+    bench::PgRaw raw(database.pgAddress());
+    raw.prepare("layer", bench::numberedPlaceholders(TakeAwayLayerUpdate), 1);
+    raw.prepare("reduction", bench::insertStatement(reductions, true), 8);
     timer.start();
-    if (kind == SqliteLimit::OneTransaction)
-        exec("BEGIN IMMEDIATE");
-    for (qint64 i = 0; i < rows; ++i) {
-        const RawRow row = rawRow(i, items);
-        if (kind == SqliteLimit::TakeAwayWritesEach) {
-            // A take-away's own writes: its layer's remainder and its reduction, one commit.
-            exec("BEGIN IMMEDIATE");
-            sqlite3_bind_int64(update, 1, std::stoll(row.item));
-            if (sqlite3_step(update) != SQLITE_DONE)
-                fail(sqlite3_errmsg(handle));
-            sqlite3_reset(update);
-        }
-        sqlite3_bind_text(insert, 1, row.type.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, std::stoll(row.receipt));
-        sqlite3_bind_int64(insert, 3, std::stoll(row.item));
-        sqlite3_bind_double(insert, 4, 1.5);
-        sqlite3_bind_double(insert, 5, 0);
-        sqlite3_bind_text(insert, 6, row.day.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 7, row.comment.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 8, row.created.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            fail(sqlite3_errmsg(handle));
-        sqlite3_reset(insert);
-        if (kind == SqliteLimit::TakeAwayWritesEach)
-            exec("COMMIT");
+    for (qint64 i = 0; i < count; ++i) {
+        const std::string item = std::to_string(i % items + 1);
+        const char *layer[] = { item.c_str() };
+        std::vector<std::string> texts;
+        for (const bench::RawValue &v : reductions.row(i))
+            texts.push_back(bench::pgText(v, false));
+        std::vector<const char *> values;
+        for (const std::string &text : texts)
+            values.push_back(text.c_str());
+        // Sent together in one implicit transaction, committed at its end.
+        raw.pipelined(2, [&](qint64 k) {
+            const int sent = k == 0
+                ? PQsendQueryPrepared(raw.conn(), "layer", 1, layer, nullptr, nullptr, 0)
+                : PQsendQueryPrepared(raw.conn(), "reduction", 8, values.data(), nullptr, nullptr, 0);
+            if (sent != 1)
+                bench::limitFailed(PQerrorMessage(raw.conn()));
+        });
     }
-    if (kind == SqliteLimit::OneTransaction)
-        exec("COMMIT");
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    sqlite3_finalize(update);
-    sqlite3_finalize(insert);
-    sqlite3_close(handle);
-    return seconds;
+    return double(count) / (double(timer.nsecsElapsed()) / 1e9);
 }
 
-enum class PgLimit { CommitEach, TakeAwayWritesEach, Pipelined, Copy };
-
-void pgCheck(PGconn *conn, PGresult *result, ExecStatusType expected)
-{
-    const bool ok = PQresultStatus(result) == expected;
-    PQclear(result);
-    if (!ok)
-        fail(PQerrorMessage(conn));
-}
-
-// Seconds to insert rows through libpq: each row committed alone; or all in one transaction,
-// sent pipelined (every insert without waiting for the one before) or as one COPY.
-double pgLimit(const db::PgAddress &address, qint64 rows, int items, PgLimit kind)
-{
-    const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                .arg(address.host)
-                                .arg(address.port)
-                                .arg(address.user, address.database)
-                                .toUtf8();
-    PGconn *conn = PQconnectdb(info.constData());
-    if (PQstatus(conn) != CONNECTION_OK)
-        fail(PQerrorMessage(conn));
-    pgCheck(conn, PQprepare(conn, "raw", RawInsertPg, 8, nullptr), PGRES_COMMAND_OK);
-    pgCheck(conn,
-        PQprepare(conn, "layer",
-            R"(UPDATE "InventoryReceipts" SET "Remaining" = "Remaining" - 0.01 WHERE "Number" = )"
-            R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = $1::int AND "Remaining" > 0 )"
-            R"(ORDER BY "Date Received", "Number" LIMIT 1))",
-            1, nullptr),
-        PGRES_COMMAND_OK);
-    auto send = [&](qint64 i, bool wait) {
-        const RawRow row = rawRow(i, items);
-        const char *values[] = { row.type.c_str(), row.receipt.c_str(), row.item.c_str(), row.quantity.c_str(),
-            row.cost.c_str(), row.day.c_str(), row.comment.c_str(), row.created.c_str() };
-        if (wait)
-            pgCheck(conn, PQexecPrepared(conn, "raw", 8, values, nullptr, nullptr, 0), PGRES_COMMAND_OK);
-        else if (PQsendQueryPrepared(conn, "raw", 8, values, nullptr, nullptr, 0) != 1)
-            fail(PQerrorMessage(conn));
-    };
-    QElapsedTimer timer;
-    timer.start();
-    if (kind == PgLimit::CommitEach) {
-        for (qint64 i = 0; i < rows; ++i)
-            send(i, true);
-    } else if (kind == PgLimit::TakeAwayWritesEach) {
-        // A take-away's own writes, its layer's remainder and its reduction, sent together and
-        // committed together: one round trip and one flush each.
-        if (PQenterPipelineMode(conn) != 1)
-            fail(PQerrorMessage(conn));
-        for (qint64 i = 0; i < rows; ++i) {
-            const std::string item = rawRow(i, items).item;
-            const char *layer[] = { item.c_str() };
-            if (PQsendQueryPrepared(conn, "layer", 1, layer, nullptr, nullptr, 0) != 1)
-                fail(PQerrorMessage(conn));
-            send(i, false);
-            if (PQpipelineSync(conn) != 1)
-                fail(PQerrorMessage(conn));
-            for (int answers = 0; answers < 2;) {
-                PGresult *result = PQgetResult(conn);
-                if (!result)
-                    continue;
-                const ExecStatusType status = PQresultStatus(result);
-                PQclear(result);
-                if (status != PGRES_COMMAND_OK)
-                    fail(PQerrorMessage(conn));
-                ++answers;
-                PQclear(PQgetResult(conn)); // the end of this statement's answers
-            }
-            PGresult *sync = PQgetResult(conn);
-            if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC)
-                fail("the round trip did not end");
-            PQclear(sync);
-        }
-        if (PQexitPipelineMode(conn) != 1)
-            fail(PQerrorMessage(conn));
-    } else if (kind == PgLimit::Copy) {
-        pgCheck(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
-        pgCheck(conn,
-            PQexec(conn,
-                R"(COPY "InventoryReductions" ("Type", "Receipt Number", "Inventory Number", "Quantity", "Cost", )"
-                R"("Business Day", "Comment", "Date Created") FROM STDIN)"),
-            PGRES_COPY_IN);
-        std::string buffer;
-        for (qint64 i = 0; i < rows; ++i) {
-            const RawRow row = rawRow(i, items);
-            buffer += row.type + '\t' + row.receipt + '\t' + row.item + '\t' + row.quantity + '\t' + row.cost + '\t'
-                + row.day + '\t' + row.comment + '\t' + row.created + '\n';
-            if (buffer.size() > 60000 || i + 1 == rows) {
-                if (PQputCopyData(conn, buffer.data(), int(buffer.size())) != 1)
-                    fail(PQerrorMessage(conn));
-                buffer.clear();
-            }
-        }
-        if (PQputCopyEnd(conn, nullptr) != 1)
-            fail(PQerrorMessage(conn));
-        pgCheck(conn, PQgetResult(conn), PGRES_COMMAND_OK);
-        while (PGresult *rest = PQgetResult(conn))
-            PQclear(rest);
-        pgCheck(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
-    } else {
-        pgCheck(conn, PQexec(conn, "BEGIN"), PGRES_COMMAND_OK);
-        if (PQenterPipelineMode(conn) != 1 || PQsetnonblocking(conn, 1) != 0)
-            fail(PQerrorMessage(conn));
-        qint64 answered = 0;
-        bool synced = false;
-        // Reads what has come, so that neither side's buffers fill while the other waits.
-        auto readAvailable = [&] {
-            if (PQconsumeInput(conn) != 1)
-                fail(PQerrorMessage(conn));
-            while (!PQisBusy(conn)) {
-                PGresult *result = PQgetResult(conn);
-                if (!result)
-                    continue;
-                const ExecStatusType status = PQresultStatus(result);
-                PQclear(result);
-                if (status == PGRES_PIPELINE_SYNC) {
-                    synced = true;
-                    return;
-                }
-                if (status != PGRES_COMMAND_OK)
-                    fail(PQerrorMessage(conn));
-                ++answered;
-            }
-        };
-        for (qint64 i = 0; i < rows; ++i) {
-            send(i, false);
-            if (i % 256 == 255) {
-                PQflush(conn);
-                readAvailable();
-            }
-        }
-        if (PQpipelineSync(conn) != 1)
-            fail(PQerrorMessage(conn));
-        while (!synced) {
-            const int flushed = PQflush(conn);
-            readAvailable();
-            if (synced)
-                break;
-            pollfd descriptor { PQsocket(conn), short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0 };
-            if (poll(&descriptor, 1, -1) < 0 && errno != EINTR)
-                fail("poll failed");
-        }
-        if (answered != rows)
-            fail("not every pipelined insert was answered");
-        PQsetnonblocking(conn, 0);
-        if (PQexitPipelineMode(conn) != 1)
-            fail(PQerrorMessage(conn));
-        pgCheck(conn, PQexec(conn, "COMMIT"), PGRES_COMMAND_OK);
-    }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    PQfinish(conn);
-    return seconds;
-}
-
-// ---- One engine's figures ----
-
-// A limit run: seconds for a number of rows.
-struct Limit
-{
-    double seconds = 0;
-    qint64 rows = 0;
-    double perSecond() const { return double(rows) / seconds; }
-    void add(double s, qint64 r)
-    {
-        seconds += s;
-        rows += r;
-    }
-};
+// ---- One database's figures
 
 struct Figures
 {
-    Sizes sizes;
-    Run commitEach, oneTransaction, batch, putBacks;
-    int batches = 0;
-    Limit durableCommits; // each row committed alone
-    Limit transactionInserts; // one transaction (SQLite), pipelined (PostgreSQL)
-    Limit copyInserts; // PostgreSQL
-    Limit takeAwayCommits; // a take-away's own writes, each committed alone
+    bench::Paired commitEach; // movements/s against single-row commits/s
+    bench::Paired commitEachTakeAwayWrites; // movements/s against a take-away's writes per commit
+    bench::Paired oneTransaction; // rows/s against one transaction (SQLite) or pipelined (libpq)
+    bench::Paired batch; // rows/s against one transaction (SQLite) or COPY (libpq)
+    bench::Paired batchPipelined; // PostgreSQL: rows/s against pipelined
+    bench::Paired putBacks; // movements/s against single-row commits/s
+    std::vector<double> busyDaySeconds;
+    std::vector<double> batchLimitSeconds; // the busy day's rows by the batch's limit
+    std::vector<double> movementsPerDay;
+    std::vector<double> rowsPerDay;
+    qint64 transactionRows = 0; // rows of the last round's take-aways in one transaction
     double walPerMovement = 0; // PostgreSQL: bytes of write-ahead log per committed movement
     double walPerInsert = 0; // ... per committed insert
-    double walPerTakeAwayWrites = 0; // ... per committed take-away's writes
 };
 
-std::map<std::string, Figures> &results()
+// One database of the run with its state between rounds.
+struct Measured
 {
-    static std::map<std::string, Figures> all;
+    std::string name;
+    Sizes sizes;
+    std::unique_ptr<bench::BenchDatabase> database;
+    Figures figures;
+    double walEngine = 0, walInsert = 0;
+    qint64 walMovements = 0, walInserts = 0;
+};
+
+void setUp(Measured &m)
+{
+    const db::Database &db = m.database->db();
+    generate(db, m.sizes);
+    // Warm-up: every item's row, layers and index pages are written once before anything is
+    // measured, so that none of the measured runs alone pays for writing whole pages into the
+    // log for the first change after the load's checkpoint.
+    std::vector<stock::Movement> everyItem;
+    for (int item = 1; item <= m.sizes.items; ++item)
+        everyItem.push_back(stock::batchMovement(
+            QString::number(item), false, QStringLiteral("Sale"), 0.01, {}, BusinessDay, QString()));
+    stock::StockEngine(db).moveBatch(everyItem);
+    insertLimit(*m.database, m.sizes.items, m.sizes.items, bench::WriteLimit::Copy);
+}
+
+bool takesTurn(const char *turn)
+{
+    const QString turns = qEnvironmentVariable("TALVENMARK_BENCH_TURNS");
+    return turns.isEmpty() || turns.split(QLatin1Char(',')).contains(QLatin1String(turn));
+}
+
+// One round of every turn on one database; `round` changes the order of the turns.
+void measureRound(Measured &m, int round, unsigned &seed)
+{
+    const bench::BenchDatabase &database = *m.database;
+    const db::Database &db = database.db();
+    const Sizes &s = m.sizes;
+    const bool pg = db.isPostgres();
+    Figures &f = m.figures;
+    auto wal = [&] {
+        return pg ? db.scalar(QStringLiteral("SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0')")).toDouble() : 0;
+    };
+    const bool engineFirst = round % 2 == 0;
+
+    if (takesTurn("each")) {
+        // Each committed alone: the engine, single-row commits, a take-away's own writes.
+        double engine = 0, rows = 0, takeAwayWrites = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            const double before = wal();
+            switch ((round + turn) % 3) {
+            case 0: {
+                const Run run = post(db, takeAways(s, seed++, s.singles), Mode::CommitEach);
+                engine = run.perSecond();
+                m.walEngine += wal() - before;
+                m.walMovements += run.movements;
+                break;
+            }
+            case 1:
+                rows = insertLimit(database, s.singles, s.items, bench::WriteLimit::CommitEachRow);
+                m.walInsert += wal() - before;
+                m.walInserts += s.singles;
+                break;
+            default:
+                takeAwayWrites = takeAwayWritesLimit(database, s.singles, s.items);
+                break;
+            }
+        }
+        f.commitEach.add(engine, rows);
+        f.commitEachTakeAwayWrites.add(engine, takeAwayWrites);
+    }
+    if (takesTurn("transaction")) {
+        // In a caller's transaction.
+        const auto movements = takeAways(s, seed++, s.singles);
+        Run run;
+        double limit = 0;
+        const bench::WriteLimit kind = pg ? bench::WriteLimit::Pipelined : bench::WriteLimit::OneTransaction;
+        if (engineFirst)
+            run = post(db, movements, Mode::OneTransaction);
+        // As many rows as the engine wrote; before it runs, the last round's count stands in.
+        const qint64 rows = engineFirst ? run.rows : f.transactionRows > 0 ? f.transactionRows : qint64(s.singles) * 2;
+        limit = insertLimit(database, rows, s.items, kind);
+        if (!engineFirst)
+            run = post(db, movements, Mode::OneTransaction);
+        f.transactionRows = run.rows;
+        f.oneTransaction.add(run.rowsPerSecond(), limit);
+    }
+    if (takesTurn("batch")) {
+        // The busy day as one batch.
+        const auto movements = busyDay(s, seed++);
+        Run run;
+        const bench::WriteLimit kind = pg ? bench::WriteLimit::Copy : bench::WriteLimit::OneTransaction;
+        double limit = 0, pipelined = 0;
+        auto limits = [&](qint64 rows) {
+            limit = insertLimit(database, rows, s.items, kind);
+            f.batchLimitSeconds.push_back(double(rows) / limit);
+            if (pg)
+                pipelined = insertLimit(database, rows, s.items, bench::WriteLimit::Pipelined);
+        };
+        if (engineFirst) {
+            run = post(db, movements, Mode::Batch);
+            limits(run.rows);
+        } else {
+            // As many rows as the engine writes; before it runs, the last day's count stands in.
+            limits(f.rowsPerDay.empty() ? qint64(movements.size()) * 3 : qint64(f.rowsPerDay.back()));
+            run = post(db, movements, Mode::Batch);
+        }
+        f.batch.add(run.rowsPerSecond(), limit);
+        if (pg)
+            f.batchPipelined.add(run.rowsPerSecond(), pipelined);
+        f.busyDaySeconds.push_back(run.seconds);
+        f.movementsPerDay.push_back(double(run.movements));
+        f.rowsPerDay.push_back(double(run.rows));
+    }
+    if (takesTurn("putbacks")) {
+        const Run run = putBacksAndReceipts(db, s, seed++);
+        const double limit = insertLimit(database, run.movements, s.items, bench::WriteLimit::CommitEachRow);
+        f.putBacks.add(run.perSecond(), limit);
+    }
+    f.walPerMovement = m.walMovements ? m.walEngine / double(m.walMovements) : 0;
+    f.walPerInsert = m.walInserts ? m.walInsert / double(m.walInserts) : 0;
+}
+
+std::map<std::string, Measured> &results()
+{
+    static std::map<std::string, Measured> all;
     return all;
 }
 
-void add(Run &total, const Run &run)
-{
-    total.seconds += run.seconds;
-    total.movements += run.movements;
-    total.rows += run.rows;
-}
-
-// Engine and limit take turns, a few rounds each, so that a change in the machine's load
-// during the run weighs on both alike.
-constexpr int Rounds = 3;
-
 void measure(benchmark::State &state, db::Engine engine, int history)
 {
-    const Sizes s = sizes(envNumber("TALVENMARK_BENCH_SCALE", 1.0), history);
+    const double scale = envNumber("TALVENMARK_BENCH_SCALE", 1.0);
+    const int rounds = bench::roundsFromEnvironment();
+    const std::string engineName = db::engineName(engine).toStdString();
     for (auto _ : state) {
-        bench::BenchDatabase database(engine, QStringLiteral("stock"));
-        const db::Database &db = database.db();
-        generate(db, s);
-        const bool pg = engine == db::Engine::Postgres;
-        auto limit = [&](qint64 rows, bool oneTransaction, PgLimit pgKind) {
-            return pg ? pgLimit(database.pgAddress(), rows, s.items, pgKind)
-                      : sqliteLimit(database.sqliteFile(), rows, s.items,
-                          oneTransaction ? SqliteLimit::OneTransaction : SqliteLimit::CommitEach);
-        };
-        Figures f;
-        f.sizes = s;
+        std::vector<Measured *> measured;
+        for (int h : { 1, history }) {
+            if (h <= 1 && !measured.empty())
+                continue;
+            Measured &m = results()[engineName + (h > 1 ? "/" + std::to_string(h) + "x history" : "")];
+            m.name = engineName + (h > 1 ? " " + std::to_string(h) + "x history" : "");
+            m.sizes = sizes(scale, h);
+            m.database = std::make_unique<bench::BenchDatabase>(engine, QStringLiteral("stock"));
+            setUp(m);
+            measured.push_back(&m);
+        }
+        // The databases take turns too, in a changing order.
         unsigned seed = 1;
-        const int chunk = s.takeAways / Rounds;
-        // Write-ahead log written meanwhile, in bytes (PostgreSQL).
-        auto wal = [&] {
-            return pg ? db.scalar(QStringLiteral("SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0')")).toDouble() : 0;
-        };
-        // Warm-up: every item's row, layers and index pages are written once before anything is
-        // measured, so that none of the measured runs alone pays for writing whole pages into
-        // the log for the first change after the load's checkpoint.
-        {
-            std::vector<stock::Movement> everyItem;
-            for (int item = 1; item <= s.items; ++item)
-                everyItem.push_back(stock::batchMovement(
-                    QString::number(item), false, QStringLiteral("Sale"), 0.01, {}, BusinessDay, QString()));
-            stock::StockEngine(db).moveBatch(everyItem);
-            limit(s.items, true, PgLimit::Pipelined);
-        }
-        double walEngine = 0, walInsert = 0, walTakeAway = 0;
-        for (int round = 0; round < Rounds; ++round) {
-            // The three take turns in a different order each round.
-            for (int turn = 0; turn < 3; ++turn) {
-                const double before = wal();
-                switch ((round + turn) % 3) {
-                case 0:
-                    add(f.commitEach, post(db, sales(s, seed++, chunk), Mode::CommitEach));
-                    walEngine += wal() - before;
-                    break;
-                case 1:
-                    f.durableCommits.add(limit(chunk, false, PgLimit::CommitEach), chunk);
-                    walInsert += wal() - before;
-                    break;
-                default:
-                    f.takeAwayCommits.add(pg
-                            ? pgLimit(database.pgAddress(), chunk, s.items, PgLimit::TakeAwayWritesEach)
-                            : sqliteLimit(database.sqliteFile(), chunk, s.items, SqliteLimit::TakeAwayWritesEach),
-                        chunk);
-                    walTakeAway += wal() - before;
-                    break;
-                }
+        double seconds = 0;
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t k = 0; k < measured.size(); ++k) {
+                Measured &m = *measured[(k + std::size_t(round)) % measured.size()];
+                unsigned own = seed + unsigned(round) * 100;
+                measureRound(m, round, own);
+                if (!m.figures.busyDaySeconds.empty())
+                    seconds += m.figures.busyDaySeconds.back();
             }
-        }
-        f.walPerMovement = walEngine / f.commitEach.movements;
-        f.walPerInsert = walInsert / f.durableCommits.rows;
-        f.walPerTakeAwayWrites = walTakeAway / f.takeAwayCommits.rows;
-        for (int round = 0; round < Rounds; ++round) {
-            const qint64 rows = round == 0 ? 0 : f.oneTransaction.rows / round;
-            if (round % 2)
-                f.transactionInserts.add(limit(rows, true, PgLimit::Pipelined), rows);
-            const Run run = post(db, sales(s, seed++, chunk), Mode::OneTransaction);
-            add(f.oneTransaction, run);
-            if (round % 2 == 0)
-                f.transactionInserts.add(limit(run.rows, true, PgLimit::Pipelined), run.rows);
-        }
-        for (int round = 0; round < Rounds; ++round) {
-            const Run run = post(db, sales(s, seed++, s.takeAways), Mode::Batch);
-            add(f.batch, run);
-            ++f.batches;
-            f.transactionInserts.add(limit(run.rows, true, PgLimit::Pipelined), run.rows);
-            if (pg)
-                f.copyInserts.add(limit(run.rows, true, PgLimit::Copy), run.rows);
-        }
-        f.putBacks = putBacksAndReceipts(db, s);
-        state.SetIterationTime(f.commitEach.seconds + f.oneTransaction.seconds + f.batch.seconds);
-        state.counters["movements/s each committed"] = f.commitEach.perSecond();
-        state.counters["rows/s one transaction"] = f.oneTransaction.rowsPerSecond();
-        state.counters["rows/s batch"] = f.batch.rowsPerSecond();
-        state.counters["busy day s"] = f.batch.seconds / f.batches;
-        results()[db::engineName(engine).toStdString() + (history > 1 ? "/history" : "")] = f;
+        const Figures &f = measured.front()->figures;
+        state.counters["movements/s each committed"] = f.commitEach.medianEngine();
+        state.counters["rows/s batch"] = f.batch.medianEngine();
+        state.counters["busy day s"] = bench::median(f.busyDaySeconds);
+        state.SetIterationTime(std::max(seconds, 1e-9));
+        for (Measured *m : measured)
+            m->database.reset();
     }
 }
 
-void printTable(int history)
+void printTable()
 {
-    std::printf("\n| engine | mode | engine/s | limit/s | ratio | target |\n|---|---|---|---|---|---|\n");
-    auto line = [](const char *engine, const char *mode, double value, double limit, const char *target) {
-        std::printf("| %s | %s | %.0f | %.0f | %.3f | %s |\n", engine, mode, value, limit, value / limit, target);
-    };
-    for (const char *engine : { "SQLite", "PostgreSQL" }) {
-        const auto it = results().find(engine);
-        if (it == results().end())
-            continue;
-        const Figures &f = it->second;
-        const bool pg = std::string(engine) == "PostgreSQL";
-        line(engine,
-            pg ? "one commit per movement (movements/s; libpq autocommit insert)"
-               : "one commit per movement (movements/s; C API, one durable commit per row)",
-            f.commitEach.perSecond(), f.durableCommits.perSecond(), pg ? ">= 0.6" : ">= 0.8");
-        line(engine,
-            pg ? "one commit per movement (movements/s; libpq, a take-away's writes per round trip and commit)"
-               : "one commit per movement (movements/s; C API, a take-away's writes per durable commit)",
-            f.commitEach.perSecond(), f.takeAwayCommits.perSecond(), "");
-        line(engine,
-            pg ? "movements in one transaction (rows/s; libpq pipelined insert)"
-               : "movements in one transaction (rows/s; C API, one transaction)",
-            f.oneTransaction.rowsPerSecond(), f.transactionInserts.perSecond(), "");
-        line(engine, pg ? "batch (rows/s; libpq pipelined insert)" : "batch (rows/s; C API, one transaction)",
-            f.batch.rowsPerSecond(), f.transactionInserts.perSecond(), pg ? ">= 0.3" : ">= 0.8");
+    bench::printPairedHeader("per second");
+    for (const auto &[key, m] : results()) {
+        const Figures &f = m.figures;
+        const bool pg = key.rfind("PostgreSQL", 0) == 0;
+        const bool small = key.find("history") == std::string::npos;
+        const std::string name = m.name + ": ";
+        bench::printPaired(name
+                + (pg ? "one commit per movement (movements/s; libpq autocommit insert)"
+                      : "one commit per movement (movements/s; C API single-row durable commit)"),
+            f.commitEach, small ? ">= 0.8" : "");
+        bench::printPaired(name
+                + (pg ? "one commit per movement (movements/s; libpq, a take-away's writes per round trip and commit)"
+                      : "one commit per movement (movements/s; C API, a take-away's writes per durable commit)"),
+            f.commitEachTakeAwayWrites);
+        bench::printPaired(name
+                + (pg ? "move() inside a caller's transaction (rows/s; libpq pipelined insert)"
+                      : "move() inside a caller's transaction (rows/s; C API one transaction)"),
+            f.oneTransaction, pg && small ? ">= 0.6" : "");
+        bench::printPaired(name
+                + (pg ? "busy day as one batch (rows/s; libpq COPY)"
+                      : "busy day as one batch (rows/s; C API one transaction)"),
+            f.batch, small ? (pg ? ">= 0.7" : "hold (0.95)") : "");
         if (pg)
-            line(engine, "batch (rows/s; libpq COPY)", f.batch.rowsPerSecond(), f.copyInserts.perSecond(), "");
+            bench::printPaired(name + "busy day as one batch (rows/s; libpq pipelined insert)", f.batchPipelined);
+        bench::printPaired(name
+                + (pg ? "put-backs and receipts, each committed (movements/s; libpq autocommit insert)"
+                      : "put-backs and receipts, each committed (movements/s; C API single-row durable commit)"),
+            f.putBacks);
     }
     std::printf("\n");
-    for (const auto &[name, f] : results()) {
-        std::printf("%-20s %d take-aways a day (%.2f rows each), %d items, %d layers: busy day as one batch %.3f s "
-                    "(target < 0.3), one commit each %.0f us, in one transaction %.0f us each; put-backs and "
-                    "receipts %.0f/s\n",
-            name.c_str(), f.sizes.takeAways, double(f.batch.rows) / double(f.batch.movements), f.sizes.items,
-            f.sizes.layers, f.batch.seconds / f.batches, 1e6 / f.commitEach.perSecond(),
-            1e6 / f.oneTransaction.perSecond(), f.putBacks.perSecond());
-    }
-    for (const auto &[name, f] : results())
+    for (const auto &[key, m] : results()) {
+        const Figures &f = m.figures;
+        std::printf("%-28s %d items, %d layers: busy day of %d order lines = %.0f movements, %.0f rows, as one batch "
+                    "%.3f s (median)\n",
+            m.name.c_str(), m.sizes.items, m.sizes.layers, m.sizes.orderLines, bench::median(f.movementsPerDay),
+            bench::median(f.rowsPerDay), bench::median(f.busyDaySeconds));
         if (f.walPerMovement > 0)
-            std::printf("%-20s write-ahead log per commit: a movement %.0f bytes, an insert %.0f bytes, a take-away's "
-                        "writes %.0f bytes\n",
-                name.c_str(), f.walPerMovement, f.walPerInsert, f.walPerTakeAwayWrites);
+            std::printf("%-28s write-ahead log per commit: a movement %.0f bytes, an insert %.0f bytes\n",
+                m.name.c_str(), f.walPerMovement, f.walPerInsert);
+    }
+    // The growth check: each round's busy day on the big history against the same round's on
+    // the small one, and the same for their limits.
     for (const char *engine : { "SQLite", "PostgreSQL" }) {
         const auto base = results().find(engine);
-        const auto grown = results().find(std::string(engine) + "/history");
-        if (base == results().end() || grown == results().end())
+        if (base == results().end())
             continue;
-        const Figures &a = base->second;
-        const Figures &b = grown->second;
-        std::printf("%-10s with %dx the history (target <= 1.2): one commit per movement x%.2f (its limit x%.2f), "
-                    "batch x%.2f (its limit x%.2f)\n",
-            engine, history, a.commitEach.perSecond() / b.commitEach.perSecond(),
-            a.durableCommits.perSecond() / b.durableCommits.perSecond(),
-            a.batch.rowsPerSecond() / b.batch.rowsPerSecond(),
-            a.transactionInserts.perSecond() / b.transactionInserts.perSecond());
+        for (const auto &[key, grown] : results()) {
+            if (key.rfind(std::string(engine) + "/", 0) != 0)
+                continue;
+            const Figures &a = base->second.figures;
+            const Figures &b = grown.figures;
+            std::vector<double> time, limit, perRow;
+            if (a.busyDaySeconds.empty() || b.busyDaySeconds.empty())
+                continue;
+            for (std::size_t r = 0; r < std::min(a.busyDaySeconds.size(), b.busyDaySeconds.size()); ++r) {
+                time.push_back(b.busyDaySeconds[r] / a.busyDaySeconds[r]);
+                limit.push_back(b.batchLimitSeconds[r] / a.batchLimitSeconds[r]);
+                perRow.push_back(a.batch.engine[r] / b.batch.engine[r]);
+            }
+            std::printf("%-10s %s against the small history (goal <= 1.2): busy day as one batch x%.2f in time, "
+                        "x%.2f per row written (its limit x%.2f); one commit per movement x%.2f\n",
+                engine, key.substr(key.find('/') + 1).c_str(), bench::median(time), bench::median(perRow),
+                bench::median(limit),
+                b.commitEach.engine.empty() ? 0 : a.commitEach.medianEngine() / b.commitEach.medianEngine());
+        }
     }
     std::fflush(stdout);
 }
@@ -649,18 +580,12 @@ int main(int argc, char **argv)
     const int history = int(envNumber("TALVENMARK_BENCH_HISTORY", 10));
     for (db::Engine engine : engines) {
         const std::string name = db::engineName(engine).toStdString();
-        benchmark::RegisterBenchmark((name + "/BusyDay").c_str(), measure, engine, 1)
+        benchmark::RegisterBenchmark((name + "/BusyDay").c_str(), measure, engine, history)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        if (history > 1)
-            benchmark::RegisterBenchmark(
-                (name + "/BusyDay/History" + std::to_string(history) + "x").c_str(), measure, engine, history)
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
     }
     const int result = bench::runRegisteredBenchmarks(argc, argv);
-    printTable(history);
+    printTable();
     return result;
 }

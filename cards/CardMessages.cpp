@@ -206,6 +206,19 @@ QString CardJsonAnswer::value(const QString &key) const
     }
 }
 
+namespace {
+
+// Every line followed by a carriage return and a line feed, as the controls read and write.
+QString documentText(const QStringList &lines)
+{
+    QString result;
+    for (const QString &line : lines)
+        result += line + QStringLiteral("\r\n");
+    return result;
+}
+
+} // namespace
+
 void CardRequestDocument::start(Kind kind)
 {
     m_kind = kind;
@@ -230,8 +243,24 @@ void CardRequestDocument::finish()
 
 QString CardRequestDocument::text() const
 {
-    QString result;
-    for (const QString &line : m_lines)
-        result += line + QStringLiteral("\r\n");
-    return result;
+    return documentText(m_lines);
+}
+
+void CardAnswerDocument::setText(const QString &text)
+{
+    m_lines.clear();
+    if (text.isEmpty())
+        return;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    m_lines = lines;
+}
+
+QString CardAnswerDocument::text() const
+{
+    return documentText(m_lines);
 }

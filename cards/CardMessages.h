@@ -80,3 +80,23 @@ private:
     Kind m_kind = Kind::Transaction;
     QStringList m_lines;
 };
+
+// The answer document of the last exchange with a control, one line each.
+class CardAnswerDocument
+{
+public:
+    const QStringList &lines() const { return m_lines; }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    void clear() { m_lines.clear(); }
+    // The answer as a control sent it: split at line feeds, a carriage return before one
+    // dropped; empty text is no line at all.
+    void setText(const QString &text);
+    void setLines(const QStringList &lines) { m_lines = lines; }
+    // The lines each followed by a carriage return and a line feed.
+    QString text() const;
+    // An element's value, unescaped.
+    QString value(const QString &name) const { return elementValue(name, text()); }
+
+private:
+    QStringList m_lines;
+};

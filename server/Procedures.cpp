@@ -63,7 +63,8 @@ void getDateTime(db::Session &session, db::RemoteParams &params)
 {
     QDateTime now;
     if (session.engine() == db::Engine::Postgres) {
-        QSqlQuery query = session.controlDatabase().exec(QStringLiteral("SELECT LOCALTIMESTAMP"));
+        // Any connection to the server reads its clock: one that is open already, if any.
+        QSqlQuery query = session.serverConnection().exec(QStringLiteral("SELECT LOCALTIMESTAMP"));
         if (!query.next())
             throw db::DbError(QStringLiteral("The database server at %1 gave no time.").arg(session.where()));
         now = query.value(0).toDateTime();

@@ -85,7 +85,33 @@ void addMissingProgramOptions(const db::Database &db, const QMap<QString, QStrin
     }
 }
 
+// Raises the cluster's max_connections to what the workstations need (through `admin`, a
+// superuser); answers what it found or did.
+QString allowConnections(const db::Database &admin, int workstations)
+{
+    const int allowed = admin.scalar(QStringLiteral("SHOW max_connections")).toInt();
+    const int reserved = admin.scalar(QStringLiteral("SHOW superuser_reserved_connections")).toInt();
+    const int needed = connectionsNeeded(workstations, reserved);
+    if (allowed >= needed)
+        return QStringLiteral("PostgreSQL allows %1 connections: enough for %2 workstations.")
+            .arg(allowed)
+            .arg(workstations);
+    admin.exec(QStringLiteral("ALTER SYSTEM SET max_connections = %1").arg(needed));
+    return QStringLiteral("PostgreSQL allows %1 connections; %2 workstations need %3: max_connections is set to %3 "
+                          "and takes effect when PostgreSQL restarts.")
+        .arg(allowed)
+        .arg(workstations)
+        .arg(needed);
+}
+
 } // namespace
+
+int connectionsNeeded(int workstations, int reservedForSuperusers)
+{
+    constexpr int PerWorkstation = 3;
+    constexpr int ServerOwn = 10;
+    return qMax(0, workstations) * PerWorkstation + ServerOwn + qMax(0, reservedForSuperusers);
+}
 
 db::PgAddress parseConnInfo(const QString &conninfo)
 {
@@ -199,6 +225,7 @@ QStringList initServerRoot(const InitOptions &options)
         admin.port = config.pgPort;
         admin.database = QStringLiteral("postgres");
         creator = db::Database::openPostgres(admin);
+        done << allowConnections(creator, options.workstations);
         ensureRole(creator, appUser(), false);
         ensureRole(creator, setupUser(), true);
         if (!pgDatabaseExists(creator, config.pgControlDatabase)) {

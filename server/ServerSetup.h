@@ -42,6 +42,10 @@ struct InitOptions
     QString root;
     db::Engine engine = db::Engine::Sqlite;
     db::PgAddress pgAdmin; // PostgreSQL: a superuser; its database names the control database
+    // PostgreSQL: how many workstations work with the server at once; the cluster is made to
+    // allow their connections (see connectionsNeeded).
+    int workstations = DefaultWorkstations;
+    static constexpr int DefaultWorkstations = 100;
     bool sample = false;
     // The sample's last business day: the register's sample sales end with it and the sample
     // inventory is counted back from it.
@@ -58,9 +62,17 @@ struct InitOptions
     FactoryReportProvisioner factoryReports;
 };
 
+// The connections a PostgreSQL cluster must allow for that many workstations: each holds one
+// to each of the two databases it works in (its data and the system data) and for a moment a
+// third (the registry, the install database); the server's own program, the setup utility and
+// a backup hold a few more; PostgreSQL keeps `reservedForSuperusers` for its administrators.
+int connectionsNeeded(int workstations, int reservedForSuperusers);
+
 // Creates a server root, or completes one: configuration, registry, the session users (roles
 // on PostgreSQL), the system, install and application databases with their tables and seed
-// rows. A second run changes nothing and keeps every row. Answers what it did, line by line.
+// rows. A second run changes nothing and keeps every row. On PostgreSQL the cluster is set to
+// allow the connections the workstations need (max_connections, raised, never lowered; it takes
+// effect when PostgreSQL restarts). Answers what it did, line by line.
 // Throws DbError.
 QStringList initServerRoot(const InitOptions &options);
 

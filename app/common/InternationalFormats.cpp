@@ -70,6 +70,22 @@ qsizetype runLength(const QString &text, qsizetype at)
     return end - at;
 }
 
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// The quoted text whose quote stands at `at`, up to the same quote again or the end of the
+// format; `next` is where the format goes on after it.
+QStringView quotedText(const QString &format, qsizetype at, qsizetype &next)
+{
+    qsizetype close = format.indexOf(format.at(at), at + 1);
+    if (close < 0)
+        close = format.size();
+    next = close + 1;
+    return QStringView(format).mid(at + 1, close - at - 1);
+}
+
 QString twoDigits(int value)
 {
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
@@ -80,7 +96,7 @@ bool usesTwelveHourClock(const QString &format)
 {
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        if (isQuote(c)) {
             const qsizetype close = format.indexOf(c, i + 1);
             if (close < 0)
                 return false;
@@ -255,12 +271,8 @@ QString QtDateFormat(const QString &format)
     };
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            qsizetype close = format.indexOf(c, i + 1);
-            if (close < 0)
-                close = format.size();
-            literal += QStringView(format).mid(i + 1, close - i - 1);
-            i = close + 1;
+        if (isQuote(c)) {
+            literal += quotedText(format, i, i);
             continue;
         }
         const QChar letter = asciiLower(c);
@@ -294,12 +306,8 @@ QString FormatDateTimeText(const QString &format, const QDateTime &value)
     QChar lastToken;
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            qsizetype close = format.indexOf(c, i + 1);
-            if (close < 0)
-                close = format.size();
-            out += QStringView(format).mid(i + 1, close - i - 1);
-            i = close + 1;
+        if (isQuote(c)) {
+            out += quotedText(format, i, i);
             continue;
         }
         if (!isAsciiLetter(c)) {

@@ -1,8 +1,8 @@
 #include "app/common/RixCommon.h"
 
-#include "app/common/DecimalRounding.h"
 #include "app/common/InternationalFormats.h"
 #include "app/common/NumberRangeError.h"
+#include "platform/numbers/DecimalRounding.h"
 
 #include <QCoreApplication>
 #include <QDir>

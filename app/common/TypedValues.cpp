@@ -1,6 +1,6 @@
 #include "app/common/TypedValues.h"
 
-#include "app/common/DecimalRounding.h"
+#include "platform/numbers/DecimalRounding.h"
 
 #include <QRegularExpression>
 #include <QStringList>

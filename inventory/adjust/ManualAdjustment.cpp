@@ -1,6 +1,7 @@
 #include "inventory/adjust/ManualAdjustment.h"
 
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/batches/BatchEntry.h"
+#include "inventory/items/ItemUnits.h"
 
 #include <QSqlQuery>
 
@@ -26,7 +27,7 @@ std::optional<AdjustTarget> FindAdjustTarget(const db::Database &db, int number,
     if (!query.next())
         return std::nullopt;
     target.name = query.value(0).toString();
-    target.units = batches::readItemUnits(query, 1);
+    target.units = items::readItemUnits(query, 1);
     return target;
 }
 
@@ -47,27 +48,17 @@ QString AdjustmentValidationError(const AdjustmentInput &input)
     return message;
 }
 
-double AdjustmentUnits(const batches::ItemUnits &item, const QString &measurement, double quantity)
+double AdjustmentUnits(const items::ItemUnits &item, const QString &measurement, double quantity)
 {
-    double units = quantity;
-    if (measurement == item.caseDescription)
-        units = quantity * item.packageSize * item.usableQuantity;
-    if (measurement == item.packageDescription)
-        units = quantity * item.usableQuantity;
-    if (measurement == item.unitDescription)
-        units = quantity;
-    return units;
+    return item.toUnits(quantity, measurement, items::UnitOrder::UnitPackageCase);
 }
 
-int PresetMeasurement(const batches::ItemUnits &item, const QString &unitDescription)
+int PresetMeasurement(const items::ItemUnits &item, const QString &unitDescription)
 {
     if (unitDescription.isEmpty())
         return -1;
-    if (item.packageDescription == unitDescription)
-        return 1;
-    if (item.unitDescription == unitDescription)
-        return 2;
-    return 0;
+    // The list holds the case, the package and the unit in that order.
+    return int(item.levelOf(unitDescription, items::UnitOrder::PackageUnitCase).value_or(items::UnitLevel::Case));
 }
 
 } // namespace adjust

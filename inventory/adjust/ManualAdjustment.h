@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inventory/batches/BatchEntry.h"
+#include "inventory/items/ItemUnits.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
 
@@ -16,7 +16,7 @@ struct AdjustTarget
     bool recipe = false;
     int number = 0;
     QString name; // the item's "Description" or the recipe's "Name"
-    batches::ItemUnits units; // items only
+    items::ItemUnits units; // items only
 };
 
 // The item or recipe by number, or nothing when it is not there.
@@ -39,11 +39,11 @@ QString AdjustmentValidationError(const AdjustmentInput &input);
 // A typed quantity in the chosen measurement as units of the item. The measurement is
 // compared with the case, the package and the unit name in that order, each match overriding
 // the one before, so with two equal names the later decides (unit over package over case).
-double AdjustmentUnits(const batches::ItemUnits &item, const QString &measurement, double quantity);
+double AdjustmentUnits(const items::ItemUnits &item, const QString &measurement, double quantity);
 
 // Which entry of the measurement list a preset unit description selects: the case, then the
 // package when its name equals the description, else the unit when its name does; -1 without
 // a description.
-int PresetMeasurement(const batches::ItemUnits &item, const QString &unitDescription);
+int PresetMeasurement(const items::ItemUnits &item, const QString &unitDescription);
 
 } // namespace adjust

@@ -3,31 +3,18 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <iterator>
 
 namespace batches {
 
 namespace {
 
-constexpr int MultiUnitParts = 3; // cases, packages, units
-
-double unitsPer(int part, const ItemUnits &item)
-{
-    switch (part) {
-    case 0:
-        return item.packageSize * item.usableQuantity;
-    case 1:
-        return item.usableQuantity;
-    default:
-        return 1;
-    }
-}
+// The measures of the parts of a "+" entry, in the order they are typed.
+constexpr items::UnitLevel MultiUnitParts[]
+    = { items::UnitLevel::Case, items::UnitLevel::Package, items::UnitLevel::Unit };
+constexpr int MultiUnitPartCount = int(std::size(MultiUnitParts));
 
 } // namespace
-
-QStringList measurementNames(const ItemUnits &item)
-{
-    return { item.caseDescription, item.packageDescription, item.unitDescription };
-}
 
 bool readNumber(const QString &text, double *value)
 {
@@ -44,19 +31,19 @@ bool readNumber(const QString &text, double *value)
     return true;
 }
 
-double ParseMultiUnitQuantity(const QString &text, const ItemUnits &item)
+double ParseMultiUnitQuantity(const QString &text, const items::ItemUnits &item)
 {
     const QStringList parts = (text + QLatin1Char('+')).split(QLatin1Char('+'));
     double units = 0;
-    for (int part = 0; part < MultiUnitParts && part < parts.size(); ++part) {
+    for (int part = 0; part < MultiUnitPartCount && part < parts.size(); ++part) {
         double value = 0;
         if (readNumber(parts[part], &value))
-            units += value * unitsPer(part, item);
+            units += value * item.unitsPer(MultiUnitParts[part]);
     }
     return units;
 }
 
-BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const ItemUnits &item)
+BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const items::ItemUnits &item)
 {
     BatchEntry entry;
     const QString trimmed = text.trimmed();
@@ -66,7 +53,7 @@ BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const I
         entry.units = ParseMultiUnitQuantity(trimmed, item);
         entry.status = BatchEntry::Status::Quantity;
         const QStringList parts = trimmed.split(QLatin1Char('+'));
-        for (int part = 0; part < MultiUnitParts && part < parts.size(); ++part) {
+        for (int part = 0; part < MultiUnitPartCount && part < parts.size(); ++part) {
             if (parts[part].trimmed().isEmpty())
                 continue;
             double value = 0;
@@ -84,12 +71,7 @@ BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const I
         entry.status = BatchEntry::Status::NotANumber;
         return entry;
     }
-    if (entryUnit == item.packageDescription)
-        entry.units = value * item.usableQuantity;
-    else if (entryUnit == item.caseDescription)
-        entry.units = value * item.packageSize * item.usableQuantity;
-    else
-        entry.units = value;
+    entry.units = item.toUnits(value, entryUnit, items::UnitOrder::PackageCaseUnit);
     entry.status = value < 0 ? BatchEntry::Status::Negative : BatchEntry::Status::Quantity;
     return entry;
 }

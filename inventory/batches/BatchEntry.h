@@ -1,22 +1,10 @@
 #pragma once
 
+#include "inventory/items/ItemUnits.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace batches {
-
-// The three unit names and sizes of an item, as the batch windows convert entries with them.
-struct ItemUnits
-{
-    QString caseDescription;
-    QString packageDescription;
-    QString unitDescription;
-    double packageSize = 0; // packages in a case
-    double usableQuantity = 0; // units in a package
-};
-
-// The item's three unit names, case first: the measurements a window offers for its entries.
-QStringList measurementNames(const ItemUnits &item);
 
 // A number as the program reads typed text: in the user's locale, else with a point.
 bool readNumber(const QString &text, double *value);
@@ -39,10 +27,10 @@ struct BatchEntry
 // nothing; parts after the third are ignored). Other text is a number in the entry unit (the
 // item's count unit in a count): the package name gives packages, else the case name gives
 // cases, else units. Every quantity is unrounded; the caller rounds what it stores.
-BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const ItemUnits &item);
+BatchEntry ReadBatchEntry(const QString &text, const QString &entryUnit, const items::ItemUnits &item);
 
 // The parts of a "+" entry added up: cases x "Package Size" x "Usable Quantity", packages x
 // "Usable Quantity", units. A part that is not a number adds nothing.
-double ParseMultiUnitQuantity(const QString &text, const ItemUnits &item);
+double ParseMultiUnitQuantity(const QString &text, const items::ItemUnits &item);
 
 } // namespace batches

@@ -2,7 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/data/StockOnHand.h"
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Catalog.h"
 
 #include <QSqlQuery>
@@ -63,7 +63,7 @@ QList<BatchItem> listBatchItems(const db::Database &db, const BatchItemFilter &f
         BatchItem item;
         item.number = query.value(0).toInt();
         item.description = query.value(1).toString();
-        item.units = batches::readItemUnits(query, 2);
+        item.units = items::readItemUnits(query, 2);
         item.countUnit = query.value(7).toString();
         item.receiveUnit = query.value(8).toString();
         item.productCode = query.value(9).toString();

@@ -15,7 +15,7 @@ struct BatchItem
 {
     int number = 0;
     QString description;
-    ItemUnits units;
+    items::ItemUnits units;
     QString countUnit;
     QString receiveUnit;
     QString productCode;

@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
@@ -36,13 +37,15 @@ InitialCount::SaveResult InitialCount::replaceStock(const batches::StagingBatch 
     const QDateTime now = m_clock();
     result.rows = int(rows.size());
     for (const batches::StagedRow &row : rows) {
-        QSqlQuery item = m_db.exec(QStringLiteral(R"(SELECT "Product Code", "Case Cost", "Package Size", )"
-                                                  R"("Usable Quantity" FROM "Inventory" WHERE "Number" = ?)"),
+        QSqlQuery item = m_db.exec(
+            QStringLiteral(
+                R"(SELECT "Product Code", "Case Cost", "Case Description", "Package Description", )"
+                R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" WHERE "Number" = ?)"),
             { row.item });
         if (item.next()) {
             const QString productCode = item.value(0).toString();
             const Money caseCost = Money::fromVariant(item.value(1));
-            const double perCase = item.value(2).toDouble() * item.value(3).toDouble();
+            const double perCase = items::readItemUnits(item, 2).unitsPer(items::UnitLevel::Case);
             const Money cost = perCase > 0 ? caseCost.multipliedBy(row.count / perCase) : Money();
             item.finish();
             m_db.exec(

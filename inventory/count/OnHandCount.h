@@ -18,7 +18,7 @@ struct CountItem
 {
     int number = 0;
     QString description;
-    batches::ItemUnits units;
+    items::ItemUnits units;
     QString countUnit;
     bool stocked = false; // the item has layers with stock
     double onHand = 0; // "Current Count": the sum of "Remaining" over its layers

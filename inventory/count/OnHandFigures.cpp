@@ -1,6 +1,5 @@
 #include "inventory/count/OnHandFigures.h"
 
-#include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
 
 #include <QLocale>
@@ -29,26 +28,7 @@ QString wholeText(double value)
 
 } // namespace
 
-WholeUnitSplit splitIntoWholeUnits(double total, double packageSize, double usableQuantity)
-{
-    const double perCase = packageSize * usableQuantity;
-    if (perCase == 0)
-        return {};
-    const double units = Round5(std::abs(total));
-    WholeUnitSplit split;
-    split.cases = std::floor(Round5(units / perCase));
-    const double beyondCases = Round5(units - split.cases * perCase);
-    split.packages = std::floor(Round5(beyondCases / usableQuantity));
-    split.units = Round5(beyondCases - split.packages * usableQuantity);
-    if (total < 0) {
-        // A shortfall is split like stock, each part negative.
-        for (double *part : { &split.cases, &split.packages, &split.units })
-            *part = *part == 0 ? 0 : -*part;
-    }
-    return split;
-}
-
-OnHandFigures onHandFigures(bool found, double total, const batches::ItemUnits &item, bool showFigures)
+OnHandFigures onHandFigures(bool found, double total, const items::ItemUnits &item, bool showFigures)
 {
     const QString space = QStringLiteral(" ");
     OnHandFigures figures;
@@ -59,7 +39,7 @@ OnHandFigures onHandFigures(bool found, double total, const batches::ItemUnits &
         figures.unitTotal = zero + item.unitDescription;
         return figures;
     }
-    const WholeUnitSplit split = splitIntoWholeUnits(showFigures ? total : 0, item.packageSize, item.usableQuantity);
+    const items::WholeUnitSplit split = item.splitIntoWholeUnits(showFigures ? total : 0);
     figures.caseTotal = wholeText(split.cases) + space + item.caseDescription;
     figures.packageTotal = wholeText(split.packages) + space + item.packageDescription;
     // Less than one unit beyond the packages reads as none.

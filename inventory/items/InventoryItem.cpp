@@ -10,6 +10,12 @@ InventoryItem InventoryItem::newItem()
     return item;
 }
 
+items::ItemUnits InventoryItem::units() const
+{
+    return { caseDescription, packageDescription, unitDescription, packageSize.value_or(0),
+        usableQuantity.value_or(0) };
+}
+
 InventoryItem InventoryItem::copied() const
 {
     InventoryItem copy = *this;

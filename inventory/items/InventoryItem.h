@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/items/ItemUnits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,6 +46,8 @@ struct InventoryItem
     QDateTime dateModified;
 
     bool isStored() const { return number > 0; }
+    // Its case, package and unit; a size left empty counts 0.
+    items::ItemUnits units() const;
     bool isProduction() const { return type == productionType(); }
 
     static QString standardType() { return QStringLiteral("Standard"); }

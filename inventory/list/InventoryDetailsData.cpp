@@ -230,20 +230,19 @@ QString InventoryNumberText(double value)
 QString InventoryOnHandText(const InventoryItem &item, std::optional<double> onHand)
 {
     const double total = onHand.value_or(0);
-    const double packageSize = item.packageSize.value_or(0);
-    const double usable = item.usableQuantity.value_or(0);
+    const items::ItemUnits units = item.units();
     QString text;
-    if (total > 0 && packageSize > 0 && usable > 0) {
-        // The names are compared in this order, exactly: a case and a package of the same
-        // name count as cases.
-        // Cases and packages to the cent with halves to the even neighbour, units in "0.00".
-        if (item.countUnit == item.caseDescription)
-            text = generalText(roundedCents(total / packageSize / usable, true)) + QLatin1Char(' ')
-                + item.caseDescription;
-        else if (item.countUnit == item.packageDescription)
-            text = generalText(roundedCents(total / usable, true)) + QLatin1Char(' ') + item.packageDescription;
-        else if (item.countUnit == item.unitDescription)
-            text = fixedTwo(roundedCents(total, false)) + QLatin1Char(' ') + item.unitDescription;
+    if (total > 0 && units.packageSize > 0 && units.usableQuantity > 0) {
+        // The names are compared in the order case, package, unit, exactly: a case and a
+        // package of the same name count as cases.
+        if (const std::optional<items::UnitLevel> level
+            = units.levelOf(item.countUnit, items::UnitOrder::CasePackageUnit)) {
+            // Cases and packages to the cent with halves to the even neighbour, units in "0.00".
+            const double quantity = units.fromUnits(total, *level);
+            text = (*level == items::UnitLevel::Unit ? fixedTwo(roundedCents(quantity, false))
+                                                     : generalText(roundedCents(quantity, true)))
+                + QLatin1Char(' ') + item.countUnit;
+        }
     } else {
         text = QStringLiteral("0 ") + item.countUnit;
     }

@@ -24,32 +24,23 @@ double roundHalfEven(double value)
 // that has no unit yet takes the item's.
 double lineFactor(const PurchaseOrderLine &line, const PurchaseItem &item)
 {
-    return line.receivedUnit.isEmpty() ? receiveFactor(item) : receiveFactor(item, line.receivedUnit);
+    return line.receivedUnit.isEmpty() ? receiveFactor(item) : receiveFactor(item.units, line.receivedUnit);
 }
 
 } // namespace
 
-double receiveFactor(const PurchaseItem &item, const QString &unit)
+double receiveFactor(const items::ItemUnits &units, const QString &unit)
 {
-    if (unit == item.caseDescription)
-        return 1;
-    if (unit == item.packageDescription)
-        return item.packageSize;
-    return item.packageSize * item.usableQuantity;
+    return units.perCase(unit, items::UnitOrder::CasePackageUnit);
 }
 
 double suggestOrderQuantity(const PurchaseItem &item, double onHandUnits)
 {
-    const bool sized = item.packageSize != 0 && item.usableQuantity != 0;
-    const double onHandCases = sized ? onHandUnits / item.packageSize / item.usableQuantity : 0;
-    double par = item.parValue;
+    const double onHandCases = item.units.fromUnits(onHandUnits, items::UnitLevel::Case);
     // A par kept in packages or in units becomes cases. When the package and the unit have the
     // same name the par is taken as packages: dividing by the package size twice would order
     // far too little.
-    if (item.parUnit == item.packageDescription)
-        par = item.packageSize != 0 ? par / item.packageSize : 0;
-    else if (item.parUnit == item.unitDescription)
-        par = sized ? par / item.packageSize / item.usableQuantity : 0;
+    const double par = item.units.toCases(item.parValue, item.parUnit, items::UnitOrder::PackageUnitCase);
     const double need = std::trunc(Round5(par - onHandCases));
     const double minimum = roundHalfEven(item.minimumOrder);
     return minimum >= need ? minimum : need;

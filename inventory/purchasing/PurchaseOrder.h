@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/items/ItemUnits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -95,11 +96,7 @@ struct PurchaseItem
     QString vendorDescription;
     double minimumOrder = 0; // cases
     Money caseCost;
-    QString caseDescription;
-    double packageSize = 0; // packages in a case
-    QString packageDescription;
-    QString unitDescription;
-    double usableQuantity = 0; // units in a package
+    items::ItemUnits units;
     double parValue = 0;
     QString parUnit;
     QString receiveUnit;
@@ -108,11 +105,11 @@ struct PurchaseItem
 
 // The number of the item's `unit` in one case, the unit compared exactly with the item's names:
 // the case name gives 1, else the package name the package size, else the units in a case.
-double receiveFactor(const PurchaseItem &item, const QString &unit);
+double receiveFactor(const items::ItemUnits &units, const QString &unit);
 // The factor of the item's own receive unit.
 inline double receiveFactor(const PurchaseItem &item)
 {
-    return receiveFactor(item, item.receiveUnit);
+    return receiveFactor(item.units, item.receiveUnit);
 }
 
 // The cases to order of an item that has `onHandUnits` units in stock: par less the stock, both

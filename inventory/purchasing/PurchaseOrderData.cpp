@@ -15,7 +15,7 @@ const QString LineColumns = QStringLiteral(
 
 const QString ItemColumns = QStringLiteral(
     R"("Number", "Description", "Vendor", "Product Code", "Vendor Description", "Minimum Order", "Case Cost", )"
-    R"("Case Description", "Package Size", "Package Description", "Unit Description", "Usable Quantity", )"
+    R"("Case Description", "Package Description", "Unit Description", "Package Size", "Usable Quantity", )"
     R"("Par Value", "Par Unit", "Receive Unit", "Type")");
 
 const QString InsertLine = QStringLiteral(
@@ -67,11 +67,7 @@ PurchaseItem readItem(const QSqlQuery &q)
     item.vendorDescription = q.value(4).toString();
     item.minimumOrder = q.value(5).toDouble();
     item.caseCost = Money::fromVariant(q.value(6));
-    item.caseDescription = q.value(7).toString();
-    item.packageSize = q.value(8).toDouble();
-    item.packageDescription = q.value(9).toString();
-    item.unitDescription = q.value(10).toString();
-    item.usableQuantity = q.value(11).toDouble();
+    item.units = items::readItemUnits(q, 7);
     item.parValue = q.value(12).toDouble();
     item.parUnit = q.value(13).toString();
     item.receiveUnit = q.value(14).toString();

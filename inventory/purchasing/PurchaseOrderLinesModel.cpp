@@ -159,7 +159,7 @@ QVariant PurchaseOrderLinesModel::data(const QModelIndex &index, int role) const
         return extended.isZero() ? QString() : typed::formatMoney(extended);
     }
     case OrderUnitColumn:
-        return lineItem ? lineItem->caseDescription : QString();
+        return lineItem ? lineItem->units.caseDescription : QString();
     case StatusColumn:
         return line.status;
     case VendorDescriptionColumn:

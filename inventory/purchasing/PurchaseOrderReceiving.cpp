@@ -99,11 +99,9 @@ Money receivedOrderTotal(const QList<PurchaseOrderLine> &lines, Money fee)
 
 ReceiptUnits receiptUnits(const PurchaseItem &item, const QString &receivedUnit, double quantityReceived)
 {
-    if (receivedUnit == item.caseDescription)
-        return { quantityReceived * item.packageSize * item.usableQuantity, 1 };
-    if (receivedUnit == item.packageDescription)
-        return { quantityReceived * item.usableQuantity, item.packageSize };
-    return { quantityReceived, item.packageSize * item.usableQuantity };
+    const items::UnitLevel level
+        = item.units.levelOf(receivedUnit, items::UnitOrder::CasePackageUnit).value_or(items::UnitLevel::Unit);
+    return { item.units.toUnits(quantityReceived, level), item.units.perCase(level) };
 }
 
 PurchaseOrderReceiver::PurchaseOrderReceiver(const db::Database &db, stock::Clock clock)
@@ -115,7 +113,7 @@ PurchaseOrderReceiver::PurchaseOrderReceiver(const db::Database &db, stock::Cloc
 
 qint64 PurchaseOrderReceiver::rowsWritten() const
 {
-    return m_data.statements().rowsWritten() + m_engine.statements().rowsWritten();
+    return m_data.statements().rowsWritten() + m_engine.rowsWritten();
 }
 
 void PurchaseOrderReceiver::writeHeader(const PurchaseOrder &order, bool close)

@@ -150,7 +150,7 @@ QVariant ReceiveLinesModel::data(const QModelIndex &index, int role) const
         if (line.quantityOrdered <= 0)
             return QString();
         return QString::number(std::round(line.quantityOrdered), 'f', 0) + QLatin1Char(' ')
-            + (lineItem ? lineItem->caseDescription : QString());
+            + (lineItem ? lineItem->units.caseDescription : QString());
     case DescriptionColumn:
         return lineItem ? lineItem->vendorDescription : QString();
     case OrderCostColumn:
@@ -269,7 +269,7 @@ ReceiveLinesModel::BackOrderResult ReceiveLinesModel::backOrder(int row, bool ch
     const PurchaseItem *sourceItem = item(source.item);
     if (!sourceItem)
         return BackOrderResult::NoChange;
-    if (source.receivedUnit != sourceItem->caseDescription)
+    if (source.receivedUnit != sourceItem->units.caseDescription)
         return BackOrderResult::DifferentUnit;
     const double rest = Round5(source.quantityOrdered - source.quantityReceived);
     if (rest == 0 || rest <= sourceItem->minimumOrder)

@@ -74,10 +74,10 @@ ShoppingRow readRow(const QSqlQuery &q)
     return row;
 }
 
-// The row's units as an item, for the receive factor of its unit.
-PurchaseItem unitsOf(const ShoppingRow &row)
+// The row's units, for the receive factor of its unit.
+items::ItemUnits unitsOf(const ShoppingRow &row)
 {
-    PurchaseItem units;
+    items::ItemUnits units;
     units.caseDescription = row.caseDescription;
     units.packageDescription = row.packageDescription;
     units.packageSize = row.packageSize;
@@ -87,24 +87,16 @@ PurchaseItem unitsOf(const ShoppingRow &row)
 
 } // namespace
 
-double levelInCases(const ShoppingItem &item, double value, const QString &unit)
-{
-    if (unit == item.unitDescription)
-        return value / item.packageSize / item.usableQuantity;
-    if (unit == item.packageDescription)
-        return value / item.packageSize;
-    return value;
-}
-
 std::optional<ShoppingRow> shoppingListRow(const ShoppingItem &item, double onOrderCases)
 {
-    if (item.packageSize == 0 || item.usableQuantity == 0)
+    if (!item.units.sized())
         return std::nullopt;
-    const double onHand = Round5(item.onHandUnits / item.packageSize / item.usableQuantity);
-    const double reorderPoint = Round5(levelInCases(item, item.reorderPoint, item.reorderUnit));
+    const double onHand = Round5(item.units.fromUnits(item.onHandUnits, items::UnitLevel::Case));
+    const double reorderPoint
+        = Round5(item.units.toCases(item.reorderPoint, item.reorderUnit, items::UnitOrder::UnitPackageCase));
     if (onHand > reorderPoint)
         return std::nullopt;
-    const double par = Round5(levelInCases(item, item.parValue, item.parUnit));
+    const double par = Round5(item.units.toCases(item.parValue, item.parUnit, items::UnitOrder::UnitPackageCase));
     const double need = std::ceil(Round5(par - onHand));
     const double quantity = Round5(need - onOrderCases);
     if (quantity <= 0)
@@ -113,14 +105,14 @@ std::optional<ShoppingRow> shoppingListRow(const ShoppingItem &item, double onOr
     ShoppingRow row;
     row.name = item.vendorName;
     row.description = item.description.left(ShoppingListTable::DescriptionSize);
-    row.caseDescription = item.caseDescription;
+    row.caseDescription = item.units.caseDescription;
     row.minimumOrder = item.minimumOrder;
     row.receiveUnit = item.receiveUnit;
-    row.packageDescription = item.packageDescription;
-    row.packageSize = item.packageSize;
+    row.packageDescription = item.units.packageDescription;
+    row.packageSize = item.units.packageSize;
     row.number = item.number;
     row.productCode = item.productCode;
-    row.usableQuantity = item.usableQuantity;
+    row.usableQuantity = item.units.usableQuantity;
     row.vendorCode = item.vendorCode;
     row.location = item.location;
     row.bin = item.bin;
@@ -148,8 +140,8 @@ QList<ShoppingItem> ShoppingListData::items() const
     QSqlQuery q = m_db.exec(
         QStringLiteral(
             R"(SELECT i."Number", i."Vendor", v."Name", i."Product Code", i."Location", i."Bin", i."Description", )"
-            R"(i."Par Value", i."Reorder Point", i."Reorder Unit", i."Case Cost", i."Unit Description", )"
-            R"(i."Package Description", i."Case Description", i."Package Size", i."Usable Quantity", )"
+            R"(i."Par Value", i."Reorder Point", i."Reorder Unit", i."Case Cost", i."Case Description", )"
+            R"(i."Package Description", i."Unit Description", i."Package Size", i."Usable Quantity", )"
             R"(i."Minimum Order", i."Par Unit", i."Receive Unit", r."Total" FROM "Inventory" i )"
             R"(LEFT OUTER JOIN (SELECT "Code", MIN("Name") AS "Name" FROM "Vendor" GROUP BY "Code") v )"
             R"(ON v."Code" = i."Vendor" )"
@@ -171,11 +163,7 @@ QList<ShoppingItem> ShoppingListData::items() const
         item.reorderPoint = q.value(8).toDouble();
         item.reorderUnit = q.value(9).toString();
         item.caseCost = Money::fromVariant(q.value(10));
-        item.unitDescription = q.value(11).toString();
-        item.packageDescription = q.value(12).toString();
-        item.caseDescription = q.value(13).toString();
-        item.packageSize = q.value(14).toDouble();
-        item.usableQuantity = q.value(15).toDouble();
+        item.units = items::readItemUnits(q, 11);
         item.minimumOrder = q.value(16).toDouble();
         item.parUnit = q.value(17).toString();
         item.receiveUnit = q.value(18).toString();

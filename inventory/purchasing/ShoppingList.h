@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -24,11 +25,7 @@ struct ShoppingItem
     double reorderPoint = 0;
     QString reorderUnit;
     Money caseCost;
-    QString unitDescription;
-    QString packageDescription;
-    QString caseDescription;
-    double packageSize = 0;
-    double usableQuantity = 0;
+    items::ItemUnits units;
     double minimumOrder = 0;
     QString parUnit;
     QString receiveUnit;
@@ -63,12 +60,9 @@ struct ShoppingRow
     friend bool operator==(const ShoppingRow &, const ShoppingRow &) = default;
 };
 
-// A stocking level of the item in cases: a value in the item's unit or package becomes cases,
-// any other unit name counts cases already.
-double levelInCases(const ShoppingItem &item, double value, const QString &unit);
-
 // The item's row when it is to be ordered: its stock (in cases) is at or below its reorder
-// point, and par less the stock, rounded up to whole cases, is more than what is on order.
+// point, and par less the stock (both levels in cases: a value in the item's unit or package
+// becomes cases, any other unit name counts cases already), rounded up to whole cases, is more than what is on order.
 // It orders that difference, or the minimum order when the difference is not above it.
 // Items with a package size or usable quantity of 0 are never listed.
 std::optional<ShoppingRow> shoppingListRow(const ShoppingItem &item, double onOrderCases);

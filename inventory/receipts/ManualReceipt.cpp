@@ -2,7 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/items/ItemUnits.h"
 #include "inventory/receipts/ReceiptLayers.h"
 #include "platform/db/Operation.h"
 
@@ -22,7 +22,7 @@ std::optional<ReceiptItem> FindReceiptItem(const db::Database &db, int number)
     item.number = number;
     item.description = query.value(0).toString();
     item.productCode = query.value(1).toString();
-    item.units = batches::readItemUnits(query, 2);
+    item.units = items::readItemUnits(query, 2);
     return item;
 }
 
@@ -51,13 +51,9 @@ QString ReceiptAmountProblem(double units, Money cost)
     return {};
 }
 
-double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, double quantity)
+double ReceiptUnits(const items::ItemUnits &item, const QString &measurement, double quantity)
 {
-    if (measurement == item.caseDescription)
-        return quantity * item.packageSize * item.usableQuantity;
-    if (measurement == item.packageDescription)
-        return quantity * item.usableQuantity;
-    return quantity;
+    return item.toUnits(quantity, measurement, items::UnitOrder::CasePackageUnit);
 }
 
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "inventory/batches/BatchEntry.h"
+#include "inventory/items/ItemUnits.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
 
@@ -35,7 +35,7 @@ struct ReceiptItem
     int number = 0;
     QString description;
     QString productCode;
-    batches::ItemUnits units;
+    items::ItemUnits units;
 };
 
 // The item by number, or nothing when it is not there.
@@ -57,7 +57,7 @@ QString ReceiptAmountProblem(double units, Money cost);
 
 // A typed quantity in the chosen measurement as units: the case name gives cases, else the
 // package name packages, else units.
-double ReceiptUnits(const batches::ItemUnits &item, const QString &measurement, double quantity);
+double ReceiptUnits(const items::ItemUnits &item, const QString &measurement, double quantity);
 
 // The single receipt: one layer of the item at the total cost typed, then the allocation of its
 // pending reductions, in one transaction. Answers the layer's number. A receipt that

@@ -156,7 +156,7 @@ QList<MenuItemFigures> MenuEngineering::figures(const MenuPeriod &period, QList<
             Menu &recipe = menu[*found];
             const RecipeCostLine line = RecipeCostLine::read(q, 3);
             recipe.lines.append(line);
-            if (line.packageSize == 0 || line.usableQuantity == 0) {
+            if (!line.units.sized()) {
                 const UncostedLine named { recipe.figures.number, recipe.figures.name, q.value(1).toLongLong(),
                     q.value(2).toString() };
                 if (!zeroSized.contains(named))

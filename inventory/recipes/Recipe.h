@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "inventory/items/ItemUnits.h"
 
 #include <QDateTime>
 #include <QList>
@@ -59,17 +60,15 @@ struct RecipeLine
     friend bool operator==(const RecipeLine &, const RecipeLine &) = default;
 };
 
-// What the recipe lines need of an inventory item: its names, sizes, cost and conversion.
+// What the recipe lines need of an inventory item: its names, units, cost and conversion.
 struct RecipeItemInfo
 {
     qint64 number = 0;
     QString description;
-    QString unitDescription;
+    items::ItemUnits units; // its "Unit Description" is the unit of measure of a plain line
     QString conversionUnit; // empty: the item has no volume conversion
     double weightConversion = 0; // stock units in one conversion unit
     Money caseCost;
-    double packageSize = 0;
-    double usableQuantity = 0;
 
     bool hasConversion() const { return !conversionUnit.trimmed().isEmpty(); }
 };

@@ -7,14 +7,6 @@
 
 namespace {
 
-// The unit cost of the item, or nothing when its sizes would divide by zero.
-std::optional<double> unitCost(const RecipeCostLine &line)
-{
-    if (line.packageSize == 0 || line.usableQuantity == 0)
-        return std::nullopt;
-    return line.caseCost.toDouble() / line.packageSize / line.usableQuantity;
-}
-
 bool hasConversion(const RecipeCostLine &line)
 {
     return !line.conversionUnit.trimmed().isEmpty();
@@ -39,8 +31,7 @@ RecipeCostLine RecipeCostLine::of(const RecipeItemInfo &item, const RecipeLine &
 {
     RecipeCostLine result;
     result.caseCost = item.caseCost;
-    result.packageSize = item.packageSize;
-    result.usableQuantity = item.usableQuantity;
+    result.units = item.units;
     result.portion = line.portion;
     result.unitOfMeasure = line.unitOfMeasure;
     result.conversionUnit = item.hasConversion() ? item.conversionUnit : QString();
@@ -50,20 +41,20 @@ RecipeCostLine RecipeCostLine::of(const RecipeItemInfo &item, const RecipeLine &
 
 QString RecipeCostLine::columns()
 {
-    return QStringLiteral(R"(i."Case Cost", i."Package Size", i."Usable Quantity", ri."Portion", )"
-                          R"(ri."Unit of Measure", i."Conversion Unit", i."Weight Conversion")");
+    return QStringLiteral(R"(i."Case Cost", i."Case Description", i."Package Description", i."Unit Description", )"
+                          R"(i."Package Size", i."Usable Quantity", ri."Portion", ri."Unit of Measure", )"
+                          R"(i."Conversion Unit", i."Weight Conversion")");
 }
 
 RecipeCostLine RecipeCostLine::read(const QSqlQuery &q, int first)
 {
     RecipeCostLine line;
     line.caseCost = Money::fromVariant(q.value(first));
-    line.packageSize = q.value(first + 1).toDouble();
-    line.usableQuantity = q.value(first + 2).toDouble();
-    line.portion = q.value(first + 3).toDouble();
-    line.unitOfMeasure = q.value(first + 4).toString();
-    line.conversionUnit = q.value(first + 5).toString();
-    line.weightConversion = q.value(first + 6).toDouble();
+    line.units = items::readItemUnits(q, first + 1);
+    line.portion = q.value(first + 6).toDouble();
+    line.unitOfMeasure = q.value(first + 7).toString();
+    line.conversionUnit = q.value(first + 8).toString();
+    line.weightConversion = q.value(first + 9).toDouble();
     return line;
 }
 
@@ -72,7 +63,7 @@ Money recipeCostOf(const QList<RecipeCostLine> &lines)
     double plain = 0;
     Money converted;
     for (const RecipeCostLine &line : lines) {
-        const std::optional<double> perUnit = unitCost(line);
+        const std::optional<double> perUnit = line.units.unitCost(line.caseCost);
         if (!perUnit)
             continue;
         const double total = *perUnit * line.portion;
@@ -104,12 +95,13 @@ Money recipeCost(const db::Database &db, qint64 recipe)
 
 std::optional<Money> recipeLineCost(const RecipeCostLine &line)
 {
-    if (line.caseCost.isZero() || line.usableQuantity == 0 || line.packageSize == 0)
+    const std::optional<double> perUnit = line.units.unitCost(line.caseCost);
+    if (line.caseCost.isZero() || !perUnit)
         return std::nullopt;
     const double portion = hasConversion(line)
         ? ConvertVolume(line.unitOfMeasure, line.conversionUnit, line.portion * line.weightConversion)
         : line.portion;
-    return Money::fromDouble(line.caseCost.toDouble() / line.packageSize / line.usableQuantity * portion);
+    return Money::fromDouble(*perUnit * portion);
 }
 
 Money recipeCostShown(Money cost)

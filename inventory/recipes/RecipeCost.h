@@ -32,8 +32,7 @@ class QSqlQuery;
 struct RecipeCostLine
 {
     Money caseCost;
-    double packageSize = 0;
-    double usableQuantity = 0;
+    items::ItemUnits units;
     double portion = 0;
     QString unitOfMeasure;
     QString conversionUnit; // empty: no conversion

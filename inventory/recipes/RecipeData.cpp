@@ -351,8 +351,8 @@ QString recipeItemColumns(const QString &alias)
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QStringList columns;
-    for (const char *field : { "Number", "Description", "Unit Description", "Conversion Unit", "Weight Conversion",
-             "Case Cost", "Package Size", "Usable Quantity" })
+    for (const char *field : { "Number", "Description", "Conversion Unit", "Weight Conversion", "Case Cost",
+             "Case Description", "Package Description", "Unit Description", "Package Size", "Usable Quantity" })
         columns << prefix + db::quoteIdent(QString::fromLatin1(field));
     return columns.join(QStringLiteral(", "));
 }
@@ -362,12 +362,10 @@ RecipeItemInfo readRecipeItem(const QSqlQuery &q, int first)
     RecipeItemInfo item;
     item.number = q.value(first).toLongLong();
     item.description = q.value(first + 1).toString();
-    item.unitDescription = q.value(first + 2).toString();
-    item.conversionUnit = q.value(first + 3).toString();
-    item.weightConversion = q.value(first + 4).toDouble();
-    item.caseCost = Money::fromVariant(q.value(first + 5));
-    item.packageSize = q.value(first + 6).toDouble();
-    item.usableQuantity = q.value(first + 7).toDouble();
+    item.conversionUnit = q.value(first + 2).toString();
+    item.weightConversion = q.value(first + 3).toDouble();
+    item.caseCost = Money::fromVariant(q.value(first + 4));
+    item.units = items::readItemUnits(q, first + 5);
     return item;
 }
 

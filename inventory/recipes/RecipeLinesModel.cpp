@@ -151,7 +151,7 @@ bool RecipeLinesModel::setData(const QModelIndex &index, const QVariant &value, 
             return false;
         line.item = number;
         if (!item->hasConversion())
-            line.unitOfMeasure = item->unitDescription;
+            line.unitOfMeasure = item->units.unitDescription;
         else if (!recipeVolumeUnits().contains(line.unitOfMeasure)
             && recipeVolumeUnits().contains(item->conversionUnit))
             line.unitOfMeasure = item->conversionUnit;

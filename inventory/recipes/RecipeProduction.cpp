@@ -83,8 +83,7 @@ struct Ingredient
     qint64 item;
     double quantity;
     Money caseCost;
-    double packageSize;
-    double usableQuantity;
+    items::ItemUnits units;
 };
 
 // One recipe's batches: what they take and what they make.
@@ -119,7 +118,8 @@ std::optional<ProductionStep> readStep(const db::Database &db, qint64 recipe, do
 
     QSqlQuery q = db.exec(
         QStringLiteral(R"(SELECT i."Number", ri."Portion", ri."Unit of Measure", i."Conversion Unit", )"
-                       R"(i."Weight Conversion", i."Case Cost", i."Package Size", i."Usable Quantity" )"
+                       R"(i."Weight Conversion", i."Case Cost", i."Case Description", i."Package Description", )"
+                       R"(i."Unit Description", i."Package Size", i."Usable Quantity" )"
                        R"(FROM "RecipeItems" ri INNER JOIN "Inventory" i ON i."Number" = ri."Inventory Number" )"
                        R"(WHERE ri."Recipe Number" = ? ORDER BY ri."Position" NULLS FIRST, ri."Number")"),
         { recipe });
@@ -130,11 +130,10 @@ std::optional<ProductionStep> readStep(const db::Database &db, qint64 recipe, do
             ? Round5(b * portion)
             : Round5(ConvertVolume(q.value(2).toString(), conversionUnit, portion * q.value(4).toDouble() * b));
         const Ingredient ingredient { q.value(0).toLongLong(), quantity, Money::fromVariant(q.value(5)),
-            q.value(6).toDouble(), q.value(7).toDouble() };
+            items::readItemUnits(q, 6) };
         step.ingredients.append(ingredient);
-        if (ingredient.packageSize != 0 && ingredient.usableQuantity != 0)
-            step.cost += Money::fromDouble(
-                ingredient.caseCost.toDouble() / ingredient.packageSize / ingredient.usableQuantity * quantity);
+        if (const std::optional<double> perUnit = ingredient.units.unitCost(ingredient.caseCost))
+            step.cost += Money::fromDouble(*perUnit * quantity);
     }
     return step;
 }

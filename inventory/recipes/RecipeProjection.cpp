@@ -20,8 +20,8 @@ ProjectedLine projectLine(const ProjectionLine &line, double batches, const QHas
     const double stockUnits = item.hasConversion()
         ? Round5(ConvertVolume(line.unitOfMeasure, item.conversionUnit, result.portion * item.weightConversion))
         : result.portion;
-    if (item.packageSize != 0 && item.usableQuantity != 0)
-        result.cost = Money::fromDouble(item.caseCost.toDouble() / item.packageSize / item.usableQuantity * stockUnits);
+    if (const std::optional<double> perUnit = item.units.unitCost(item.caseCost))
+        result.cost = Money::fromDouble(*perUnit * stockUnits);
     const auto stock = onHand.constFind(item.number);
     result.shortOfStock = stock != onHand.constEnd() && Round5(*stock) < stockUnits;
     return result;

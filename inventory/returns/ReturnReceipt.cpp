@@ -2,7 +2,7 @@
 
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "inventory/batches/ReadItemUnits.h"
+#include "inventory/items/ItemUnits.h"
 #include "platform/db/Operation.h"
 #include "platform/db/SqlValues.h"
 
@@ -52,18 +52,14 @@ std::optional<ReturnItem> FindReturnItem(const db::Database &db, int number)
     item.number = number;
     item.description = query.value(0).toString();
     item.receiveUnit = query.value(1).toString();
-    item.units = batches::readItemUnits(query, 2);
+    item.units = items::readItemUnits(query, 2);
     item.factor = ReturnFactor(item.units, item.receiveUnit);
     return item;
 }
 
-double ReturnFactor(const batches::ItemUnits &item, const QString &receiveUnit)
+double ReturnFactor(const items::ItemUnits &item, const QString &receiveUnit)
 {
-    double factor = 1;
-    if (receiveUnit == item.caseDescription)
-        factor = item.packageSize * item.usableQuantity;
-    else if (receiveUnit == item.packageDescription)
-        factor = item.usableQuantity;
+    const double factor = item.unitsPer(receiveUnit, items::UnitOrder::CasePackageUnit);
     // An item without sizes counts its receive unit as units rather than dividing by 0.
     return factor > 0 ? factor : 1;
 }

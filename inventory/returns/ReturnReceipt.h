@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "inventory/batches/BatchEntry.h"
+#include "inventory/items/ItemUnits.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/Database.h"
 
@@ -18,7 +18,7 @@ struct ReturnItem
     int number = 0;
     QString description;
     QString receiveUnit;
-    batches::ItemUnits units;
+    items::ItemUnits units;
     double factor = 1; // units in one receive unit
 };
 
@@ -26,7 +26,7 @@ struct ReturnItem
 std::optional<ReturnItem> FindReturnItem(const db::Database &db, int number);
 
 // Units in one receive unit: the case name gives a case, else the package name a package, else 1.
-double ReturnFactor(const batches::ItemUnits &item, const QString &receiveUnit);
+double ReturnFactor(const items::ItemUnits &item, const QString &receiveUnit);
 
 // A paid layer with stock that can still go back. What a layer can give back is what it
 // received less what earlier returns took, whatever has been consumed from it since: the

@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "app/common/RixCommon.h"
+#include "inventory/items/ItemUnits.h"
 #include "inventory/sample/SampleCatalog.h"
 #include "inventory/stock/StockEngine.h"
 #include "platform/db/StatementCache.h"
@@ -30,18 +31,12 @@ constexpr int InactiveDays = 60;
 inline const QString ProductionComment = QStringLiteral("Transfered to Production Item");
 inline const QString TransferComment = QStringLiteral("Sent to the Eastside kitchen");
 
-struct Packaging
-{
-    QString caseName, packageName, unitName;
-    double packageSize = 1, usableQuantity = 1;
-};
-
 struct Item
 {
     const SampleItem *def = nullptr;
     const SampleItemGroup *group = nullptr;
     QString name;
-    Packaging pack;
+    items::ItemUnits pack;
     int number = 0;
     int vendor = -1; // index into sampleVendors(), -1 for production items
     bool production = false;
@@ -58,14 +53,9 @@ struct Item
 
     bool hasConversion() const { return def->conversionUnit != nullptr; }
     QString conversionUnit() const { return hasConversion() ? QString::fromLatin1(def->conversionUnit) : QString(); }
-    double unitsPer(int level) const
-    {
-        return level == 0 ? pack.packageSize * pack.usableQuantity : level == 1 ? pack.usableQuantity : 1.0;
-    }
-    QString levelName(int level) const
-    {
-        return level == 0 ? pack.caseName : level == 1 ? pack.packageName : pack.unitName;
-    }
+    // The catalogue's levels: 0 the case, 1 the package, 2 the unit.
+    double unitsPer(int level) const { return pack.unitsPer(items::UnitLevel(level)); }
+    QString levelName(int level) const { return pack.names().at(level); }
     double caseUnits() const { return unitsPer(0); }
     double reorderUnits() const { return reorderValue * caseUnits(); }
     double parUnits() const { return parValue * caseUnits(); }

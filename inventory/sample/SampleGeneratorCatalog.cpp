@@ -19,7 +19,7 @@ bool listed(const QList<const char *> &names, const char *name)
     return std::any_of(names.begin(), names.end(), [name](const char *n) { return qstrcmp(n, name) == 0; });
 }
 
-Packaging parsePackaging(const char *text)
+items::ItemUnits parsePackaging(const char *text)
 {
     const QStringList parts = QString::fromUtf8(text).split(QLatin1Char('|'));
     if (parts.size() != 5)
@@ -133,7 +133,7 @@ void Generator::writeItems()
         const QString luCode = qstrcmp(item.group->category, "Produce") == 0 && m_random.bounded(3) != 0
             ? QString::number(4000 + int(m_random.bounded(999)))
             : QString();
-        const QString caseName = item.pack.caseName;
+        const QString caseName = item.pack.caseDescription;
         const QString countUnit = item.levelName(item.group->countLevel);
         item.number = int(insert(
             QStringLiteral(
@@ -145,8 +145,8 @@ void Generator::writeItems()
                 R"(VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
             { item.name, QString::fromUtf8(item.group->category), location, bin, vendorCode, productCode,
                 vendorDescription, minimumOrder, item.caseCost.toVariant(), caseName, item.pack.packageSize,
-                item.pack.packageName, item.pack.unitName, item.pack.usableQuantity, item.reorderValue, caseName,
-                item.parValue, caseName, item.alertValue, countUnit, item.levelName(item.group->receiveLevel),
+                item.pack.packageDescription, item.pack.unitDescription, item.pack.usableQuantity, item.reorderValue,
+                caseName, item.parValue, caseName, item.alertValue, countUnit, item.levelName(item.group->receiveLevel),
                 countUnit, item.hasConversion() ? item.def->weightConversion : 0.0,
                 // No conversion is NULL: the recipe cost tells the two kinds of line apart by it.
                 item.hasConversion() ? QVariant(item.conversionUnit()) : QVariant(QMetaType(QMetaType::QString)),

@@ -35,7 +35,7 @@ QList<Line> Generator::ownLines(const SampleRecipe &def)
             throw db::DbError(
                 QStringLiteral("The sample line of \"%1\" needs %2 unit.")
                     .arg(item.name, item.hasConversion() ? QStringLiteral("a volume") : QStringLiteral("the item's")));
-        line.unitOfMeasure = l.unit ? QString::fromLatin1(l.unit) : item.pack.unitName;
+        line.unitOfMeasure = l.unit ? QString::fromLatin1(l.unit) : item.pack.unitDescription;
         line.portion = Round5(l.portion);
         line.quantity = line.portion;
         line.extendedPortion = Round5(item.stockUnits(line.portion, line.unitOfMeasure));
@@ -86,7 +86,7 @@ Money Generator::recipeCost(const Recipe &recipe) const
     Money converted;
     for (const Line &line : recipe.lines) {
         const Item &item = m_items[line.item];
-        const double unitCost = item.caseCost.toDouble() / item.pack.packageSize / item.pack.usableQuantity;
+        const double unitCost = item.pack.unitCost(item.caseCost).value_or(0);
         if (item.hasConversion())
             converted += Money::fromDouble(ConvertVolume(line.unitOfMeasure, item.conversionUnit(),
                 Money::fromDouble(unitCost * line.portion).toDouble() * item.def->weightConversion));

@@ -42,7 +42,7 @@ PurchaseOrderLine caseLine(const PurchaseItem &item, double cases, const QDate &
     line.status = postatus::open();
     fillLineFromItem(line, item, now);
     // Counted in cases, so the rest of a short delivery can go on back order.
-    line.receivedUnit = item.caseDescription;
+    line.receivedUnit = item.units.caseDescription;
     line.quantityReceived = cases;
     line.receivedCost = item.caseCost.toDouble();
     line.dateReceived = expected;

@@ -24,7 +24,7 @@ constexpr int MarketPurchases = 2;
 struct Stocked
 {
     int number;
-    batches::ItemUnits units;
+    items::ItemUnits units;
     QString countUnit;
     Money caseCost;
     double onHand;

@@ -14,14 +14,13 @@ const QString Overage = QStringLiteral("Overage");
 constexpr int CommentLength = 100; // what "InventoryReductions"."Comment" keeps
 constexpr int PutBackBatch = 16; // layers read at a time when walking back from the newest
 
-// Layers with stock left, in each of the two layer orders. "Remaining" > 0 is written as the
-// partial index's own condition so that both engines use it.
+// Layers with stock left, oldest first. "Remaining" > 0 is written as the partial index's own
+// condition, and the order is the index's, so that the layers come from it alone: ordered by
+// "Number" instead, SQLite without statistics (as every database in use) reads the item's used-up
+// layers too, a cost that grows with the item's history. The creation order is sorted here.
 const QString OpenLayersByDay = QStringLiteral(
     R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Date Received" ASC NULLS FIRST, "Number" ASC)");
-const QString OpenLayersByNumber
-    = QStringLiteral(R"(SELECT "Number", "Received", "Remaining", "Received Cost" FROM "InventoryReceipts" )"
-                     R"(WHERE "Inventory Number" = ? AND "Remaining" > 0 ORDER BY "Number" ASC)");
 // Layers with room for stock put back, newest first. A layer without room is passed over by
 // the put-back, so it need not be read.
 const QString RoomLayersNewestFirst
@@ -82,15 +81,15 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
     const db::Database &db = m_sql.database();
     ItemRow row;
     QSqlQuery &query
-        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Package Size", "Usable Quantity" FROM "Inventory" )"
+        = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Case Description", "Package Description", )"
+                                    R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" )"
                                     R"(WHERE "Number" = ?)")
                 + db.forUpdate(),
             { item });
     if (query.next()) {
         row.exists = true;
         row.caseCost = Money::fromVariant(query.value(0));
-        row.packageSize = query.value(1).toDouble();
-        row.usableQuantity = query.value(2).toDouble();
+        row.units = items::readItemUnits(query, 1);
     }
     query.finish();
     // An item missing from "Inventory" has no row to lock; its number is locked instead so
@@ -241,9 +240,7 @@ void StockMovement::putBack(int item, double a)
     flush();
 
     if (Round5(a) > 0 && itemRow.exists) {
-        const double perUnit = itemRow.packageSize == 0 || itemRow.usableQuantity == 0
-            ? 0
-            : itemRow.caseCost.toDouble() / itemRow.packageSize / itemRow.usableQuantity;
+        const double perUnit = itemRow.units.unitCost(itemRow.caseCost).value_or(0);
         const Money cost = Money::fromDouble(perUnit * a);
         // With layers the new one is dated today; an item's first layer takes the movement's
         // business day, and only its "Remaining" is rounded.
@@ -268,8 +265,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         double remaining;
     };
     std::vector<Open> layers;
-    QSqlQuery &layerQuery
-        = m_sql.exec(order == LayerOrder::ByInventoryAndDay ? OpenLayersByDay : OpenLayersByNumber, { item });
+    QSqlQuery &layerQuery = m_sql.exec(OpenLayersByDay, { item });
     while (layerQuery.next()) {
         // Compared at five decimals: a remainder that rounds to nothing has no stock to give.
         const double remaining = Round5(layerQuery.value(2).toDouble());
@@ -277,6 +273,8 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
             layers.push_back({ layerQuery.value(0).toLongLong(), remaining });
     }
     layerQuery.finish();
+    if (order == LayerOrder::ByInventoryNumber)
+        std::sort(layers.begin(), layers.end(), [](const Open &a, const Open &b) { return a.number < b.number; });
     if (layers.empty())
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inventory/items/ItemUnits.h"
 #include "inventory/stock/StockEngine.h"
 
 #include <QHash>
@@ -30,8 +31,7 @@ public:
     {
         bool exists = false;
         Money caseCost;
-        double packageSize = 0;
-        double usableQuantity = 0;
+        items::ItemUnits units;
     };
     // Locks the item for the rest of the transaction (once per movement) and answers its row.
     const ItemRow &lockItem(int item);

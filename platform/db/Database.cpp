@@ -107,8 +107,8 @@ bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
     return db.open();
 }
 
-// The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
-// a '?' inside a quoted text or name, or inside a comment, is left alone.
+} // namespace
+
 QByteArray numberedPlaceholders(const QString &sql)
 {
     QString out;
@@ -140,8 +140,6 @@ QByteArray numberedPlaceholders(const QString &sql)
     }
     return out.toUtf8();
 }
-
-} // namespace
 
 struct Database::Connection
 {

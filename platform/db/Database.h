@@ -95,6 +95,8 @@ public:
 private:
     friend class Transaction;
     friend class Pipeline;
+    friend class RowReader;
+    friend class WeakDatabase;
     struct Connection;
     explicit Database(std::shared_ptr<Connection> conn)
         : m_conn(std::move(conn))
@@ -109,6 +111,23 @@ private:
     int transactionDepth() const;
     QHash<QString, QByteArray> &preparedStatements() const;
     std::shared_ptr<Connection> m_conn;
+};
+
+// A database that does not keep its connection open: lock() answers it while any copy of it
+// is still held elsewhere, and an invalid database once the last copy has gone.
+class WeakDatabase
+{
+public:
+    WeakDatabase() = default;
+    explicit WeakDatabase(const Database &db)
+        : m_conn(db.m_conn)
+    {
+    }
+    Database lock() const { return Database(m_conn.lock()); }
+    bool expired() const { return m_conn.expired(); }
+
+private:
+    std::weak_ptr<Database::Connection> m_conn;
 };
 
 // RAII transaction guard: rolls back unless commit() was called. Guards nest: an inner
@@ -134,5 +153,9 @@ private:
 
 // Double-quotes an identifier in its declared spelling (embedded quotes doubled).
 QString quoteIdent(const QString &name);
+
+// The statement with its '?' placeholders numbered as PostgreSQL takes them ($1, $2, ...);
+// a '?' inside a quoted text or name, or inside a comment, is left alone.
+QByteArray numberedPlaceholders(const QString &sql);
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "platform/db/DiskSpace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -301,20 +302,37 @@ QStringList sqliteTables(const QString &file)
 // Copies one SQLite database into another with SQLite's online backup: a consistent image
 // of the source, whatever other connections do meanwhile. The copy is one transaction of the
 // destination: a failed copy leaves it as it was.
-void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &destination)
+// Another connection that keeps either database busy is waited for up to `busyLimit`, then the
+// copy gives up instead of waiting for ever.
+void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &destination,
+    std::chrono::milliseconds busyLimit = std::chrono::milliseconds(BusyTimeoutMs))
 {
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         throw DbError(QStringLiteral("%1 could not start: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(to))));
+    QElapsedTimer busy;
     int status = SQLITE_OK;
     do {
         status = sqlite3_backup_step(backup, -1);
-        if (status == SQLITE_BUSY || status == SQLITE_LOCKED)
-            sqlite3_sleep(50);
+        if (status != SQLITE_BUSY && status != SQLITE_LOCKED) {
+            busy.invalidate();
+            continue;
+        }
+        if (!busy.isValid())
+            busy.start();
+        else if (busy.elapsed() >= busyLimit.count())
+            break;
+        sqlite3_sleep(50);
     } while (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (status == SQLITE_DONE)
         return;
+    if (status == SQLITE_BUSY || status == SQLITE_LOCKED)
+        throw DbError(QStringLiteral("%1 gave up: another program kept the database busy for %2 seconds. Nothing "
+                                     "was changed; try again when the database is not in use.")
+                          .arg(what)
+                          .arg(qMax<qint64>(1, (busyLimit.count() + 999) / 1000)),
+            QString::number(status));
     // A full disk shows as "database or disk is full" or, with a few kilobytes left, as
     // "disk I/O error".
     const QString reason = QString::fromUtf8(sqlite3_errstr(status));
@@ -354,7 +372,7 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
     deflateInto(in, out, level, file);
 }
 
-void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database)
+void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database, std::chrono::milliseconds busyLimit)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -396,8 +414,9 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     SqliteHandle target;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
     openSqlite(target, database.databaseName(), SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(target.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
     copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())),
-        database.databaseName());
+        database.databaseName(), busyLimit);
 }
 
 // --- PostgreSQL
@@ -685,7 +704,7 @@ BackupInfo readBackupInfo(const QString &file)
     return readHeader(in);
 }
 
-void restoreDatabase(const QString &file, const Database &database)
+void restoreDatabase(const QString &file, const Database &database, std::chrono::milliseconds busyLimit)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -697,7 +716,7 @@ void restoreDatabase(const QString &file, const Database &database)
     if (info.engine == Engine::Postgres)
         restorePostgres(in, info, database);
     else
-        restoreSqlite(in, info, database);
+        restoreSqlite(in, info, database, busyLimit);
 }
 
 } // namespace db

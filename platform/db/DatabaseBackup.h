@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 // A compressed backup of one database, of either engine, in one file that restores it.
 //
@@ -59,7 +60,9 @@ BackupInfo readBackupInfo(const QString &file);
 // is touched (its header against what it holds; on SQLite the unpacked copy, bounded by the
 // size its header states and the room on the disk, must pass SQLite's integrity check), and
 // the database changes all at once or not at all. Throws DbError; a refused or failed restore
-// leaves the database as it was.
-void restoreDatabase(const QString &file, const Database &database);
+// leaves the database as it was. On SQLite, another connection that keeps the database busy is
+// waited for up to `busyLimit`; then the restore gives up and changes nothing.
+void restoreDatabase(
+    const QString &file, const Database &database, std::chrono::milliseconds busyLimit = std::chrono::seconds(30));
 
 } // namespace db

@@ -102,34 +102,24 @@ int Pipeline::add(const QString &sql, const QByteArrayList &params)
     return int(m_statements.size()) - 1;
 }
 
-void Pipeline::run()
+// One run of the pipeline: the connection made ready, the statements sent between the
+// savepoint's commands (inside a caller's transaction) and the sync, the answers read up to
+// the sync, then the unit of work kept or undone.
+class Pipeline::Round
 {
-    if (m_ran)
-        throw DbError(QStringLiteral("A pipeline runs once."));
-    m_ran = true;
-    auto *conn = static_cast<PGconn *>(m_db.pgConnection());
-    const QString firstStatement = m_statements.empty() ? QString() : m_statements.front().sql;
-    // Failures of the connection itself, named as such (the connection is asked again).
-    auto connectionFailed
-        = [&] { return m_db.statementError(QString::fromUtf8(PQerrorMessage(conn)), QString(), firstStatement); };
-    if (PQstatus(conn) != CONNECTION_OK)
-        throw connectionFailed();
-    // A forward-only query of the driver that is still being read, or whose last answers were
-    // received but not yet taken: any new statement ends it.
-    while (PGresult *pending = PQgetResult(conn))
-        PQclear(pending);
-    const PGTransactionStatusType status = PQtransactionStatus(conn);
-    if (status == PQTRANS_INERROR)
-        throw DbError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction "
-                                     "block (on %1)")
-                          .arg(m_db.databaseName()),
-            QStringLiteral("25P02"));
-    const bool ownTransaction = status == PQTRANS_IDLE;
-    const QByteArray savepoint = "sp" + QByteArray::number(m_db.transactionDepth() + 1);
+public:
+    explicit Round(Pipeline &pipeline);
 
-    // What each command sent answers: a control statement (-1), the Parse of statement i
-    // (-2 - i) or statement i itself (i).
-    std::vector<int> commands;
+    PGconn *connection() const { return m_conn; }
+    // Sends every statement, its Parse ahead of it the first time the connection sees it.
+    void send();
+    // Reads every answer up to the sync, each statement's rows into the statement.
+    void readAnswers();
+    // Remembers what the connection has now prepared; after a failure undoes the unit of work
+    // and throws the first failing statement's error.
+    void finish();
+
+private:
     struct Outcome
     {
         bool done = false; // answered without error
@@ -137,145 +127,238 @@ void Pipeline::run()
         QString message;
         QString state;
     };
-    std::vector<Outcome> outcomes;
-    {
-        PipelineMode mode(conn);
-        auto sendFailed = [&] { throw connectionFailed(); };
-        auto control = [&](const QByteArray &sql) {
-            if (PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
-                sendFailed();
-            commands.push_back(-1);
-        };
-        if (!ownTransaction)
-            control("SAVEPOINT " + savepoint);
-        QHash<QString, QByteArray> &prepared = m_db.preparedStatements();
-        QHash<QString, QByteArray> preparingNow;
-        for (std::size_t i = 0; i < m_statements.size(); ++i) {
-            Statement &statement = m_statements[i];
-            statement.name = prepared.value(statement.sql);
-            if (statement.name.isEmpty())
-                statement.name = preparingNow.value(statement.sql);
-            if (statement.name.isEmpty()) {
-                statement.name = "talvenmark_" + QByteArray::number(statementCounter.fetchAndAddRelaxed(1));
-                statement.prepare = true;
-                preparingNow.insert(statement.sql, statement.name);
-                if (PQsendPrepare(conn, statement.name.constData(), statement.sql.toUtf8().constData(), 0, nullptr)
-                    != 1)
-                    sendFailed();
-                commands.push_back(-2 - int(i));
-            }
-            std::vector<const char *> values;
-            values.reserve(std::size_t(statement.params.size()));
-            for (const QByteArray &param : statement.params)
-                values.push_back(param.isNull() ? nullptr : param.constData());
-            if (PQsendQueryPrepared(
-                    conn, statement.name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)
-                != 1)
-                sendFailed();
-            commands.push_back(int(i));
-        }
-        if (!ownTransaction)
-            control("RELEASE SAVEPOINT " + savepoint);
-        if (PQpipelineSync(conn) != 1)
-            sendFailed();
 
-        // Rows may come one result at a time when the driver left single-row mode switched
-        // on; each command's results end with a null result, the round trip with the sync.
-        outcomes.resize(commands.size());
-        std::size_t command = 0;
-        bool synced = false;
-        while (!synced) {
-            const int flushed = PQflush(conn);
-            if (flushed < 0 || PQconsumeInput(conn) != 1)
-                throw connectionFailed();
-            while (!PQisBusy(conn)) {
-                PGresult *result = PQgetResult(conn);
-                if (!result) {
-                    ++command;
-                    continue;
-                }
-                const ExecStatusType status = PQresultStatus(result);
-                if (status == PGRES_PIPELINE_SYNC) {
-                    PQclear(result);
-                    synced = true;
-                    break;
-                }
-                if (command < commands.size()) {
-                    Outcome &outcome = outcomes[command];
-                    const int what = commands[command];
-                    Statement *statement = what >= 0 ? &m_statements[std::size_t(what)] : nullptr;
-                    switch (status) {
-                    case PGRES_SINGLE_TUPLE:
-                    case PGRES_TUPLES_OK:
-                    case PGRES_COMMAND_OK:
-                    case PGRES_EMPTY_QUERY:
-                        if (statement) {
-                            const int rows = PQntuples(result);
-                            const int columns = PQnfields(result);
-                            if (columns > 0)
-                                statement->columns = columns;
-                            for (int row = 0; row < rows; ++row)
-                                for (int column = 0; column < columns; ++column) {
-                                    statement->values.emplace_back(
-                                        PQgetvalue(result, row, column), PQgetlength(result, row, column));
-                                    statement->nulls.push_back(PQgetisnull(result, row, column) == 1);
-                                }
-                            if (status != PGRES_SINGLE_TUPLE) {
-                                statement->affected = QByteArray(PQcmdTuples(result)).toLongLong();
-                                statement->answered = true;
-                            }
-                        }
-                        if (status != PGRES_SINGLE_TUPLE)
-                            outcome.done = true;
-                        break;
-                    case PGRES_PIPELINE_ABORTED:
-                        outcome.skipped = true;
-                        break;
-                    default:
-                        outcome.message = resultMessage(result, conn);
-                        outcome.state = sqlState(result);
-                        break;
-                    }
-                }
-                PQclear(result);
-            }
-            if (!synced)
-                waitForSocket(conn, flushed == 1);
-        }
+    // Failures of the connection itself, named as such (the connection is asked again).
+    DbError connectionFailed() const;
+    void sendControl(const QByteArray &sql);
+    // `prepared`: what the connection has prepared before; `preparingNow`: what this round does.
+    void sendStatement(
+        std::size_t index, const QHash<QString, QByteArray> &prepared, QHash<QString, QByteArray> &preparingNow);
+    // Takes one result of the command being answered.
+    void take(PGresult *result, std::size_t command);
+    static void copyRows(Statement &statement, PGresult *result, ExecStatusType status);
+    // The first command that failed, or -1.
+    int firstFailure() const;
+    // Undoes the unit of work and keeps the caller's transaction going.
+    void rollBackToSavepoint();
+
+    Database &m_db;
+    std::vector<Statement> &m_statements;
+    PGconn *m_conn;
+    QString m_firstStatement;
+    bool m_ownTransaction = false;
+    QByteArray m_savepoint;
+    // What each command sent answers: a control statement (-1), the Parse of statement i
+    // (-2 - i) or statement i itself (i).
+    std::vector<int> m_commands;
+    std::vector<Outcome> m_outcomes;
+};
+
+Pipeline::Round::Round(Pipeline &pipeline)
+    : m_db(pipeline.m_db)
+    , m_statements(pipeline.m_statements)
+    , m_conn(static_cast<PGconn *>(pipeline.m_db.pgConnection()))
+    , m_firstStatement(m_statements.empty() ? QString() : m_statements.front().sql)
+{
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw connectionFailed();
+    // A forward-only query of the driver that is still being read, or whose last answers were
+    // received but not yet taken: any new statement ends it.
+    while (PGresult *pending = PQgetResult(m_conn))
+        PQclear(pending);
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    if (status == PQTRANS_INERROR)
+        throw DbError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction "
+                                     "block (on %1)")
+                          .arg(m_db.databaseName()),
+            QStringLiteral("25P02"));
+    m_ownTransaction = status == PQTRANS_IDLE;
+    m_savepoint = "sp" + QByteArray::number(m_db.transactionDepth() + 1);
+}
+
+DbError Pipeline::Round::connectionFailed() const
+{
+    return m_db.statementError(QString::fromUtf8(PQerrorMessage(m_conn)), QString(), m_firstStatement);
+}
+
+void Pipeline::Round::sendControl(const QByteArray &sql)
+{
+    if (PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        throw connectionFailed();
+    m_commands.push_back(-1);
+}
+
+void Pipeline::Round::sendStatement(
+    std::size_t index, const QHash<QString, QByteArray> &prepared, QHash<QString, QByteArray> &preparingNow)
+{
+    Statement &statement = m_statements[index];
+    statement.name = prepared.value(statement.sql);
+    if (statement.name.isEmpty())
+        statement.name = preparingNow.value(statement.sql);
+    if (statement.name.isEmpty()) {
+        statement.name = "talvenmark_" + QByteArray::number(statementCounter.fetchAndAddRelaxed(1));
+        statement.prepare = true;
+        preparingNow.insert(statement.sql, statement.name);
+        if (PQsendPrepare(m_conn, statement.name.constData(), statement.sql.toUtf8().constData(), 0, nullptr) != 1)
+            throw connectionFailed();
+        m_commands.push_back(-2 - int(index));
     }
+    std::vector<const char *> values;
+    values.reserve(std::size_t(statement.params.size()));
+    for (const QByteArray &param : statement.params)
+        values.push_back(param.isNull() ? nullptr : param.constData());
+    if (PQsendQueryPrepared(m_conn, statement.name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)
+        != 1)
+        throw connectionFailed();
+    m_commands.push_back(int(index));
+}
 
-    int failedCommand = -1;
-    for (std::size_t c = 0; c < commands.size(); ++c) {
-        const int what = commands[c];
-        if (what <= -2 && outcomes[c].done) {
+void Pipeline::Round::send()
+{
+    if (!m_ownTransaction)
+        sendControl("SAVEPOINT " + m_savepoint);
+    const QHash<QString, QByteArray> &prepared = m_db.preparedStatements();
+    QHash<QString, QByteArray> preparingNow;
+    for (std::size_t i = 0; i < m_statements.size(); ++i)
+        sendStatement(i, prepared, preparingNow);
+    if (!m_ownTransaction)
+        sendControl("RELEASE SAVEPOINT " + m_savepoint);
+    if (PQpipelineSync(m_conn) != 1)
+        throw connectionFailed();
+}
+
+void Pipeline::Round::readAnswers()
+{
+    // Rows may come one result at a time when the driver left single-row mode switched on;
+    // each command's results end with a null result, the round trip with the sync.
+    m_outcomes.resize(m_commands.size());
+    std::size_t command = 0;
+    bool synced = false;
+    while (!synced) {
+        const int flushed = PQflush(m_conn);
+        if (flushed < 0 || PQconsumeInput(m_conn) != 1)
+            throw connectionFailed();
+        while (!PQisBusy(m_conn)) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result) {
+                ++command;
+                continue;
+            }
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                synced = true;
+                break;
+            }
+            take(result, command);
+            PQclear(result);
+        }
+        if (!synced)
+            waitForSocket(m_conn, flushed == 1);
+    }
+}
+
+void Pipeline::Round::take(PGresult *result, std::size_t command)
+{
+    if (command >= m_commands.size())
+        return;
+    Outcome &outcome = m_outcomes[command];
+    const int what = m_commands[command];
+    Statement *statement = what >= 0 ? &m_statements[std::size_t(what)] : nullptr;
+    const ExecStatusType status = PQresultStatus(result);
+    switch (status) {
+    case PGRES_SINGLE_TUPLE:
+    case PGRES_TUPLES_OK:
+    case PGRES_COMMAND_OK:
+    case PGRES_EMPTY_QUERY:
+        if (statement)
+            copyRows(*statement, result, status);
+        if (status != PGRES_SINGLE_TUPLE)
+            outcome.done = true;
+        break;
+    case PGRES_PIPELINE_ABORTED:
+        outcome.skipped = true;
+        break;
+    default:
+        outcome.message = resultMessage(result, m_conn);
+        outcome.state = sqlState(result);
+        break;
+    }
+}
+
+void Pipeline::Round::copyRows(Statement &statement, PGresult *result, ExecStatusType status)
+{
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    if (columns > 0)
+        statement.columns = columns;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            statement.values.emplace_back(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+            statement.nulls.push_back(PQgetisnull(result, row, column) == 1);
+        }
+    if (status != PGRES_SINGLE_TUPLE) {
+        statement.affected = QByteArray(PQcmdTuples(result)).toLongLong();
+        statement.answered = true;
+    }
+}
+
+int Pipeline::Round::firstFailure() const
+{
+    for (std::size_t c = 0; c < m_commands.size(); ++c)
+        if (!m_outcomes[c].done && !m_outcomes[c].skipped)
+            return int(c);
+    return -1;
+}
+
+void Pipeline::Round::rollBackToSavepoint()
+{
+    for (const QByteArray &sql : { "ROLLBACK TO SAVEPOINT " + m_savepoint, "RELEASE SAVEPOINT " + m_savepoint })
+        PQclear(PQexec(m_conn, sql.constData()));
+}
+
+void Pipeline::Round::finish()
+{
+    for (std::size_t c = 0; c < m_commands.size(); ++c) {
+        const int what = m_commands[c];
+        if (what <= -2 && m_outcomes[c].done) {
             const Statement &statement = m_statements[std::size_t(-2 - what)];
             m_db.preparedStatements().insert(statement.sql, statement.name);
         }
-        if (failedCommand < 0 && !outcomes[c].done && !outcomes[c].skipped)
-            failedCommand = int(c);
     }
+    const int failedCommand = firstFailure();
     if (failedCommand < 0)
         return;
 
-    const Outcome &failure = outcomes[std::size_t(failedCommand)];
-    const QString message = failure.message.isEmpty() ? resultMessage(nullptr, conn) : failure.message;
+    const Outcome &failure = m_outcomes[std::size_t(failedCommand)];
+    const QString message = failure.message.isEmpty() ? resultMessage(nullptr, m_conn) : failure.message;
     for (Statement &statement : m_statements) {
         statement.answered = false;
         statement.values.clear();
         statement.nulls.clear();
     }
-    if (!ownTransaction) {
-        // Undo the unit of work and keep the caller's transaction going.
-        for (const QByteArray &sql : { "ROLLBACK TO SAVEPOINT " + savepoint, "RELEASE SAVEPOINT " + savepoint })
-            PQclear(PQexec(conn, sql.constData()));
-    }
-    const int what = commands[std::size_t(failedCommand)];
+    if (!m_ownTransaction)
+        rollBackToSavepoint();
+    const int what = m_commands[std::size_t(failedCommand)];
     QString where;
     if (what >= 0)
         where = m_statements[std::size_t(what)].sql;
     else if (what <= -2)
         where = m_statements[std::size_t(-2 - what)].sql;
     throw m_db.statementError(message, failure.state, where);
+}
+
+void Pipeline::run()
+{
+    if (m_ran)
+        throw DbError(QStringLiteral("A pipeline runs once."));
+    m_ran = true;
+    Round round(*this);
+    {
+        PipelineMode mode(round.connection());
+        round.send();
+        round.readAnswers();
+    }
+    round.finish();
 }
 
 const Pipeline::Statement &Pipeline::answered(int statement) const

@@ -61,6 +61,8 @@ private:
         qint64 affected = 0;
     };
     const Statement &answered(int statement) const;
+    // One run's round trip, step by step (defined beside run()).
+    class Round;
 
     Database m_db;
     std::vector<Statement> m_statements;

@@ -41,8 +41,75 @@ struct Session::Impl
     bool local = false;
     ServerConfig config;
     PgAddress pg; // the session's own credentials; database = the control database
+    // The control database while a call holds it (holds > 0), else nothing.
     Database control;
+    int holds = 0;
+    // The databases opened through the session, for as long as their users hold them.
+    QList<WeakDatabase> opened;
     std::unique_ptr<QTimer> ping;
+
+    // A new connection to the control database; throws DbError saying where and as whom.
+    Database connectControl(const QString &address, const QString &user, const QString &password) const;
+    // The databases opened through the session that are still held.
+    QList<Database> openDatabases();
+};
+
+Database Session::Impl::connectControl(const QString &address, const QString &user, const QString &password) const
+{
+    if (config.engine == Engine::Sqlite) {
+        const QString file = config.controlSqliteFile();
+        if (!QFileInfo::exists(file))
+            throw DbError(QStringLiteral("The database server at %1 has no registry (%2 is missing).")
+                              .arg(address, QDir::toNativeSeparators(file)));
+        Database control = Database::openSqlite(file);
+        if (!ServerRegistry(control).checkUser(user, password))
+            throw DbError(QStringLiteral("The database server at %1 refused user \"%2\": wrong user name or password.")
+                              .arg(address, user));
+        return control;
+    }
+    try {
+        return Database::openPostgres(pg);
+    } catch (const DbError &error) {
+        throw DbError(QStringLiteral("Cannot connect to the database server at %1:%2 as \"%3\": %4")
+                          .arg(pg.host)
+                          .arg(pg.port)
+                          .arg(user, error.message()),
+            error.nativeCode());
+    }
+}
+
+QList<Database> Session::Impl::openDatabases()
+{
+    QList<Database> held;
+    for (qsizetype i = opened.size() - 1; i >= 0; --i) {
+        Database db = opened[i].lock();
+        if (db.isValid())
+            held.prepend(db);
+        else
+            opened.removeAt(i);
+    }
+    return held;
+}
+
+// Keeps the control database connected, once something connects it, until the last hold ends.
+class Session::ControlHold
+{
+public:
+    explicit ControlHold(Session::Impl &impl)
+        : m_impl(impl)
+    {
+        ++m_impl.holds;
+    }
+    ~ControlHold()
+    {
+        if (--m_impl.holds == 0)
+            m_impl.control = Database();
+    }
+    ControlHold(const ControlHold &) = delete;
+    ControlHold &operator=(const ControlHold &) = delete;
+
+private:
+    Session::Impl &m_impl;
 };
 
 namespace {
@@ -91,41 +158,28 @@ void Session::open()
         fresh.config.pgHost = address.trimmed();
         fresh.config.pgPort = port;
     }
-    if (fresh.config.engine == Engine::Sqlite) {
-        const QString file = fresh.config.controlSqliteFile();
-        if (!QFileInfo::exists(file))
-            throw DbError(QStringLiteral("The database server at %1 has no registry (%2 is missing).")
-                              .arg(address, QDir::toNativeSeparators(file)));
-        fresh.control = Database::openSqlite(file);
-        if (!ServerRegistry(fresh.control).checkUser(user, password))
-            throw DbError(QStringLiteral("The database server at %1 refused user \"%2\": wrong user name or password.")
-                              .arg(address, user));
-    } else {
+    if (fresh.config.engine == Engine::Postgres) {
         fresh.pg.host = fresh.config.pgHost;
         fresh.pg.port = fresh.config.pgPort;
         fresh.pg.user = user;
         fresh.pg.password = password;
         fresh.pg.database = fresh.config.pgControlDatabase;
-        try {
-            fresh.control = Database::openPostgres(fresh.pg);
-        } catch (const DbError &error) {
-            throw DbError(QStringLiteral("Cannot connect to the database server at %1:%2 as \"%3\": %4")
-                              .arg(fresh.pg.host)
-                              .arg(fresh.pg.port)
-                              .arg(user, error.message()),
-                error.nativeCode());
-        }
     }
+    // The server answers and takes the user: the connection that showed it is not kept.
+    fresh.connectControl(address, user, password);
     fresh.active = true;
     *m_impl = std::move(fresh);
     if (pingInterval > 0) {
         m_impl->ping = std::make_unique<QTimer>();
         m_impl->ping->setInterval(pingInterval * 1000);
         QObject::connect(m_impl->ping.get(), &QTimer::timeout, [this] {
-            try {
-                m_impl->control.exec(QStringLiteral("SELECT 1"));
-            } catch (const DbError &) {
-                // A lost connection shows at the next real statement, with its own message.
+            // The connections that are in use stay alive; none is made for the ping.
+            for (const Database &db : m_impl->openDatabases()) {
+                try {
+                    db.exec(QStringLiteral("SELECT 1"));
+                } catch (const DbError &) {
+                    // A lost connection shows at the next real statement, with its own message.
+                }
             }
         });
         m_impl->ping->start();
@@ -136,6 +190,7 @@ void Session::close()
 {
     m_impl->ping.reset();
     m_impl->control = Database();
+    m_impl->opened.clear();
     m_impl->active = false;
 }
 
@@ -162,7 +217,20 @@ Database Session::controlDatabase()
 {
     if (!m_impl->active)
         throw DbError(QStringLiteral("Session \"%1\" is not active.").arg(m_sessionName));
-    return m_impl->control;
+    if (m_impl->control.isValid())
+        return m_impl->control;
+    const Database control = m_impl->connectControl(address, user, password);
+    if (m_impl->holds > 0)
+        m_impl->control = control;
+    return control;
+}
+
+Database Session::serverConnection()
+{
+    if (!m_impl->active)
+        throw DbError(QStringLiteral("Session \"%1\" is not active.").arg(m_sessionName));
+    const QList<Database> open = m_impl->openDatabases();
+    return open.isEmpty() ? controlDatabase() : open.first();
 }
 
 Database Session::openDatabase(const QString &serverDatabase)
@@ -170,7 +238,8 @@ Database Session::openDatabase(const QString &serverDatabase)
     if (!m_impl->active)
         throw DbError(QStringLiteral("Cannot open database \"%1\": session \"%2\" is not active.")
                           .arg(serverDatabase, m_sessionName));
-    const auto found = ServerRegistry(m_impl->control).findDatabase(serverDatabase);
+    const ControlHold hold(*m_impl);
+    const auto found = ServerRegistry(controlDatabase()).findDatabase(serverDatabase);
     if (!found)
         throw DbError(QStringLiteral("The database server at %1 has no database \"%2\".").arg(where(), serverDatabase));
     if (m_impl->config.engine == Engine::Sqlite) {
@@ -178,12 +247,16 @@ Database Session::openDatabase(const QString &serverDatabase)
         if (!QFileInfo::exists(file))
             throw DbError(QStringLiteral("The database \"%1\" of the server at %2 is missing: %3 does not exist.")
                               .arg(serverDatabase, where(), QDir::toNativeSeparators(file)));
-        return Database::openSqlite(file);
+        const Database db = Database::openSqlite(file);
+        m_impl->opened.append(WeakDatabase(db));
+        return db;
     }
     PgAddress target = m_impl->pg;
     target.database = m_impl->config.pgDatabase(found->folder);
     try {
-        return Database::openPostgres(target);
+        const Database db = Database::openPostgres(target);
+        m_impl->opened.append(WeakDatabase(db));
+        return db;
     } catch (const DbError &error) {
         throw DbError(QStringLiteral("The database \"%1\" of the server at %2 cannot be opened: %3")
                           .arg(serverDatabase, where(), error.message()),
@@ -204,6 +277,8 @@ void Session::callProcedure(const QString &name)
         RemoteParams &params;
         ~EndCall() { params.endCall(); }
     } endCall { m_params };
+    // A procedure that reads the registry several times does so on one connection.
+    const ControlHold hold(*m_impl);
     handler(*this, name, m_params);
 }
 

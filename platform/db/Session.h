@@ -52,6 +52,12 @@ private:
 // computer (a local address, see isLocalAddress, or thisComputer set) reads the server root's
 // configuration to choose the engine; any other address is a PostgreSQL server at that
 // address and port.
+//
+// The session holds no connection of its own once it is open: each database opened through it
+// is one connection, held by whoever holds the database. The server's control database (its
+// registry) is connected only while something needs it: opening a database by name, or a
+// procedure that reads or writes the registry. On PostgreSQL every connection is a server
+// process, and a cluster allows only so many.
 class Session
 {
 public:
@@ -75,8 +81,9 @@ public:
     // server's answer came from.
     bool thisComputer = false;
 
-    // Connects to the server; throws DbError saying what failed and where
-    // (server not reachable, wrong user or password).
+    // Connects to the server to check that it answers and takes the user and password, then
+    // lets that connection go; throws DbError saying what failed and where (server not
+    // reachable, wrong user or password).
     void open();
     void close();
     bool isActive() const;
@@ -94,8 +101,14 @@ public:
     using ProcedureHandler = std::function<void(Session &session, const QString &name, RemoteParams &params)>;
     static void setProcedureHandler(ProcedureHandler handler);
 
-    // The server's own control database (registry), for the procedures.
+    // The server's own control database (registry), for the procedures: connected now unless a
+    // call in progress holds it already (a procedure call, opening a database), and kept by the
+    // session only until that call ends.
     Database controlDatabase();
+    // A connection to the server for what needs no database in particular (the server's
+    // clock): a database opened through this session that is still in use, else the control
+    // database as controlDatabase() gives it.
+    Database serverConnection();
     // Where the server keeps its databases (for a remote server: its PostgreSQL address and
     // the default control database); only while active.
     const ServerConfig &serverConfig() const;
@@ -104,6 +117,7 @@ public:
 
     struct Impl;
     Impl &impl() { return *m_impl; }
+    class ControlHold;
 
 private:
     QString m_sessionName;

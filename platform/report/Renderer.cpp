@@ -5,6 +5,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -41,9 +43,26 @@ QRectF units(const QRectF &mm)
         mm.height() * LayoutUnitsPerMm);
 }
 
-} // namespace
+// The fonts of a run of pages, made once per font of the document: making a QFont and handing
+// it to the painter is much of the cost of drawing a text, and a document uses a few fonts for
+// thousands of texts.
+class FontCache
+{
+public:
+    const QFont &font(const FontSpec &spec)
+    {
+        for (const auto &[known, font] : m_fonts)
+            if (known == spec)
+                return font;
+        m_fonts.emplace_back(spec, layoutFont(spec));
+        return m_fonts.back().second;
+    }
 
-void drawPage(QPainter &painter, const Document &document, int pageIndex, const QRectF &target)
+private:
+    std::vector<std::pair<FontSpec, QFont>> m_fonts;
+};
+
+void drawPage(QPainter &painter, const Document &document, int pageIndex, const QRectF &target, FontCache &fonts)
 {
     if (pageIndex < 0 || pageIndex >= document.pages.size())
         return;
@@ -57,18 +76,23 @@ void drawPage(QPainter &painter, const Document &document, int pageIndex, const 
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
+    // The painter is told of a font or a colour only when it changes from one text to the next.
+    const QFont *font = nullptr;
+    QColor textColor;
     for (const DisplayItem &item : document.pages[pageIndex].items) {
         const QRectF r = units(item.rect);
         switch (item.type) {
         case DisplayItem::Type::Line:
             painter.setPen(QPen(item.color, item.lineWidth * LayoutUnitsPerMm, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(r.topLeft(), r.bottomRight());
+            textColor = QColor();
             break;
         case DisplayItem::Type::Rectangle:
             painter.setPen(item.lineWidth > 0 ? QPen(item.color, item.lineWidth * LayoutUnitsPerMm) : QPen(Qt::NoPen));
             painter.setBrush(item.fillColor.isValid() ? QBrush(item.fillColor) : QBrush(Qt::NoBrush));
             painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);
+            textColor = QColor();
             break;
         case DisplayItem::Type::Image: {
             QRectF place = r;
@@ -82,8 +106,17 @@ void drawPage(QPainter &painter, const Document &document, int pageIndex, const 
         case DisplayItem::Type::Text: {
             if (item.fillColor.isValid())
                 painter.fillRect(r, item.fillColor);
-            painter.setFont(layoutFont(item.font));
-            painter.setPen(item.color);
+            if (item.text.isEmpty())
+                break;
+            const QFont &itemFont = fonts.font(item.font);
+            if (&itemFont != font) {
+                painter.setFont(itemFont);
+                font = &itemFont;
+            }
+            if (!textColor.isValid() || item.color != textColor) {
+                painter.setPen(item.color);
+                textColor = item.color;
+            }
             int flags = int(alignmentOf(item.alignment));
             flags |= item.wordWrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter);
             painter.drawText(r, flags, item.text);
@@ -92,6 +125,14 @@ void drawPage(QPainter &painter, const Document &document, int pageIndex, const 
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void drawPage(QPainter &painter, const Document &document, int pageIndex, const QRectF &target)
+{
+    FontCache fonts;
+    drawPage(painter, document, pageIndex, target, fonts);
 }
 
 bool renderDocument(QPagedPaintDevice &device, const Document &document, int from, int to,
@@ -111,12 +152,13 @@ bool renderDocument(QPagedPaintDevice &device, const Document &document, int fro
         return false;
     // The device's full page in its own pixels: margins are part of the display list.
     const QRectF target(0, 0, size.width() / 25.4 * device.logicalDpiX(), size.height() / 25.4 * device.logicalDpiY());
+    FontCache fonts;
     for (int p = first; p <= last; ++p) {
         if (p > first && !device.newPage()) {
             painter.end();
             return false;
         }
-        drawPage(painter, document, p - 1, target);
+        drawPage(painter, document, p - 1, target, fonts);
         if (progress && !progress(p - first + 1, last - first + 1)) {
             painter.end();
             return false;

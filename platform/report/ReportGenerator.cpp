@@ -3,6 +3,7 @@
 #include "platform/report/CriteriaSql.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportErrors.h"
+#include "platform/report/ScatterChart.h"
 #include "platform/report/ScriptHost.h"
 #include "platform/report/ValueFormat.h"
 
@@ -116,6 +117,15 @@ struct AggregateSlot
     Accumulator acc;
 };
 
+// Where a field element finds its value, worked out once for the run: its view's rows and the
+// column in them (no view, or a column it lacks, when the view does not deliver the field).
+struct FieldBinding
+{
+    const ViewData *data = nullptr;
+    int column = -1;
+    bool found() const { return data && !data->columns.isEmpty() && column >= 0; }
+};
+
 // A system variable whose text waits for the page count.
 struct Deferred
 {
@@ -186,7 +196,10 @@ private:
     QString elementText(int band, int element, const Element &e);
     void prepareScript();
     void prepareAggregates();
-    void accumulate(const QString &view);
+    // Adds the current row of a view (lower-case name) to its totals.
+    void accumulate(const QString &lowerView);
+    const FieldBinding &binding(int band, int element);
+    QVariant boundValue(const FieldBinding &binding) const;
     void resetAggregates(ResetScope scope, int group = -1);
     AggregateSlot *slotFor(int band, int element);
     QVariant groupValue(int group, int row) const;
@@ -208,6 +221,12 @@ private:
     QList<AggregateSlot> m_slots;
     QHash<qint64, QImage> m_images;
     QHash<QString, QFont> m_fonts;
+    QHash<qint64, FieldBinding> m_bindings; // band << 32 | element
+    QList<int> m_groupColumns; // of the main view, per group
+    // The detail bands in print order, run by run of the same view (lower-case), and the views
+    // read through only for their totals (no bands); made on the first main row.
+    QList<QPair<QString, QList<int>>> m_detailRuns;
+    bool m_detailRunsMade = false;
 
     Document m_doc;
     QList<Deferred> m_deferred;
@@ -219,6 +238,8 @@ private:
     // The last progress told, told again while script code runs long.
     qint64 m_progressDone = 0;
     qint64 m_progressTotal = 0;
+    qint64 m_rowsRead = 0; // from every view
+    static constexpr qint64 ReadProgressRows = 1000; // rows read between two progress reports
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -361,11 +382,21 @@ void ReportGenerator::Run::readRows(ViewData &d)
     std::unique_ptr<RowCursor> cursor = m_source.query(sql.sql, sql.params);
     const int n = int(d.columns.size());
     while (cursor->next()) {
+        if (m_rowsRead == m_options.rowLimit) {
+            throw ReportError(QStringLiteral("The report \"%1\" was stopped: its data view \"%2\" gives more rows than "
+                                             "a report may read (%3 in all). Check the data view's SQL.")
+                                  .arg(m_t.name, d.view->name)
+                                  .arg(m_options.rowLimit));
+        }
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(normalizeValue(cursor->value(i), d.types[i]));
         d.rows.append(std::move(row));
+        if (++m_rowsRead % ReadProgressRows == 0 && !reportProgress(m_rowsRead, 0)) {
+            m_doc.cancelled = true;
+            return;
+        }
     }
     if (q.master) {
         ViewData &m = data(d.view->master);
@@ -457,8 +488,11 @@ void ReportGenerator::Run::loadViews()
         learnTypes(*d, criteriaOf(d->view->name));
     }
     checkFields();
-    for (ViewData *d : order)
+    for (ViewData *d : order) {
         readRows(*d);
+        if (m_doc.cancelled)
+            return;
+    }
 }
 
 void ReportGenerator::Run::checkFields()
@@ -507,6 +541,27 @@ QVariant ReportGenerator::Run::fieldValue(const QString &view, const QString &fi
     if (d->current < 0 || d->current >= d->rows.size())
         return {};
     return d->rows[d->current][c];
+}
+
+const FieldBinding &ReportGenerator::Run::binding(int b, int e)
+{
+    const qint64 key = (qint64(b) << 32) | e;
+    auto it = m_bindings.constFind(key);
+    if (it != m_bindings.constEnd())
+        return *it;
+    const Element &el = m_t.bands[b].elements[e];
+    FieldBinding f;
+    f.data = findData(el.dataView.isEmpty() ? m_t.bandView(m_t.bands[b]) : el.dataView);
+    f.column = f.data ? f.data->column(el.field) : -1;
+    return *m_bindings.insert(key, f);
+}
+
+QVariant ReportGenerator::Run::boundValue(const FieldBinding &f) const
+{
+    const ViewData &d = *f.data;
+    if (d.current < 0 || d.current >= d.rows.size())
+        return {};
+    return d.rows[d.current][f.column];
 }
 
 // ------------------------------------------------------------------------------------ script
@@ -572,20 +627,18 @@ void ReportGenerator::Run::prepareAggregates()
     }
 }
 
-void ReportGenerator::Run::accumulate(const QString &view)
+void ReportGenerator::Run::accumulate(const QString &lowerView)
 {
-    const QString v = view.toLower();
     for (AggregateSlot &slot : m_slots) {
-        if (slot.view != v)
+        if (slot.view != lowerView)
             continue;
-        const Element &el = m_t.bands[slot.band].elements[slot.element];
         QVariant value;
         if (slot.expression >= 0) {
-            m_script->setCurrentView(view);
+            m_script->setCurrentView(m_views.constFind(lowerView)->view->name);
             value = m_script->evaluate(slot.expression);
         } else {
-            bool found = false;
-            value = fieldValue(view, el.field, found);
+            const FieldBinding &f = binding(slot.band, slot.element);
+            value = f.found() ? boundValue(f) : QVariant();
         }
         slot.acc.add(value);
     }
@@ -686,13 +739,10 @@ QString ReportGenerator::Run::elementText(int b, int e, const Element &el)
             const AggregateSlot *slot = slotFor(b, e);
             return slot ? formatValue(slot->acc.value(el.aggregate), el.format) : QString();
         }
-        bool found = false;
-        const QVariant value = fieldValue(view, el.field, found);
-        if (!found)
+        const FieldBinding &f = binding(b, e);
+        if (!f.found())
             throw MissingFieldError(view, el.field);
-        const ViewData *d = findData(view);
-        const int c = d ? d->column(el.field) : -1;
-        return formatValue(value, el.format, c >= 0 ? d->types[c] : FieldType::Unknown);
+        return formatValue(boundValue(f), el.format, f.data->types[f.column]);
     }
     case ElementKind::Expression: {
         if (el.aggregate != Aggregate::None) {
@@ -783,44 +833,6 @@ void ReportGenerator::Run::emitBand(int b, double top, double height)
 
 namespace {
 
-// A round step (1, 2 or 5 times a power of ten) that cuts a span into about `parts` parts.
-double niceStep(double span, int parts)
-{
-    const double raw = span / parts;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double fraction = raw / magnitude;
-    return (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * magnitude;
-}
-
-// An axis from round number to round number that takes in every value.
-struct Axis
-{
-    double low = 0;
-    double high = 1;
-    double step = 1;
-    int decimals = 0;
-
-    static Axis over(const QList<double> &values)
-    {
-        Axis axis;
-        double low = 0; // the origin stays in sight: popularity and margin are read against it
-        double high = 0;
-        for (double v : values) {
-            low = qMin(low, v);
-            high = qMax(high, v);
-        }
-        if (high - low < 1e-9)
-            high = low + 1;
-        axis.step = niceStep(high - low, 5);
-        // A value a hair off a round number (binary fractions) keeps that number as the end.
-        axis.low = std::floor(low / axis.step + 1e-9) * axis.step;
-        axis.high = std::ceil(high / axis.step - 1e-9) * axis.step;
-        axis.decimals = axis.step >= 1 ? 0 : int(std::ceil(-std::log10(axis.step) - 1e-9));
-        return axis;
-    }
-    double share(double v) const { return (v - low) / (high - low); }
-};
-
 std::optional<double> numberOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -841,21 +853,13 @@ void ReportGenerator::Run::emitChart(int b, const Element &el, const QRectF &are
     const int xc = d.column(el.xField);
     const int yc = d.column(el.yField);
     const int lc = el.labelField.isEmpty() ? -1 : d.column(el.labelField);
-    struct Point
-    {
-        double x, y;
-        QString label;
-    };
-    QList<Point> points;
-    QList<double> xs, ys;
+    QList<ChartPoint> points;
     for (const QVariantList &row : d.rows) {
         const std::optional<double> x = numberOf(row[xc]);
         const std::optional<double> y = numberOf(row[yc]);
         if (!x || !y)
             continue;
         points.append({ *x, *y, lc >= 0 ? row[lc].toString() : QString() });
-        xs.append(*x);
-        ys.append(*y);
     }
     // A line whose field is not named or holds no number is not drawn (NaN).
     const QString lineView = m_t.bandView(m_t.bands[b]);
@@ -867,130 +871,7 @@ void ReportGenerator::Run::emitChart(int b, const Element &el, const QRectF &are
     };
     const double xLine = lineAt(el.xLineField);
     const double yLine = lineAt(el.yLineField);
-    if (!std::isnan(xLine))
-        xs.append(xLine);
-    if (!std::isnan(yLine))
-        ys.append(yLine);
-    const Axis xAxis = Axis::over(xs);
-    const Axis yAxis = Axis::over(ys);
-
-    const QFontMetricsF metrics(layoutFont(el.font));
-    const double lineHeight = metrics.height() / LayoutUnitsPerMm;
-    const auto tickText = [](double v, const Axis &axis) { return QLocale().toString(v, 'f', axis.decimals); };
-    double gutter = 0;
-    for (double v = yAxis.low; v <= yAxis.high + yAxis.step / 2; v += yAxis.step)
-        gutter = qMax(gutter, metrics.horizontalAdvance(tickText(v, yAxis)) / LayoutUnitsPerMm);
-    const QRectF plot(area.left() + gutter + 1.5, area.top() + (el.yTitle.isEmpty() ? 1 : lineHeight + 1),
-        area.width() - gutter - 3.5,
-        area.height() - (el.yTitle.isEmpty() ? 1 : lineHeight + 1) - lineHeight * (el.xTitle.isEmpty() ? 1 : 2) - 2);
-    if (plot.width() <= 0 || plot.height() <= 0)
-        return;
-    const auto at = [&](double x, double y) {
-        return QPointF(plot.left() + xAxis.share(x) * plot.width(), plot.bottom() - yAxis.share(y) * plot.height());
-    };
-
-    Page &page = m_doc.pages.last();
-    const QColor frame(0x80, 0x80, 0x80);
-    const auto text = [&](const QRectF &rect, const QString &value, HAlign align, const QColor &color, bool bold) {
-        DisplayItem item;
-        item.type = DisplayItem::Type::Text;
-        item.rect = rect;
-        item.text = value;
-        item.font = el.font;
-        item.font.bold = bold;
-        item.alignment = align;
-        item.color = color;
-        page.items.append(item);
-    };
-    const auto line = [&](const QPointF &from, const QPointF &to, const QColor &color, double width) {
-        DisplayItem item;
-        item.type = DisplayItem::Type::Line;
-        item.rect = QRectF(from, to);
-        item.color = color;
-        item.lineWidth = width;
-        page.items.append(item);
-    };
-
-    DisplayItem box;
-    box.type = DisplayItem::Type::Rectangle;
-    box.rect = plot;
-    box.color = frame;
-    box.lineWidth = 0.2;
-    page.items.append(box);
-    for (double v = xAxis.low; v <= xAxis.high + xAxis.step / 2; v += xAxis.step) {
-        const double x = at(v, yAxis.low).x();
-        line(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 1), frame, 0.2);
-        text(QRectF(x - 12, plot.bottom() + 1, 24, lineHeight), tickText(v, xAxis), HAlign::Center, frame, false);
-    }
-    for (double v = yAxis.low; v <= yAxis.high + yAxis.step / 2; v += yAxis.step) {
-        const double y = at(xAxis.low, v).y();
-        line(QPointF(plot.left() - 1, y), QPointF(plot.left(), y), frame, 0.2);
-        text(QRectF(area.left(), y - lineHeight / 2, gutter, lineHeight), tickText(v, yAxis), HAlign::Right, frame,
-            false);
-    }
-    if (!el.yTitle.isEmpty())
-        text(QRectF(area.left(), area.top(), area.width(), lineHeight), el.yTitle, HAlign::Left, el.color, true);
-    if (!el.xTitle.isEmpty())
-        text(QRectF(plot.left(), plot.bottom() + 1 + lineHeight, plot.width(), lineHeight), el.xTitle, HAlign::Center,
-            el.color, true);
-
-    const QStringList corners = el.quadrants.split(QLatin1Char(';'));
-    if (corners.size() == 4) {
-        const double half = plot.width() / 2;
-        text(QRectF(plot.left() + 1, plot.top() + 0.5, half - 1, lineHeight), corners[0].trimmed(), HAlign::Left, frame,
-            true);
-        text(QRectF(plot.left() + half, plot.top() + 0.5, half - 1, lineHeight), corners[1].trimmed(), HAlign::Right,
-            frame, true);
-        text(QRectF(plot.left() + 1, plot.bottom() - lineHeight - 0.5, half - 1, lineHeight), corners[2].trimmed(),
-            HAlign::Left, frame, true);
-        text(QRectF(plot.left() + half, plot.bottom() - lineHeight - 0.5, half - 1, lineHeight), corners[3].trimmed(),
-            HAlign::Right, frame, true);
-    }
-    const double dividing = qMax(el.lineWidth, 0.1) * 2;
-    if (!std::isnan(xLine))
-        line(at(xLine, yAxis.high), at(xLine, yAxis.low), el.color, dividing);
-    if (!std::isnan(yLine))
-        line(at(xAxis.low, yLine), at(xAxis.high, yLine), el.color, dividing);
-
-    // Every point first, then the labels: a label goes right of its point, else left, above or
-    // below, wherever it covers no other label and no point; a crowded point keeps no label
-    // (the rows print beside the chart anyway).
-    constexpr double Dot = 1.4;
-    QList<QRectF> taken;
-    for (const Point &p : std::as_const(points)) {
-        const QPointF c = at(p.x, p.y);
-        DisplayItem dot;
-        dot.type = DisplayItem::Type::Rectangle;
-        dot.rect = QRectF(c.x() - Dot / 2, c.y() - Dot / 2, Dot, Dot);
-        dot.color = el.color;
-        dot.fillColor = el.fillColor.isValid() ? el.fillColor : el.color;
-        dot.lineWidth = 0;
-        page.items.append(dot);
-        taken.append(dot.rect);
-    }
-    for (const Point &p : std::as_const(points)) {
-        if (p.label.isEmpty())
-            continue;
-        const QPointF c = at(p.x, p.y);
-        const double width = metrics.horizontalAdvance(p.label) / LayoutUnitsPerMm + 0.5;
-        const QRectF candidates[] = {
-            QRectF(c.x() + Dot, c.y() - lineHeight / 2, width, lineHeight),
-            QRectF(c.x() - Dot - width, c.y() - lineHeight / 2, width, lineHeight),
-            QRectF(c.x() - width / 2, c.y() - Dot / 2 - lineHeight, width, lineHeight),
-            QRectF(c.x() - width / 2, c.y() + Dot / 2, width, lineHeight),
-        };
-        for (const QRectF &place : candidates) {
-            const bool inside = plot.contains(place);
-            const bool free = std::none_of(taken.begin(), taken.end(), [&place, &c](const QRectF &other) {
-                return other.intersects(place) && !other.contains(c); // its own point does not count
-            });
-            if (!inside || !free)
-                continue;
-            text(place, p.label, HAlign::Left, QColor(Qt::black), false);
-            taken.append(place);
-            break;
-        }
-    }
+    drawScatterChart(m_doc.pages.last().items, el, area, points, xLine, yLine);
 }
 
 void ReportGenerator::Run::placeBand(int b)
@@ -1011,7 +892,7 @@ void ReportGenerator::Run::placeBand(int b)
 QVariant ReportGenerator::Run::groupValue(int group, int row) const
 {
     const ViewData &main = *m_views.constFind(m_main);
-    return main.rows[row][main.column(m_t.groups[group].field)];
+    return main.rows[row][m_groupColumns[group]];
 }
 
 void ReportGenerator::Run::groupHeaders(int from)
@@ -1040,24 +921,27 @@ void ReportGenerator::Run::detailFor(int row)
 {
     // The detail bands in print order, run by run of the same view: the main view's bands
     // print once, a detail view's bands once for each of its rows of this main row.
-    QList<QPair<QString, QList<int>>> runs;
-    for (int b = 0; b < m_t.bands.size(); ++b) {
-        if (m_t.bands[b].kind != BandKind::Detail)
-            continue;
-        const QString view = m_t.bandView(m_t.bands[b]).toLower();
-        if (runs.isEmpty() || runs.last().first != view)
-            runs.append({ view, {} });
-        runs.last().second.append(b);
-    }
-    // Detail views that only feed totals are read through as well.
-    QSet<QString> seen;
-    for (const auto &r : runs)
-        seen.insert(r.first);
-    for (const AggregateSlot &slot : m_slots)
-        if (!seen.contains(slot.view) && slot.view != m_main) {
-            runs.append({ slot.view, {} });
-            seen.insert(slot.view);
+    if (!m_detailRunsMade) {
+        for (int b = 0; b < m_t.bands.size(); ++b) {
+            if (m_t.bands[b].kind != BandKind::Detail)
+                continue;
+            const QString view = m_t.bandView(m_t.bands[b]).toLower();
+            if (m_detailRuns.isEmpty() || m_detailRuns.last().first != view)
+                m_detailRuns.append({ view, {} });
+            m_detailRuns.last().second.append(b);
         }
+        // Detail views that only feed totals are read through as well.
+        QSet<QString> seen;
+        for (const auto &r : std::as_const(m_detailRuns))
+            seen.insert(r.first);
+        for (const AggregateSlot &slot : std::as_const(m_slots))
+            if (!seen.contains(slot.view) && slot.view != m_main) {
+                m_detailRuns.append({ slot.view, {} });
+                seen.insert(slot.view);
+            }
+        m_detailRunsMade = true;
+    }
+    const QList<QPair<QString, QList<int>>> &runs = m_detailRuns;
 
     Q_UNUSED(row);
     if (!m_main.isEmpty())
@@ -1074,7 +958,7 @@ void ReportGenerator::Run::detailFor(int row)
         const QList<int> rows = d.byMasterKey.value(masterKey(d));
         for (int r : rows) {
             d.current = r;
-            accumulate(d.view->name);
+            accumulate(view);
             for (int b : bands)
                 placeBand(b);
         }
@@ -1094,6 +978,8 @@ Document ReportGenerator::Run::run()
     m_doc.page = m_t.page;
     m_doc.title = m_t.page.documentName.isEmpty() ? m_t.name : m_t.page.documentName;
     loadViews();
+    if (m_doc.cancelled)
+        return m_doc;
     prepareScript();
     prepareAggregates();
 
@@ -1110,6 +996,8 @@ Document ReportGenerator::Run::run()
         detailFor(0);
     } else {
         ViewData &main = m_views[m_main];
+        for (const Group &g : m_t.groups)
+            m_groupColumns.append(main.column(g.field));
         for (int r = 0; r < main.rows.size(); ++r) {
             int breakAt = r == 0 ? 0 : -1;
             if (r > 0) {

@@ -19,12 +19,17 @@ struct GenerateOptions
     bool blankPageWhenNoData = true;
     // The date and time the report shows as its run date; now when invalid.
     QDateTime runDate;
-    // Called as rows are laid out (rows done, rows in all), and again and again while script
-    // code runs long; answering false cancels the run.
+    // Called while the data is read (rows read so far, and 0 for rows in all, not known yet), as
+    // rows are laid out (rows done, rows in all), and again and again while script code runs
+    // long; answering false cancels the run.
     std::function<bool(qint64 done, qint64 total)> progress;
     // How long the template's script, or one expression, may run before the run stops with an
     // error naming the report and the code.
     std::chrono::milliseconds scriptTimeLimit = std::chrono::seconds(30);
+    // The most rows the run reads from all its views together: past it the run stops with a
+    // ReportError, so that data that never ends (a recursive view) does not fill the memory.
+    qint64 rowLimit = DefaultRowLimit;
+    static constexpr qint64 DefaultRowLimit = 1'000'000; // some 20,000 pages of single-line rows
 };
 
 // Lays a template's rows out on pages. The run reads each data view once (a detail view in one

@@ -1,9 +1,13 @@
 #include "platform/report/ValueFormat.h"
 
+#include "platform/numbers/DecimalRounding.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -51,17 +55,53 @@ NumberPattern parseNumberPattern(const QString &format)
     return p;
 }
 
+// A format's pattern, parsed once per thread: a report formats thousands of values with the
+// few formats of its elements.
+const NumberPattern &numberPattern(const QString &format)
+{
+    thread_local QHash<QString, NumberPattern> parsed;
+    auto it = parsed.constFind(format);
+    if (it == parsed.constEnd())
+        it = parsed.insert(format, parseNumberPattern(format));
+    return *it;
+}
+
+// The user's locale with and without group separators, made again only when it changes.
+struct NumberLocales
+{
+    QLocale base;
+    QLocale grouped;
+    QLocale ungrouped;
+};
+
+const NumberLocales &numberLocales()
+{
+    thread_local std::optional<NumberLocales> locales;
+    const QLocale current;
+    if (!locales || locales->base != current) {
+        QLocale ungrouped = current;
+        ungrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+        QLocale grouped = current;
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        locales = NumberLocales { current, grouped, ungrouped };
+    }
+    return *locales;
+}
+
 QString formatNumber(double value, const NumberPattern &p)
 {
-    const QLocale locale;
+    const NumberLocales &locales = numberLocales();
+    const QLocale &locale = locales.base;
     if (p.percent)
         value *= 100.0;
     const int decimals = p.fixedDecimals + p.optionalDecimals;
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(std::fabs(value) * scale) / scale;
+    // Halves away from zero on the decimal itself, as every figure the program shows: 1.005 to
+    // two decimals is 1.01, where scaling in binary sees 100.4999...
+    double rounded = std::isfinite(value)
+        ? std::fabs(QString::fromStdString(roundedDecimalText(value, decimals)).toDouble())
+        : std::fabs(value);
     const bool negative = value < 0 && rounded != 0;
-    QLocale numberLocale = locale;
-    numberLocale.setNumberOptions(p.grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    const QLocale &numberLocale = p.grouping ? locales.grouped : locales.ungrouped;
     QString text = numberLocale.toString(rounded, 'f', decimals);
     if (p.optionalDecimals > 0) {
         // Trailing zeros of the optional decimals go, and the point with them when no decimal stays.
@@ -83,8 +123,32 @@ QString formatNumber(double value, const NumberPattern &p)
 QString defaultNumber(double value, FieldType type)
 {
     if (type == FieldType::Currency)
-        return formatNumber(value, parseNumberPattern(QStringLiteral("#,##0.00")));
-    return formatNumber(value, parseNumberPattern(QStringLiteral("0.####")));
+        return formatNumber(value, numberPattern(QStringLiteral("#,##0.00")));
+    return formatNumber(value, numberPattern(QStringLiteral("0.####")));
+}
+
+// "yyyy-MM-dd" read without the general date parser, which is slow for the many dates a report
+// reads; any other text goes to the parser as before.
+QDate isoDate(const QString &text)
+{
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int parts[3] = { 0, 0, 0 };
+        const int starts[3] = { 0, 5, 8 };
+        const int lengths[3] = { 4, 2, 2 };
+        bool digits = true;
+        for (int p = 0; p < 3 && digits; ++p)
+            for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                parts[p] = parts[p] * 10 + (c - u'0');
+            }
+        if (digits)
+            return QDate(parts[0], parts[1], parts[2]);
+    }
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime parseDateTimeText(const QString &text)
@@ -113,7 +177,7 @@ QVariant normalizeValue(const QVariant &value, FieldType type)
         if (id == QMetaType::QDateTime)
             return value.toDateTime().date();
         if (id == QMetaType::QString) {
-            const QDate d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+            const QDate d = isoDate(value.toString().left(10));
             return d.isValid() ? QVariant(d) : value;
         }
         return value;
@@ -194,7 +258,7 @@ QString formatValue(const QVariant &value, const QString &format, FieldType type
     case QMetaType::Float: {
         const double v = value.toDouble();
         if (!format.isEmpty()) {
-            const NumberPattern p = parseNumberPattern(format);
+            const NumberPattern &p = numberPattern(format);
             if (p.valid)
                 return formatNumber(v, p);
         }
@@ -209,8 +273,8 @@ QString formatValue(const QVariant &value, const QString &format, FieldType type
         // A text holding a number or a date is shown through the format as that value.
         bool ok = false;
         const double number = text.toDouble(&ok);
-        if (ok && parseNumberPattern(format).valid)
-            return formatNumber(number, parseNumberPattern(format));
+        if (ok && numberPattern(format).valid)
+            return formatNumber(number, numberPattern(format));
         const QDateTime dt = parseDateTimeText(text);
         if (dt.isValid())
             return QLocale().toString(dt, format);

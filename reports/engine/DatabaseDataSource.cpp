@@ -1,9 +1,9 @@
 #include "reports/engine/DatabaseDataSource.h"
 
+#include "platform/db/RowReader.h"
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -11,19 +11,19 @@ namespace {
 class QueryCursor : public report::RowCursor
 {
 public:
-    explicit QueryCursor(QSqlQuery query)
-        : m_query(std::move(query))
+    explicit QueryCursor(std::unique_ptr<db::RowReader> rows)
+        : m_rows(std::move(rows))
     {
-        const QSqlRecord record = m_query.record();
+        const QSqlRecord record = m_rows->record();
         for (int i = 0; i < record.count(); ++i)
             m_columns.append(record.fieldName(i));
     }
     QStringList columns() const override { return m_columns; }
-    bool next() override { return m_query.next(); }
-    QVariant value(int column) const override { return m_query.value(column); }
+    bool next() override { return m_rows->next(); }
+    QVariant value(int column) const override { return m_rows->value(column); }
 
 private:
-    QSqlQuery m_query;
+    std::unique_ptr<db::RowReader> m_rows;
     QStringList m_columns;
 };
 
@@ -47,7 +47,7 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
         }
     }
     try {
-        return std::make_unique<QueryCursor>(m_db.execOneStatement(sql, bound));
+        return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound));
     } catch (const db::DbError &e) {
         throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
     }

@@ -33,6 +33,9 @@ public:
     }
     bool step(qint64 done, qint64 total)
     {
+        // While the data is read the rows in all are not known yet (0).
+        if (total <= 0)
+            return true;
         const ReportDialogs &d = m_dialogs;
         if (!d.showProgress || !d.setProgress)
             return true;

@@ -1,6 +1,7 @@
 #include "setup/ui/TformCreateData.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "setup/SetupRun.h"
 
@@ -64,8 +65,7 @@ void TformCreateData::buildDataName()
     m_edDataName = new QLineEdit(this);
     m_edDataName->setObjectName(QStringLiteral("edDataName"));
     m_edDataName->setMaxLength(DataNameLength);
-    auto *label = new QLabel(QStringLiteral("Data Name:"), this);
-    label->setBuddy(m_edDataName);
+    auto *label = buddyLabel(QStringLiteral("Data Name:"), m_edDataName, this);
     form->addRow(label, m_edDataName);
     m_layout->addLayout(form);
 }

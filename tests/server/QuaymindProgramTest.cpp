@@ -58,6 +58,14 @@ TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)
                   QStringLiteral("oracle") }),
         0);
     EXPECT_NE(run({ QStringLiteral("serve"), QStringLiteral("--root"), dir.filePath(QStringLiteral("none")) }), 0);
+    // Workstations are a PostgreSQL server's, and a number of them.
+    EXPECT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), dir.path(), QStringLiteral("--workstations"),
+                  QStringLiteral("20") }),
+        2);
+    EXPECT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), dir.path(), QStringLiteral("--engine"),
+                  QStringLiteral("postgresql"), QStringLiteral("--pg"), QStringLiteral("host=127.0.0.1 port=1"),
+                  QStringLiteral("--workstations"), QStringLiteral("many") }),
+        2);
 
     // A sample end that is no date, or one without the sample, makes nothing.
     const QString root = dir.filePath(QStringLiteral("root"));

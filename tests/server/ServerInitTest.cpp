@@ -106,6 +106,54 @@ TEST_P(ServerInitTest, TextSortsTheSameWayInEveryDatabaseOfTheRoot)
             << name;
 }
 
+// The cluster is made to allow the connections of the workstations the server is for: a
+// cluster that allows them is left as it is; one that does not gets max_connections raised
+// (for its next start), and init says so.
+TEST_P(ServerInitTest, TheClusterAllowsTheWorkstationsConnections)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite has no connections to allow";
+    const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
+    const int allowed = admin.scalar(QStringLiteral("SHOW max_connections")).toInt();
+    const int reserved = admin.scalar(QStringLiteral("SHOW superuser_reserved_connections")).toInt();
+    // The value set for the next start, if any.
+    auto pending = [&] {
+        return admin
+            .scalar(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = 'max_connections' "
+                                   "ORDER BY seqno DESC LIMIT 1"))
+            .toInt();
+    };
+    const int before = pending();
+    struct Reset
+    {
+        const db::Database &admin;
+        ~Reset() { admin.exec(QStringLiteral("ALTER SYSTEM RESET max_connections")); }
+    } reset { admin };
+
+    server::InitOptions small = initOptions(false);
+    small.workstations = 10;
+    ASSERT_LT(server::connectionsNeeded(10, reserved), allowed);
+    const QStringList enough = server::initServerRoot(small);
+    EXPECT_TRUE(
+        enough.contains(QStringLiteral("PostgreSQL allows %1 connections: enough for 10 workstations.").arg(allowed)))
+        << enough.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pending(), before);
+
+    server::InitOptions large = initOptions(false);
+    large.workstations = allowed; // three connections each are more than the cluster allows
+    const int needed = server::connectionsNeeded(allowed, reserved);
+    EXPECT_GE(needed, 3 * allowed);
+    const QStringList raised = server::initServerRoot(large);
+    EXPECT_TRUE(raised.contains(QStringLiteral("PostgreSQL allows %1 connections; %2 workstations need %3: "
+                                               "max_connections is set to %3 and takes effect when PostgreSQL "
+                                               "restarts.")
+                                    .arg(allowed)
+                                    .arg(allowed)
+                                    .arg(needed)))
+        << raised.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pending(), needed);
+}
+
 TEST_P(ServerInitTest, AnotherEngineOnTheSameRootIsRefused)
 {
     init();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QTcpServer>
+#include <QThread>
 
 namespace {
 
@@ -117,6 +118,50 @@ TEST_P(SessionTest, InactiveSessionRefusesWork)
     EXPECT_THROW(session.openDatabase(QStringLiteral("RIX Data")), db::DbError);
     EXPECT_THROW(session.callProcedure(QStringLiteral("GetDateTime")), db::DbError);
     EXPECT_THROW(session.open(), db::DbError); // no address
+}
+
+// The session holds no connection of its own: with a database open a workstation holds one
+// connection to the server, on which the server's clock is read too; the registry is connected
+// only while a call needs it. (PostgreSQL counts its connections; SQLite has files.)
+TEST_P(SessionTest, ADatabaseOpenHoldsOneConnection)
+{
+    init();
+    const bool pg = engine() == db::Engine::Postgres;
+    const QString control = db::ServerConfig::load(rootPath()).pgControlDatabase;
+    // The connections to this root's databases once the count has settled (a backend leaves
+    // the list a moment after its client lets it go).
+    auto expectConnections = [&](int expected, const char *when) {
+        if (!pg)
+            return;
+        const db::Database admin = db::Database::openPostgres(testsupport::pgCluster().admin);
+        int count = -1;
+        for (int attempt = 0; attempt < 100 && count != expected; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(50);
+            count = admin
+                        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? OR "
+                                               "starts_with(datname, ?)"),
+                            { control, control + QLatin1Char(' ') })
+                        .toInt();
+        }
+        EXPECT_EQ(count, expected) << when;
+    };
+    auto session = openSession();
+    expectConnections(0, "the session open");
+    {
+        const db::Database data = session->openDatabase(QStringLiteral("RIX Data"));
+        expectConnections(1, "a database open");
+        session->callProcedure(QStringLiteral("GetDateTime"));
+        EXPECT_TRUE(session->remoteParams().value(QStringLiteral("Result")).toDateTime().isValid());
+        expectConnections(1, "the clock read");
+        EXPECT_TRUE(data.tableExists(QStringLiteral("ProgramOptions")));
+    }
+    expectConnections(0, "the database let go");
+    // With no database open the clock is read on a connection that goes with the call.
+    session->remoteParams().clear();
+    session->callProcedure(QStringLiteral("GetDateTime"));
+    EXPECT_TRUE(session->remoteParams().value(QStringLiteral("Result")).toDateTime().isValid());
+    expectConnections(0, "the clock read without a database");
 }
 
 TALVENMARK_ON_BOTH_ENGINES(SessionTest);

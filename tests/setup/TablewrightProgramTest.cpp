@@ -61,6 +61,8 @@ protected:
                              .arg(admin.host)
                              .arg(admin.port)
                              .arg(admin.user, admin.database);
+            // A small installation, which the test cluster allows as it is.
+            arguments << QStringLiteral("--workstations") << QStringLiteral("10");
         }
         return run(QStringLiteral("quaymind"), arguments, rootPath());
     }

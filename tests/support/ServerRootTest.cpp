@@ -57,6 +57,8 @@ server::InitOptions ServerRootTest::initOptions(bool sample) const
     if (engine() == db::Engine::Postgres) {
         options.pgAdmin = testsupport::pgCluster().admin;
         options.pgAdmin.database = m_pgControl;
+        // A small installation, which the test cluster allows as it is.
+        options.workstations = 10;
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #include "app/dialogs/ui/TformTypeEntry.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/ChoiceGrid.h"
 #include "platform/db/DbError.h"
 
@@ -73,8 +74,7 @@ TformTypeEntry::TformTypeEntry(TypeListTable table, QWidget *parent)
     setWindowTitle(QStringLiteral("Type List"));
     resize(348, 276);
 
-    auto *label = new QLabel(QStringLiteral("&Selected Item"), this);
-    label->setBuddy(m_edDescription);
+    auto *label = buddyLabel(QStringLiteral("&Selected Item"), m_edDescription, this);
     new TypeDescriptionMask(m_edDescription);
 
     m_model->setHorizontalHeaderLabels({ QStringLiteral("Description") });

@@ -379,30 +379,40 @@ QString TLbSpeedButton::displayedCaption() const
 void TLbSpeedButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int w = width();
-    const int h = height();
     const bool enabled = isEnabled();
     const bool down = m_down && enabled; // a disabled button is drawn up
     const QColor face = enabled ? faceColor() : m_color;
+    paintFace(p, face);
+    paintBorder(p, face, down);
+    paintContent(p, glyphImage(down), down);
+    if (m_popupMenu != nullptr)
+        paintMenuArrow(p);
+}
 
-    // Face.
-    if (m_style != ButtonStyle::bsShape && !m_transparent) {
-        switch (m_style) {
-        case ButtonStyle::bsNormal:
-        case ButtonStyle::bsEncarta:
-        case ButtonStyle::bsOld:
-            p.fillRect(rect(), face);
-            break;
-        case ButtonStyle::bsModern:
-            paintGradient(p, QRect(0, 2, w / 4, h - 4), m_lightColor, face);
-            paintGradient(p, QRect(w / 4, 2, w - w / 4, h - 4), face, m_lightColor);
-            break;
-        default:
-            break;
-        }
+void TLbSpeedButton::paintFace(QPainter &p, const QColor &face)
+{
+    if (m_style == ButtonStyle::bsShape || m_transparent)
+        return;
+    const int w = width();
+    const int h = height();
+    switch (m_style) {
+    case ButtonStyle::bsNormal:
+    case ButtonStyle::bsEncarta:
+    case ButtonStyle::bsOld:
+        p.fillRect(rect(), face);
+        break;
+    case ButtonStyle::bsModern:
+        paintGradient(p, QRect(0, 2, w / 4, h - 4), m_lightColor, face);
+        paintGradient(p, QRect(w / 4, 2, w - w / 4, h - 4), face, m_lightColor);
+        break;
+    default:
+        break;
     }
+}
 
-    // Border.
+void TLbSpeedButton::paintBorder(QPainter &p, const QColor &face, bool down)
+{
+    const bool enabled = isEnabled();
     const bool showBorder = (enabled && (!m_flat || m_hovered || down)) || (!enabled && !m_flat);
     const QRect outer = rect().adjusted(0, 0, -1, -1);
     switch (m_style) {
@@ -419,71 +429,92 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
                 down ? m_lightColor.darker(110) : m_shadowColor);
         }
         break;
-    case ButtonStyle::bsModern: {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(down ? m_shadowColor : face);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(outer.adjusted(1, 1, -1, -1));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_shadowColor);
-        p.drawRoundedRect(QRectF(outer).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        p.setRenderHint(QPainter::Antialiasing, false);
+    case ButtonStyle::bsModern:
+        paintModernBorder(p, outer, face, down);
         break;
-    }
-    case ButtonStyle::bsKDE: {
-        if (down) {
-            p.fillRect(outer.adjusted(1, 1, 0, 0), m_colorWhenDown.isValid() ? m_colorWhenDown : face);
-        } else {
-            p.fillRect(outer.adjusted(1, 1, 0, 0), Qt::white);
-            const QRect inset = rect().adjusted(4, 4, -4, -4);
-            if (m_hovered && m_hotTrackColor.isValid())
-                p.fillRect(inset, m_hotTrackColor);
-            else
-                paintGradient(p, inset, m_lightColor, m_shadowColor);
-        }
-        p.setPen(face);
-        p.drawRect(outer.adjusted(1, 1, -1, -1));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::black);
-        p.drawRoundedRect(QRectF(outer).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        p.setRenderHint(QPainter::Antialiasing, false);
+    case ButtonStyle::bsKDE:
+        paintKdeBorder(p, outer, face, down);
         break;
-    }
-    case ButtonStyle::bsQuicken: {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 2, 2);
-        p.fillPath(path, face);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(m_shadowColor);
-        p.drawLine(4, 0, w - 5, 0);
-        p.drawLine(4, h - 1, w - 5, h - 1);
+    case ButtonStyle::bsQuicken:
+        paintQuickenBorder(p, face);
         break;
-    }
     case ButtonStyle::bsShape:
         break;
     }
+}
 
-    // Glyph: normal, disabled, down, hovered images of the strip.
-    QPixmap image;
-    if (m_numGlyphs > 0 && !m_glyph.isNull()) {
-        int index = 0;
-        if (!enabled && m_numGlyphs >= 2)
-            index = 1;
-        else if (down && m_numGlyphs >= 3)
-            index = 2;
-        else if (m_hovered && m_numGlyphs >= 4)
-            index = 3;
-        const int gw = m_glyph.width() / m_numGlyphs;
-        image = m_glyph.copy(index * gw, 0, gw, m_glyph.height());
+void TLbSpeedButton::paintModernBorder(QPainter &p, const QRect &outer, const QColor &face, bool down)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(down ? m_shadowColor : face);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(outer.adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_shadowColor);
+    p.drawRoundedRect(QRectF(outer).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TLbSpeedButton::paintKdeBorder(QPainter &p, const QRect &outer, const QColor &face, bool down)
+{
+    if (down) {
+        p.fillRect(outer.adjusted(1, 1, 0, 0), m_colorWhenDown.isValid() ? m_colorWhenDown : face);
+    } else {
+        p.fillRect(outer.adjusted(1, 1, 0, 0), Qt::white);
+        const QRect inset = rect().adjusted(4, 4, -4, -4);
+        if (m_hovered && m_hotTrackColor.isValid())
+            p.fillRect(inset, m_hotTrackColor);
+        else
+            paintGradient(p, inset, m_lightColor, m_shadowColor);
     }
+    p.setPen(face);
+    p.drawRect(outer.adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::black);
+    p.drawRoundedRect(QRectF(outer).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TLbSpeedButton::paintQuickenBorder(QPainter &p, const QColor &face)
+{
+    const int w = width();
+    const int h = height();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 2, 2);
+    p.fillPath(path, face);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(m_shadowColor);
+    p.drawLine(4, 0, w - 5, 0);
+    p.drawLine(4, h - 1, w - 5, h - 1);
+}
+
+QPixmap TLbSpeedButton::glyphImage(bool down) const
+{
+    if (m_numGlyphs <= 0 || m_glyph.isNull())
+        return {};
+    int index = 0;
+    if (!isEnabled() && m_numGlyphs >= 2)
+        index = 1;
+    else if (down && m_numGlyphs >= 3)
+        index = 2;
+    else if (m_hovered && m_numGlyphs >= 4)
+        index = 3;
+    const int gw = m_glyph.width() / m_numGlyphs;
+    return m_glyph.copy(index * gw, 0, gw, m_glyph.height());
+}
+
+void TLbSpeedButton::paintContent(QPainter &p, const QPixmap &image, bool down)
+{
+    const int w = width();
+    const int h = height();
     const int shift = down && m_style != ButtonStyle::bsEncarta ? 1 : 0;
 
     QFont font = m_hovered && m_useHotTrackFont ? m_hotTrackFont : this->font();
     if (m_style == ButtonStyle::bsEncarta && down)
         font.setBold(true);
     p.setFont(font);
-    p.setPen(enabled ? fontColor() : toQColor(8421504));
+    p.setPen(isEnabled() ? fontColor() : toQColor(8421504));
     const QString text = displayedCaption();
     const int flags = int(m_alignment) | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
@@ -493,20 +524,7 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
         p.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
     } else if (!image.isNull()
         && (m_glyphLayout == GlyphLayout::blGlyphTop || m_glyphLayout == GlyphLayout::blGlyphBottom)) {
-        // Glyph and caption stacked and centred as a block.
-        const QRect box(4, 0, qMax(0, w - 8), h);
-        const QRect textRect = p.fontMetrics().boundingRect(box, flags, text);
-        const int block = image.height() + 2 + textRect.height();
-        const int top = (h - block) / 2;
-        const int glyphTop = m_glyphLayout == GlyphLayout::blGlyphTop ? top : top + textRect.height() + 2;
-        const int textTop = m_glyphLayout == GlyphLayout::blGlyphTop ? top + image.height() + 2 : top;
-        int glyphLeft = (w - image.width()) / 2;
-        if (m_alignment & Qt::AlignLeft)
-            glyphLeft = 4;
-        else if (m_alignment & Qt::AlignRight)
-            glyphLeft = w - 4 - image.width();
-        p.drawPixmap(glyphLeft + shift, glyphTop + shift, image);
-        p.drawText(QRect(4 + shift, textTop + shift, box.width(), textRect.height()), flags, text);
+        paintStacked(p, image, text, flags, shift);
     } else {
         const QRect box = textBox(image.size());
         if (!image.isNull()) {
@@ -516,16 +534,37 @@ void TLbSpeedButton::paintEvent(QPaintEvent *)
         }
         p.drawText(box.translated(shift, shift), flags | Qt::AlignVCenter, text);
     }
+}
 
-    if (m_popupMenu != nullptr) {
-        // The drop-down arrow of a button with a menu.
-        const int x = w - 11;
-        const int y = h / 2 - 1;
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(enabled ? fontColor() : toQColor(8421504));
-        p.drawPolygon(QPolygon({ QPoint(x, y), QPoint(x + 6, y), QPoint(x + 3, y + 3) }));
-    }
+void TLbSpeedButton::paintStacked(QPainter &p, const QPixmap &image, const QString &text, int flags, int shift)
+{
+    // Glyph and caption stacked and centred as a block.
+    const int w = width();
+    const int h = height();
+    const QRect box(4, 0, qMax(0, w - 8), h);
+    const QRect textRect = p.fontMetrics().boundingRect(box, flags, text);
+    const int block = image.height() + 2 + textRect.height();
+    const int top = (h - block) / 2;
+    const int glyphTop = m_glyphLayout == GlyphLayout::blGlyphTop ? top : top + textRect.height() + 2;
+    const int textTop = m_glyphLayout == GlyphLayout::blGlyphTop ? top + image.height() + 2 : top;
+    int glyphLeft = (w - image.width()) / 2;
+    if (m_alignment & Qt::AlignLeft)
+        glyphLeft = 4;
+    else if (m_alignment & Qt::AlignRight)
+        glyphLeft = w - 4 - image.width();
+    p.drawPixmap(glyphLeft + shift, glyphTop + shift, image);
+    p.drawText(QRect(4 + shift, textTop + shift, box.width(), textRect.height()), flags, text);
+}
+
+// The drop-down arrow of a button with a menu.
+void TLbSpeedButton::paintMenuArrow(QPainter &p)
+{
+    const int x = width() - 11;
+    const int y = height() / 2 - 1;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isEnabled() ? fontColor() : toQColor(8421504));
+    p.drawPolygon(QPolygon({ QPoint(x, y), QPoint(x + 6, y), QPoint(x + 3, y + 3) }));
 }
 
 void TLbSpeedButton::enterEvent(QEnterEvent *event)

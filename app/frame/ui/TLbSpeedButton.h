@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
 class QShortcut;
 class QTimer;
 
@@ -131,6 +132,18 @@ private:
     void accelerator();
     void repaintNow();
     QRect textBox(const QSize &glyphSize) const;
+    // The painting of the button, in order: face, border, glyph and caption, menu arrow.
+    void paintFace(QPainter &p, const QColor &face);
+    void paintBorder(QPainter &p, const QColor &face, bool down);
+    void paintModernBorder(QPainter &p, const QRect &outer, const QColor &face, bool down);
+    void paintKdeBorder(QPainter &p, const QRect &outer, const QColor &face, bool down);
+    void paintQuickenBorder(QPainter &p, const QColor &face);
+    // The image of the glyph strip for the state: normal, disabled, down or hovered.
+    QPixmap glyphImage(bool down) const;
+    void paintContent(QPainter &p, const QPixmap &image, bool down);
+    // Glyph above or below the caption.
+    void paintStacked(QPainter &p, const QPixmap &image, const QString &text, int flags, int shift);
+    void paintMenuArrow(QPainter &p);
 
     QPointer<QAction> m_action;
     QString m_caption;

@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/list/ListData.h"
 #include "app/list/ListQueryModel.h"
@@ -111,10 +112,8 @@ void TformChildList::buildFindPanel()
     btnCancelFind = new QPushButton(QStringLiteral("Cancel"));
     btnCancelFind->setToolTip(QStringLiteral("Cancel Find Results"));
     btnClose = new QPushButton(QStringLiteral("Cl&ose"));
-    auto *findLabel = new QLabel(QStringLiteral("&Find"));
-    findLabel->setBuddy(edFind);
-    auto *inLabel = new QLabel(QStringLiteral("&in"));
-    inLabel->setBuddy(cbFields);
+    auto *findLabel = buddyLabel(QStringLiteral("&Find"), edFind);
+    auto *inLabel = buddyLabel(QStringLiteral("&in"), cbFields);
     m_findLayout = new QHBoxLayout(panelFind);
     m_findLayout->setContentsMargins(6, 2, 6, 2);
     m_findLayout->addWidget(findLabel);

@@ -2,6 +2,7 @@
 
 #include "app/common/DatabaseErrorReport.h"
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/ChoiceGrid.h"
 #include "app/common/ui/FormControls.h"
 #include "app/data/PermissionCodes.h"
@@ -69,15 +70,13 @@ TformSecurity::TformSecurity(SecurityContext context, QWidget *parent)
     buildPopup();
 
     auto *left = new QVBoxLayout;
-    auto *groupsLabel = new QLabel(QStringLiteral("Security &Groups"), this);
-    groupsLabel->setBuddy(gridGroups);
+    auto *groupsLabel = buddyLabel(QStringLiteral("Security &Groups"), gridGroups, this);
     left->addWidget(groupsLabel);
     left->addWidget(gridGroups, 1);
     for (QPushButton *button : { btnAdd, btnEdit, btnDelete, btnHelp, btnClose })
         left->addWidget(button);
     auto *right = new QVBoxLayout;
-    auto *profileLabel = new QLabel(QStringLiteral("Group Security &Profile"), this);
-    profileLabel->setBuddy(lbProfiles);
+    auto *profileLabel = buddyLabel(QStringLiteral("Group Security &Profile"), lbProfiles, this);
     right->addWidget(profileLabel);
     right->addWidget(lbProfiles, 1);
     auto *layout = new QHBoxLayout(this);

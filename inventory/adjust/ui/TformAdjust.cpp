@@ -7,6 +7,7 @@
 #include "app/common/ui/NotesText.h"
 #include "app/common/ui/ShortDateEdit.h"
 #include "app/dialogs/ui/TformComment.h"
+#include "inventory/batches/BatchEntry.h"
 #include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "platform/db/DbError.h"
 
@@ -165,7 +166,7 @@ bool TformAdjust::prepare(int key, bool recipe, const QString &unitDescription, 
             m_cbType->addItem(Sale);
         m_memo1->setPlainText(recipeHelp());
     } else {
-        m_cbDescription->addItems(batches::measurementNames(m_target.units));
+        m_cbDescription->addItems(m_target.units.names());
         m_cbDescription->setCurrentIndex(adjust::PresetMeasurement(m_target.units, unitDescription));
         m_memo1->setPlainText(itemHelp());
     }

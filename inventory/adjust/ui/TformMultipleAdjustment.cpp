@@ -2,11 +2,11 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/data/ProgramOptions.h"
 #include "app/dialogs/ui/TformComment.h"
 #include "inventory/adjust/TransferPrint.h"
-#include "inventory/batches/ui/BatchSaveProgress.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
@@ -72,8 +72,7 @@ void TformMultipleAdjustment::buildTypeAndComment()
     m_cbType->addItems(adjust::MultipleAdjustmentTypes());
     m_cbType->setCurrentIndex(-1);
     m_cbType->setMinimumContentsLength(12);
-    auto *label = new QLabel(QStringLiteral("Type:"), this);
-    label->setBuddy(m_cbType);
+    auto *label = buddyLabel(QStringLiteral("Type:"), m_cbType, this);
     filterLayout()->addWidget(label, 2, 0);
     filterLayout()->addWidget(m_cbType, 2, 1);
 
@@ -107,14 +106,12 @@ void TformMultipleAdjustment::save()
         Messages::plain(QStringLiteral("Please select an adjustment type"));
         return;
     }
-    if (!Messages::confirmOk(QStringLiteral(
-            "Are you sure you want to adjust inventory with these values?  This will also close the current batch")))
+    if (!confirmAdjusting())
         return;
     const QString type = m_cbType->currentText();
-    const bool saved
-        = saveBatchWithProgress(this, QStringLiteral("Adjusting Inventory..."), [&](const BatchRowsProgress &progress) {
-              m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(), progress);
-          });
+    const bool saved = adjustWithProgress([&](const BatchRowsProgress &progress) {
+        m_lastResult = m_adjustment.adjust(currentBatch(), type, datePicker()->date(), progress);
+    });
     // A failure applied nothing: every row stays open in this batch for the next try.
     if (!saved) {
         reloadItems();
@@ -123,7 +120,7 @@ void TformMultipleAdjustment::save()
     // After an adjustment the list shows every item until a filter is chosen again.
     listEveryItem();
     if (m_lastResult.applied > 0)
-        Messages::plain(QString::number(m_lastResult.applied) + QStringLiteral(" Inventory Items have been updated."));
+        tellItemsUpdated(m_lastResult.applied);
     reportSkipped(m_lastResult.skipped);
     if (adjust::MultipleAdjustment::transferPrinted(type, m_lastResult.applied))
         printTransfer(m_lastResult.adjustedBatch);

@@ -3,207 +3,84 @@
 #include "app/common/Messages.h"
 #include "app/common/RixCommon.h"
 #include "app/common/TypedValues.h"
-#include "app/common/ui/EnterCommitDelegate.h"
-#include "app/common/ui/NotesText.h"
 #include "app/common/ui/TypingGrid.h"
-#include "app/data/PermissionCodes.h"
-#include "inventory/batches/OfferOpenBatch.h"
-#include "inventory/batches/ui/ItemBatchControls.h"
-#include "inventory/items/ui/TformInventoryEntry.h"
 #include "platform/db/DbError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
-
-constexpr int CountStringWidth = 15;
-
-// Entry and cost cells are typed into in place; Enter stores what was typed and moves on to
-// the next editable cell. A coloured cell keeps its colour when selected, with black text.
-class BatchCellDelegate : public EnterCommitDelegate
-{
-public:
-    explicit BatchCellDelegate(BatchWindow *form)
-        : EnterCommitDelegate(form, [form] { form->editNext(); })
-        , m_form(form)
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (line && m_form->model()->columnKind(index.column()) == batches::BatchColumn::Entry)
-            line->setMaxLength(CountStringWidth);
-        return editor;
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
-    {
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (!line || line->text() == index.data(Qt::EditRole).toString())
-            return;
-        if (m_form->model()->columnKind(index.column()) == batches::BatchColumn::Cost)
-            m_form->stageCost(index.row(), line->text());
-        else
-            m_form->stageEntry(index.row(), line->text());
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (background.canConvert<QBrush>()) {
-            option->palette.setColor(QPalette::Highlight, background.value<QBrush>().color());
-            option->palette.setColor(QPalette::HighlightedText, Qt::black);
-        }
-    }
-
-private:
-    BatchWindow *m_form;
-};
 
 QString itemUnitFor(const batches::BatchItem &item, bool receiveUnit)
 {
     return receiveUnit ? item.receiveUnit : item.countUnit;
 }
 
+QList<int> columnWidths(const QList<batches::BatchColumnSpec> &columns)
+{
+    QList<int> widths;
+    for (const batches::BatchColumnSpec &column : columns)
+        widths << column.width;
+    return widths;
+}
+
 } // namespace
 
 BatchWindow::BatchWindow(InventoryItemEntryContext context, BatchWindowSetup setup, QWidget *parent)
-    : QDialog(parent)
-    , m_context(std::move(context))
-    , m_setup(std::move(setup))
-    , m_batch(m_context.database, m_setup.type, m_context.now)
-    , m_model(new batches::BatchItemsModel(m_setup.columns, this))
-    , m_itemEntry(itemEntryOf(m_context))
+    : ItemBatchWindow(std::move(context), std::move(setup), parent)
+    , m_model(new batches::BatchItemsModel(this->setup().columns, this))
 {
-    setObjectName(m_setup.objectName);
-    setWindowTitle(m_setup.title);
-    m_model->setMarkExceeding(m_setup.markExceeding);
-
-    buildFilters();
-    buildGrid();
-    buildHelp();
-    buildButtons();
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(m_filters);
-    main->addWidget(m_grid, 1);
-    main->addWidget(m_memo1);
-    main->addLayout(m_buttons);
-    resize(m_setup.size);
+    m_model->setMarkExceeding(this->setup().markExceeding);
+    buildWindow(m_model, columnWidths(this->setup().columns));
+    grid()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    helpText()->setFocusPolicy(Qt::NoFocus);
 }
 
-void BatchWindow::buildFilters()
+void BatchWindow::filterChosen()
 {
-    const ItemBatchFilters filters = buildItemBatchFilters(this, m_setup);
-    m_filters = filters.layout;
-    m_cbInventoryCategory = filters.category;
-    m_findBox = filters.find;
-    m_cbSort = filters.sort;
-    m_dtcReceived = filters.date;
-    m_ckbInactive = filters.inactive;
-    if (m_cbSort)
-        connect(m_cbSort, &QComboBox::activated, this, [this] {
-            reloadItems();
-            if (m_model->rowCount() > 0)
-                m_grid->setCurrentIndex(m_model->index(0, m_model->columnOf(batches::BatchColumn::Entry)));
-        });
-    if (m_ckbInactive)
-        connect(m_ckbInactive, &QCheckBox::toggled, this, [this] {
-            m_everyItem = false;
-            reloadItems();
-        });
-    connect(m_cbInventoryCategory, &QComboBox::activated, this, [this] {
-        m_everyItem = false;
-        reloadItems();
-    });
-    connect(m_findBox, &QLineEdit::textEdited, this, &BatchWindow::findItem);
+    m_everyItem = false;
+    reloadItems();
 }
 
-void BatchWindow::buildGrid()
+void BatchWindow::showFigures(bool show)
 {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(m_setup.gridName);
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new BatchCellDelegate(this));
-    QList<int> widths;
-    for (const batches::BatchColumnSpec &column : m_setup.columns)
-        widths << column.width;
-    setUpTypingGrid(m_grid, widths);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_model->setShowFigures(show);
 }
 
-void BatchWindow::buildHelp()
+int BatchWindow::entryColumn() const
 {
-    m_memo1 = notesText(QStringLiteral("Memo1"), m_setup.help.join(QLatin1Char('\n')), this);
-    m_memo1->setFocusPolicy(Qt::NoFocus);
-    m_memo1->setMaximumHeight(m_memo1->fontMetrics().height() * 7);
+    return m_model->columnOf(batches::BatchColumn::Entry);
 }
 
-void BatchWindow::buildButtons()
+bool BatchWindow::isEntryColumn(int column) const
 {
-    const ItemBatchButtons buttons = buildItemBatchButtons(this, m_setup);
-    m_buttons = buttons.layout;
-    m_btnSave = buttons.save;
-    m_btnClose = buttons.close;
-    m_btnNew = buttons.newItem;
-    m_btnEdit = buttons.editItem;
-    connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btnNew, &QPushButton::clicked, this, &BatchWindow::newItem);
-    connect(m_btnEdit, &QPushButton::clicked, this, &BatchWindow::editItem);
+    return m_model->columnKind(column) == batches::BatchColumn::Entry;
 }
 
-void BatchWindow::showError(const QString &text) const
+void BatchWindow::stageTyped(const QModelIndex &index, const QString &text)
 {
-    Messages::error(text);
-}
-
-void BatchWindow::prepare()
-{
-    m_model->setShowFigures(m_setup.onHandFigures && m_context.canUserDoOperation(permission::CountFigures));
-    try {
-        loadCategories();
-        openBatch();
-        reloadItems();
-    } catch (const db::DbError &e) {
-        showError(e.message());
-    }
-}
-
-void BatchWindow::loadCategories()
-{
-    if (m_dtcReceived)
-        m_dtcReceived->setDate(m_context.now().date());
-    loadItemCategories(m_cbInventoryCategory, m_context.database);
-}
-
-void BatchWindow::openBatch()
-{
-    batches::offerOpenBatch(m_batch, m_setup.openQuestion);
+    if (m_model->columnKind(index.column()) == batches::BatchColumn::Cost)
+        stageCost(index.row(), text);
+    else
+        stageEntry(index.row(), text);
 }
 
 int BatchWindow::currentItem() const
 {
-    return currentItemNumber(m_grid, *m_model);
+    return currentItemNumber(grid(), *m_model);
 }
 
 void BatchWindow::selectItem(int item)
 {
-    selectItemOrFirst(m_grid, *m_model, item, m_model->columnOf(batches::BatchColumn::Entry));
+    selectItemOrFirst(grid(), *m_model, item, entryColumn());
+}
+
+void BatchWindow::findItem(const QString &text)
+{
+    findItemByDescription(grid(), *m_model, text, entryColumn());
 }
 
 void BatchWindow::reloadItems()
@@ -211,16 +88,16 @@ void BatchWindow::reloadItems()
     const int item = currentItem();
     batches::BatchItemFilter filter;
     if (!m_everyItem)
-        filter.category = m_cbInventoryCategory->currentText();
-    if (!m_setup.inactiveBox || m_everyItem)
+        filter.category = categoryList()->currentText();
+    if (!setup().inactiveBox || m_everyItem)
         filter.activity = batches::BatchItemFilter::Activity::All;
-    else if (m_ckbInactive->isChecked())
+    else if (inactiveBox()->isChecked())
         filter.activity = batches::BatchItemFilter::Activity::Inactive;
-    if (m_cbSort)
-        filter.sort = m_cbSort->currentText();
+    if (sortList())
+        filter.sort = sortList()->currentText();
     try {
-        m_model->setItems(batches::listBatchItems(m_context.database, filter));
-        m_model->setStagedRows(m_batch.openRows());
+        m_model->setItems(batches::listBatchItems(context().database, filter));
+        m_model->setStagedRows(batch().openRows());
     } catch (const db::DbError &e) {
         showError(e.message());
     }
@@ -233,34 +110,6 @@ void BatchWindow::listEveryItem()
     reloadItems();
 }
 
-void BatchWindow::findItem(const QString &text)
-{
-    findItemByDescription(m_grid, *m_model, text, m_model->columnOf(batches::BatchColumn::Entry));
-}
-
-void BatchWindow::editNext()
-{
-    const QModelIndex current = m_grid->currentIndex();
-    int row = current.isValid() ? current.row() : 0;
-    int column = current.isValid() ? current.column() + 1 : 0;
-    for (; row < m_model->rowCount(); ++row, column = 0)
-        for (; column < m_model->columnCount(); ++column) {
-            const QModelIndex next = m_model->index(row, column);
-            if (!m_model->flags(next).testFlag(Qt::ItemIsEditable))
-                continue;
-            m_grid->setCurrentIndex(next);
-            if (!m_grid->editTriggers().testFlag(QAbstractItemView::CurrentChanged))
-                m_grid->edit(next);
-            return;
-        }
-}
-
-void BatchWindow::done(int result)
-{
-    commitOpenEditors(m_grid);
-    QDialog::done(result);
-}
-
 bool BatchWindow::stageEntry(int row, const QString &text)
 {
     if (row < 0 || row >= m_model->rowCount())
@@ -268,20 +117,20 @@ bool BatchWindow::stageEntry(int row, const QString &text)
     const batches::BatchItem item = m_model->item(row);
     const QString typed = text.trimmed();
     const batches::BatchEntry entry
-        = batches::ReadBatchEntry(typed, itemUnitFor(item, m_setup.entryInReceiveUnit), item.units);
+        = batches::ReadBatchEntry(typed, itemUnitFor(item, setup().entryInReceiveUnit), item.units);
     const double units = Round5(entry.units);
     const bool accepted = entry.status == batches::BatchEntry::Status::Quantity && units > 0;
     try {
         if (accepted) {
-            m_batch.stage(item.number, units, typed);
+            currentBatch().stage(item.number, units, typed);
         } else {
             // An entry that is no quantity above 0 takes the item out of the batch; an emptied
             // cell does so without a word.
             if (entry.status != batches::BatchEntry::Status::Empty)
-                Messages::plain(m_setup.refusal);
-            m_batch.withdraw(item.number);
+                Messages::plain(setup().refusal);
+            currentBatch().withdraw(item.number);
         }
-        if (const std::optional<batches::StagedRow> staged = m_batch.openRow(item.number))
+        if (const std::optional<batches::StagedRow> staged = batch().openRow(item.number))
             m_model->setStagedRow(*staged);
         else
             m_model->clearStagedRow(item.number);
@@ -313,28 +162,12 @@ bool BatchWindow::stageCost(int row, const QString &text)
         cost = *amount;
     }
     try {
-        m_batch.stageCost(item, cost);
-        if (const std::optional<batches::StagedRow> staged = m_batch.openRow(item))
+        currentBatch().stageCost(item, cost);
+        if (const std::optional<batches::StagedRow> staged = batch().openRow(item))
             m_model->setStagedRow(*staged);
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;
     }
     return true;
-}
-
-void BatchWindow::newItem()
-{
-    const std::optional<QString> newKey = enterNewItem(this, m_context, m_itemEntry);
-    if (!newKey)
-        return;
-    reloadItems();
-    if (!newKey->isEmpty())
-        selectItem(newKey->toInt());
-}
-
-void BatchWindow::editItem()
-{
-    if (editItemEntry(this, m_context, m_itemEntry, currentItem()))
-        reloadItems();
 }

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/UserRegistry.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/data/PermissionCodes.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
@@ -242,10 +243,8 @@ QLayout *TformChildListInventory::buildHistoryDateBar()
     dtcStart = new OptionalDateEdit;
     dtcEnd = new OptionalDateEdit;
     cbAll = new QCheckBox(QStringLiteral("Show all"));
-    auto *startLabel = new QLabel(QStringLiteral("Start Date:"));
-    startLabel->setBuddy(dtcStart);
-    auto *endLabel = new QLabel(QStringLiteral("End Date:"));
-    endLabel->setBuddy(dtcEnd);
+    auto *startLabel = buddyLabel(QStringLiteral("Start Date:"), dtcStart);
+    auto *endLabel = buddyLabel(QStringLiteral("End Date:"), dtcEnd);
     dateBar->addWidget(startLabel);
     dateBar->addWidget(dtcStart);
     dateBar->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
@@ -46,8 +47,7 @@ TformChangePOItem::TformChangePOItem(PurchasingContext context, QWidget *parent)
     auto *costs = new QGridLayout;
     costs->addWidget(new QLabel(QStringLiteral("Current Cost:"), this), 0, 0);
     costs->addWidget(m_labCurrentCost, 0, 1);
-    auto *newCostCaption = new QLabel(QStringLiteral("New Cost:"), this);
-    newCostCaption->setBuddy(m_edNewCost);
+    auto *newCostCaption = buddyLabel(QStringLiteral("New Cost:"), m_edNewCost, this);
     costs->addWidget(newCostCaption, 1, 0);
     costs->addWidget(m_edNewCost, 1, 1);
 
@@ -77,17 +77,17 @@ void TformChangePOItem::LoadItemUnits(qint64 item, double currentCost)
         Messages::error(e.message());
     }
     if (found) {
-        m_names[0] = found->caseDescription;
-        m_names[1] = found->packageDescription;
-        m_names[2] = found->unitDescription;
+        const QStringList names = found->units.names();
+        for (int level = 0; level < 3; ++level)
+            m_names[level] = names[level];
     }
     for (int level = 0; level < 3; ++level)
         m_labNames[level]->setText(m_names[level]);
-    for (int level = 0; level < 3; ++level)
-        if (found && m_names[level] == found->receiveUnit) {
-            m_choices[level]->setChecked(true);
-            break;
-        }
+    if (found) {
+        // Case, package and unit are offered in that order.
+        if (const auto level = found->units.levelOf(found->receiveUnit, items::UnitOrder::CasePackageUnit))
+            m_choices[int(*level)]->setChecked(true);
+    }
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     m_labCurrentCost->setText(typed::formatNumber(currentCost, 2, locale)); // "0.##"

@@ -7,9 +7,9 @@
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/TwoColumnDropDown.h"
-#include "app/common/ui/WaitCursor.h"
 #include "inventory/purchasing/ui/PurchaseOrderLineDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
+#include "inventory/purchasing/ui/PurchasingSave.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
 #include "inventory/recipes/ui/GridColumns.h"
 #include "inventory/search/PopupSearchLauncher.h"
@@ -558,16 +558,9 @@ bool TformPurchaseOrderEntry::save()
     for (PurchaseOrderLine &line : lines)
         if (line.status != postatus::received())
             line.dateReceived = order.dateExpected;
-    try {
-        WaitCursor wait;
-        m_savedNumber = m_data.save(order, lines, m_lines->removedLines(), m_context.now());
-    } catch (const PurchaseOrderRuleError &e) {
-        Messages::error(e.message());
+    if (!runPurchasingSave(
+            [&] { m_savedNumber = m_data.save(order, lines, m_lines->removedLines(), m_context.now()); }))
         return false;
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     accept();
     return true;
 }

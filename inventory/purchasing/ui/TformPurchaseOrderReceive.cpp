@@ -7,9 +7,9 @@
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/common/ui/ShortDateEdit.h"
-#include "app/common/ui/WaitCursor.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
+#include "inventory/purchasing/ui/PurchasingSave.h"
 #include "inventory/purchasing/ui/ReceiveLineDelegate.h"
 #include "inventory/purchasing/ui/TformChangePOItem.h"
 #include "inventory/recipes/ui/GridColumns.h"
@@ -367,16 +367,8 @@ bool TformPurchaseOrderReceive::hold()
         Messages::error(blankDateMessage());
         return false;
     }
-    try {
-        WaitCursor wait;
-        m_receiver.hold(order, m_lines->lines());
-    } catch (const PurchaseOrderRuleError &e) {
-        Messages::error(e.message());
+    if (!runPurchasingSave([&] { m_receiver.hold(order, m_lines->lines()); }))
         return false;
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     m_savePressed = true;
     accept();
     return true;
@@ -408,16 +400,8 @@ bool TformPurchaseOrderReceive::saveAndReceive()
                                                "Warning: This will prevent you from editing items marked Received.")))
         return false;
     ReceiptRun run;
-    try {
-        WaitCursor wait;
-        run = m_receiver.receive(order, m_lines->lines());
-    } catch (const PurchaseOrderRuleError &e) {
-        Messages::error(e.message());
+    if (!runPurchasingSave([&] { run = m_receiver.receive(order, m_lines->lines()); }))
         return false;
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     reportSkipped(run.skipped);
     m_savePressed = true;
     accept();

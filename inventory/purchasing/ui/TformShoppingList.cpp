@@ -6,7 +6,6 @@
 #include "app/common/ui/CellEditors.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
-#include "app/common/ui/WaitCursor.h"
 #include "app/data/PermissionCodes.h"
 #include "inventory/items/ui/ItemEntryLauncher.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
@@ -14,6 +13,7 @@
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/CheckClickDelegate.h"
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
+#include "inventory/purchasing/ui/PurchasingSave.h"
 #include "inventory/recipes/ui/GridColumns.h"
 
 #include <QComboBox>
@@ -292,17 +292,12 @@ bool TformShoppingList::createPurchaseOrders()
     ShoppingListData::Options options;
     options.changeInventoryPrice = m_context.optionBoolean(QStringLiteral("Change Inventory Price"));
     options.receivedDefault = m_context.optionBoolean(QStringLiteral("Received Default"));
-    try {
-        WaitCursor wait;
+    const bool saved = runPurchasingSave([&] {
         m_createdOrders = ShoppingListData(m_context.database)
                               .createPurchaseOrders(m_model->rowsForOrders(), options, m_context.now());
-    } catch (const PurchaseOrderRuleError &e) {
-        Messages::error(e.message());
+    });
+    if (!saved)
         return false;
-    } catch (const db::DbError &e) {
-        Messages::error(e.message());
-        return false;
-    }
     m_savePressed = true;
     accept();
     return true;

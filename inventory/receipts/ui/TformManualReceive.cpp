@@ -87,7 +87,7 @@ bool TformManualReceive::prepare(int key)
     m_item = *item;
     m_lbName->setText(m_item.description);
     m_cbDescription->clear();
-    m_cbDescription->addItems(batches::measurementNames(m_item.units));
+    m_cbDescription->addItems(m_item.units.names());
     m_cbDescription->setCurrentIndex(-1);
     m_edQuantity->clear();
     m_edCost->clear();

@@ -77,7 +77,7 @@ void TformMultipleReceipts::save()
     listEveryItem();
     if (model()->rowCount() > 0)
         grid()->setCurrentIndex(model()->index(0, model()->columnOf(batches::BatchColumn::Entry)));
-    Messages::plain(QString::number(m_lastResult.received) + QStringLiteral(" Inventory Items have been updated."));
+    tellItemsUpdated(m_lastResult.received);
 }
 
 void ShowMultipleReceipts(const InventoryContext &context, QWidget *owner)

@@ -3,6 +3,7 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/Messages.h"
 #include "app/common/TypedValues.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
@@ -80,10 +81,8 @@ QWidget *TformMEReport::buildPeriodPanel()
     auto *row = new QHBoxLayout(panel);
     m_dtcFirstDay = dateEdit("dtcFirstDay", panel);
     m_dtcLastDay = dateEdit("dtcLastDay", panel);
-    auto *from = new QLabel(QStringLiteral("&From:"), panel);
-    from->setBuddy(m_dtcFirstDay);
-    auto *to = new QLabel(QStringLiteral("&To:"), panel);
-    to->setBuddy(m_dtcLastDay);
+    auto *from = buddyLabel(QStringLiteral("&From:"), m_dtcFirstDay, panel);
+    auto *to = buddyLabel(QStringLiteral("&To:"), m_dtcLastDay, panel);
     row->addWidget(from);
     row->addWidget(m_dtcFirstDay);
     row->addSpacing(12);

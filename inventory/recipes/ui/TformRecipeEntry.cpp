@@ -745,7 +745,7 @@ void TformRecipeEntry::editInventoryItem()
         m_lines->updateItem(*item);
         m_lines->setData(m_lines->index(row, RecipeLinesModel::DescriptionColumn), number);
         if (!item->hasConversion())
-            m_data.setItemUnitInOtherRecipes(number, item->unitDescription, m_recipe.number);
+            m_data.setItemUnitInOtherRecipes(number, item->units.unitDescription, m_recipe.number);
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }

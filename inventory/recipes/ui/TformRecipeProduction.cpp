@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeProduction.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/ShortDateEdit.h"
 #include "inventory/recipes/RecipeContext.h"
@@ -70,10 +71,8 @@ QWidget *TformRecipeProduction::buildTopPanel()
     m_dtcDateReceived = new ShortDateEdit(panel);
     m_dtcDateReceived->setObjectName(QStringLiteral("dtcDateReceived"));
     m_dtcDateReceived->setCalendarPopup(true);
-    auto *searchLabel = new QLabel(QStringLiteral("Search:"), panel);
-    searchLabel->setBuddy(m_edSearch);
-    auto *dateLabel = new QLabel(QStringLiteral("Date:"), panel);
-    dateLabel->setBuddy(m_dtcDateReceived);
+    auto *searchLabel = buddyLabel(QStringLiteral("Search:"), m_edSearch, panel);
+    auto *dateLabel = buddyLabel(QStringLiteral("Date:"), m_dtcDateReceived, panel);
     grid->addWidget(searchLabel, 0, 0);
     grid->addWidget(m_edSearch, 0, 1);
     grid->addWidget(dateLabel, 0, 2);

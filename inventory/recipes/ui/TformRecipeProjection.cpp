@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeProjection.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/ChoiceGrid.h"
 #include "app/common/ui/FormControls.h"
 #include "inventory/recipes/RecipeContext.h"
@@ -57,8 +58,7 @@ QWidget *TformRecipeProjection::buildSearchPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     m_edSearch = new QLineEdit(panel);
     m_edSearch->setObjectName(QStringLiteral("edSearch"));
-    auto *label = new QLabel(QStringLiteral("Search:"), panel);
-    label->setBuddy(m_edSearch);
+    auto *label = buddyLabel(QStringLiteral("Search:"), m_edSearch, panel);
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(m_edSearch, 1);
@@ -84,8 +84,7 @@ QWidget *TformRecipeProjection::buildLinePanel()
     m_edPortion->setObjectName(QStringLiteral("edPortion"));
     m_edPortion->setAlignment(Qt::AlignRight);
     m_edPortion->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
-    auto *label = new QLabel(QStringLiteral("Quantity:"), panel);
-    label->setBuddy(m_edPortion);
+    auto *label = buddyLabel(QStringLiteral("Quantity:"), m_edPortion, panel);
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(m_edPortion);

@@ -1,6 +1,7 @@
 #include "inventory/recipes/ui/TformRecipeSelection.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/ChoiceGrid.h"
 #include "app/common/ui/FormControls.h"
 #include "inventory/recipes/RecipeContext.h"
@@ -55,10 +56,8 @@ QWidget *TformRecipeSelection::buildSearchPanel()
     m_edQuantity->setObjectName(QStringLiteral("edQuantity"));
     m_edQuantity->setAlignment(Qt::AlignRight);
     m_edQuantity->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
-    auto *findLabel = new QLabel(QStringLiteral("Find Recipe:"), panel);
-    findLabel->setBuddy(m_edFind);
-    auto *quantityLabel = new QLabel(QStringLiteral("Quantity:"), panel);
-    quantityLabel->setBuddy(m_edQuantity);
+    auto *findLabel = buddyLabel(QStringLiteral("Find Recipe:"), m_edFind, panel);
+    auto *quantityLabel = buddyLabel(QStringLiteral("Quantity:"), m_edQuantity, panel);
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(m_edFind, 0, 1);
     grid->addWidget(quantityLabel, 0, 2);

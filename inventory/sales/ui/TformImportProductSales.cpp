@@ -1,6 +1,7 @@
 #include "inventory/sales/ui/TformImportProductSales.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/ShortDateEdit.h"
 #include "app/common/ui/WaitCursor.h"
 #include "app/dialogs/ui/TformProgress.h"
@@ -59,10 +60,8 @@ QWidget *TformImportProductSales::buildDatePanel()
     };
     m_edStartDate = datePicker("edStartDate");
     m_edEndDate = datePicker("edEndDate");
-    auto *startLabel = new QLabel(QStringLiteral("Start Date:"), panel);
-    startLabel->setBuddy(m_edStartDate);
-    auto *endLabel = new QLabel(QStringLiteral("End Date:"), panel);
-    endLabel->setBuddy(m_edEndDate);
+    auto *startLabel = buddyLabel(QStringLiteral("Start Date:"), m_edStartDate, panel);
+    auto *endLabel = buddyLabel(QStringLiteral("End Date:"), m_edEndDate, panel);
     grid->addWidget(startLabel, 0, 0);
     grid->addWidget(m_edStartDate, 0, 1);
     grid->addWidget(endLabel, 0, 2);

@@ -1,6 +1,7 @@
 #include "inventory/sales/ui/TformImportProducts.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/WaitCursor.h"
 #include "inventory/recipes/RecipeContext.h"
@@ -46,8 +47,7 @@ QWidget *TformImportProducts::buildListPanel()
     m_cklistProducts = new QListWidget(panel);
     m_cklistProducts->setObjectName(QStringLiteral("cklistProducts"));
     m_cklistProducts->setMinimumSize(fontMetrics().averageCharWidth() * 48, fontMetrics().height() * 18);
-    auto *caption = new QLabel(QStringLiteral("Talvenmark Products:"), panel);
-    caption->setBuddy(m_cklistProducts);
+    auto *caption = buddyLabel(QStringLiteral("Talvenmark Products:"), m_cklistProducts, panel);
 
     auto *checkRow = new QHBoxLayout;
     m_btnCheckAll = namedButton(QStringLiteral("Check All"), QStringLiteral("btnCheckAll"), panel);

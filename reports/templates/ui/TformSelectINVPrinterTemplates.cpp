@@ -1,6 +1,7 @@
 #include "reports/templates/ui/TformSelectINVPrinterTemplates.h"
 
 #include "app/common/DatabaseErrorReport.h"
+#include "app/common/ui/BuddyLabel.h"
 #include "app/common/ui/FormControls.h"
 #include "app/help/ui/HelpViewer.h"
 #include "reports/host/TformReportCore.h"
@@ -56,13 +57,11 @@ TformSelectINVPrinterTemplates::TformSelectINVPrinterTemplates(PrinterTemplatesC
     intro->setWordWrap(true);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Show All Templates"), this), 0, 2, Qt::AlignHCenter);
-    auto *purchaseLabel = new QLabel(QStringLiteral("Purchase Order:"), this);
-    purchaseLabel->setBuddy(cbPurchaseOrder);
+    auto *purchaseLabel = buddyLabel(QStringLiteral("Purchase Order:"), cbPurchaseOrder, this);
     grid->addWidget(purchaseLabel, 1, 0);
     grid->addWidget(cbPurchaseOrder, 1, 1);
     grid->addWidget(ckPurchaseOrder, 1, 2, Qt::AlignHCenter);
-    auto *transferLabel = new QLabel(QStringLiteral("Inventory Transfer:"), this);
-    transferLabel->setBuddy(cbInventoryTransfer);
+    auto *transferLabel = buddyLabel(QStringLiteral("Inventory Transfer:"), cbInventoryTransfer, this);
     grid->addWidget(transferLabel, 2, 0);
     grid->addWidget(cbInventoryTransfer, 2, 1);
     grid->addWidget(ckInventoryTransfer, 2, 2, Qt::AlignHCenter);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using batches::BatchEntry;
-using batches::ItemUnits;
+using items::ItemUnits;
 using Status = BatchEntry::Status;
 
 namespace {

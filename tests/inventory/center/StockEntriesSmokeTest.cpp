@@ -72,7 +72,7 @@ protected:
     }
     template <typename Window> static double inUnits(const Window &form, int row, int cases, int packages, int units)
     {
-        const batches::ItemUnits &item = form.model()->item(row).units;
+        const items::ItemUnits &item = form.model()->item(row).units;
         return cases * item.packageSize * item.usableQuantity + packages * item.usableQuantity + units;
     }
 };

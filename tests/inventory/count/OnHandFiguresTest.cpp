@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using batches::ItemUnits;
+using items::ItemUnits;
 
 namespace {
 
@@ -47,41 +47,3 @@ INSTANTIATE_TEST_SUITE_P(Figures, OnHandFiguresTable,
         FiguresCase { "sizes of 0 divide nothing", true, 5, 0, 0, true, "0.00 Case", "0.00 Bag", "0.00 Lb" },
         FiguresCase {
             "a third of a case is whole packages", true, 6, 6, 3, true, "0.00 Case", "2.00 Bag", "0.00 Lb" }));
-
-namespace {
-
-struct SplitCase
-{
-    const char *what;
-    double total, packageSize, usableQuantity;
-    double cases, packages, units;
-};
-
-void PrintTo(const SplitCase &c, std::ostream *out)
-{
-    *out << c.what;
-}
-
-class WholeUnitSplitTable : public ::testing::TestWithParam<SplitCase>
-{
-};
-
-} // namespace
-
-TEST_P(WholeUnitSplitTable, CountsWholeCasesThenWholePackagesThenUnits)
-{
-    const SplitCase &c = GetParam();
-    const count::WholeUnitSplit split = count::splitIntoWholeUnits(c.total, c.packageSize, c.usableQuantity);
-    EXPECT_EQ(split.cases, c.cases);
-    EXPECT_EQ(split.packages, c.packages);
-    EXPECT_EQ(split.units, c.units);
-}
-
-INSTANTIATE_TEST_SUITE_P(Splits, WholeUnitSplitTable,
-    ::testing::Values(SplitCase { "two packages of a case of six", 6, 6, 3, 0, 2, 0 },
-        SplitCase { "a seventh of a case in units", 10, 7, 1, 1, 3, 0 },
-        SplitCase { "a case and two units", 26, 4, 6, 1, 0, 2 }, SplitCase { "exactly whole cases", 72, 4, 6, 3, 0, 0 },
-        SplitCase { "units with decimals", 95.76, 4, 6, 3, 3, 5.76 },
-        SplitCase { "a third of a package", 7, 3, 3, 0, 2, 1 }, SplitCase { "less than a unit", 0.5, 4, 6, 0, 0, 0.5 },
-        SplitCase { "nothing", 0, 4, 6, 0, 0, 0 }, SplitCase { "a shortfall", -26, 4, 6, -1, 0, -2 },
-        SplitCase { "no package size", 5, 0, 6, 0, 0, 0 }, SplitCase { "no usable quantity", 5, 4, 0, 0, 0, 0 }));

@@ -182,6 +182,31 @@ TEST_P(PurchaseOrderReceiving, PendingReductionsAreAttachedToTheNewLayer)
     EXPECT_EQ(stock->checkInvariants().toStdString(), "");
 }
 
+// The rows a run wrote (the benchmarks' measure) include those of the allocation, on both
+// engines: the new layer, its remainder and every waiting sale it settled.
+TEST_P(PurchaseOrderReceiving, RowsWrittenIncludeTheAllocation)
+{
+    const int item = int(rows->addItem());
+    constexpr int Waiting = 20;
+    for (int i = 0; i < Waiting; ++i)
+        stock->addPending(item, { QDate(2026, 3, 2), 1 });
+    const qint64 order = rows->addOrder();
+    LineSpec line;
+    line.item = item;
+    line.ordered = 2;
+    line.quantityReceived = 2;
+    const qint64 number = rows->addLine(order, line);
+    PurchaseOrderData data(db);
+    QList<PurchaseOrderLine> lines = data.linesByNumber(order);
+    lines[0].received = true;
+    ASSERT_EQ(lines[0].number, number);
+    PurchaseOrderReceiver receiver(db, stocktest::fixedClock());
+    receiver.receive(*data.find(order), lines);
+    const std::vector<stocktest::ReductionRow> reductions = stock->reductions(item);
+    ASSERT_EQ(reductions.size(), std::size_t(Waiting));
+    EXPECT_GE(receiver.rowsWritten(), 1 + 1 + Waiting);
+}
+
 TEST_P(PurchaseOrderReceiving, ATickedLineWhoseItemIsGoneIsSkippedAndNamed)
 {
     const qint64 item = rows->addItem();

@@ -21,11 +21,11 @@ PurchaseItem flour()
 {
     PurchaseItem item;
     item.number = 7;
-    item.caseDescription = QStringLiteral("Case");
-    item.packageDescription = QStringLiteral("Bag");
-    item.unitDescription = QStringLiteral("Lb");
-    item.packageSize = 4;
-    item.usableQuantity = 12;
+    item.units.caseDescription = QStringLiteral("Case");
+    item.units.packageDescription = QStringLiteral("Bag");
+    item.units.unitDescription = QStringLiteral("Lb");
+    item.units.packageSize = 4;
+    item.units.usableQuantity = 12;
     item.caseCost = Money::fromCents(3000);
     item.receiveUnit = QStringLiteral("Case");
     item.parUnit = QStringLiteral("Case");
@@ -109,7 +109,7 @@ TEST(PurchaseOrderRulesTest, SuggestedCasesArePartLessStockButAtLeastTheRoundedM
     }
     // A par whose unit names both the package and the unit counts packages, once.
     PurchaseItem same = flour();
-    same.unitDescription = same.packageDescription;
+    same.units.unitDescription = same.units.packageDescription;
     same.parValue = 20;
     same.parUnit = QStringLiteral("Bag");
     EXPECT_EQ(suggestOrderQuantity(same, 0), 5);
@@ -346,11 +346,11 @@ TEST(ShoppingListRulesTest, ItemsAtTheirReorderPointOrderBackToParLessWhatIsOnOr
     for (const Case &c : cases) {
         ShoppingItem item;
         item.number = 3;
-        item.caseDescription = QStringLiteral("Case");
-        item.packageDescription = QStringLiteral("Bag");
-        item.unitDescription = QStringLiteral("Lb");
-        item.packageSize = 4;
-        item.usableQuantity = 12;
+        item.units.caseDescription = QStringLiteral("Case");
+        item.units.packageDescription = QStringLiteral("Bag");
+        item.units.unitDescription = QStringLiteral("Lb");
+        item.units.packageSize = 4;
+        item.units.usableQuantity = 12;
         item.caseCost = Money::fromCents(1000);
         item.parValue = c.par;
         item.parUnit = QString::fromLatin1(c.parUnit);
@@ -369,8 +369,8 @@ TEST(ShoppingListRulesTest, ItemsAtTheirReorderPointOrderBackToParLessWhatIsOnOr
         EXPECT_TRUE(row->select) << c.name;
     }
     ShoppingItem unsized;
-    unsized.packageSize = 0;
-    unsized.usableQuantity = 12;
+    unsized.units.packageSize = 0;
+    unsized.units.usableQuantity = 12;
     unsized.parValue = 5;
     EXPECT_FALSE(shoppingListRow(unsized, 0).has_value());
 }

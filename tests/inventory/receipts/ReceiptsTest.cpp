@@ -21,7 +21,7 @@ namespace {
 
 const QString ReceiveQuestion = QStringLiteral("Are you sure you want to enter these purchases?");
 
-batches::ItemUnits caseOfBags(
+items::ItemUnits caseOfBags(
     const QString &caseName = QStringLiteral("Case"), const QString &packageName = QStringLiteral("Bag"))
 {
     return { caseName, packageName, QStringLiteral("Lb"), 4, 6 };

@@ -15,6 +15,23 @@ Money money(const char *text)
     return amount;
 }
 
+// The figures the recipe entry shows for a cost, a menu price and a food cost percentage.
+struct FiguresCase
+{
+    const char *cost, *menuPrice;
+    double foodCost;
+    RecipeFigures expected;
+};
+
+void expectFigures(const FiguresCase &c)
+{
+    const RecipeFigures figures = recipeFigures(money(c.cost), money(c.menuPrice), c.foodCost);
+    EXPECT_EQ(figures.totalCost, c.expected.totalCost) << c.cost;
+    EXPECT_EQ(figures.actualFoodCost, c.expected.actualFoodCost) << c.cost;
+    EXPECT_EQ(figures.contributionMargin, c.expected.contributionMargin) << c.cost;
+    EXPECT_EQ(figures.suggestedPrice, c.expected.suggestedPrice) << c.cost;
+}
+
 } // namespace
 
 class RecipeCost : public RecipeTest
@@ -91,13 +108,7 @@ TEST_P(RecipeCost, LeavesOutLinesOfItemsThatAreGoneAndCountsCopiedLines)
 
 TEST(RecipeFigures, ShowDashesWhereThereIsNothingToDivide)
 {
-    struct Case
-    {
-        const char *cost, *menuPrice;
-        double foodCost;
-        RecipeFigures expected;
-    };
-    const Case cases[] = {
+    const FiguresCase cases[] = {
         { "3", "12", 30, { "3.00", "25.00%", "9.00", "10.00" } },
         { "0", "12", 30, { "0.00", "---", "---", "0.00" } },
         { "3", "0", 0, { "3.00", "---", "-3.00", "---" } },
@@ -105,38 +116,23 @@ TEST(RecipeFigures, ShowDashesWhereThereIsNothingToDivide)
         // Exact half cents go away from zero: 1.245 and the margin 8.755 both up.
         { "1.245", "10", 25, { "1.25", "12.45%", "8.76", "4.98" } },
     };
-    for (const Case &c : cases) {
-        const RecipeFigures figures = recipeFigures(money(c.cost), money(c.menuPrice), c.foodCost);
-        EXPECT_EQ(figures.totalCost, c.expected.totalCost) << c.cost;
-        EXPECT_EQ(figures.actualFoodCost, c.expected.actualFoodCost) << c.cost;
-        EXPECT_EQ(figures.contributionMargin, c.expected.contributionMargin) << c.cost;
-        EXPECT_EQ(figures.suggestedPrice, c.expected.suggestedPrice) << c.cost;
-    }
+    for (const FiguresCase &c : cases)
+        expectFigures(c);
 }
 
 // A figure shown with two decimals rounds as a person does: a half goes away from zero, and the
 // half is the decimal's, not the binary fraction's (1.005 is a half).
 TEST(RecipeFigures, HalvesGoAwayFromZero)
 {
-    struct Case
-    {
-        const char *cost, *menuPrice;
-        double foodCost;
-        RecipeFigures expected;
-    };
-    const Case cases[] = {
+    const FiguresCase cases[] = {
         { "0.1875", "0", 30, { "0.19", "---", "-0.19", "0.63" } },
         { "0.125", "1", 0, { "0.13", "12.50%", "0.88", "---" } },
         { "3.125", "10.25", 0, { "3.13", "30.49%", "7.13", "---" } },
         { "1.125", "1", 0, { "1.13", "112.50%", "-0.13", "---" } },
         { "0.1005", "10", 0, { "0.10", "1.01%", "9.90", "---" } },
     };
-    for (const Case &c : cases) {
-        const RecipeFigures figures = recipeFigures(money(c.cost), money(c.menuPrice), c.foodCost);
-        EXPECT_EQ(figures.totalCost, c.expected.totalCost) << c.cost;
-        EXPECT_EQ(figures.actualFoodCost, c.expected.actualFoodCost) << c.cost;
-        EXPECT_EQ(figures.contributionMargin, c.expected.contributionMargin) << c.cost;
-        EXPECT_EQ(figures.suggestedPrice, c.expected.suggestedPrice) << c.cost;
+    for (const FiguresCase &c : cases) {
+        expectFigures(c);
         // A production recipe stores the cost its window shows.
         EXPECT_EQ(recipeCostShown(money(c.cost)).toString().left(c.expected.totalCost.size()), c.expected.totalCost)
             << c.cost;
@@ -147,8 +143,8 @@ TEST(RecipeLineCost, IsBlankUntilTheItemHasACostAndSizes)
 {
     RecipeCostLine line;
     line.caseCost = Money::fromCents(2400);
-    line.packageSize = 4;
-    line.usableQuantity = 6;
+    line.units.packageSize = 4;
+    line.units.usableQuantity = 6;
     line.portion = 2;
     ASSERT_TRUE(recipeLineCost(line).has_value());
     EXPECT_EQ(*recipeLineCost(line), Money::fromCents(200));
@@ -162,9 +158,9 @@ TEST(RecipeLineCost, IsBlankUntilTheItemHasACostAndSizes)
     RecipeCostLine noCost = line;
     noCost.caseCost = Money();
     RecipeCostLine noPackages = line;
-    noPackages.packageSize = 0;
+    noPackages.units.packageSize = 0;
     RecipeCostLine noUnits = line;
-    noUnits.usableQuantity = 0;
+    noUnits.units.usableQuantity = 0;
     for (const RecipeCostLine &blank : { noCost, noPackages, noUnits })
         EXPECT_FALSE(recipeLineCost(blank).has_value());
 }

@@ -22,12 +22,12 @@ RecipeItemInfo item(qint64 number, const QString &description, const QString &co
     RecipeItemInfo info;
     info.number = number;
     info.description = description;
-    info.unitDescription = QStringLiteral("ea");
+    info.units.unitDescription = QStringLiteral("ea");
     info.conversionUnit = conversionUnit;
     info.weightConversion = conversionUnit.isEmpty() ? 0 : 1;
     info.caseCost = Money::fromCents(1200);
-    info.packageSize = 1;
-    info.usableQuantity = 12;
+    info.units.packageSize = 1;
+    info.units.usableQuantity = 12;
     return info;
 }
 

@@ -42,7 +42,7 @@ TEST(ReturnRules, EveryCheckIsMadeAndTheLastFailingOneIsShown)
 
 TEST(ReturnRules, TheReceiveUnitCountsCasesThenPackagesElseUnits)
 {
-    const batches::ItemUnits item { QStringLiteral("Case"), QStringLiteral("Pack"), QStringLiteral("Ea"), 2, 12 };
+    const items::ItemUnits item { QStringLiteral("Case"), QStringLiteral("Pack"), QStringLiteral("Ea"), 2, 12 };
     EXPECT_EQ(returns::ReturnFactor(item, QStringLiteral("Case")), 24);
     EXPECT_EQ(returns::ReturnFactor(item, QStringLiteral("Pack")), 12);
     EXPECT_EQ(returns::ReturnFactor(item, QStringLiteral("Ea")), 1);

@@ -44,7 +44,9 @@ protected:
                                    .arg(admin.user, admin.database);
             if (!admin.password.isEmpty())
                 conninfo += QStringLiteral(" password=") + admin.password;
-            args << QStringLiteral("--engine") << QStringLiteral("postgresql") << QStringLiteral("--pg") << conninfo;
+            // A small installation, which the test cluster allows as it is.
+            args << QStringLiteral("--engine") << QStringLiteral("postgresql") << QStringLiteral("--pg") << conninfo
+                 << QStringLiteral("--workstations") << QStringLiteral("10");
         }
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);

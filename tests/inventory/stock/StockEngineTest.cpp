@@ -5,7 +5,10 @@
 #include "tests/inventory/stock/StockFixture.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSqlDriver>
+#include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 using namespace stocktest;
 using stock::LayerOrder;
@@ -449,3 +452,85 @@ TEST_P(StockEngineCases, LayerOrderNamesMatchRegardlessOfCase)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(StockEngineCases);
+
+// Counts the virtual-machine steps SQLite runs on a connection while it lives: the work its
+// statements do, row by row, whatever they are.
+class SqliteSteps
+{
+public:
+    explicit SqliteSteps(const db::Database &db)
+        : m_handle(*static_cast<sqlite3 *const *>(db.handle().driver()->handle().data()))
+    {
+        sqlite3_progress_handler(m_handle, 1, &SqliteSteps::step, this);
+    }
+    ~SqliteSteps() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    qint64 count() const { return m_count; }
+
+private:
+    static int step(void *self)
+    {
+        ++static_cast<SqliteSteps *>(self)->m_count;
+        return 0;
+    }
+    sqlite3 *m_handle;
+    qint64 m_count = 0;
+};
+
+// The row-by-row engine (SQLite) reads only the moving item's open layers and waiting
+// reductions: an item with years of used-up layers costs what an item with a few weeks of them
+// costs. Databases in use carry no planner statistics, as this one.
+TEST(StockEngineHistory, WorkDoesNotGrowWithTheItemsUsedUpLayers)
+{
+    testsupport::ScratchDatabase scratch(db::Engine::Sqlite);
+    const db::Database db = scratch.open();
+    StockFixture fixture(db);
+    // Each item: used-up layers, then one open layer with room, and one sale waiting for stock.
+    auto itemWithHistory = [&](int usedUpLayers) {
+        const int item = fixture.addItem();
+        for (int i = 0; i < usedUpLayers; ++i)
+            fixture.addLayer(item, { D1.addDays(-usedUpLayers + i), 10, 0, Money::fromCents(2000) });
+        fixture.addLayer(item, { D3, 100, 90, Money::fromCents(20000) });
+        fixture.addPending(item, { D2, 1 });
+        return item;
+    };
+    const int recent = itemWithHistory(20);
+    const int old = itemWithHistory(400);
+    stock::StockEngine engine(db, fixedClock());
+    const struct
+    {
+        const char *operation;
+        std::function<void(int item)> run;
+    } cases[] = {
+        { "take away",
+            [&](int item) {
+                engine.move(stock::batchMovement(QString::number(item), false, Sale, 2, {}, BusinessDay, QString()));
+            } },
+        { "put back",
+            [&](int item) {
+                engine.move(stock::batchMovement(
+                    QString::number(item), false, QStringLiteral("Miscount"), -3, {}, BusinessDay, QString()));
+            } },
+        { "allocate by day",
+            [&](int item) {
+                fixture.addPending(item, { D3, 1 });
+                engine.AllocatePendingReductions(item, LayerOrder::ByInventoryAndDay);
+            } },
+        { "allocate by number",
+            [&](int item) {
+                fixture.addPending(item, { D3, 1 });
+                engine.AllocatePendingReductions(item, LayerOrder::ByInventoryNumber);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.operation);
+        auto steps = [&](int item) {
+            const SqliteSteps counter(db);
+            c.run(item);
+            return counter.count();
+        };
+        const qint64 few = steps(recent);
+        const qint64 many = steps(old);
+        EXPECT_LT(double(many), double(few) * 1.25) << few << " steps for 20 used-up layers, " << many << " for 400";
+    }
+    EXPECT_EQ(fixture.checkInvariants(), QString());
+}

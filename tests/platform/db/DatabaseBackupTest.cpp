@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -347,6 +348,24 @@ TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
             c.full)
             << error.toStdString();
     }
+}
+
+// Another program holding the SQLite database's write lock makes the restore give up after the
+// time it is given, saying why, instead of waiting for ever; the database stays as it was.
+TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
+{
+    if (engine() != db::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL restores wait in the server, under its own lock time-outs";
+    const QString before = state(db);
+    const db::Database other = db::Database::openSqlite(db.databaseName());
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = errorOf([&] { db::restoreDatabase(m_file, db, std::chrono::milliseconds(300)); });
+    EXPECT_LT(timer.elapsed(), 10000);
+    other.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(error.contains(QStringLiteral("busy"))) << error.toStdString();
+    EXPECT_EQ(state(db).toStdString(), before.toStdString());
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);

@@ -1,9 +1,11 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/RowReader.h"
 #include "platform/db/SqlValues.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
+#include <memory>
 
 using testsupport::EngineTest;
 
@@ -120,6 +122,60 @@ TEST_P(DatabaseTest, OneStatementBindsOnlyItsPlaceholders)
         EXPECT_TRUE(error.message().contains(QStringLiteral("Missing"))) << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(db::engineName(engine()))) << error.message().toStdString();
     }
+}
+
+// Outside SQL read a batch at a time: every row in order whatever the batch, the values bound
+// as execOneStatement binds them, one statement only; inside a caller's transaction, which
+// stays usable, as on its own.
+TEST_P(DatabaseTest, RowReaderReadsEveryRowOfOneStatementABatchAtATime)
+{
+    db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name" VARCHAR(30), "Day" DATE))");
+    for (int n = 1; n <= 7; ++n)
+        db.exec(R"(INSERT INTO "T" VALUES (?, ?, ?))",
+            { n, QStringLiteral("Item %1").arg(n), db::dateValue(QDate(2026, 3, n)) });
+    const QString sql = QStringLiteral(R"(SELECT "Number", "Name" FROM "T" WHERE "Number" > ? AND "Name" <> ? )"
+                                       R"(AND "Day" <= ? ORDER BY "Number")");
+    const QVariantList params { 1, QStringLiteral("Item 3"), db::dateValue(QDate(2026, 3, 6)) };
+    for (bool inTransaction : { false, true }) {
+        std::unique_ptr<db::Transaction> caller;
+        if (inTransaction)
+            caller = std::make_unique<db::Transaction>(db);
+        for (int batch : { 1, 2, 5, 100 }) {
+            SCOPED_TRACE(batch);
+            db::RowReader rows(db, sql, params, batch);
+            EXPECT_EQ(rows.record().fieldName(1), QStringLiteral("Name"));
+            QList<int> numbers;
+            while (rows.next())
+                numbers << rows.value(0).toInt();
+            EXPECT_EQ(numbers, (QList<int> { 2, 4, 5, 6 }));
+            EXPECT_FALSE(rows.next());
+        }
+        EXPECT_THROW(db::RowReader(db, QStringLiteral(R"(SELECT 1; DELETE FROM "T")"), {}), db::DbError);
+        EXPECT_THROW(db::RowReader(db, QStringLiteral(R"(SELECT "Number" FROM "Missing")"), {}), db::DbError);
+        db.exec(R"(UPDATE "T" SET "Name" = 'Changed' WHERE "Number" = 7)");
+        if (caller)
+            caller->commit();
+        EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "T" WHERE "Name" = 'Changed')").toInt(), 1);
+    }
+}
+
+// Outside SQL only reads, on either engine: a statement that would change the database is
+// refused before it changes anything.
+TEST_P(DatabaseTest, RowReaderRefusesAStatementThatWrites)
+{
+    db.exec(R"(CREATE TABLE "T" ("Number" INTEGER, "Name" VARCHAR(30)))");
+    db.exec(R"(INSERT INTO "T" VALUES (1, 'Flour'))");
+    const char *statements[] = {
+        R"(DELETE FROM "T")",
+        R"(UPDATE "T" SET "Name" = 'Salt')",
+        R"(INSERT INTO "T" VALUES (2, 'Salt'))",
+        R"(DROP TABLE "T")",
+        R"(CREATE TABLE "U" ("Number" INTEGER))",
+    };
+    for (const char *statement : statements)
+        EXPECT_THROW(db::RowReader(db, QString::fromUtf8(statement), {}), db::DbError) << statement;
+    EXPECT_EQ(db.scalar(R"(SELECT COUNT(*) FROM "T" WHERE "Name" = 'Flour')").toInt(), 1);
+    EXPECT_TRUE(db.scalar(R"(SELECT COUNT(*) FROM "T" WHERE "Number" = 2)").toInt() == 0);
 }
 
 TEST(DatabaseMemory, MisspeltQuotedNamesFail)

@@ -418,6 +418,47 @@ TEST_P(ReportGeneratorTest, AnEmptyResultIsMarkedNoData)
     EXPECT_TRUE(doc.pages[0].items.isEmpty());
 }
 
+// Data that never ends (a recursive view, as an imported template may hold): the run reports
+// its reading as it goes (rows read, total not known yet), stops when the user cancels, and
+// stops with an error naming the limit once it has read more rows than it allows. Either way
+// the connection is fit for the next statement.
+TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
+{
+    ReportTemplate t;
+    t.name = QStringLiteral("Endless");
+    DataView v;
+    v.name = QStringLiteral("Numbers");
+    v.sql = QStringLiteral(
+        R"(WITH RECURSIVE "r"("N") AS (SELECT 1 UNION ALL SELECT "N" + 1 FROM "r") SELECT "N" FROM "r")");
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("N"), 0));
+    DatabaseDataSource source(db);
+
+    GenerateOptions cancelling;
+    qint64 read = 0;
+    cancelling.progress = [&](qint64 done, qint64 total) {
+        if (total == 0)
+            read = done;
+        return done < 5000; // the user presses Cancel
+    };
+    const Document cancelled = ReportGenerator(t, source).generate(cancelling);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.pageCount(), 0);
+    EXPECT_EQ(read, 5000);
+
+    GenerateOptions limited;
+    limited.rowLimit = 3000;
+    try {
+        ReportGenerator(t, source).generate(limited);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("3000"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("\"Numbers\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "Stock")")).toInt(), 7);
+}
+
 TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/common/DecimalRounding.h"
+#include "platform/numbers/DecimalRounding.h"
 
 #include <charconv>
 
