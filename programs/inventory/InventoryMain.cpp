@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     options.mainWindow.showImportProductSales = composition.salesImportAfterLogin();
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.
-    installCardServices();
+    options.mainWindow.cards = installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())

@@ -325,9 +325,8 @@ void TformUserLogin::sampleComplete(const QByteArray &sample)
     startFingerprintCapture();
 }
 
-bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data)
+bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards)
 {
-    TformUserLogin window(data, pinMode, QCoreApplication::arguments(), CardReaderAccess::installed(),
-        fingerprint::installedReader(), owner);
+    TformUserLogin window(data, pinMode, QCoreApplication::arguments(), cards, fingerprint::installedReader(), owner);
     return window.exec() == QDialog::Accepted && window.LoginPressed();
 }

@@ -73,6 +73,6 @@ private:
     std::optional<QString> m_verifiedCode;
 };
 
-// Shows the login window modally; true when a user was logged in (the user is then in
-// data.user()).
-bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data);
+// Shows the login window modally, offering the employee cards of `cards`; true when a user
+// was logged in (the user is then in data.user()).
+bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards);

@@ -39,8 +39,10 @@ MainWindowEnvironment MainWindowEnvironment::standard()
 {
     MainWindowEnvironment environment;
     environment.openDatabase = [] { return ::OpenDatabase(); };
-    environment.showLogin
-        = [](QWidget *owner, bool pinMode, AppDataServices &data) { return ShowUserLogin(owner, pinMode, data); };
+    environment.showLogin = [](QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards) {
+        return ShowUserLogin(owner, pinMode, data, cards);
+    };
+    environment.cards = std::make_shared<NoCardReader>();
     environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     environment.now = [] { return QDateTime::currentDateTime(); };
     return environment;
@@ -59,6 +61,8 @@ TformMain::TformMain(MainWindowEnvironment environment, QWidget *parent)
         m_environment.openUrl = fallback.openUrl;
     if (!m_environment.now)
         m_environment.now = fallback.now;
+    if (!m_environment.cards)
+        m_environment.cards = fallback.cards;
     buildWindow();
     FormCreate();
 }
@@ -259,7 +263,7 @@ void TformMain::runCreationSteps()
 
 void TformMain::showCardDeviceState()
 {
-    CardReaderAccess &cards = CardReaderAccess::installed();
+    CardReaderAccess &cards = *m_environment.cards;
     if (!cards.UseEmployeeCardReader())
         return;
     setEnabled(false);
@@ -319,7 +323,7 @@ void TformMain::TimerLoginTimer()
 
         operation = QStringLiteral("logging in");
         data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-        if (!data || !m_environment.showLogin(this, true, *data)) {
+        if (!data || !m_environment.showLogin(this, true, *data, *m_environment.cards)) {
             close();
             return;
         }

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class AppDataServices;
+class CardReaderAccess;
 class CenterActionManager;
 class QAction;
 class QMenu;
@@ -26,8 +28,12 @@ struct MainWindowEnvironment
 {
     // Connects and creates the data module (DataModuleMain). False: the program must end.
     std::function<bool()> openDatabase;
-    // Shows the login window modally; true when a user logged in.
-    std::function<bool(QWidget *owner, bool pinMode, AppDataServices &data)> showLogin;
+    // Shows the login window modally, offering the employee cards of `cards`; true when a
+    // user logged in.
+    std::function<bool(QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards)> showLogin;
+    // The workstation's employee-card devices: started once the centers are built, read at the
+    // login. Without any no card reader is in use.
+    std::shared_ptr<CardReaderAccess> cards;
     // Opens a web address in the default browser; false when that failed.
     std::function<bool(const QUrl &url)> openUrl;
     // The register sales import, shown modally; empty while the program has none.

@@ -111,10 +111,9 @@ MainWindowEnvironment MainWindowTest::environment()
         DataModuleMain = new TDataModuleMain(module, &m_moduleOwner);
         return DataModuleMain->OpenDatabase();
     };
-    env.showLogin = [this](QWidget *owner, bool pinMode, AppDataServices &data) {
+    env.showLogin = [this](QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards) {
         ++login.shown;
         EXPECT_TRUE(pinMode);
-        NoCardReader cards;
         fingerprint::FakeReader reader;
         reader.captureAvailable = false;
         TformUserLogin form(
@@ -136,6 +135,7 @@ MainWindowEnvironment MainWindowTest::environment()
     };
     env.showImportProductSales = [this](QWidget *) { ++importsShown; };
     env.centerBuilders = builders;
+    env.cards = cards;
     env.now = [] { return StartTime(); };
     return env;
 }

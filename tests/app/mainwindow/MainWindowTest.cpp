@@ -523,20 +523,19 @@ TEST_P(MainWindowTest, CardDevicesAreStartedAndTheirStateReported)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device);
         window.reset();
-        auto cards = std::make_shared<ScriptedCards>();
-        cards->use = c.use;
-        cards->initialized = c.initialized;
-        cards->device = QString::fromLatin1(c.device);
-        cards->message = QString::fromLatin1(c.status);
-        const auto previous = CardReaderAccess::install(cards);
+        auto scripted = std::make_shared<ScriptedCards>();
+        scripted->use = c.use;
+        scripted->initialized = c.initialized;
+        scripted->device = QString::fromLatin1(c.device);
+        scripted->message = QString::fromLatin1(c.status);
+        cards = scripted;
         {
             testsupport::MessageScript script;
             if (c.message)
                 script.expect(c.kind, QString::fromLatin1(c.message));
             createMainWindow();
         }
-        CardReaderAccess::install(previous);
-        EXPECT_EQ(cards->starts, c.use ? 1 : 0);
+        EXPECT_EQ(scripted->starts, c.use ? 1 : 0);
         EXPECT_TRUE(window->isEnabled());
     }
 }
