@@ -3,6 +3,7 @@
 #include "app/data/ServerClock.h"
 #include "app/home/OpenOrderReceiver.h"
 #include "app/printing/ReportPrinter.h"
+#include "app/search/PopupSearchLauncher.h"
 #include "app/tools/ToolWindows.h"
 #include "platform/db/Database.h"
 
@@ -35,4 +36,10 @@ struct ProgramContext : ProgramServices
     ToolWindows tools;
     // Purchase orders and transfers print their forms through the report host.
     ReportPrinter reportPrinter;
+    // The searchable lists that lookup combos and search buttons open (items, vendors,
+    // products), for the inventory's entries and the reports' criteria alike.
+    PopupSearchLauncher popupSearch;
+    // The folder of the local pages the Home and Tools centers show; empty: "Pages" in the
+    // program's folder.
+    QString pagesFolder;
 };

@@ -2,7 +2,6 @@
 
 #include "app/home/ui/TformCenterHome.h"
 #include "app/printing/ReportPrinter.h"
-#include "app/search/PopupSearchLauncher.h"
 #include "app/services/ui/RunningProgramServices.h"
 #include "app/tools/ui/TformCenterTools.h"
 #include "inventory/adjust/ui/TformAdjust.h"
@@ -52,9 +51,9 @@ InventoryComposition::InventoryComposition()
         return vendorSearchOf(m_inventory)(owner, currentCode);
     };
     // The searchable lists that lookup combos open.
-    setPopupSearchLauncher([this](QWidget *owner, const PopupSearchRequest &request) {
+    m_program.popupSearch = [this](QWidget *owner, const PopupSearchRequest &request) {
         return ShowPopupSearch(m_inventory, owner, request);
-    });
+    };
     // "Adjust recipe..." opens the adjustment window on the recipe.
     m_inventory.recipes.adjustRecipe = [this](QWidget *owner, const QString &recipeKey) {
         AdjustStock(m_inventory, owner, recipeKey, true, false, QString(), QString(), 0, 0, QDateTime(), QString());

@@ -19,7 +19,6 @@
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 #include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
-#include "inventory/search/PopupSearchLauncher.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -322,7 +321,7 @@ QWidget *TformRecipeEntry::buildLinesPanel()
     m_btnAddSubRecipe = button(QStringLiteral("Add &Sub Recipe"), "btnAddSubRecipe");
     m_btnRemoveSubRecipe = button(QStringLiteral("Remove Sub Recipe"), "btnRemoveSubRecipe");
     m_btnEditItem = button(QStringLiteral("Add/Edit Inventory Item"), "btnEditItem");
-    m_btnEditItem->setEnabled(bool(registeredPopupSearchLauncher()));
+    m_btnEditItem->setEnabled(bool(m_context.popupSearch));
     m_btnUp = button(QString(), "RzBitBtn1");
     m_btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_btnUp->setToolTip(QStringLiteral("Move the line up"));
@@ -718,7 +717,7 @@ void TformRecipeEntry::removeSubRecipe()
 
 void TformRecipeEntry::editInventoryItem()
 {
-    const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
+    const PopupSearchLauncher &launcher = m_context.popupSearch;
     if (!launcher)
         return;
     grid::commitOpenEditor(m_gridInventory);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/search/PopupSearchLauncher.h"
 #include "inventory/InventoryContext.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "inventory/search/PopupSearchMode.h"
 #include "platform/db/Database.h"
 

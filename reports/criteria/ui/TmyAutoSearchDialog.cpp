@@ -43,11 +43,11 @@ report::SearchPanel *TmyAutoSearchDialog::createPanel(const report::SearchCriter
         case SearchPanelChoice::DateList:
             return new TmyDateListSearchPanel(c, parent);
         case SearchPanelChoice::LookupSimple:
-            return new TmyLUSimpleSearchPanel(c, m_context.database, *lookup, parent);
+            return new TmyLUSimpleSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::LookupBetween:
-            return new TmyLookupSearchBetweenSearchPanel(c, m_context.database, *lookup, parent);
+            return new TmyLookupSearchBetweenSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::LookupList:
-            return new TmyLookupListSearchPanel(c, m_context.database, *lookup, parent);
+            return new TmyLookupListSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::EnginePanel:
             break;
         }

@@ -1,9 +1,9 @@
 // The order entry and its launcher: new, copied and edited orders saved in one piece, the
 // checks before a save and a delete, and where the launcher sends an order.
+#include "app/search/PopupSearchLauncher.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
@@ -31,10 +31,12 @@ protected:
         rows->addVendor(QStringLiteral("SYS"), QStringLiteral("Sysco"));
         rows->addVendor(QStringLiteral("GFS"), QStringLiteral("Gordon"));
     }
-    void TearDown() override
+    // The windows' context with the pop-up search `search`.
+    PurchasingContext searchingContext(PopupSearchLauncher search)
     {
-        setPopupSearchLauncher({});
-        PurchasingWindowTest::TearDown();
+        PurchasingContext context = purchasingContext();
+        context.popupSearch = std::move(search);
+        return context;
     }
 
     PurchaseOrderData data() const { return PurchaseOrderData(db); }
@@ -353,11 +355,11 @@ TEST_P(PurchaseOrderEntry, TheItemSearchKeepsTheLinesItemWhenItsChoiceIsNotTheVe
 
     qint64 chosen = butter;
     QString startedOn;
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
         startedOn = request.startValue;
         return QString::number(chosen);
-    });
-    TformPurchaseOrderEntry form(purchasingContext());
+    };
+    TformPurchaseOrderEntry form(searchingContext(search));
     ASSERT_TRUE(form.openEdit(order));
     form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
     {
@@ -388,13 +390,13 @@ TEST_P(PurchaseOrderEntry, TheItemSearchRefillsTheLineAlsoWhenItHandsBackTheLine
     const qint64 sugar = rows->addItem(spec);
     const qint64 order = orderWith({ sugar }, 2);
     // The item is edited in the search: a new case cost and a product code of its own.
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
         db.exec(
             QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = 36, "Product Code" = 'SU-2' WHERE "Number" = ?)"),
             { sugar });
         return QString::number(sugar);
-    });
-    TformPurchaseOrderEntry form(purchasingContext());
+    };
+    TformPurchaseOrderEntry form(searchingContext(search));
     ASSERT_TRUE(form.openEdit(order));
     form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
     form.editInventoryItem();

@@ -1,10 +1,10 @@
 // The recipe entry: opening, editing lines and sub-recipes, the figures, and what Save and
 // Cancel leave in the database.
+#include "app/search/PopupSearchLauncher.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 #include "tests/support/MessageScript.h"
 
@@ -48,15 +48,12 @@ protected:
         addLine(sauce, salt, 0.5);
         addLine(sauce, oil, 2, QStringLiteral("c"));
     }
-    void TearDown() override
+    // The entry over the test's context, its pop-up search `search`.
+    std::unique_ptr<TformRecipeEntry> newForm(PopupSearchLauncher search = {})
     {
-        setPopupSearchLauncher({});
-        PantryRecipeTest::TearDown();
-    }
-
-    std::unique_ptr<TformRecipeEntry> newForm()
-    {
-        auto form = std::make_unique<TformRecipeEntry>(recipeContext());
+        RecipeContext context = recipeContext();
+        context.popupSearch = std::move(search);
+        auto form = std::make_unique<TformRecipeEntry>(context);
         form->setSubRecipeChooser(
             [this](QWidget *, const QString &list, const QString &, QString &result, bool remove) {
                 chooserCalls << (remove ? QStringLiteral("remove ") : QStringLiteral("add ")) + list;
@@ -369,18 +366,18 @@ TEST_P(RecipeEntry, ThePopUpSearchWritesTheItemAndItsUnitFollowsInOtherRecipes)
 {
     auto form = newForm();
     form->openNew();
-    EXPECT_FALSE(button(*form, "btnEditItem")->isEnabled()) << "no search registered";
+    EXPECT_FALSE(button(*form, "btnEditItem")->isEnabled()) << "no search in the context";
 
     QList<PopupSearchRequest> requests;
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
         requests << request;
         // The user renamed the unit in the item entry from the search.
         db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Unit Description" = 'O''z' WHERE "Number" = ?)"), { salt });
         return QString::number(salt);
-    });
+    };
     const qint64 other = addRecipe(QStringLiteral("Other"));
     addLine(other, salt, 1);
-    auto searching = newForm();
+    auto searching = newForm(search);
     searching->openNew();
     ASSERT_TRUE(button(*searching, "btnEditItem")->isEnabled());
     typeLine(*searching, flour, 1);
