@@ -29,7 +29,7 @@ TChildForm *TformCenterHome::CreateMainChild()
 {
     QWidget *frame = ParentFrame();
     auto *page = new TformHomePage(m_context, frame ? frame->window() : nullptr, frame);
-    page->FindAddress(ProgramPages::pageUrl(PageFile));
+    page->FindAddress(ProgramPages::pageUrl(m_context.pagesFolder, PageFile));
     page->setWindowTitle(PageCaption);
     return page;
 }

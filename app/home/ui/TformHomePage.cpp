@@ -44,6 +44,7 @@ HomeContext homeContextOf(const ProgramContext &program)
         ApplicationServices().GoToCenter(center, value, field);
     };
     context.chooseQuickViews = &ShowQuickViewSelection;
+    context.pagesFolder = program.pagesFolder;
     return context;
 }
 

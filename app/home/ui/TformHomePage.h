@@ -30,6 +30,8 @@ struct HomeContext
     OpenOrderReceiver receiveOrder;
     std::function<void(const QString &sCenterName, const QString &sFindValue, const QString &sFindField)> goToCenter;
     std::function<QString(QWidget *owner, const QString &codes)> chooseQuickViews;
+    // Where the page's file is (ProgramContext::pagesFolder).
+    QString pagesFolder;
 };
 
 // The program's: its database, today's date of its clock, its permission check and order

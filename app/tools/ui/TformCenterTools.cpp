@@ -27,12 +27,13 @@ TformCenterTools::TformCenterTools(const ProgramContext &program, QObject *owner
     : TCustomCenter(QStringLiteral("Tools"), owner)
     , m_windows(windowsOf(program))
     , m_canUserDoOperation(program.canUserDoOperation)
+    , m_pagesFolder(program.pagesFolder)
 {
 }
 
 TChildForm *TformCenterTools::CreateMainChild()
 {
-    auto *page = CreateToolsPage(ParentFrame(), PageFile);
+    auto *page = CreateToolsPage(ParentFrame(), m_pagesFolder, PageFile);
     page->setWindowTitle(PageCaption);
     return page;
 }

@@ -66,6 +66,7 @@ private:
 
     Windows m_windows;
     std::function<bool(int)> m_canUserDoOperation;
+    QString m_pagesFolder;
 };
 
 // Builds the Tools center over the program's context into the main window's client panel and

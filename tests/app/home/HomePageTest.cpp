@@ -42,7 +42,6 @@ protected:
         if (!db.isValid())
             return;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         addVendor(QStringLiteral("AC"), QStringLiteral("Acme"));
         order = addOrder(QStringLiteral("AC"), Money::fromCents(4200));
         addRecipe(QStringLiteral("Burger"), QStringLiteral("P1"));
@@ -56,7 +55,6 @@ protected:
     void TearDown() override
     {
         TdcApplicationServices::FreeApplicationServices();
-        ProgramPages::setFolder(QString());
         QLocale::setDefault(QLocale::system());
         HomeTablesTest::TearDown();
     }
@@ -66,6 +64,7 @@ protected:
         HomeContext c;
         c.database = db;
         c.today = [] { return QDate(2025, 1, 20); };
+        c.pagesFolder = QStringLiteral(TALVENMARK_SOURCE_DIR "/pages");
         c.canUserDoOperation = [this](int operation) { return !denied.contains(operation); };
         c.receiveOrder = [this](QWidget *, const QString &key) {
             received << key;
@@ -102,7 +101,8 @@ protected:
 TEST_P(HomePageTest, SmokeShowsThePageAndTheFirstRunPanels)
 {
     auto page = makePage();
-    page->FindAddress(ProgramPages::pageUrl(QStringLiteral("HomePageInventory.htm")));
+    page->FindAddress(
+        ProgramPages::pageUrl(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"), QStringLiteral("HomePageInventory.htm")));
     page->resize(1000, 640);
     page->show();
     QApplication::processEvents();

@@ -31,9 +31,10 @@ class ToolsCenterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         testsupport::hostCenters(frame);
-        center = new TformCenterTools(ProgramContext());
+        ProgramContext program;
+        program.pagesFolder = QStringLiteral(TALVENMARK_SOURCE_DIR "/pages");
+        center = new TformCenterTools(program);
         center->SetParentFrame(frame.ChildFrame());
         center->setParent(frame.ChildFrame());
         ApplicationServices().AddAppCenter(center);
@@ -56,11 +57,7 @@ protected:
         center->setWindows(windows);
     }
 
-    void TearDown() override
-    {
-        TdcApplicationServices::FreeApplicationServices();
-        ProgramPages::setFolder(QString());
-    }
+    void TearDown() override { TdcApplicationServices::FreeApplicationServices(); }
 
     // Lets the posted commands run.
     static void settle()
