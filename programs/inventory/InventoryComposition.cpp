@@ -68,6 +68,8 @@ InventoryComposition::InventoryComposition()
     // The reports module's windows: the report dialogs, the designer, the report files, the
     // search-criteria dialog and the printer.
     addReportWindows(m_reports);
+    // The system's functions in the templates' scripts answer from the data module.
+    m_reports.scriptFunctions = dataModuleScriptFunctions();
     // The purchase-order and transfer forms of the inventory windows print through the host.
     m_program.reportPrinter
         = [this](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {

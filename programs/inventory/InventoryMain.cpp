@@ -4,7 +4,6 @@
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
 #include "programs/inventory/InventoryComposition.h"
-#include "reports/module/ui/ReportsModule.h"
 #include "server/Procedures.h"
 #include "talvenmark/Version.h"
 
@@ -18,13 +17,6 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));
     QApplication::setApplicationVersion(QString::fromLatin1(talvenmark::version::Text));
-    // Module start-up: the system's script functions in the report engine.
-    initializeReportsModule();
-    struct ReportsModuleEnd
-    {
-        ~ReportsModuleEnd() { finalizeReportsModule(); }
-    } reportsModuleEnd;
-
     InventoryComposition composition;
     InventoryStartupOptions options;
     options.installProcedures = &server::installProcedures;

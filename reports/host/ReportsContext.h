@@ -3,6 +3,7 @@
 #include "app/services/ProgramContext.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ScriptFunctions.h"
 #include "reports/host/ReportDesignSession.h"
 #include "reports/host/ReportDialogs.h"
 #include "reports/host/ReportFileActions.h"
@@ -36,4 +37,7 @@ struct ReportsContext : ProgramContext
     ReportCriteriaDialog criteriaDialog;
     // Where "print" sends a finished report.
     report::PrintOutput printOutput;
+    // The system's functions in the templates' script language, for every run and the
+    // designer's list; without them a script that calls one stops with an error.
+    report::ScriptFunctions scriptFunctions;
 };

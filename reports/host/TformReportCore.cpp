@@ -231,6 +231,7 @@ bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
         if (!m_engine.askCriteria(owner))
             return false;
         report::GenerateOptions options;
+        options.functions = m_context.scriptFunctions;
         options.blankPageWhenNoData = false;
         PrintProgress progress(m_context.dialogs, owner, QStringLiteral("Printing %1").arg(m_currentName));
         options.progress = [&progress](qint64 done, qint64 total) { return progress.step(done, total); };
@@ -274,6 +275,7 @@ bool TformReportCore::generateInto(report::PreviewTarget *aPreviewer)
         std::shared_ptr<report::Document> document;
         const bool done = aPreviewer->runBusy([&](const report::PreviewTarget::Progress &progress) {
             report::GenerateOptions options;
+            options.functions = m_context.scriptFunctions;
             options.progress = progress;
             document = std::make_shared<report::Document>(m_engine.generate(options));
             return !document->cancelled;
@@ -303,6 +305,7 @@ std::shared_ptr<report::Document> TformReportCore::generateForPreview(
         if (!m_engine.askCriteria(owner))
             return false;
         report::GenerateOptions options;
+        options.functions = m_context.scriptFunctions;
         options.progress = std::move(progress);
         document = std::make_shared<report::Document>(m_engine.generate(options));
         if (document->cancelled)

@@ -79,6 +79,11 @@ report::PrintOutput SessionDesignTarget::printOutput() const
     return m_session.host().context().printOutput;
 }
 
+report::ScriptFunctions SessionDesignTarget::scriptFunctions() const
+{
+    return m_session.host().context().scriptFunctions;
+}
+
 report::DesignTarget::Reply SessionDesignTarget::ask(const QString &text)
 {
     switch (Messages::ask(text)) {

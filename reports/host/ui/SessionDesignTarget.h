@@ -9,7 +9,8 @@ class ReportDesignSession;
 // program's message boxes, and the designer's settings under the user's registry key
 // "\Software\Talvenmark\RepDesigner". Save As and "Report Properties..." show the dialogs of
 // the host's context (ReportDialogs), or plain ones of their own when it has none; the
-// preview prints through the context's print output.
+// preview prints through the context's print output, and the code tab lists the context's
+// script functions.
 class SessionDesignTarget : public report::DesignTarget
 {
 public:
@@ -28,6 +29,7 @@ public:
         QWidget *owner, const std::function<bool(qint64 done, qint64 total)> &progress) override;
     report::ViewTestRun testRun(const report::DataView &view, int maxRows) override;
     report::PrintOutput printOutput() const override;
+    report::ScriptFunctions scriptFunctions() const override;
     Reply ask(const QString &text) override;
     bool confirm(const QString &text) override;
     void showError(const QString &text) override;

@@ -29,7 +29,7 @@ void addReportWindows(ReportsContext &context)
     context.printOutput = &report::printWithDialog;
 }
 
-void initializeReportsModule()
+report::ScriptFunctions dataModuleScriptFunctions()
 {
     ReportScriptContext script;
     script.passValue = [](const QString &name) {
@@ -37,10 +37,5 @@ void initializeReportsModule()
         return data ? data->reportPassValues().GetReportPassValue(name) : QString();
     };
     script.productionTemplateAdded = [] { return DataModuleMain && DataModuleMain->ProductionTemplateAdded(); };
-    registerReportScriptFunctions(script);
-}
-
-void finalizeReportsModule()
-{
-    unregisterReportScriptFunctions();
+    return reportScriptFunctions(script);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ScriptFunctions.h"
+
 struct ReportsContext;
 
 // The reports module's windows in the reports' context: the report dialogs (password question
@@ -8,7 +10,6 @@ struct ReportsContext;
 // the printer, where "print" sends a report.
 void addReportWindows(ReportsContext &context);
 
-// The system's script functions in the report engine, which keeps them for the whole run:
-// registered when the program starts, removed again at its end.
-void initializeReportsModule();
-void finalizeReportsModule();
+// The system's script functions, answered by the program's data module (its report pass values
+// and whether it has a production template): the reports' context's ReportsContext::scriptFunctions.
+report::ScriptFunctions dataModuleScriptFunctions();

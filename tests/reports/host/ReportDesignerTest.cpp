@@ -329,7 +329,7 @@ TEST_P(ReportDesignerTest, SmokeShowsEachTabOfTheDesigner)
     ReportScriptContext script;
     script.passValue = [](const QString &) { return QString(); };
     script.productionTemplateAdded = [] { return false; };
-    registerReportScriptFunctions(script);
+    reports.scriptFunctions = reportScriptFunctions(script);
     testsupport::MessageScript messages;
     messages.expectInformation(FactoryCopyText);
     design(
@@ -380,7 +380,6 @@ TEST_P(ReportDesignerTest, SmokeShowsEachTabOfTheDesigner)
             designer.done(QDialog::Rejected);
         },
         reportNumber(QStringLiteral("Stock on Hand and Value")));
-    unregisterReportScriptFunctions();
 }
 
 TEST_P(ReportDesignerTest, TheProgramsModuleOpensTheDesignerFromTheHost)
