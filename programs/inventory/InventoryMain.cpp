@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     options.mainWindow.showImportProductSales = composition.salesImportAfterLogin();
     // The card window, the workstation's card settings and, on this workstation without card
     // hardware, the simulated card reader.
-    options.mainWindow.cards = installCardServices();
+    options.mainWindow.devices.cards = installCardServices();
 
     InventoryStartup startup(options);
     if (!startup.Start())

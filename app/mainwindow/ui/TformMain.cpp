@@ -39,10 +39,9 @@ MainWindowEnvironment MainWindowEnvironment::standard()
 {
     MainWindowEnvironment environment;
     environment.openDatabase = [] { return ::OpenDatabase(); };
-    environment.showLogin = [](QWidget *owner, bool pinMode, AppDataServices &data, CardReaderAccess &cards) {
-        return ShowUserLogin(owner, pinMode, data, cards);
+    environment.showLogin = [](QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices) {
+        return ShowUserLogin(owner, pinMode, data, devices);
     };
-    environment.cards = std::make_shared<NoCardReader>();
     environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     environment.now = [] { return QDateTime::currentDateTime(); };
     return environment;
@@ -61,8 +60,7 @@ TformMain::TformMain(MainWindowEnvironment environment, QWidget *parent)
         m_environment.openUrl = fallback.openUrl;
     if (!m_environment.now)
         m_environment.now = fallback.now;
-    if (!m_environment.cards)
-        m_environment.cards = fallback.cards;
+    m_environment.devices = m_environment.devices.orNone();
     buildWindow();
     FormCreate();
 }
@@ -263,7 +261,7 @@ void TformMain::runCreationSteps()
 
 void TformMain::showCardDeviceState()
 {
-    CardReaderAccess &cards = *m_environment.cards;
+    CardReaderAccess &cards = *m_environment.devices.cards;
     if (!cards.UseEmployeeCardReader())
         return;
     setEnabled(false);
@@ -323,7 +321,7 @@ void TformMain::TimerLoginTimer()
 
         operation = QStringLiteral("logging in");
         data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-        if (!data || !m_environment.showLogin(this, true, *data, *m_environment.cards)) {
+        if (!data || !m_environment.showLogin(this, true, *data, m_environment.devices)) {
             close();
             return;
         }
