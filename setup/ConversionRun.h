@@ -45,6 +45,11 @@ class ConversionRun
 public:
     explicit ConversionRun(ConversionHooks hooks = {});
 
+    // The data name of the run, which names the conversion backup; empty until the tables'
+    // creation recorded it.
+    QString dataName() const { return m_dataName; }
+    void setDataName(const QString &dataName) { m_dataName = dataName; }
+
     bool backupDone() const { return m_backupDone; }
     QString backupFile() const { return m_backupFile; }
 
@@ -68,6 +73,7 @@ private:
     bool m_backupDone = false;
     bool m_goOnWithoutBackup = false;
     QString m_backupFile;
+    QString m_dataName;
 };
 
 // The expression that carries a column's values into its redefined type: text is cut to the

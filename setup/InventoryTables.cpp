@@ -141,12 +141,6 @@ QList<InventoryTable> makeTables()
     return tables;
 }
 
-QString &conversionDataName()
-{
-    static QString name;
-    return name;
-}
-
 } // namespace
 
 const QList<InventoryTable> &InventoryTables()
@@ -262,7 +256,7 @@ void CreateInventoryTables(const SetupProgress &progress, const QString &dataNam
 void CreateInventoryTables(
     const SetupProgress &progress, const QString &dataName, const db::Database &database, ConversionRun &conversion)
 {
-    conversionDataName() = dataName;
+    conversion.setDataName(dataName);
     const QList<InventoryTable> &tables = InventoryTables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const InventoryTable &table = tables.at(i);
@@ -285,11 +279,6 @@ void createStockIndexes(const db::Database &database)
             createStockIndexesOf(database, QString::fromLatin1(table));
             keepRoomOnLayerPages(database, QString::fromLatin1(table));
         }
-}
-
-QString ConversionDataName()
-{
-    return conversionDataName();
 }
 
 } // namespace setup

@@ -33,8 +33,9 @@ const db::TableLayout *InventoryTableLayout(const QString &table);
 // Creates every missing inventory table, each with all of its fields and indexes, and
 // upgrades every existing one, in the fixed order of InventoryTables(), reporting each table
 // to progress before it is made or upgraded; then gives each its stock indexes
-// (createStockIndexes). Records the data name first for the conversion backup. A database
-// error propagates and ends the run at that table; the tables made before it remain.
+// (createStockIndexes). Records the data name first in the run's conversion, for its backup.
+// A database error propagates and ends the run at that table; the tables made before it
+// remain.
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database);
 // The same as a step of a setup run: the run's conversion upgrades the existing tables, making
 // its backup before the first change.
@@ -49,9 +50,5 @@ void CreateInventoryTables(
 // layout) is left out. On PostgreSQL the layers' pages keep room for the row versions that
 // take-aways write, set the same way.
 void createStockIndexes(const db::Database &database);
-
-// The data name of the current setup run (names the conversion backup file); empty before
-// CreateInventoryTables ran.
-QString ConversionDataName();
 
 } // namespace setup

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 // The employee-card side of the card devices as the start-up and the login window need it.
-// The card subsystem installs its own at start-up; until then no card reader is in use.
+// The program hands the card subsystem's to the main window (MainWindowEnvironment::cards);
+// without one no card reader is in use.
 class CardReaderAccess
 {
 public:
@@ -21,9 +21,6 @@ public:
     virtual bool ReadEmployeeCard(QString *cardNumberRead) = 0;
     // Why the devices did not start or the last read failed.
     virtual QString CardServicesMessage() = 0;
-
-    static CardReaderAccess &installed();
-    static std::shared_ptr<CardReaderAccess> install(std::shared_ptr<CardReaderAccess> access);
 };
 
 // No card reader in use: the login offers no "Employee Card" button.

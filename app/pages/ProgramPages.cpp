@@ -5,31 +5,11 @@
 
 namespace ProgramPages {
 
-namespace {
-
-QString &folderOverride()
+QUrl pageUrl(const QString &folder, const QString &fileName)
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString folder()
-{
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pages"));
-}
-
-void setFolder(const QString &folder)
-{
-    folderOverride() = folder;
-}
-
-QUrl pageUrl(const QString &fileName)
-{
-    return QUrl::fromLocalFile(QDir(folder()).filePath(fileName));
+    const QString pages
+        = folder.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Pages")) : folder;
+    return QUrl::fromLocalFile(QDir(pages).filePath(fileName));
 }
 
 std::optional<CenterLink> centerLink(const QString &address)

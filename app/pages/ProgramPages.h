@@ -10,10 +10,9 @@
 // "~Tools`defaults"); the program follows such links itself.
 namespace ProgramPages {
 
-// The folder of the pages: "Pages" in the program's folder, unless set otherwise (tests).
-QString folder();
-void setFolder(const QString &folder);
-QUrl pageUrl(const QString &fileName);
+// The page of that name in `folder`; an empty folder is "Pages" in the program's folder (the
+// program's context carries the folder, ProgramContext::pagesFolder).
+QUrl pageUrl(const QString &folder, const QString &fileName);
 
 struct CenterLink
 {

@@ -20,10 +20,8 @@ struct ReportCriterion
 };
 
 // Prints a stored report by number on the named printer ("Purchase", "Transfer"), restricted by
-// the criteria, as PrintReportByID does; true when it printed. The reports module registers it
-// at start-up (the windows that print forms link no report code); while none is registered
-// nothing is printed and the windows keep their print actions disabled.
+// the criteria, as PrintReportByID does; true when it printed. The program's context carries it
+// (the windows that print forms link no report code); without one nothing is printed and the
+// windows keep their print actions disabled.
 using ReportPrinter
     = std::function<bool(int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria)>;
-void setReportPrinter(ReportPrinter printer);
-ReportPrinter registeredReportPrinter();

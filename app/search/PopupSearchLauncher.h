@@ -17,8 +17,6 @@ struct PopupSearchRequest
 };
 
 // Opens the search; answers the chosen key, or nothing when the user cancelled or the table
-// has no search. Registered once at start-up by the program; windows that offer a search
-// button enable it only while one is registered.
+// has no search. The program's context carries it; windows that offer a search button enable
+// it only while their context has one.
 using PopupSearchLauncher = std::function<std::optional<QString>(QWidget *owner, const PopupSearchRequest &request)>;
-void setPopupSearchLauncher(PopupSearchLauncher launcher);
-PopupSearchLauncher registeredPopupSearchLauncher();

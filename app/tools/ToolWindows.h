@@ -5,8 +5,8 @@
 class QWidget;
 
 // The maintenance windows of the Tools center that live in other parts of the program (the
-// register imports, the initial count, the cost update, the printing templates). The program
-// registers them at start-up; a keyword whose window is not registered does nothing.
+// register imports, the initial count, the cost update, the printing templates). The program's
+// context carries them; a keyword whose window is missing does nothing.
 struct ToolWindows
 {
     using Launcher = std::function<void(QWidget *owner)>;
@@ -17,6 +17,3 @@ struct ToolWindows
     Launcher showCostUpdate;
     Launcher showPrinterTemplates;
 };
-
-void setToolWindows(ToolWindows windows);
-const ToolWindows &registeredToolWindows();

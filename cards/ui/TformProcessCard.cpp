@@ -236,11 +236,11 @@ void installCardWindow()
     TzvCardServices::setCardWindowPresenter(std::make_shared<ProcessCardPresenter>());
 }
 
-void installCardServices()
+std::shared_ptr<CardReaderAccess> installCardServices()
 {
     installCardWindow();
     payment::installSimulatedCardReader();
     auto cards = std::make_shared<WorkstationCards>();
     cards->setBeep([] { QApplication::beep(); });
-    CardReaderAccess::install(cards);
+    return cards;
 }

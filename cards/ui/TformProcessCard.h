@@ -3,6 +3,9 @@
 #include "cards/CardWindow.h"
 
 #include <QDialog>
+#include <memory>
+
+class CardReaderAccess;
 
 class QLabel;
 class QPushButton;
@@ -77,6 +80,7 @@ void ShowCardWindow(TzvCardServices &services, TCardTransaction &T);
 // Makes the card services show this window for their requests.
 void installCardWindow();
 
-// Installs the card window, the workstation's card settings and read for the login, the
-// simulated card reader as this workstation's payment controls, and the system's beep.
-void installCardServices();
+// Installs the card window and the simulated card reader as this workstation's payment
+// controls; answers the workstation's card settings and read for the start-up and the login,
+// beeping with the system's beep.
+std::shared_ptr<CardReaderAccess> installCardServices();

@@ -4,11 +4,10 @@
 
 namespace adjust {
 
-bool PrintTransfer(int report, int batch)
+bool PrintTransfer(const ReportPrinter &printer, int report, int batch)
 {
-    const ReportPrinter printer = registeredReportPrinter();
     if (!printer) {
-        qWarning() << "No report printer is registered; the transfer form of batch" << batch << "is not printed";
+        qWarning() << "No report printer is at hand; the transfer form of batch" << batch << "is not printed";
         return false;
     }
     ReportCriterion criterion;

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "app/printing/ReportPrinter.h"
-#include "platform/db/Database.h"
+#include "inventory/InventoryContext.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
 
-// What the purchasing windows need from the running program: the application database, the
-// local clock, the logged-in user's permissions and the program options they read.
-struct PurchasingContext
+// What the purchasing windows work on: the inventory's context (the application database, the
+// local clock, the logged-in user's permissions, the windows they open) and the program options
+// they read.
+struct PurchasingContext : InventoryContext
 {
-
-    db::Database database;
-    std::function<QDateTime()> now;
-    std::function<bool(int operation)> canUserDoOperation;
     // A Boolean program option ("Received Default", "Change Inventory Price", "Save and Issue").
     std::function<bool(const QString &name)> optionBoolean;
     // An integer program option (the report number "Purchase Order").

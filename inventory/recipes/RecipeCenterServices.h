@@ -5,20 +5,24 @@
 
 class QWidget;
 
-// Windows of other parts of the program that the Recipes center opens, registered once at
-// start-up. The center keeps each action in its place and enables it only while its window is
-// registered.
-
 // The adjustment window on a recipe: AdjustStock for the recipe's number as a recipe, with its
 // dialog, every other argument empty or 0.
 using RecipeAdjustmentLauncher = std::function<void(QWidget *owner, const QString &recipeKey)>;
-void setRecipeAdjustmentLauncher(RecipeAdjustmentLauncher launcher);
-RecipeAdjustmentLauncher registeredRecipeAdjustmentLauncher();
 
 // The import of the register's products (ShowImportProducts) and of its sales
 // (ShowImportProductSales).
 using RecipeImportLauncher = std::function<void(QWidget *owner)>;
-void setProductImportLauncher(RecipeImportLauncher launcher);
-RecipeImportLauncher registeredProductImportLauncher();
-void setSalesImportLauncher(RecipeImportLauncher launcher);
-RecipeImportLauncher registeredSalesImportLauncher();
+
+// Shows the menu-engineering report. The reports module lies beside the recipes.
+using MenuEngineeringPreviewer = std::function<void(QWidget *owner)>;
+
+// Windows of other parts of the program that the recipe windows open, carried by the
+// inventory's context. The Recipes center keeps each action in its place and enables it only
+// while the context has its window; menu engineering's "&Preview" likewise.
+struct RecipeWindows
+{
+    RecipeAdjustmentLauncher adjustRecipe;
+    RecipeImportLauncher importProducts;
+    RecipeImportLauncher importSales;
+    MenuEngineeringPreviewer previewMenuEngineering;
+};

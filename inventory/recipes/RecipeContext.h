@@ -1,21 +1,14 @@
 #pragma once
 
 #include "app/common/Money.h"
-#include "app/data/ServerClock.h"
-#include "platform/db/Database.h"
+#include "inventory/InventoryContext.h"
 
-#include <QDateTime>
 #include <functional>
 
-// What the recipe windows need from the running program: the application database, the local
-// and the server's clocks, the logged-in user's permissions and the ideal food-cost percentage
-// a new recipe starts with.
-struct RecipeContext
+// What the recipe windows work on: the inventory's context (the application database, the
+// local and the server's clocks, the logged-in user's permissions, the windows they open) and
+// the ideal food-cost percentage a new recipe starts with.
+struct RecipeContext : InventoryContext
 {
-
-    db::Database database;
-    std::function<QDateTime()> now;
-    ServerClock serverClock;
-    std::function<bool(int operation)> canUserDoOperation;
     std::function<Money()> defaultFoodCostPercentage;
 };

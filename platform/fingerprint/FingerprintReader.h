@@ -38,9 +38,4 @@ public:
     bool verify(const QByteArray &, const QByteArray &) override { return false; }
 };
 
-// The reader the program uses: the null reader until one is installed at start-up.
-Reader &installedReader();
-// Installs a reader and answers the one it replaces.
-std::shared_ptr<Reader> installReader(std::shared_ptr<Reader> reader);
-
 } // namespace fingerprint

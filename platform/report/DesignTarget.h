@@ -2,7 +2,9 @@
 
 #include "platform/report/DisplayList.h"
 #include "platform/report/ReportDictionary.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ScriptFunctions.h"
 
 #include <QList>
 #include <QStringList>
@@ -57,6 +59,10 @@ public:
         QWidget *owner, const std::function<bool(qint64 done, qint64 total)> &progress)
         = 0;
     virtual ViewTestRun testRun(const DataView &view, int maxRows) = 0;
+    // Where the preview's Print sends the document; none by default: nothing is printed.
+    virtual PrintOutput printOutput() const { return {}; }
+    // The functions the program adds to the script language, listed on the code tab.
+    virtual ScriptFunctions scriptFunctions() const { return {}; }
 
     // A Yes/No/Cancel question, and a Yes/No one (true for Yes).
     virtual Reply ask(const QString &text) = 0;

@@ -4,24 +4,6 @@
 
 namespace report {
 
-namespace {
-SearchCriteriaDialog &dialogSlot()
-{
-    static SearchCriteriaDialog dialog;
-    return dialog;
-}
-} // namespace
-
-void setSearchCriteriaDialog(SearchCriteriaDialog dialog)
-{
-    dialogSlot() = std::move(dialog);
-}
-
-SearchCriteriaDialog searchCriteriaDialog()
-{
-    return dialogSlot();
-}
-
 void ReportEngine::setTemplate(const ReportTemplate &reportTemplate)
 {
     m_template = reportTemplate;
@@ -77,10 +59,9 @@ bool ReportEngine::askCriteria(QWidget *owner)
     QList<SearchCriterion> asked = autoSearchCriteria();
     if (asked.isEmpty())
         return true;
-    const SearchCriteriaDialog dialog = searchCriteriaDialog();
-    if (!dialog)
+    if (!m_criteriaDialog)
         return true;
-    if (!dialog(owner, m_template, asked))
+    if (!m_criteriaDialog(owner, m_template, asked))
         return false;
     // The answers go back into the template's criteria, in the same order.
     int next = 0;

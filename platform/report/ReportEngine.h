@@ -12,11 +12,9 @@ class QWidget;
 namespace report {
 
 // Shows the search-criteria dialog for the criteria of a report and writes the user's values
-// into them; false when the user cancelled. The programs install their dialog at start.
+// into them; false when the user cancelled. The program hands its dialog to each engine.
 using SearchCriteriaDialog
     = std::function<bool(QWidget *owner, const ReportTemplate &reportTemplate, QList<SearchCriterion> &criteria)>;
-void setSearchCriteriaDialog(SearchCriteriaDialog dialog);
-SearchCriteriaDialog searchCriteriaDialog();
 
 // One report engine: a template, where its data comes from, and the criteria of the next run.
 // Criteria that a caller adds switch the search-criteria dialog off for the run (the caller
@@ -45,6 +43,8 @@ public:
 
     bool searchDialogEnabled() const { return m_dialogEnabled; }
     void setSearchDialogEnabled(bool on) { m_dialogEnabled = on; }
+    // The dialog that asks the criteria; without one they are not asked.
+    void setSearchCriteriaDialog(SearchCriteriaDialog dialog) { m_criteriaDialog = std::move(dialog); }
     // The template's criteria that the dialog asks for.
     QList<SearchCriterion> autoSearchCriteria() const;
     // Shows the dialog when it is on and the template has auto-search criteria; false when
@@ -64,6 +64,7 @@ private:
     ReportTemplate m_template;
     QList<SearchCriterion> m_added;
     bool m_dialogEnabled = true;
+    SearchCriteriaDialog m_criteriaDialog;
 };
 
 } // namespace report

@@ -568,7 +568,7 @@ QVariant ReportGenerator::Run::boundValue(const FieldBinding &f) const
 
 void ReportGenerator::Run::prepareScript()
 {
-    m_script = std::make_unique<ScriptHost>();
+    m_script = std::make_unique<ScriptHost>(m_options.functions);
     m_script->setReportName(m_t.name);
     m_script->setTimeLimit(m_options.scriptTimeLimit);
     if (m_options.progress)

@@ -3,6 +3,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/DisplayList.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ScriptFunctions.h"
 
 #include <QDateTime>
 #include <chrono>
@@ -29,6 +30,8 @@ struct GenerateOptions
     // The most rows the run reads from all its views together: past it the run stops with a
     // ReportError, so that data that never ends (a recursive view) does not fill the memory.
     qint64 rowLimit = DefaultRowLimit;
+    // The functions the program adds to the script language of the template.
+    ScriptFunctions functions;
     static constexpr qint64 DefaultRowLimit = 1'000'000; // some 20,000 pages of single-line rows
 };
 

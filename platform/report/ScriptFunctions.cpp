@@ -1,51 +1,34 @@
 #include "platform/report/ScriptFunctions.h"
 
-#include <QMap>
-
 namespace report {
 
-namespace {
-
-QMap<QString, ScriptFunctionFactory> &registry()
+void ScriptFunctions::add(const QString &name, ScriptFunctionFactory factory)
 {
-    static QMap<QString, ScriptFunctionFactory> functions;
-    return functions;
+    m_functions.insert(name, std::move(factory));
 }
 
-} // namespace
-
-void ScriptFunctionRegistry::add(const QString &name, ScriptFunctionFactory factory)
+bool ScriptFunctions::contains(const QString &name) const
 {
-    registry().insert(name, std::move(factory));
+    return m_functions.contains(name);
 }
 
-void ScriptFunctionRegistry::remove(const QString &name)
+QStringList ScriptFunctions::names() const
 {
-    registry().remove(name);
+    return m_functions.keys();
 }
 
-bool ScriptFunctionRegistry::contains(const QString &name)
+std::unique_ptr<ScriptFunction> ScriptFunctions::create(const QString &name) const
 {
-    return registry().contains(name);
-}
-
-QStringList ScriptFunctionRegistry::names()
-{
-    return registry().keys();
-}
-
-std::unique_ptr<ScriptFunction> ScriptFunctionRegistry::create(const QString &name)
-{
-    const auto it = registry().constFind(name);
-    if (it == registry().constEnd() || !*it)
+    const auto it = m_functions.constFind(name);
+    if (it == m_functions.constEnd() || !*it)
         return nullptr;
     return (*it)();
 }
 
-QList<ScriptFunctionInfo> ScriptFunctionRegistry::list()
+QList<ScriptFunctionInfo> ScriptFunctions::list() const
 {
     QList<ScriptFunctionInfo> infos;
-    for (auto it = registry().constBegin(); it != registry().constEnd(); ++it) {
+    for (auto it = m_functions.constBegin(); it != m_functions.constEnd(); ++it) {
         const std::unique_ptr<ScriptFunction> f = it.value() ? it.value()() : nullptr;
         if (!f)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -8,8 +9,8 @@
 #include <memory>
 
 // Functions and procedures that a program adds to the script language of report templates.
-// A program registers them once at start and removes them at its end; every script run and
-// the designer's function list see what is registered at the time.
+// The program hands its table to each run (GenerateOptions::functions) and to the designer
+// (DesignTarget::scriptFunctions); a run sees the functions of the table it was handed.
 namespace report {
 
 class ScriptFunction
@@ -39,18 +40,20 @@ struct ScriptFunctionInfo
     bool hasParams = false;
 };
 
-class ScriptFunctionRegistry
+class ScriptFunctions
 {
 public:
-    // A second registration of a name replaces the first.
-    static void add(const QString &name, ScriptFunctionFactory factory);
-    static void remove(const QString &name);
-    static bool contains(const QString &name);
-    static QStringList names();
-    // A new function object, or null when the name is not registered.
-    static std::unique_ptr<ScriptFunction> create(const QString &name);
-    // Every registered function, by category and name: the designer's function list.
-    static QList<ScriptFunctionInfo> list();
+    // A second function of a name replaces the first.
+    void add(const QString &name, ScriptFunctionFactory factory);
+    bool contains(const QString &name) const;
+    QStringList names() const;
+    // A new function object, or null when the table has no function of that name.
+    std::unique_ptr<ScriptFunction> create(const QString &name) const;
+    // Every function of the table, by category and name: the designer's function list.
+    QList<ScriptFunctionInfo> list() const;
+
+private:
+    QMap<QString, ScriptFunctionFactory> m_functions;
 };
 
 } // namespace report

@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds WaitSlice(50);
 // How long either thread spins for the other before it sleeps.
 constexpr std::chrono::microseconds SpinTime(200);
 
-QString prelude()
+QString prelude(const QStringList &functions)
 {
     QString text
         = QStringLiteral("function F(a, b) { return b === undefined ? __host.field(String(a), '') : "
@@ -29,7 +29,7 @@ QString prelude()
                          "Object.defineProperty(this, 'Page', { get: function() { return __host.page; } });\n"
                          "Object.defineProperty(this, 'PageCount', { get: function() { return __host.pageCount; } });\n"
                          "Object.defineProperty(this, 'RunDate', { get: function() { return __host.runDate; } });\n");
-    for (const QString &name : ScriptFunctionRegistry::names())
+    for (const QString &name : functions)
         text += QStringLiteral(
             "function %1() { return __host.callFunction('%1', Array.prototype.slice.call(arguments)); }\n")
                     .arg(name);
@@ -213,7 +213,7 @@ private:
         engine.globalObject().setProperty(QStringLiteral("__host"), engine.newQObject(&bridge));
         // The bridge belongs to this thread, not to the script engine's garbage collector.
         QJSEngine::setObjectOwnership(&bridge, QJSEngine::CppOwnership);
-        const QJSValue started = engine.evaluate(prelude(), QStringLiteral("prelude"));
+        const QJSValue started = engine.evaluate(prelude(host.m_available.names()), QStringLiteral("prelude"));
         {
             std::lock_guard lock(m_mutex);
             if (started.isError())
@@ -268,8 +268,9 @@ private:
     std::thread m_thread; // last: it starts once everything above is there
 };
 
-ScriptHost::ScriptHost()
-    : m_runner(std::make_unique<Runner>(*this))
+ScriptHost::ScriptHost(ScriptFunctions functions)
+    : m_available(std::move(functions))
+    , m_runner(std::make_unique<Runner>(*this))
 {
 }
 
@@ -391,7 +392,7 @@ QVariant ScriptHost::callFunction(const QString &name, const QVariantList &args)
         try {
             auto it = m_functions.find(name);
             if (it == m_functions.end()) {
-                std::unique_ptr<ScriptFunction> created = ScriptFunctionRegistry::create(name);
+                std::unique_ptr<ScriptFunction> created = m_available.create(name);
                 if (!created) {
                     error = QStringLiteral("%1 is not available").arg(name);
                     return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ScriptFunctions.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -11,8 +13,6 @@
 
 namespace report {
 
-class ScriptFunction;
-
 // The script engine of one report run (JavaScript, on QJSEngine). A template's script code
 // runs once before the first page; its functions then serve the expressions. Expressions see:
 //   F("Field") and F("View", "Field")  a field of the current row (of the band's view, or the
@@ -20,7 +20,7 @@ class ScriptFunction;
 //                                      with MissingFieldError
 //   Page, PageCount                    the page being made and the number of pages
 //   RunDate                            the date and time the run began (a Date)
-// and every function registered in ScriptFunctionRegistry, by its name.
+// and every function of the table the host was made with, by its name.
 //
 // Script code runs on a thread of the host's own while the calling thread waits for it, so that
 // code that never ends cannot take the program with it. While code runs longer than a moment the
@@ -39,8 +39,9 @@ public:
 
     static constexpr std::chrono::milliseconds DefaultTimeLimit = std::chrono::seconds(30);
 
-    // Throws ReportError when the engine cannot start.
-    ScriptHost();
+    // Throws ReportError when the engine cannot start. The scripts may call the functions of
+    // the table.
+    explicit ScriptHost(ScriptFunctions functions = {});
     ~ScriptHost();
     ScriptHost(const ScriptHost &) = delete;
     ScriptHost &operator=(const ScriptHost &) = delete;
@@ -79,6 +80,7 @@ private:
     Outcome run(const std::function<void(Outcome &)> &code);
     void check(const Outcome &outcome, const QString &where);
 
+    const ScriptFunctions m_available; // before the runner, whose thread reads it at start
     std::unique_ptr<Runner> m_runner;
     QStringList m_compiledWhere;
     std::map<QString, std::unique_ptr<ScriptFunction>> m_functions;

@@ -61,5 +61,3 @@ private:
 
 // Opens the designer on a session and returns when the designer closes.
 using ReportDesignerLauncher = std::function<void(QWidget *owner, ReportDesignSession &session)>;
-void setReportDesignerLauncher(ReportDesignerLauncher launcher);
-ReportDesignerLauncher reportDesignerLauncher();

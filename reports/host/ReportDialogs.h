@@ -20,9 +20,9 @@ struct ReportChoice
     int itemType = 1;
 };
 
-// The windows the report host opens, installed by the program at start (the report dialogs of
-// the Reports center come with the center). A dialog that is not installed is not asked:
-// the host then does without (no password change, no progress window).
+// The windows the report host opens, carried by the reports' context (the report dialogs of
+// the Reports center come with the center). A dialog that is not there is not asked: the host
+// then does without (no password change, no progress window).
 struct ReportDialogs
 {
     // The password question before a print or preview; true when the typed password matched
@@ -41,6 +41,3 @@ struct ReportDialogs
     // The designer's open and save dialog over the store's folders; true when confirmed.
     std::function<bool(QWidget *owner, const ReportStore &store, ReportChoice &choice)> chooseReport;
 };
-
-void setReportDialogs(ReportDialogs dialogs);
-const ReportDialogs &reportDialogs();

@@ -1,25 +1,5 @@
 #include "reports/host/ReportFileActions.h"
 
-namespace {
-
-ReportFileActions &actionSlot()
-{
-    static ReportFileActions actions;
-    return actions;
-}
-
-} // namespace
-
-void setReportFileActions(ReportFileActions actions)
-{
-    actionSlot() = std::move(actions);
-}
-
-const ReportFileActions &registeredReportFileActions()
-{
-    return actionSlot();
-}
-
 QList<int> selectedReportNumbers(int nReportNumber, const QStringList &aSelectedList)
 {
     if (aSelectedList.size() < 2)

@@ -9,8 +9,8 @@
 class QWidget;
 
 // The Reports center's "Import" and "Export" commands: the report files (reports/files) with
-// their file dialogs and import window, installed by the program at start. While none is
-// installed the commands do nothing.
+// their file dialogs and import window, carried by the reports' context. Without them the
+// commands do nothing.
 struct ReportFileActions
 {
     // Imports report files the user chooses into the folder; true when at least one report
@@ -23,9 +23,6 @@ struct ReportFileActions
         exportReports;
 };
 
-void setReportFileActions(ReportFileActions actions);
-
 // The reports a command acts on: report nReportNumber alone, or, when aSelectedList lists two
 // or more, every entry of it that is a report number.
 QList<int> selectedReportNumbers(int nReportNumber, const QStringList &aSelectedList);
-const ReportFileActions &registeredReportFileActions();

@@ -2,10 +2,8 @@
 
 #include "app/common/Messages.h"
 #include "app/common/UserRegistry.h"
-#include "app/data/DataModuleMain.h"
 #include "app/printing/ReportPrinter.h"
 #include "platform/report/PreviewTarget.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/criteria/TReportParam.h"
 #include "reports/engine/DatabaseDataSource.h"
@@ -18,50 +16,27 @@ namespace {
 
 const QString NoDataText = QStringLiteral("There is no data for this report.");
 
-std::function<ReportCoreContext()> &contextProvider()
-{
-    static std::function<ReportCoreContext()> provider = [] {
-        ReportCoreContext c;
-        c.appDatabase = GetAppDatabase();
-        c.systemDatabase = GetSystemDatabase();
-        c.serverTime = [] { return GetServerDateTime(); };
-        return c;
-    };
-    return provider;
-}
-
-ReportDialogs &dialogSlot()
-{
-    static ReportDialogs dialogs;
-    return dialogs;
-}
-
-ReportDesignerLauncher &designerSlot()
-{
-    static ReportDesignerLauncher launcher;
-    return launcher;
-}
-
 // The progress window of a long print, shown once the run knows how many rows it lays out.
 class PrintProgress
 {
 public:
-    PrintProgress(QWidget *owner, const QString &caption)
-        : m_owner(owner)
+    PrintProgress(const ReportDialogs &dialogs, QWidget *owner, const QString &caption)
+        : m_dialogs(dialogs)
+        , m_owner(owner)
         , m_caption(caption)
     {
     }
     ~PrintProgress()
     {
-        if (m_shown && reportDialogs().closeProgress)
-            reportDialogs().closeProgress();
+        if (m_shown && m_dialogs.closeProgress)
+            m_dialogs.closeProgress();
     }
     bool step(qint64 done, qint64 total)
     {
         // While the data is read the rows in all are not known yet (0).
         if (total <= 0)
             return true;
-        const ReportDialogs &d = reportDialogs();
+        const ReportDialogs &d = m_dialogs;
         if (!d.showProgress || !d.setProgress)
             return true;
         if (!m_shown) {
@@ -73,42 +48,13 @@ public:
     }
 
 private:
+    const ReportDialogs &m_dialogs;
     QWidget *m_owner;
     QString m_caption;
     bool m_shown = false;
 };
 
 } // namespace
-
-void setReportCoreContext(std::function<ReportCoreContext()> provider)
-{
-    contextProvider() = std::move(provider);
-}
-
-ReportCoreContext reportCoreContext()
-{
-    return contextProvider()();
-}
-
-void setReportDialogs(ReportDialogs dialogs)
-{
-    dialogSlot() = std::move(dialogs);
-}
-
-const ReportDialogs &reportDialogs()
-{
-    return dialogSlot();
-}
-
-void setReportDesignerLauncher(ReportDesignerLauncher launcher)
-{
-    designerSlot() = std::move(launcher);
-}
-
-ReportDesignerLauncher reportDesignerLauncher()
-{
-    return designerSlot();
-}
 
 void ReportProperties::setPasswordTyped(const QString &typed)
 {
@@ -121,13 +67,18 @@ TformReportCore::TformReportCore(ReportCoreContext context, QObject *owner)
     : QObject(owner)
     , m_context(std::move(context))
     , m_store(m_context.systemDatabase)
-    , m_source(std::make_unique<DatabaseDataSource>(m_context.appDatabase))
+    , m_source(std::make_unique<DatabaseDataSource>(m_context.database))
     , m_errorHandler([](const std::exception &error) {
         showReportError(error);
         return true;
     })
 {
     m_engine.setDataSource(m_source.get());
+    if (m_context.criteriaDialog)
+        m_engine.setSearchCriteriaDialog([this](QWidget *owner, const report::ReportTemplate &reportTemplate,
+                                             QList<report::SearchCriterion> &criteria) {
+            return m_context.criteriaDialog(m_context, owner, reportTemplate, criteria);
+        });
 }
 
 const DataDictionary &TformReportCore::dictionary() const
@@ -140,9 +91,9 @@ const DataDictionary &TformReportCore::dictionary() const
 
 TformReportCore::~TformReportCore() = default;
 
-TformReportCore *CreateReportCore(QObject *owner)
+TformReportCore *CreateReportCore(const ReportsContext &context, QObject *owner)
 {
-    return new TformReportCore(reportCoreContext(), owner);
+    return new TformReportCore(ReportCoreContext { context }, owner);
 }
 
 void TformReportCore::showReportError(const std::exception &error)
@@ -214,7 +165,7 @@ bool TformReportCore::askPassword(const ReportRecord &record)
 {
     if (record.Password.isEmpty())
         return true;
-    const auto &ask = reportDialogs().askReportPassword;
+    const auto &ask = m_context.dialogs.askReportPassword;
     return ask && ask(m_context.dialogOwner, record.Password);
 }
 
@@ -262,7 +213,7 @@ void TformReportCore::ApplySearchCriteria(const TReportParam *slPrimKeys)
     if (!slPrimKeys)
         return;
     m_engine.setSearchDialogEnabled(false);
-    slPrimKeys->CreateSearchCriteria(m_engine, m_context.serverTime);
+    slPrimKeys->CreateSearchCriteria(m_engine, m_context.serverClock);
 }
 
 bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
@@ -280,8 +231,9 @@ bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
         if (!m_engine.askCriteria(owner))
             return false;
         report::GenerateOptions options;
+        options.functions = m_context.scriptFunctions;
         options.blankPageWhenNoData = false;
-        PrintProgress progress(owner, QStringLiteral("Printing %1").arg(m_currentName));
+        PrintProgress progress(m_context.dialogs, owner, QStringLiteral("Printing %1").arg(m_currentName));
         options.progress = [&progress](qint64 done, qint64 total) { return progress.step(done, total); };
         const report::Document document = m_engine.generate(options);
         if (document.noData) {
@@ -290,7 +242,7 @@ bool TformReportCore::PrintReport(int nReportID, const TReportParam *slPrimKeys)
                 Messages::information(NoDataText);
             return false;
         }
-        return report::printDocument(owner, document);
+        return m_context.printOutput && m_context.printOutput(owner, document);
     });
     // The engine holds no report afterwards.
     m_engine.reset();
@@ -323,6 +275,7 @@ bool TformReportCore::generateInto(report::PreviewTarget *aPreviewer)
         std::shared_ptr<report::Document> document;
         const bool done = aPreviewer->runBusy([&](const report::PreviewTarget::Progress &progress) {
             report::GenerateOptions options;
+            options.functions = m_context.scriptFunctions;
             options.progress = progress;
             document = std::make_shared<report::Document>(m_engine.generate(options));
             return !document->cancelled;
@@ -352,6 +305,7 @@ std::shared_ptr<report::Document> TformReportCore::generateForPreview(
         if (!m_engine.askCriteria(owner))
             return false;
         report::GenerateOptions options;
+        options.functions = m_context.scriptFunctions;
         options.progress = std::move(progress);
         document = std::make_shared<report::Document>(m_engine.generate(options));
         if (document->cancelled)
@@ -398,17 +352,16 @@ void TformReportCore::DesignNewReport(int nFolderId)
 
 void TformReportCore::runDesigner()
 {
-    const ReportDesignerLauncher launcher = reportDesignerLauncher();
-    if (!launcher)
+    if (!m_context.designer)
         return;
     ReportDesignSession session(*this);
-    launcher(m_context.dialogOwner, session);
+    m_context.designer(m_context.dialogOwner, session);
 }
 
 bool TformReportCore::saveReport()
 {
     return guarded([&] {
-        const QDateTime now = m_context.serverTime ? m_context.serverTime() : QDateTime::currentDateTime();
+        const QDateTime now = m_context.serverClock ? m_context.serverClock() : QDateTime::currentDateTime();
         std::optional<ReportRecord> record = m_currentNumber >= 1 ? m_store.find(m_currentNumber) : std::nullopt;
         const bool isNew = !record;
         if (isNew) {
@@ -491,13 +444,13 @@ void TformReportCore::ExportReports(int nReportNumber, const QStringList &aSelec
 {
     if (nReportNumber < 1)
         return;
-    if (const auto &exportReports = registeredReportFileActions().exportReports)
+    if (const auto &exportReports = m_context.files.exportReports)
         exportReports(m_context.dialogOwner, m_context.systemDatabase, nReportNumber, aSelectedList);
 }
 
 bool TformReportCore::ImportReports(int nFolder)
 {
-    const auto &importReports = registeredReportFileActions().importReports;
+    const auto &importReports = m_context.files.importReports;
     return importReports && importReports(m_context.dialogOwner, m_context.systemDatabase, nFolder);
 }
 
@@ -556,7 +509,7 @@ void TformReportCore::MarkAsFavoriteReport(int nReportID)
 void TformReportCore::ChangeReportPassword(int nReportID)
 {
     const std::optional<ReportRecord> record = findReport(nReportID, false);
-    const auto &ask = reportDialogs().askChangeReportPassword;
+    const auto &ask = m_context.dialogs.askChangeReportPassword;
     if (!record || !ask)
         return;
     QString password = record->Password;
@@ -579,11 +532,12 @@ QString TformReportCore::GetFolderName(int folder) const
     return m_store.folderName(folder);
 }
 
-bool PrintReportByID(int nReportID, const QString &sPrinterName, const TReportParam *criteria)
+bool PrintReportByID(
+    const ReportsContext &context, int nReportID, const QString &sPrinterName, const TReportParam *criteria)
 {
     if (sPrinterName.isEmpty() || sPrinterName == QLatin1String("None") || nReportID < 1)
         return false;
-    std::unique_ptr<TformReportCore> host(CreateReportCore(nullptr));
+    std::unique_ptr<TformReportCore> host(CreateReportCore(context, nullptr));
     host->FNoDataNoDialog = true;
     return host->PrintReport(nReportID, criteria);
 }
@@ -638,16 +592,16 @@ std::shared_ptr<report::Document> ReportDesignSession::preview(
 
 ReportDesignSession::TestRun ReportDesignSession::testView(const report::DataView &view, int maxRows) const
 {
-    return DatabaseDataSource(m_host.context().appDatabase).testRun(view.sql, maxRows);
+    return DatabaseDataSource(m_host.context().database).testRun(view.sql, maxRows);
 }
 
-void registerReportPrinter()
+ReportPrinter reportPrinterOf(const ReportsContext &context)
 {
-    setReportPrinter([](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
+    return [context](int nReportID, const QString &sPrinterName, const QList<ReportCriterion> &criteria) {
         TReportParam params;
         for (const ReportCriterion &c : criteria)
             params.AddCriteria(
                 c.pipeline, c.fieldName, c.fieldAlias, TCriteriaOperatorType(c.operatorOrdinal), c.values, c.mandatory);
-        return PrintReportByID(nReportID, sPrinterName, &params);
-    });
+        return PrintReportByID(context, nReportID, sPrinterName, &params);
+    };
 }

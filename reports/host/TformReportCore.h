@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/data/ServerClock.h"
-#include "platform/db/Database.h"
+#include "app/printing/ReportPrinter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportErrors.h"
 #include "reports/host/ReportProperties.h"
+#include "reports/host/ReportsContext.h"
 #include "reports/store/DataDictionary.h"
 #include "reports/store/ReportStore.h"
 
@@ -23,20 +23,13 @@ namespace report {
 class PreviewTarget;
 }
 
-// Where a report host finds its data: the application database the reports read, the system
-// database that keeps the store and the dictionary, the server's clock for save times and the
-// window that owns the host's dialogs.
-struct ReportCoreContext
+// What a report host works on: the reports' context (the application database the reports
+// read, the system database that keeps the store and the dictionary, the server's clock for
+// save times, the windows it opens) and the window that owns the host's dialogs.
+struct ReportCoreContext : ReportsContext
 {
-    db::Database appDatabase;
-    db::Database systemDatabase;
-    ServerClock serverTime;
     QWidget *dialogOwner = nullptr;
 };
-
-// The context every new host gets: by default the data module's databases and clock; tests set their own.
-void setReportCoreContext(std::function<ReportCoreContext()> provider);
-ReportCoreContext reportCoreContext();
 
 // The report engine host: prints, previews and designs the reports of the store by their
 // number, and recycles, deletes, renames, moves, marks and protects them. It shows no window
@@ -70,7 +63,7 @@ public:
     void MoveReports(int nReportNumber, int nNewFolder, const QStringList &aSelectedList);
     void MarkAsFavoriteReport(int nReportID);
     void ChangeReportPassword(int nReportID);
-    // Report files, through the program's registered file actions (ReportFileActions.h).
+    // Report files, through the context's file actions (ReportFileActions.h).
     void ExportReports(int nReportNumber, const QStringList &aSelectedList);
     bool ImportReports(int nFolder);
 
@@ -134,14 +127,17 @@ private:
     QString m_currentName;
 };
 
-// A new host; its owner frees it (none: the caller does).
-TformReportCore *CreateReportCore(QObject *owner);
+// A new host over the context, its dialogs owned by none; its owner frees it (none: the caller
+// does).
+TformReportCore *CreateReportCore(const ReportsContext &context, QObject *owner);
 
-// Prints report `nReportID` through a host of its own, with the caller's criteria and without
-// the no-data message. Nothing happens (false) for the printer name "None" or an empty one or
-// a number below 1. The report prints with the printer setup of its own template.
-bool PrintReportByID(int nReportID, const QString &sPrinterName, const TReportParam *criteria);
+// Prints report `nReportID` through a host of its own over the context, with the caller's
+// criteria and without the no-data message. Nothing happens (false) for the printer name
+// "None" or an empty one or a number below 1. The report prints with the printer setup of its
+// own template.
+bool PrintReportByID(
+    const ReportsContext &context, int nReportID, const QString &sPrinterName, const TReportParam *criteria);
 
-// Makes PrintReportByID the program's report printer (app/printing/ReportPrinter.h), through
+// PrintReportByID over the context as a report printer (app/printing/ReportPrinter.h), through
 // which windows that link no report code print their forms.
-void registerReportPrinter();
+ReportPrinter reportPrinterOf(const ReportsContext &context);

@@ -1,13 +1,5 @@
 #include "reports/script/ReportScriptFunctions.h"
 
-namespace {
-ReportScriptContext &context()
-{
-    static ReportScriptContext c;
-    return c;
-}
-} // namespace
-
 QString TdcGetProductionListFunction::signature() const
 {
     return QStringLiteral("procedure GetProductionList(nTicket, nLineOrder : integer; aStringList: TStringList);");
@@ -15,7 +7,7 @@ QString TdcGetProductionListFunction::signature() const
 
 void TdcGetProductionListFunction::execute(QVariantList &params)
 {
-    if (!context().productionTemplateAdded || !context().productionTemplateAdded())
+    if (!m_productionTemplateAdded || !m_productionTemplateAdded())
         return;
     // The parameters are read and nothing is done with them: no production list is kept.
     const QVariant ticket = params.value(0);
@@ -34,24 +26,18 @@ QString TdcGetReportParamFunction::signature() const
 void TdcGetReportParamFunction::execute(QVariantList &params)
 {
     const QString name = params.value(0).toString();
-    const QString value = context().passValue ? context().passValue(name) : QString();
+    const QString value = m_passValue ? m_passValue(name) : QString();
     while (params.size() < 2)
         params.append(QVariant());
     params[1] = value;
 }
 
-void registerReportScriptFunctions(ReportScriptContext c)
+report::ScriptFunctions reportScriptFunctions(ReportScriptContext context)
 {
-    context() = std::move(c);
-    report::ScriptFunctionRegistry::add(
-        QStringLiteral("GetProductionList"), [] { return std::make_unique<TdcGetProductionListFunction>(); });
-    report::ScriptFunctionRegistry::add(
-        QStringLiteral("GetReportPassValue"), [] { return std::make_unique<TdcGetReportParamFunction>(); });
-}
-
-void unregisterReportScriptFunctions()
-{
-    report::ScriptFunctionRegistry::remove(QStringLiteral("GetProductionList"));
-    report::ScriptFunctionRegistry::remove(QStringLiteral("GetReportPassValue"));
-    context() = ReportScriptContext();
+    report::ScriptFunctions functions;
+    functions.add(QStringLiteral("GetProductionList"),
+        [added = context.productionTemplateAdded] { return std::make_unique<TdcGetProductionListFunction>(added); });
+    functions.add(QStringLiteral("GetReportPassValue"),
+        [passValue = context.passValue] { return std::make_unique<TdcGetReportParamFunction>(passValue); });
+    return functions;
 }

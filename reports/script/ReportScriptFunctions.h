@@ -19,10 +19,17 @@ public:
 class TdcGetProductionListFunction : public TdcProductionStorage
 {
 public:
+    explicit TdcGetProductionListFunction(std::function<bool()> productionTemplateAdded)
+        : m_productionTemplateAdded(std::move(productionTemplateAdded))
+    {
+    }
     QString signature() const override;
     bool isFunction() const override { return false; }
     bool hasParams() const override { return true; }
     void execute(QVariantList &params) override;
+
+private:
+    std::function<bool()> m_productionTemplateAdded;
 };
 
 // "function GetReportPassValue(sFieldName : string) : string;": the data module's pass value
@@ -30,10 +37,17 @@ public:
 class TdcGetReportParamFunction : public TdcProductionStorage
 {
 public:
+    explicit TdcGetReportParamFunction(std::function<QString(const QString &name)> passValue)
+        : m_passValue(std::move(passValue))
+    {
+    }
     QString signature() const override;
     bool isFunction() const override { return true; }
     bool hasParams() const override { return true; }
     void execute(QVariantList &params) override;
+
+private:
+    std::function<QString(const QString &name)> m_passValue;
 };
 
 // What the functions ask of the data module; the program hands in the data module's, tests
@@ -44,7 +58,6 @@ struct ReportScriptContext
     std::function<bool()> productionTemplateAdded;
 };
 
-// Registers both functions with the engine, once per run; the context answers their questions.
-void registerReportScriptFunctions(ReportScriptContext context);
-// Removes both names again.
-void unregisterReportScriptFunctions();
+// Both functions, by name, answering their questions through the context: the table the
+// reports' context hands to each run and to the designer (ReportsContext::scriptFunctions).
+report::ScriptFunctions reportScriptFunctions(ReportScriptContext context);

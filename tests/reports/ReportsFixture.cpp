@@ -3,10 +3,7 @@
 #include "inventory/sample/SampleInventory.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValues.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/report/TemplateFormat.h"
-#include "reports/host/ReportDesignSession.h"
-#include "reports/host/ReportDialogs.h"
 #include "reports/store/FactoryReports.h"
 #include "server/provisioning/AppDatabase.h"
 #include "server/provisioning/SystemDatabase.h"
@@ -62,17 +59,26 @@ report::ReportTemplate stockReport(const QString &extraField)
     return t;
 }
 
-PrintCapture::PrintCapture()
+report::PrintOutput TestPrinter::output()
 {
-    report::setPrintOutput([this](QWidget *, const report::Document &document) {
-        printed.append(document);
+    return [this](QWidget *, const report::Document &document) {
+        if (!m_capture)
+            return false;
+        m_capture->append(document);
         return true;
-    });
+    };
+}
+
+PrintCapture::PrintCapture(TestPrinter &printer)
+    : m_printer(printer)
+    , m_before(printer.m_capture)
+{
+    m_printer.m_capture = &printed;
 }
 
 PrintCapture::~PrintCapture()
 {
-    report::setPrintOutput({});
+    m_printer.m_capture = m_before;
 }
 
 bool FakePreview::runBusy(const std::function<bool(const Progress &progress)> &step)
@@ -117,22 +123,10 @@ void SampleReportsTest::SetUp()
 
 void ReportDatabaseTest::useForReportHosts()
 {
-    const db::Database database = db;
-    setReportCoreContext([database] {
-        ReportCoreContext c;
-        c.appDatabase = database;
-        c.systemDatabase = database;
-        c.serverTime = &serverNow;
-        return c;
-    });
-}
-
-void ReportDatabaseTest::TearDown()
-{
-    setReportCoreContext([] { return ReportCoreContext(); });
-    setReportDialogs({});
-    setReportDesignerLauncher({});
-    EngineTest::TearDown();
+    reports.database = db;
+    reports.systemDatabase = db;
+    reports.serverClock = &serverNow;
+    reports.printOutput = printer.output();
 }
 
 int ReportsTest::addReport(
@@ -173,7 +167,7 @@ int ReportDatabaseTest::reportNumber(const QString &name) const
 
 std::unique_ptr<TformReportCore> ReportsTest::makeHost() const
 {
-    return std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    return std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
 }
 
 } // namespace reporttest

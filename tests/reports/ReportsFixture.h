@@ -25,13 +25,29 @@ QString pdfText(const QString &file, int *pages = nullptr);
 // table lacks; criteria on Category may be added by callers.
 report::ReportTemplate stockReport(const QString &extraField = {});
 
+// The tests' printer: the print output of the tests' reports context. It keeps what is sent
+// to it while a PrintCapture is open on it and prints nothing otherwise.
+class TestPrinter
+{
+public:
+    report::PrintOutput output();
+
+private:
+    friend class PrintCapture;
+    QList<report::Document> *m_capture = nullptr;
+};
+
 // Keeps every document sent to the printer while it lives.
 class PrintCapture
 {
 public:
-    PrintCapture();
+    explicit PrintCapture(TestPrinter &printer);
     ~PrintCapture();
     QList<report::Document> printed;
+
+private:
+    TestPrinter &m_printer;
+    QList<report::Document> *m_before;
 };
 
 // A preview window without a window: keeps the document it is given.
@@ -45,17 +61,19 @@ public:
 };
 
 // A test database that holds the system tables beside the application's: once SetUp has
-// called useForReportHosts(), every report host made in the test works on it, on the tests'
-// server clock. TearDown takes back the hosts' database and the hooks tests set.
+// called useForReportHosts(), the reports context of the test works on it, on the tests'
+// server clock, printing on the tests' printer. A test adds the windows its hosts open to the
+// context before it makes them.
 class ReportDatabaseTest : public testsupport::EngineTest
 {
 protected:
-    void TearDown() override;
-
     void useForReportHosts();
     ReportRecord record(int number) const;
     int reportCount() const;
     int reportNumber(const QString &name) const;
+
+    TestPrinter printer;
+    ReportsContext reports;
 };
 
 // A database with the system tables (store, folders, dictionary, lookups), the application's
@@ -68,6 +86,7 @@ protected:
     // Stores a report and answers its number.
     int addReport(const QString &name, int folder, const report::ReportTemplate &reportTemplate, int factory = 0,
         const QString &password = {});
+    // A host over the test's reports context.
     std::unique_ptr<TformReportCore> makeHost() const;
 };
 

@@ -1,3 +1,4 @@
+#include "tests/support/OwnAddressesScope.h"
 #include "tests/support/ServerRootTest.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ TEST_P(SessionTest, AServerOnThisComputerTakesTheEngineFromTheServerRoot)
     init();
     // This computer's own network address, as the test hands it in: a server here answers a
     // broadcast from it. Nothing is sent to it: a session to this computer reads the root.
-    db::setLocalAddressSource([] { return QList<QHostAddress> { QHostAddress(QStringLiteral("192.0.2.20")) }; });
+    const testsupport::OwnAddressesScope own({ QHostAddress(QStringLiteral("192.0.2.20")) });
     const struct
     {
         QString address;
@@ -55,7 +56,6 @@ TEST_P(SessionTest, AServerOnThisComputerTakesTheEngineFromTheServerRoot)
         session.close();
         EXPECT_FALSE(session.isActive());
     }
-    db::setLocalAddressSource({});
 }
 
 TEST_P(SessionTest, DatabaseNamesAreFoundRegardlessOfCase)

@@ -3,6 +3,7 @@
 #include "app/common/Money.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
+#include "setup/ConversionRun.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -274,7 +275,8 @@ class InventoryTablesTest : public EngineTest
 TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndexes)
 {
     // How long it takes is measured by bench/server_setup.
-    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
+    setup::ConversionRun conversion;
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db, conversion);
 
     const db::Catalog catalog(db);
     QStringList names;
@@ -291,7 +293,7 @@ TEST_P(InventoryTablesTest, EmptyDatabaseReceivesEveryTableWithItsFieldsAndIndex
         EXPECT_EQ(describeFields(table).toStdString(), expected.fields);
         EXPECT_EQ(describeIndexes(table).toStdString(), expected.indexes);
     }
-    EXPECT_EQ(setup::ConversionDataName(), QStringLiteral("RIX Data"));
+    EXPECT_EQ(conversion.dataName(), QStringLiteral("RIX Data")) << "recorded for the conversion backup";
 }
 
 TEST(InventoryTableLayouts, AreListedInCreationOrder)
@@ -340,7 +342,8 @@ TEST_P(InventoryTablesTest, ExistingTablesKeepTheirColumnsAndRowsWhileMissingOne
 
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
     // A second run finds everything in place and changes nothing.
-    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
+    setup::ConversionRun conversion;
+    setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db, conversion);
 
     const db::Catalog catalog(db);
     EXPECT_EQ(catalog.tables().size(), 12);

@@ -11,8 +11,9 @@ constexpr int HomeMenuItem = 1;
 
 } // namespace
 
-TformCenterHome::TformCenterHome(QObject *owner)
+TformCenterHome::TformCenterHome(HomeContext context, QObject *owner)
     : TCustomCenter(QStringLiteral("Home"), owner)
+    , m_context(std::move(context))
 {
 }
 
@@ -27,9 +28,8 @@ TformHomePage *TformCenterHome::HomePage() const
 TChildForm *TformCenterHome::CreateMainChild()
 {
     QWidget *frame = ParentFrame();
-    auto *page
-        = new TformHomePage(m_context ? *m_context : runningHomeContext(), frame ? frame->window() : nullptr, frame);
-    page->FindAddress(ProgramPages::pageUrl(PageFile));
+    auto *page = new TformHomePage(m_context, frame ? frame->window() : nullptr, frame);
+    page->FindAddress(ProgramPages::pageUrl(m_context.pagesFolder, PageFile));
     page->setWindowTitle(PageCaption);
     return page;
 }
@@ -43,7 +43,7 @@ void TformCenterHome::ShowCurrentChild(QObject *sender)
     }
 }
 
-void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager, const ProgramContext &program)
 {
-    TCustomCenter::BuildCenter(new TformCenterHome(), panel, manager, true, HomeMenuItem);
+    TCustomCenter::BuildCenter(new TformCenterHome(homeContextOf(program)), panel, manager, true, HomeMenuItem);
 }

@@ -3,9 +3,8 @@
 #include "app/home/ui/TformHomePage.h"
 #include "app/services/ui/TCustomCenter.h"
 
-#include <optional>
-
 class CenterActionManager;
+struct ProgramContext;
 
 // The Home center: the first center of the main menu and the one shown at start, before
 // anyone logs in. Its one window is the home page; every show refreshes its quick views.
@@ -13,9 +12,9 @@ class TformCenterHome : public TCustomCenter
 {
     Q_OBJECT
 public:
-    explicit TformCenterHome(QObject *owner = nullptr);
+    explicit TformCenterHome(HomeContext context, QObject *owner = nullptr);
 
-    // Tests hand in their own context (default: the running program's).
+    // What the home page it creates next works with.
     void setContext(HomeContext context) { m_context = std::move(context); }
 
     void ShowCurrentChild(QObject *sender) override;
@@ -28,9 +27,9 @@ protected:
     TChildForm *CreateMainChild() override;
 
 private:
-    std::optional<HomeContext> m_context;
+    HomeContext m_context;
 };
 
-// Builds the Home center into the main window's client panel; its menu action always takes
-// the Home place of the main menu (item 1).
-void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Home center over the program's context into the main window's client panel; its
+// menu action always takes the Home place of the main menu (item 1).
+void RegisterHomeCenter(QWidget *panel, CenterActionManager &manager, const ProgramContext &program);

@@ -9,7 +9,7 @@
 #include "app/home/ui/QuickViewPanel.h"
 #include "app/home/ui/TformSelectQuickViews.h"
 #include "app/pages/ui/PageBrowser.h"
-#include "app/security/UserPermission.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/TdcApplicationServices.h"
 
 #include <QHBoxLayout>
@@ -33,17 +33,18 @@ void paint(QWidget *widget, const QColor &color)
 
 } // namespace
 
-HomeContext runningHomeContext()
+HomeContext homeContextOf(const ProgramContext &program)
 {
     HomeContext context;
-    context.database = ApplicationServices().DataConnection();
-    context.today = [] { return QDate::currentDate(); };
-    context.canUserDoOperation = &loggedInUserMay;
-    context.receiveOrder = registeredOpenOrderReceiver();
+    context.database = program.database;
+    context.today = [now = program.now] { return now().date(); };
+    context.canUserDoOperation = program.canUserDoOperation;
+    context.receiveOrder = program.receiveOrder;
     context.goToCenter = [](const QString &center, const QString &value, const QString &field) {
         ApplicationServices().GoToCenter(center, value, field);
     };
     context.chooseQuickViews = &ShowQuickViewSelection;
+    context.pagesFolder = program.pagesFolder;
     return context;
 }
 

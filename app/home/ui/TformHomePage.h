@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QuickViewGroup;
 class QuickViewPanel;
+struct ProgramContext;
 
 // What the Home page works with: the application database, today's date on this computer,
 // the logged-in user's permissions, the receiving of an open order, the way to another
@@ -29,11 +30,13 @@ struct HomeContext
     OpenOrderReceiver receiveOrder;
     std::function<void(const QString &sCenterName, const QString &sFindValue, const QString &sFindField)> goToCenter;
     std::function<QString(QWidget *owner, const QString &codes)> chooseQuickViews;
+    // Where the page's file is (ProgramContext::pagesFolder).
+    QString pagesFolder;
 };
 
-// The running program's: the application services' database and centers, the computer's
-// date, the logged-in user, the registered order receiver and the chooser window.
-HomeContext runningHomeContext();
+// The program's: its database, today's date of its clock, its permission check and order
+// receiver, the application services' centers and the chooser window.
+HomeContext homeContextOf(const ProgramContext &program);
 
 // "Home Page": the local home page beside a column of quick-view panels that summarise the
 // top sellers, the items running low and the open purchase orders straight from the

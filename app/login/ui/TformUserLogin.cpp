@@ -4,7 +4,7 @@
 #include "app/common/UserRegistry.h"
 #include "app/common/ui/FormControls.h"
 #include "app/data/AppDataServices.h"
-#include "app/login/CardReaderAccess.h"
+#include "app/login/LoginDevices.h"
 #include "platform/fingerprint/FingerprintReader.h"
 
 #include <QApplication>
@@ -325,9 +325,9 @@ void TformUserLogin::sampleComplete(const QByteArray &sample)
     startFingerprintCapture();
 }
 
-bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data)
+bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices)
 {
-    TformUserLogin window(data, pinMode, QCoreApplication::arguments(), CardReaderAccess::installed(),
-        fingerprint::installedReader(), owner);
+    const LoginDevices present = devices.orNone();
+    TformUserLogin window(data, pinMode, QCoreApplication::arguments(), *present.cards, *present.fingerprint, owner);
     return window.exec() == QDialog::Accepted && window.LoginPressed();
 }

@@ -6,6 +6,7 @@
 
 class AppDataServices;
 class CardReaderAccess;
+struct LoginDevices;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -73,6 +74,7 @@ private:
     std::optional<QString> m_verifiedCode;
 };
 
-// Shows the login window modally; true when a user was logged in (the user is then in
+// Shows the login window modally over the workstation's card and fingerprint readers (none
+// missing, LoginDevices::orNone); true when a user was logged in (the user is then in
 // data.user()).
-bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data);
+bool ShowUserLogin(QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices);

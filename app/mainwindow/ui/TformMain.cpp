@@ -39,8 +39,9 @@ MainWindowEnvironment MainWindowEnvironment::standard()
 {
     MainWindowEnvironment environment;
     environment.openDatabase = [] { return ::OpenDatabase(); };
-    environment.showLogin
-        = [](QWidget *owner, bool pinMode, AppDataServices &data) { return ShowUserLogin(owner, pinMode, data); };
+    environment.showLogin = [](QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices) {
+        return ShowUserLogin(owner, pinMode, data, devices);
+    };
     environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     environment.now = [] { return QDateTime::currentDateTime(); };
     return environment;
@@ -59,6 +60,7 @@ TformMain::TformMain(MainWindowEnvironment environment, QWidget *parent)
         m_environment.openUrl = fallback.openUrl;
     if (!m_environment.now)
         m_environment.now = fallback.now;
+    m_environment.devices = m_environment.devices.orNone();
     buildWindow();
     FormCreate();
 }
@@ -259,7 +261,7 @@ void TformMain::runCreationSteps()
 
 void TformMain::showCardDeviceState()
 {
-    CardReaderAccess &cards = CardReaderAccess::installed();
+    CardReaderAccess &cards = *m_environment.devices.cards;
     if (!cards.UseEmployeeCardReader())
         return;
     setEnabled(false);
@@ -319,7 +321,7 @@ void TformMain::TimerLoginTimer()
 
         operation = QStringLiteral("logging in");
         data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-        if (!data || !m_environment.showLogin(this, true, *data)) {
+        if (!data || !m_environment.showLogin(this, true, *data, m_environment.devices)) {
             close();
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame/ui/TformAppFrame.h"
+#include "app/login/LoginDevices.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,8 +27,11 @@ struct MainWindowEnvironment
 {
     // Connects and creates the data module (DataModuleMain). False: the program must end.
     std::function<bool()> openDatabase;
-    // Shows the login window modally; true when a user logged in.
-    std::function<bool(QWidget *owner, bool pinMode, AppDataServices &data)> showLogin;
+    // Shows the login window modally over the workstation's devices; true when a user logged in.
+    std::function<bool(QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices)> showLogin;
+    // The workstation's card and fingerprint readers: the card devices are started once the
+    // centers are built; the login reads both. A reader left empty is no device.
+    LoginDevices devices;
     // Opens a web address in the default browser; false when that failed.
     std::function<bool(const QUrl &url)> openUrl;
     // The register sales import, shown modally; empty while the program has none.

@@ -4,11 +4,9 @@
 #include "app/common/Messages.h"
 #include "app/data/PermissionCodes.h"
 #include "app/dialogs/ui/TformTypeEntry.h"
-#include "app/security/UserPermission.h"
 #include "app/security/ui/TformSecurity.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/CenterActionManager.h"
-#include "app/services/ui/TdcApplicationServices.h"
-#include "app/tools/ToolWindows.h"
 #include "app/tools/ui/TformProgramDefaults.h"
 #include "app/tools/ui/TformToolsPage.h"
 
@@ -25,14 +23,17 @@ void open(const TformCenterTools::WindowLauncher &launcher, QWidget *owner)
 
 } // namespace
 
-TformCenterTools::TformCenterTools(QObject *owner)
+TformCenterTools::TformCenterTools(const ProgramContext &program, QObject *owner)
     : TCustomCenter(QStringLiteral("Tools"), owner)
+    , m_windows(windowsOf(program))
+    , m_canUserDoOperation(program.canUserDoOperation)
+    , m_pagesFolder(program.pagesFolder)
 {
 }
 
 TChildForm *TformCenterTools::CreateMainChild()
 {
-    auto *page = CreateToolsPage(ParentFrame(), PageFile);
+    auto *page = CreateToolsPage(ParentFrame(), m_pagesFolder, PageFile);
     page->setWindowTitle(PageCaption);
     return page;
 }
@@ -104,7 +105,7 @@ void TformCenterTools::runCommand(int command)
         return;
     if (permission::refuseUnless(entry->permission == 0 || allowed(entry->permission)))
         return;
-    const Windows windows = m_windows ? *m_windows : runningWindows();
+    const Windows &windows = m_windows;
     QWidget *owner = ownerWindow();
     try {
         switch (entry->command) {
@@ -144,7 +145,7 @@ void TformCenterTools::runCommand(int command)
 
 bool TformCenterTools::allowed(int operation) const
 {
-    return m_canUserDoOperation ? m_canUserDoOperation(operation) : loggedInUserMay(operation);
+    return m_canUserDoOperation && m_canUserDoOperation(operation);
 }
 
 QWidget *TformCenterTools::ownerWindow() const
@@ -154,26 +155,26 @@ QWidget *TformCenterTools::ownerWindow() const
     return ParentFrame() ? ParentFrame()->window() : nullptr;
 }
 
-TformCenterTools::Windows TformCenterTools::runningWindows() const
+TformCenterTools::Windows TformCenterTools::windowsOf(const ProgramContext &program)
 {
-    const ToolWindows &registered = registeredToolWindows();
+    const ToolWindows &other = program.tools;
     Windows windows;
     windows.programDefaults = [](QWidget *owner) { ShowProgramDefaults(owner); };
-    windows.typeList = [](QWidget *owner, const QString &tableName) {
-        const TypeListTable table(
-            ApplicationServices().DataConnection(), tableName, [] { return ApplicationServices().ServerDateTime(); });
-        EditTypeList(owner, nullptr, {}, table);
-    };
-    windows.importProducts = registered.showImportProducts;
-    windows.importProductSales = registered.showImportProductSales;
-    windows.initialCount = registered.showInitialCount;
-    windows.costUpdate = registered.showCostUpdate;
+    windows.typeList
+        = [database = program.database, clock = program.serverClock](QWidget *owner, const QString &tableName) {
+              const TypeListTable table(database, tableName, clock);
+              EditTypeList(owner, nullptr, {}, table);
+          };
+    windows.importProducts = other.showImportProducts;
+    windows.importProductSales = other.showImportProductSales;
+    windows.initialCount = other.showInitialCount;
+    windows.costUpdate = other.showCostUpdate;
     windows.security = [](QWidget *owner) { ShowSecurity(owner); };
-    windows.printerTemplates = registered.showPrinterTemplates;
+    windows.printerTemplates = other.showPrinterTemplates;
     return windows;
 }
 
-void RegisterToolsCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterToolsCenter(QWidget *panel, CenterActionManager &manager, const ProgramContext &program)
 {
-    TCustomCenter::BuildCenter(new TformCenterTools(), panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterTools(program), panel, manager);
 }

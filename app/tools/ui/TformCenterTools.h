@@ -8,6 +8,7 @@
 
 class CenterActionManager;
 class TformToolsPage;
+struct ProgramContext;
 
 // The Tools center: its one window is the tools page, shown only to users allowed the Tools
 // center. A value handed to the center ("~Tools`defaults") is a keyword that opens one of the
@@ -19,8 +20,9 @@ public:
     using WindowLauncher = std::function<void(QWidget *owner)>;
     using TypeListLauncher = std::function<void(QWidget *owner, const QString &tableName)>;
 
-    // The windows a keyword opens, by default the running program's: its own program
-    // defaults, category lists and security, and the windows registered in ToolWindows.
+    // The windows a keyword opens: by default the center's own program defaults, category
+    // lists and security, and the windows of other subsystems the program's context carries
+    // (ToolWindows).
     struct Windows
     {
         WindowLauncher programDefaults;
@@ -33,9 +35,10 @@ public:
         WindowLauncher printerTemplates;
     };
 
-    explicit TformCenterTools(QObject *owner = nullptr);
+    // Opens the windows over the program's context, asking its permission check.
+    explicit TformCenterTools(const ProgramContext &program, QObject *owner = nullptr);
 
-    // Tests replace the windows and the permission check (default: the logged-in user's).
+    // Tests replace the windows and the permission check.
     void setWindows(Windows windows) { m_windows = std::move(windows); }
     void setCanUserDoOperation(std::function<bool(int)> check) { m_canUserDoOperation = std::move(check); }
 
@@ -59,11 +62,13 @@ private:
     void showToolsPage(int index);
     bool allowed(int operation) const;
     QWidget *ownerWindow() const;
-    Windows runningWindows() const;
+    static Windows windowsOf(const ProgramContext &program);
 
-    std::optional<Windows> m_windows;
+    Windows m_windows;
     std::function<bool(int)> m_canUserDoOperation;
+    QString m_pagesFolder;
 };
 
-// Builds the Tools center into the main window's client panel and its menu entry.
-void RegisterToolsCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Tools center over the program's context into the main window's client panel and
+// its menu entry.
+void RegisterToolsCenter(QWidget *panel, CenterActionManager &manager, const ProgramContext &program);

@@ -22,9 +22,9 @@ void TformToolsPage::FindAddress(const QUrl &sURL)
     ToolsBrowser->navigate(sURL);
 }
 
-TformToolsPage *CreateToolsPage(QWidget *host, const QString &pageFileName)
+TformToolsPage *CreateToolsPage(QWidget *host, const QString &pagesFolder, const QString &pageFileName)
 {
     auto *page = new TformToolsPage(host ? host->window() : nullptr, host);
-    page->FindAddress(ProgramPages::pageUrl(pageFileName));
+    page->FindAddress(ProgramPages::pageUrl(pagesFolder, pageFileName));
     return page;
 }

@@ -19,5 +19,6 @@ public:
     PageBrowser *ToolsBrowser = nullptr;
 };
 
-// Creates the tools page in the host and shows the page file of the "Pages" folder in it.
-TformToolsPage *CreateToolsPage(QWidget *host, const QString &pageFileName);
+// Creates the tools page in the host and shows the page file of the pages folder in it (see
+// ProgramPages::pageUrl).
+TformToolsPage *CreateToolsPage(QWidget *host, const QString &pagesFolder, const QString &pageFileName);

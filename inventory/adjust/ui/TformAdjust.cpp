@@ -233,10 +233,10 @@ void TformAdjust::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-double AdjustStock(QWidget *AOwner, const QString &sKey, bool boRecipe, bool boBatch, const QString &sUnitDescription,
-    const QString &sType, double nQuantity, double nCost, const QDateTime &dtDate, const QString &sComment)
+double AdjustStock(const InventoryContext &context, QWidget *AOwner, const QString &sKey, bool boRecipe, bool boBatch,
+    const QString &sUnitDescription, const QString &sType, double nQuantity, double nCost, const QDateTime &dtDate,
+    const QString &sComment)
 {
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     const Money cost = Money::fromDouble(nCost);
     const QDate businessDay = dtDate.isValid() ? dtDate.date() : QDate();
     stock::Clock clock = context.now;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <functional>
 
+struct InventoryContext;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -96,5 +97,6 @@ private:
 // invalid date-time means today) and sComment, and moves the stock when the user adjusts.
 // The callers of the window (the Inventory and Recipes centers) check permission 1010 first.
 // Answers the cost taken from layers by "Transfer Out" rows, 0 for every other type.
-double AdjustStock(QWidget *AOwner, const QString &sKey, bool boRecipe, bool boBatch, const QString &sUnitDescription,
-    const QString &sType, double nQuantity, double nCost, const QDateTime &dtDate, const QString &sComment);
+double AdjustStock(const InventoryContext &context, QWidget *AOwner, const QString &sKey, bool boRecipe, bool boBatch,
+    const QString &sUnitDescription, const QString &sType, double nQuantity, double nCost, const QDateTime &dtDate,
+    const QString &sComment);

@@ -153,12 +153,12 @@ void TformMultipleAdjustment::printTransfer(int batch) const
         return;
     }
     if (report > 0)
-        adjust::PrintTransfer(report, batch);
+        adjust::PrintTransfer(context().reportPrinter, report, batch);
 }
 
-void ShowMultipleAdjustment(QWidget *owner)
+void ShowMultipleAdjustment(const InventoryContext &context, QWidget *owner)
 {
-    TformMultipleAdjustment form(inventoryItemEntryContextOf(), owner);
+    TformMultipleAdjustment form(context, owner);
     form.prepare();
     form.exec();
 }

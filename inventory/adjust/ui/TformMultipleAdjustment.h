@@ -49,4 +49,4 @@ private:
 };
 
 // Shows the multiple adjustment modally.
-void ShowMultipleAdjustment(QWidget *owner);
+void ShowMultipleAdjustment(const InventoryContext &context, QWidget *owner);

@@ -78,7 +78,7 @@ ItemBatchWindow::ItemBatchWindow(InventoryItemEntryContext context, BatchWindowS
     , m_context(std::move(context))
     , m_setup(std::move(setup))
     , m_batch(m_context.database, m_setup.type, m_context.now)
-    , m_itemEntry(&EditInventoryItem)
+    , m_itemEntry(itemEntryOf(m_context))
 {
     setObjectName(m_setup.objectName);
     setWindowTitle(m_setup.title);

@@ -10,7 +10,6 @@
 #include "inventory/adjust/ui/TformMultipleAdjustment.h"
 #include "inventory/costs/ui/TformChangePrice.h"
 #include "inventory/count/ui/TformAdjustCount.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/list/InventoryDetailsData.h"
 #include "inventory/list/ui/TformChildListInventory.h"
@@ -23,21 +22,23 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <functional>
 
 namespace {
 const QString NoRecipe = QStringLiteral("0");
 } // namespace
 
-TformCenterInventory::TformCenterInventory(QObject *owner)
+TformCenterInventory::TformCenterInventory(InventoryContext context, QObject *owner)
     : ListCenter(QStringLiteral("Inventory"), owner)
-    , m_itemEntry(&EditInventoryItem)
-    , m_adjust(&AdjustStock)
-    , m_count(&ShowAdjustCount)
-    , m_multipleAdjust(&ShowMultipleAdjustment)
-    , m_manualReceipt(&ShowManualReceive)
-    , m_multipleReceipt(&ShowMultipleReceipts)
-    , m_return(&ShowReturn)
-    , m_changeCosts(&ShowChangePrice)
+    , m_context(std::move(context))
+    , m_itemEntry(itemEntryOf(m_context))
+    , m_adjust(std::bind_front(&AdjustStock, std::cref(m_context)))
+    , m_count(std::bind_front(&ShowAdjustCount, std::cref(m_context)))
+    , m_multipleAdjust(std::bind_front(&ShowMultipleAdjustment, std::cref(m_context)))
+    , m_manualReceipt(std::bind_front(&ShowManualReceive, std::cref(m_context)))
+    , m_multipleReceipt(std::bind_front(&ShowMultipleReceipts, std::cref(m_context)))
+    , m_return(std::bind_front(&ShowReturn, std::cref(m_context)))
+    , m_changeCosts(std::bind_front(&ShowChangePrice, std::cref(m_context)))
 {
     actFindRecord = centerAction(QStringLiteral("Find inventory item..."), &TformCenterInventory::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -79,7 +80,7 @@ bool TformCenterInventory::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    return inventoryItemEntryContextOf().canUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 QList<QAction *> TformCenterInventory::CenterActions() const
@@ -92,6 +93,7 @@ QList<QAction *> TformCenterInventory::CenterActions() const
 TChildForm *TformCenterInventory::CreateMainChild()
 {
     auto *list = new TformChildListInventory(nullptr, ParentFrame());
+    list->setContext(m_context);
     setUpCenterList(*list, QStringLiteral("Inventory List"), QStringLiteral("Inventory"), QStringLiteral("Number"),
         QStringLiteral("Description"));
     return startMainList(
@@ -258,7 +260,7 @@ void TformCenterInventory::actAdjustCountExecute()
     runStockWindow(0, [this] { m_count(owner()); });
 }
 
-void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context)
 {
-    TCustomCenter::BuildCenter(new TformCenterInventory, panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterInventory(context), panel, manager);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/list/ui/ListCenter.h"
+#include "inventory/InventoryContext.h"
 #include "inventory/items/ui/ItemEntryLauncher.h"
 #include "inventory/list/ui/TformChildListInventory.h"
 
@@ -33,7 +34,8 @@ public:
     // return (ShowReturn); owner, key, new key.
     using ItemWindowLauncher = std::function<void(QWidget *owner, const QString &key, QString &newKey)>;
 
-    explicit TformCenterInventory(QObject *owner = nullptr);
+    // The center and the windows it opens work on the context.
+    explicit TformCenterInventory(InventoryContext context, QObject *owner = nullptr);
 
     void SetItemEntryLauncher(ItemEntryLauncher launcher) { m_itemEntry = std::move(launcher); }
     void SetAdjustLauncher(AdjustLauncher launcher) { m_adjust = std::move(launcher); }
@@ -43,7 +45,7 @@ public:
     void SetMultipleReceiptLauncher(WindowLauncher launcher) { m_multipleReceipt = std::move(launcher); }
     void SetReturnLauncher(ItemWindowLauncher launcher) { m_return = std::move(launcher); }
     void SetChangeCostsLauncher(WindowLauncher launcher) { m_changeCosts = std::move(launcher); }
-    // The permission check; the item entry's registered check unless told otherwise.
+    // The permission check; the context's unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
     void ShowCurrentChild(QObject *sender) override;
@@ -95,6 +97,7 @@ private:
     // afterwards whether or not the window opened.
     void runStockWindow(int operation, const std::function<void()> &open);
 
+    InventoryContext m_context;
     ItemEntryLauncher m_itemEntry;
     AdjustLauncher m_adjust;
     CountLauncher m_count;
@@ -106,5 +109,6 @@ private:
     std::function<bool(int)> m_canUserDoOperation;
 };
 
-// Builds the Inventory center into the main window's client panel and its menu entry.
-void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Inventory center over the inventory's context into the main window's client panel
+// and its menu entry.
+void RegisterInventoryCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context);

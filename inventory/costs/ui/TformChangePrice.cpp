@@ -47,7 +47,7 @@ TformChangePrice::TformChangePrice(InventoryItemEntryContext context, QWidget *p
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_context(std::move(context))
     , m_model(new costs::CostGridModel(this))
-    , m_itemEntry(&EditInventoryItem)
+    , m_itemEntry(itemEntryOf(m_context))
 {
     setObjectName(QStringLiteral("formChangePrice"));
     setWindowTitle(QStringLiteral("Change Inventory Cost"));
@@ -188,9 +188,9 @@ void TformChangePrice::editItem()
         reloadItems(item);
 }
 
-void ShowChangePrice(QWidget *owner)
+void ShowChangePrice(const InventoryContext &context, QWidget *owner)
 {
-    TformChangePrice form(inventoryItemEntryContextOf(), owner);
+    TformChangePrice form(context, owner);
     form.prepare();
     form.exec();
 }

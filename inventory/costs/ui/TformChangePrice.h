@@ -64,4 +64,4 @@ private:
 };
 
 // Shows the cost grid modally.
-void ShowChangePrice(QWidget *owner);
+void ShowChangePrice(const InventoryContext &context, QWidget *owner);

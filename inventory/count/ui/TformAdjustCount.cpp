@@ -139,9 +139,9 @@ void TformAdjustCount::saveCount()
     reloadItems();
 }
 
-void ShowAdjustCount(QWidget *owner)
+void ShowAdjustCount(const InventoryContext &context, QWidget *owner)
 {
-    TformAdjustCount form(inventoryItemEntryContextOf(), owner);
+    TformAdjustCount form(context, owner);
     form.prepare();
     form.exec();
 }

@@ -43,4 +43,4 @@ private:
 };
 
 // Shows the on-hand count modally.
-void ShowAdjustCount(QWidget *owner);
+void ShowAdjustCount(const InventoryContext &context, QWidget *owner);

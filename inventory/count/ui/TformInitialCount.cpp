@@ -82,9 +82,9 @@ void TformInitialCount::save()
     accept();
 }
 
-void ShowInitialCount(QWidget *owner)
+void ShowInitialCount(const InventoryContext &context, QWidget *owner)
 {
-    TformInitialCount form(inventoryItemEntryContextOf(), owner);
+    TformInitialCount form(context, owner);
     form.prepare();
     form.exec();
 }

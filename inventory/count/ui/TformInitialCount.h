@@ -19,4 +19,4 @@ public:
 };
 
 // Shows the initial count modally. The Tools center opens it, after checking permission 1008.
-void ShowInitialCount(QWidget *owner);
+void ShowInitialCount(const InventoryContext &context, QWidget *owner);

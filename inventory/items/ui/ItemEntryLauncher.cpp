@@ -1,6 +1,7 @@
 #include "inventory/items/ui/ItemEntryLauncher.h"
 
 #include "app/data/PermissionCodes.h"
+#include "inventory/items/ui/TformInventoryEntry.h"
 
 namespace {
 
@@ -8,6 +9,13 @@ namespace {
 const QString NoRecipe = QStringLiteral("0");
 
 } // namespace
+
+ItemEntryLauncher itemEntryOf(const InventoryContext &context)
+{
+    return
+        [context](QWidget *owner, const QString &key, const QString &mode, bool deleteItem, const QString &recipeNumber,
+            QString &newKey) { EditInventoryItem(context, owner, key, mode, deleteItem, recipeNumber, newKey); };
+}
 
 std::optional<QString> enterNewItem(
     QWidget *owner, const InventoryItemEntryContext &context, const ItemEntryLauncher &launcher)

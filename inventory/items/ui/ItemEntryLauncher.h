@@ -13,6 +13,9 @@ class QWidget;
 using ItemEntryLauncher = std::function<void(QWidget *owner, const QString &key, const QString &mode, bool deleteItem,
     const QString &recipeNumber, QString &newKey)>;
 
+// EditInventoryItem over the context.
+ItemEntryLauncher itemEntryOf(const InventoryContext &context);
+
 // The "New" button of a window listing items: without the item permission (1001) it says
 // "Access Denied." and answers nothing; else it opens the entry on a new item and answers the
 // new item's number, empty when none was saved.

@@ -10,9 +10,9 @@
 // The launcher of a stock window over one item (the manual receipt, the return): the key must
 // be an item number; the window is prepared for that item and shown, and answers the item's
 // number in `newKey` when it saved. A database error is shown.
-template <class Window> void showItemStockWindow(QWidget *owner, const QString &key, QString &newKey)
+template <class Window>
+void showItemStockWindow(const InventoryContext &context, QWidget *owner, const QString &key, QString &newKey)
 {
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     bool numeric = false;
     const int item = key.trimmed().toInt(&numeric);
     try {

@@ -224,7 +224,7 @@ QGroupBox *TformInventoryEntry::buildPurchasingBox()
     m_btnEditVendor = new QToolButton(this);
     m_btnEditVendor->setObjectName(QStringLiteral("btnEditVendor"));
     m_btnEditVendor->setText(QStringLiteral("..."));
-    m_btnEditVendor->setEnabled(bool(registeredVendorSearchLauncher()));
+    m_btnEditVendor->setEnabled(bool(m_context.vendorSearch));
     m_edVendorCode = textEdit("edVendorCode", ProductCodeSize);
     m_edVendorDescription = textEdit("edVendorDescription", VendorDescriptionSize);
     m_edMinimum = numberEdit("edMinimum");
@@ -450,8 +450,8 @@ bool TformInventoryEntry::openEdit(qint64 number)
         return false;
     }
     m_newRecord = false;
-    // Until a recipe window is registered there is nothing to make the recipe in.
-    m_btnCreateRecipe->setEnabled(bool(registeredRecipeEntryLauncher()));
+    // Without the recipe entry there is nothing to make the recipe in.
+    m_btnCreateRecipe->setEnabled(bool(m_context.recipeEntry));
     fillUnitNames(*item);
     showItem(*item);
     return true;
@@ -699,7 +699,7 @@ void TformInventoryEntry::vendorLeft()
             return;
         }
     bool accept = true;
-    AddVendorNotInList(m_lucVendor, accept, text);
+    AddVendorNotInList(m_context, m_lucVendor, accept, text);
     // Declined, the combo keeps the vendor it had; else it shows the new vendor, or none when
     // the vendor entry was cancelled.
     loadVendors(accept ? m_lucVendor->currentText() : m_vendorChecked);
@@ -718,11 +718,10 @@ void TformInventoryEntry::editCategories()
 
 void TformInventoryEntry::searchVendor()
 {
-    const VendorSearchLauncher launcher = registeredVendorSearchLauncher();
-    if (!launcher)
+    if (!m_context.vendorSearch)
         return;
     // A vendor added from the search is listed once the combo is read again.
-    if (const std::optional<QString> code = launcher(this, m_vendorChecked))
+    if (const std::optional<QString> code = m_context.vendorSearch(this, m_vendorChecked))
         loadVendors(*code);
 }
 
@@ -796,8 +795,8 @@ void TformInventoryEntry::createRecipe()
     }
     bool kept = false;
     if (m_context.canUserDoOperation(permission::Recipes)) {
-        if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
-            kept = launcher(this, recipe);
+        if (m_context.recipeEntry)
+            kept = m_context.recipeEntry(this, recipe);
     } else {
         Messages::plain(permission::accessDeniedText());
     }
@@ -810,10 +809,9 @@ void TformInventoryEntry::createRecipe()
     }
 }
 
-void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, bool deleteItem,
-    const QString &recipeNumber, QString &newKey)
+void EditInventoryItem(const InventoryContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteItem, const QString &recipeNumber, QString &newKey)
 {
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     bool numeric = false;
     const qint64 number = key.toLongLong(&numeric);
     try {

@@ -168,5 +168,5 @@ QString inventoryCostText(double amount);
 // confirmation, without showing the window, and newKey becomes "x". Otherwise newKey becomes
 // the saved item's number when the window was closed by Save, and stays as it was else.
 // recipeNumber is "0" except from the recipe's own search, which passes the item's number.
-void EditInventoryItem(QWidget *owner, const QString &key, const QString &mode, bool deleteItem,
-    const QString &recipeNumber, QString &newKey);
+void EditInventoryItem(const InventoryContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteItem, const QString &recipeNumber, QString &newKey);

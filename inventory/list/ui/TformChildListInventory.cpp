@@ -6,7 +6,6 @@
 #include "app/data/PermissionCodes.h"
 #include "app/list/ListQueryModel.h"
 #include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/list/InventoryHistoryModel.h"
 #include "inventory/list/ui/OptionalDateEdit.h"
 #include "platform/db/DbError.h"
@@ -565,10 +564,10 @@ void TformChildListInventory::OpenRecipe(int row)
 {
     if (row < 0 || row >= m_recipes.size())
         return;
-    if (permission::refuseUnless(inventoryItemEntryContextOf().canUserDoOperation(permission::Recipes)))
+    if (permission::refuseUnless(m_context.canUserDoOperation && m_context.canUserDoOperation(permission::Recipes)))
         return;
-    if (const RecipeEntryLauncher launcher = registeredRecipeEntryLauncher())
-        launcher(this, m_recipes[row].number);
+    if (m_context.recipeEntry)
+        m_context.recipeEntry(this, m_recipes[row].number);
 }
 
 // ---- history ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/list/ui/TformChildList.h"
+#include "inventory/InventoryContext.h"
 #include "inventory/list/InventoryDetailsData.h"
 
 class QAction;
@@ -65,6 +66,9 @@ public:
 
     // "Show all": empties and disables the date pickers, or enables them again.
     void ShowAllClicked();
+    // What a click on a recipe's link in "Related Recipes" asks and opens: the permission
+    // check and the recipe entry of the inventory's context.
+    void setContext(InventoryContext context) { m_context = std::move(context); }
     // A click on a recipe's link in "Related Recipes".
     void OpenRecipe(int row);
     // How many times the details were computed (the panel skips the work while closed).
@@ -132,4 +136,5 @@ private:
     bool m_applyingSizes = false;
     int m_refreshCount = 0;
     QList<RelatedRecipe> m_recipes;
+    InventoryContext m_context;
 };

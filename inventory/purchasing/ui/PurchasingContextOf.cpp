@@ -1,20 +1,18 @@
 #include "inventory/purchasing/ui/PurchasingContextOf.h"
 
-#include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "app/data/ProgramOptions.h"
 
-PurchasingContext purchasingContextOf()
+PurchasingContext purchasingContextOf(const InventoryContext &inventory)
 {
-    const InventoryItemEntryContext items = inventoryItemEntryContextOf();
     PurchasingContext context;
-    context.database = items.database;
-    context.now = items.now;
-    context.canUserDoOperation = items.canUserDoOperation;
-    context.optionBoolean = [](const QString &name) { return ApplicationServices().GetProgramOptionBoolean(name); };
-    context.optionInteger = [](const QString &name) {
+    static_cast<InventoryContext &>(context) = inventory;
+    const db::Database database = inventory.database;
+    context.optionBoolean
+        = [database](const QString &name) { return ProgramOptions(database).GetAppOptionBoolean(name, false); };
+    context.optionInteger = [database](const QString &name) {
         // A stored value that is no number counts as none chosen.
         try {
-            return ApplicationServices().GetProgramOptionInteger(name);
+            return ProgramOptions(database).GetAppOptionInteger(name);
         } catch (const ProgramOptionError &) {
             return 0;
         }

@@ -2,6 +2,6 @@
 
 #include "inventory/purchasing/PurchasingContext.h"
 
-// The purchasing windows' context in the running program: the item entry's registered context
-// (database, clock, permissions) with the application services' program options.
-PurchasingContext purchasingContextOf();
+// The purchasing windows' context: the inventory's context with the program options of its
+// database.
+PurchasingContext purchasingContextOf(const InventoryContext &inventory);

@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <functional>
 
-TformCenterPurchaseOrder::TformCenterPurchaseOrder(QObject *owner)
+TformCenterPurchaseOrder::TformCenterPurchaseOrder(const InventoryContext &context, QObject *owner)
     : ListCenter(QStringLiteral("Purchase Orders"), owner)
-    , m_entry(&EditPurchaseOrder)
-    , m_receive(&ReceivePurchaseOrder)
-    , m_shoppingList(&ShowShoppingList)
+    , m_context(purchasingContextOf(context))
+    , m_entry(std::bind_front(&EditPurchaseOrder, std::cref(m_context)))
+    , m_receive(std::bind_front(&ReceivePurchaseOrder, std::cref(m_context)))
+    , m_shoppingList(std::bind_front(&ShowShoppingList, std::cref(m_context)))
 {
     actFindRecord = centerAction(QStringLiteral("Find PO..."), &TformCenterPurchaseOrder::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -44,16 +46,9 @@ TformCenterPurchaseOrder::TformCenterPurchaseOrder(QObject *owner)
     updateActions();
 }
 
-const PurchasingContext &TformCenterPurchaseOrder::context() const
-{
-    if (!m_context)
-        m_context = purchasingContextOf();
-    return *m_context;
-}
-
 bool TformCenterPurchaseOrder::allowed(int operation) const
 {
-    return context().canUserDoOperation && context().canUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 QList<QAction *> TformCenterPurchaseOrder::CenterActions() const
@@ -85,7 +80,7 @@ void TformCenterPurchaseOrder::updateActions()
     for (QAction *a : { actEditRecord, actDeleteRecord, actReceivePO, actCopyRecord, actPreviewRecord })
         a->setEnabled(current);
     // Orders print through the report host once the program has one.
-    actPrint->setEnabled(current && bool(registeredReportPrinter()));
+    actPrint->setEnabled(current && bool(m_context.reportPrinter));
 }
 
 // ---- actions ----
@@ -142,14 +137,13 @@ void TformCenterPurchaseOrder::actPreviewRecordExecute()
 
 void TformCenterPurchaseOrder::actPrintExecute()
 {
-    const int report = context().optionInteger ? context().optionInteger(QStringLiteral("Purchase Order")) : 0;
+    const int report = m_context.optionInteger ? m_context.optionInteger(QStringLiteral("Purchase Order")) : 0;
     if (report <= 0)
         return;
-    const ReportPrinter printer = registeredReportPrinter();
-    if (!printer)
+    if (!m_context.reportPrinter)
         return;
     try {
-        printer(report, QStringLiteral("Purchase"), { purchaseOrderCriterion(currentKey()) });
+        m_context.reportPrinter(report, QStringLiteral("Purchase"), { purchaseOrderCriterion(currentKey()) });
     } catch (const db::DbError &e) {
         Messages::error(e.message());
     }
@@ -172,7 +166,7 @@ void TformCenterPurchaseOrder::refreshList(const QString &key)
     updateActions();
 }
 
-void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context)
 {
-    TCustomCenter::BuildCenter(new TformCenterPurchaseOrder, panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterPurchaseOrder(context), panel, manager);
 }

@@ -5,7 +5,6 @@
 #include "inventory/purchasing/ui/TformChildListPO.h"
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class CenterActionManager;
@@ -22,11 +21,12 @@ public:
     // ShowShoppingList (owner): answers the numbers of the orders it created.
     using ShoppingListLauncher = std::function<QList<qint64>(QWidget *owner)>;
 
-    explicit TformCenterPurchaseOrder(QObject *owner = nullptr);
+    // The center and the windows it opens work on the inventory's context.
+    explicit TformCenterPurchaseOrder(const InventoryContext &context, QObject *owner = nullptr);
 
-    // The windows and the program the center works with; the running program's unless told
-    // otherwise (EditPurchaseOrder, ReceivePurchaseOrder, ShowShoppingList, the purchasing
-    // context's permissions and options).
+    // The windows and the context the center works with; EditPurchaseOrder,
+    // ReceivePurchaseOrder, ShowShoppingList and the purchasing context of the inventory's
+    // context (its permissions and options) unless told otherwise.
     void setEntryLauncher(EntryLauncher launcher) { m_entry = std::move(launcher); }
     void setReceiveLauncher(ReceiveLauncher launcher) { m_receive = std::move(launcher); }
     void setShoppingListLauncher(ShoppingListLauncher launcher) { m_shoppingList = std::move(launcher); }
@@ -67,15 +67,15 @@ protected:
     bool allowed(int operation) const override;
 
 private:
-    const PurchasingContext &context() const;
     // Reads the list again, standing on the key (or the current row), and enables the actions
     // for the row it stands on; a database error is shown.
     void refreshList(const QString &key);
+    PurchasingContext m_context;
     EntryLauncher m_entry;
     ReceiveLauncher m_receive;
     ShoppingListLauncher m_shoppingList;
-    mutable std::optional<PurchasingContext> m_context;
 };
 
-// Builds the Purchase Orders center into the main window's client panel and its menu entry.
-void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Purchase Orders center over the inventory's context into the main window's client
+// panel and its menu entry.
+void RegisterPurchaseOrderCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context);

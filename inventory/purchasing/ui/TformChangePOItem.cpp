@@ -117,9 +117,9 @@ bool TformChangePOItem::save()
     return true;
 }
 
-void ShowChangePOItem(QWidget *owner, QString &itemOrUnit, double &cost)
+void ShowChangePOItem(const PurchasingContext &context, QWidget *owner, QString &itemOrUnit, double &cost)
 {
-    TformChangePOItem form(purchasingContextOf(), owner);
+    TformChangePOItem form(context, owner);
     form.LoadItemUnits(itemOrUnit.toLongLong(), cost);
     itemOrUnit.clear();
     if (form.exec() != QDialog::Accepted)

@@ -53,4 +53,4 @@ private:
 // On entry itemOrUnit holds the line's item number as text and cost the line's extended cost;
 // on return itemOrUnit holds the chosen unit's name (empty when the dialog was cancelled) and
 // cost the new cost when one above 0 was typed.
-void ShowChangePOItem(QWidget *owner, QString &itemOrUnit, double &cost);
+void ShowChangePOItem(const PurchasingContext &context, QWidget *owner, QString &itemOrUnit, double &cost);

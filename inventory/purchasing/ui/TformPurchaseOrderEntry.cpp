@@ -12,7 +12,6 @@
 #include "inventory/purchasing/ui/PurchasingSave.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
 #include "inventory/recipes/ui/GridColumns.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 
 #include <QCheckBox>
@@ -98,7 +97,7 @@ QWidget *TformPurchaseOrderEntry::buildHeaderPanel()
     m_speedButton1->setText(QStringLiteral("..."));
     m_speedButton1->setToolTip(QStringLiteral("Search the vendors"));
     m_speedButton1->setAutoRaise(true);
-    m_speedButton1->setEnabled(bool(registeredPopupSearchLauncher()));
+    m_speedButton1->setEnabled(bool(m_context.popupSearch));
 
     m_dtcOrder = datePicker("dtcOrder", panel);
     m_dtcExpected = datePicker("dtcExpected", panel);
@@ -155,7 +154,7 @@ QWidget *TformPurchaseOrderEntry::buildLinesPanel()
         return plainButton(caption, QString::fromLatin1(name), panel);
     };
     m_btnAddEditInventory = button(QStringLiteral("Add/Edit Inventory Item"), "btnAddEditInventory");
-    m_btnAddEditInventory->setEnabled(bool(registeredPopupSearchLauncher()));
+    m_btnAddEditInventory->setEnabled(bool(m_context.popupSearch));
     m_btnUp = button(QString(), "RzBitBtn1");
     m_btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_btnUp->setToolTip(QStringLiteral("Move the line up"));
@@ -360,7 +359,7 @@ void TformPurchaseOrderEntry::vendorLeft()
             return;
         }
     bool accept = true;
-    AddVendorNotInList(m_lucVendor, accept, text);
+    AddVendorNotInList(m_context, m_lucVendor, accept, text);
     const QString code = accept ? m_lucVendor->currentText().trimmed() : m_vendorChecked;
     try {
         m_vendors = m_data.vendors();
@@ -375,7 +374,7 @@ void TformPurchaseOrderEntry::vendorLeft()
 
 void TformPurchaseOrderEntry::searchVendor()
 {
-    const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
+    const PopupSearchLauncher &launcher = m_context.popupSearch;
     if (!launcher)
         return;
     const std::optional<QString> code
@@ -493,7 +492,7 @@ void TformPurchaseOrderEntry::moveLineDown()
 
 void TformPurchaseOrderEntry::editInventoryItem()
 {
-    const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
+    const PopupSearchLauncher &launcher = m_context.popupSearch;
     if (!launcher)
         return;
     grid::commitOpenEditor(m_gridItems);
@@ -567,9 +566,9 @@ bool TformPurchaseOrderEntry::save()
 
 // ---- the launcher ----
 
-void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey)
+void EditPurchaseOrder(const PurchasingContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteOrder, QString &newKey)
 {
-    const PurchasingContext context = purchasingContextOf();
     try {
         PurchaseOrderData data(context.database);
         bool numeric = false;
@@ -612,10 +611,10 @@ void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, 
             }
             return;
         case PurchaseOrderRoute::Receive:
-            ReceivePurchaseOrder(owner, key, false, receivedKey);
+            ReceivePurchaseOrder(context, owner, key, false, receivedKey);
             return;
         case PurchaseOrderRoute::View:
-            ReceivePurchaseOrder(owner, key, true, receivedKey);
+            ReceivePurchaseOrder(context, owner, key, true, receivedKey);
             return;
         case PurchaseOrderRoute::New:
         case PurchaseOrderRoute::Copy:

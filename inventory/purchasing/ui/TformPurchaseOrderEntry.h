@@ -113,4 +113,5 @@ private:
 // the receiving window. With deleteOrder set the keyed order is deleted after its checks and a
 // confirmation, without a window, and newKey becomes "x". Otherwise newKey becomes the saved
 // order's number when the entry was closed by Save, and stays as it was else.
-void EditPurchaseOrder(QWidget *owner, const QString &key, const QString &mode, bool deleteOrder, QString &newKey);
+void EditPurchaseOrder(const PurchasingContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteOrder, QString &newKey);

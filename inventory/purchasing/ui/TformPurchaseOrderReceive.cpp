@@ -44,7 +44,9 @@ TformPurchaseOrderReceive::TformPurchaseOrderReceive(PurchasingContext context, 
     : QDialog(parent)
     , m_context(std::move(context))
     , m_receiver(m_context.database, m_context.now)
-    , m_changeUnit(&ShowChangePOItem)
+    , m_changeUnit([this](QWidget *owner, QString &itemOrUnit, double &cost) {
+        ShowChangePOItem(m_context, owner, itemOrUnit, cost);
+    })
 {
     setObjectName(QStringLiteral("formPurchaseOrderReceive"));
     setWindowTitle(QStringLiteral("Receive Purchase Order"));
@@ -406,12 +408,13 @@ bool TformPurchaseOrderReceive::saveAndReceive()
     return true;
 }
 
-void ReceivePurchaseOrder(QWidget *owner, const QString &key, bool viewMode, QString &newKey)
+void ReceivePurchaseOrder(
+    const PurchasingContext &context, QWidget *owner, const QString &key, bool viewMode, QString &newKey)
 {
     try {
         bool numeric = false;
         const qint64 number = key.trimmed().toLongLong(&numeric);
-        TformPurchaseOrderReceive form(purchasingContextOf(), owner);
+        TformPurchaseOrderReceive form(context, owner);
         if (!form.open(numeric ? number : 0, viewMode))
             return;
         form.exec();

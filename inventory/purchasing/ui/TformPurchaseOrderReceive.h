@@ -104,4 +104,5 @@ private:
 // Opens the receiving window on the order (key: its number as text), read-only with viewMode.
 // newKey becomes the order's number when the window was closed with saving, and stays as it was
 // else.
-void ReceivePurchaseOrder(QWidget *owner, const QString &key, bool viewMode, QString &newKey);
+void ReceivePurchaseOrder(
+    const PurchasingContext &context, QWidget *owner, const QString &key, bool viewMode, QString &newKey);

@@ -7,6 +7,7 @@
 #include "app/common/ui/FormControls.h"
 #include "app/common/ui/GridEditing.h"
 #include "app/data/PermissionCodes.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/purchasing/PurchaseOrder.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
@@ -69,7 +70,7 @@ TformShoppingList::TformShoppingList(PurchasingContext context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_context(std::move(context))
     , m_table(std::make_unique<ShoppingListTable>())
-    , m_itemEntry(&EditInventoryItem)
+    , m_itemEntry(itemEntryOf(m_context))
 {
     setObjectName(QStringLiteral("formShoppingList"));
     setWindowTitle(QStringLiteral("Shopping List"));
@@ -302,10 +303,10 @@ bool TformShoppingList::createPurchaseOrders()
     return true;
 }
 
-QList<qint64> ShowShoppingList(QWidget *owner)
+QList<qint64> ShowShoppingList(const PurchasingContext &context, QWidget *owner)
 {
     try {
-        TformShoppingList form(purchasingContextOf(), owner);
+        TformShoppingList form(context, owner);
         form.exec();
         return form.createdOrders();
     } catch (const db::DbError &e) {

@@ -82,4 +82,4 @@ private:
 
 // Opens the shopping list and answers the numbers of the orders it created (none when it was
 // cancelled); the caller refreshes its own list afterwards.
-QList<qint64> ShowShoppingList(QWidget *owner);
+QList<qint64> ShowShoppingList(const PurchasingContext &context, QWidget *owner);

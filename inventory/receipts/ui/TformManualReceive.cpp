@@ -119,7 +119,7 @@ bool TformManualReceive::save()
     }
 }
 
-void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey)
+void ShowManualReceive(const InventoryContext &context, QWidget *AOwner, const QString &sKey, QString &sNewKey)
 {
-    showItemStockWindow<TformManualReceive>(AOwner, sKey, sNewKey);
+    showItemStockWindow<TformManualReceive>(context, AOwner, sKey, sNewKey);
 }

@@ -5,6 +5,7 @@
 #include "inventory/stock/ui/StockEntryWindow.h"
 #include "platform/db/Database.h"
 
+struct InventoryContext;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -58,4 +59,4 @@ private:
 
 // Receives stock of the item whose "Number" is sKey; when it was saved, sNewKey becomes the
 // item's number.
-void ShowManualReceive(QWidget *AOwner, const QString &sKey, QString &sNewKey);
+void ShowManualReceive(const InventoryContext &context, QWidget *AOwner, const QString &sKey, QString &sNewKey);

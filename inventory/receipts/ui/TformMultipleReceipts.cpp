@@ -80,9 +80,9 @@ void TformMultipleReceipts::save()
     tellItemsUpdated(m_lastResult.received);
 }
 
-void ShowMultipleReceipts(QWidget *owner)
+void ShowMultipleReceipts(const InventoryContext &context, QWidget *owner)
 {
-    TformMultipleReceipts form(inventoryItemEntryContextOf(), owner);
+    TformMultipleReceipts form(context, owner);
     form.prepare();
     form.exec();
 }

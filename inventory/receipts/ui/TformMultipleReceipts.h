@@ -24,4 +24,4 @@ private:
 };
 
 // Shows the multiple receipts modally.
-void ShowMultipleReceipts(QWidget *owner);
+void ShowMultipleReceipts(const InventoryContext &context, QWidget *owner);

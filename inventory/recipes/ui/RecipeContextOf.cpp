@@ -1,17 +1,13 @@
 #include "inventory/recipes/ui/RecipeContextOf.h"
 
-#include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "app/data/ProgramOptions.h"
 
-RecipeContext recipeContextOf()
+RecipeContext recipeContextOf(const InventoryContext &inventory)
 {
-    const InventoryItemEntryContext items = inventoryItemEntryContextOf();
     RecipeContext context;
-    context.database = items.database;
-    context.now = items.now;
-    context.serverClock = items.serverClock;
-    context.canUserDoOperation = items.canUserDoOperation;
-    context.defaultFoodCostPercentage
-        = [] { return ApplicationServices().GetProgramOptionCurrency(QStringLiteral("Default FCP")); };
+    static_cast<InventoryContext &>(context) = inventory;
+    context.defaultFoodCostPercentage = [database = inventory.database] {
+        return ProgramOptions(database).GetAppOptionCurrency(QStringLiteral("Default FCP"));
+    };
     return context;
 }

@@ -7,7 +7,6 @@
 #include "app/list/ui/CenterList.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/recipes/RecipeCenterServices.h"
 #include "inventory/recipes/RecipeContext.h"
 #include "inventory/recipes/RecipeData.h"
 #include "inventory/recipes/ui/RecipeContextOf.h"
@@ -19,12 +18,14 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <functional>
 
-TformCenterRecipe::TformCenterRecipe(QObject *owner)
+TformCenterRecipe::TformCenterRecipe(const InventoryContext &context, QObject *owner)
     : ListCenter(QStringLiteral("Recipes"), owner)
-    , m_recipeEntry(&EditRecipe)
-    , m_calculator(&ShowRecipeCalculator)
-    , m_production(&ShowProductionEntry)
+    , m_context(recipeContextOf(context))
+    , m_recipeEntry(std::bind_front(&EditRecipe, std::cref(m_context)))
+    , m_calculator(std::bind_front(&ShowRecipeCalculator, std::cref(m_context)))
+    , m_production(std::bind_front(&ShowProductionEntry, std::cref(m_context)))
 {
     actFindRecord = centerAction(QStringLiteral("Find recipe..."), &TformCenterRecipe::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -52,7 +53,7 @@ bool TformCenterRecipe::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    return recipeContextOf().canUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 QList<QAction *> TformCenterRecipe::CenterActions() const
@@ -81,10 +82,11 @@ void TformCenterRecipe::updateActions()
     const bool highlighted = listStandsOnRow(m_mainListForm);
     for (QAction *a : { actEditRecord, actDeleteRecord, actCopyRecord })
         a->setEnabled(highlighted);
-    // The windows of other parts of the program are offered once they are there.
-    actAdjustRecipe->setEnabled(highlighted && bool(registeredRecipeAdjustmentLauncher()));
-    actImportRecipes->setEnabled(bool(registeredProductImportLauncher()));
-    actImportSales->setEnabled(bool(registeredSalesImportLauncher()));
+    // The windows of other parts of the program are offered when the context has them.
+    const RecipeWindows &other = m_context.recipes;
+    actAdjustRecipe->setEnabled(highlighted && bool(other.adjustRecipe));
+    actImportRecipes->setEnabled(bool(other.importProducts));
+    actImportSales->setEnabled(bool(other.importSales));
 }
 
 // ---- actions ----
@@ -155,8 +157,8 @@ void TformCenterRecipe::actDeleteRecordExecute()
 void TformCenterRecipe::actAdjustRecipeExecute()
 {
     if (checkPermission(permission::AdjustmentsAndReceipts)) {
-        if (const RecipeAdjustmentLauncher launcher = registeredRecipeAdjustmentLauncher())
-            launcher(owner(), currentKey());
+        if (m_context.recipes.adjustRecipe)
+            m_context.recipes.adjustRecipe(owner(), currentKey());
     }
     refreshList(QString());
 }
@@ -174,19 +176,19 @@ void TformCenterRecipe::actProductionExecute()
 
 void TformCenterRecipe::actImportRecipesExecute()
 {
-    if (const RecipeImportLauncher launcher = registeredProductImportLauncher()) {
-        launcher(owner());
+    if (m_context.recipes.importProducts) {
+        m_context.recipes.importProducts(owner());
         refreshList(QString());
     }
 }
 
 void TformCenterRecipe::actImportSalesExecute()
 {
-    if (const RecipeImportLauncher launcher = registeredSalesImportLauncher())
-        launcher(owner());
+    if (m_context.recipes.importSales)
+        m_context.recipes.importSales(owner());
 }
 
-void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context)
 {
-    TCustomCenter::BuildCenter(new TformCenterRecipe, panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterRecipe(context), panel, manager);
 }

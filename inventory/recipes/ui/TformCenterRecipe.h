@@ -2,6 +2,7 @@
 
 #include "app/list/ui/ListCenter.h"
 #include "app/list/ui/TformChildList.h"
+#include "inventory/recipes/RecipeContext.h"
 
 #include <functional>
 
@@ -19,19 +20,20 @@ public:
     // Opens the recipe entry as EditRecipe does.
     using RecipeEntryLauncher = EntryLauncher;
 
-    explicit TformCenterRecipe(QObject *owner = nullptr);
+    // The center and the windows it opens work on the inventory's context.
+    explicit TformCenterRecipe(const InventoryContext &context, QObject *owner = nullptr);
 
     // The windows the center opens; EditRecipe, ShowRecipeCalculator and ShowProductionEntry
     // unless told otherwise.
     void setEntryLauncher(RecipeEntryLauncher launcher) { m_recipeEntry = std::move(launcher); }
     void setCalculatorLauncher(WindowLauncher launcher) { m_calculator = std::move(launcher); }
     void setProductionLauncher(WindowLauncher launcher) { m_production = std::move(launcher); }
-    // The permission check; the item entry's registered check unless told otherwise.
+    // The permission check; the context's unless told otherwise.
     void setPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
     // The actions the navigation panel shows now, in order.
     QList<QAction *> CenterActions() const override;
-    // Enables the actions that need a highlighted recipe or a registered window.
+    // Enables the actions that need a highlighted recipe or a window of the context.
     void updateActions() override;
 
     void actNewRecordExecute();
@@ -68,11 +70,13 @@ protected:
     bool allowed(int operation) const override;
 
 private:
+    RecipeContext m_context;
     RecipeEntryLauncher m_recipeEntry;
     WindowLauncher m_calculator;
     WindowLauncher m_production;
     std::function<bool(int)> m_canUserDoOperation;
 };
 
-// Builds the Recipes center into the main window's client panel and its menu entry.
-void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Recipes center over the inventory's context into the main window's client panel
+// and its menu entry.
+void RegisterRecipeCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context);

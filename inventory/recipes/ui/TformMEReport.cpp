@@ -22,12 +22,6 @@ namespace {
 
 const QString NoFigure = QStringLiteral("---");
 
-MenuEngineeringPreviewer &previewer()
-{
-    static MenuEngineeringPreviewer registered;
-    return registered;
-}
-
 QString dateText(const QDate &date)
 {
     return DisplayShortDate(date);
@@ -56,9 +50,11 @@ QDateEdit *dateEdit(const char *name, QWidget *parent)
 
 } // namespace
 
-TformMEReport::TformMEReport(db::Database database, const QDate &today, QWidget *parent)
+TformMEReport::TformMEReport(
+    db::Database database, const QDate &today, MenuEngineeringPreviewer previewer, QWidget *parent)
     : QDialog(parent)
     , m_engineering(std::move(database))
+    , m_previewer(std::move(previewer))
 {
     setObjectName(QStringLiteral("formMEReport"));
     setWindowTitle(QStringLiteral("Menu Engineering"));
@@ -154,7 +150,7 @@ QWidget *TformMEReport::buildButtonPanel()
     row->setContentsMargins(0, 0, 0, 0);
     m_btnBuild = defaultButton(QStringLiteral("&Build"), QStringLiteral("btnBuild"), panel);
     m_btnPreview = namedButton(QStringLiteral("&Preview"), QStringLiteral("btnPreview"), panel);
-    m_btnPreview->setEnabled(bool(previewer()));
+    m_btnPreview->setEnabled(bool(m_previewer));
     m_btnClose = namedButton(QStringLiteral("&Close"), QStringLiteral("btnClose"), panel);
     row->addStretch(1);
     row->addWidget(m_btnBuild);
@@ -162,8 +158,8 @@ QWidget *TformMEReport::buildButtonPanel()
     row->addWidget(m_btnClose);
     connect(m_btnBuild, &QPushButton::clicked, this, &TformMEReport::BuildMenuEngineering);
     connect(m_btnPreview, &QPushButton::clicked, this, [this] {
-        if (const MenuEngineeringPreviewer show = previewer())
-            show(this);
+        if (m_previewer)
+            m_previewer(this);
     });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
     return panel;
@@ -236,18 +232,9 @@ QStringList TformMEReport::uncostedLines() const
     return lines;
 }
 
-void setMenuEngineeringPreviewer(MenuEngineeringPreviewer show)
+void showMenuEngineering(
+    QWidget *owner, const db::Database &database, const QDate &today, const MenuEngineeringPreviewer &previewer)
 {
-    previewer() = std::move(show);
-}
-
-MenuEngineeringPreviewer registeredMenuEngineeringPreviewer()
-{
-    return previewer();
-}
-
-void showMenuEngineering(QWidget *owner, const db::Database &database, const QDate &today)
-{
-    TformMEReport form(database, today, owner);
+    TformMEReport form(database, today, previewer, owner);
     form.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/recipes/MenuEngineering.h"
+#include "inventory/recipes/RecipeCenterServices.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -22,8 +23,10 @@ class TformMEReport : public QDialog
 {
     Q_OBJECT
 public:
-    // `today` ends the default period when no sale is posted yet.
-    TformMEReport(db::Database database, const QDate &today, QWidget *parent = nullptr);
+    // `today` ends the default period when no sale is posted yet; without a previewer
+    // "&Preview" stays disabled.
+    TformMEReport(
+        db::Database database, const QDate &today, MenuEngineeringPreviewer previewer, QWidget *parent = nullptr);
 
     MenuPeriod period() const;
     void setPeriod(const MenuPeriod &period);
@@ -44,6 +47,7 @@ private:
     void showResult();
 
     MenuEngineering m_engineering;
+    MenuEngineeringPreviewer m_previewer;
     std::optional<MenuEngineeringResult> m_result;
 
     QDateEdit *m_dtcFirstDay = nullptr;
@@ -64,11 +68,6 @@ private:
     QPushButton *m_btnClose = nullptr;
 };
 
-// Shows the menu-engineering report. The reports module lies beside the recipes, so the program
-// registers it at start-up; while none is registered "&Preview" stays disabled.
-using MenuEngineeringPreviewer = std::function<void(QWidget *owner)>;
-void setMenuEngineeringPreviewer(MenuEngineeringPreviewer previewer);
-MenuEngineeringPreviewer registeredMenuEngineeringPreviewer();
-
 // Opens "Menu Engineering" over the application database.
-void showMenuEngineering(QWidget *owner, const db::Database &database, const QDate &today);
+void showMenuEngineering(
+    QWidget *owner, const db::Database &database, const QDate &today, const MenuEngineeringPreviewer &previewer);

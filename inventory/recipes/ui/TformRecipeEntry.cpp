@@ -19,7 +19,6 @@
 #include "inventory/recipes/ui/RecipeLineDelegate.h"
 #include "inventory/recipes/ui/TformMEReport.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
-#include "inventory/search/PopupSearchLauncher.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -120,7 +119,8 @@ TformRecipeEntry::TformRecipeEntry(RecipeContext context, QWidget *parent)
     , m_context(std::move(context))
     , m_data(m_context.database)
     , m_categories(m_context.database, QStringLiteral("RecipeCategory"), m_context.serverClock)
-    , m_chooser(&SelectSubRecipes)
+    , m_chooser([this](QWidget *owner, const QString &numberList, const QString &recipeNumber, QString &result,
+                    bool remove) { SelectSubRecipes(m_context, owner, numberList, recipeNumber, result, remove); })
 {
     setObjectName(QStringLiteral("formRecipeEntry"));
     setWindowTitle(QStringLiteral("Recipe Entry"));
@@ -321,7 +321,7 @@ QWidget *TformRecipeEntry::buildLinesPanel()
     m_btnAddSubRecipe = button(QStringLiteral("Add &Sub Recipe"), "btnAddSubRecipe");
     m_btnRemoveSubRecipe = button(QStringLiteral("Remove Sub Recipe"), "btnRemoveSubRecipe");
     m_btnEditItem = button(QStringLiteral("Add/Edit Inventory Item"), "btnEditItem");
-    m_btnEditItem->setEnabled(bool(registeredPopupSearchLauncher()));
+    m_btnEditItem->setEnabled(bool(m_context.popupSearch));
     m_btnUp = button(QString(), "RzBitBtn1");
     m_btnUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_btnUp->setToolTip(QStringLiteral("Move the line up"));
@@ -391,7 +391,7 @@ bool TformRecipeEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_imgMenuEngineering && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        showMenuEngineering(this, m_context.database, m_context.now().date());
+        showMenuEngineering(this, m_context.database, m_context.now().date(), m_context.recipes.previewMenuEngineering);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -717,7 +717,7 @@ void TformRecipeEntry::removeSubRecipe()
 
 void TformRecipeEntry::editInventoryItem()
 {
-    const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
+    const PopupSearchLauncher &launcher = m_context.popupSearch;
     if (!launcher)
         return;
     grid::commitOpenEditor(m_gridInventory);
@@ -793,9 +793,9 @@ bool TformRecipeEntry::save()
 
 // ---- launchers ----
 
-void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey)
+void EditRecipe(const RecipeContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteRecipe, QString &newKey)
 {
-    const RecipeContext context = recipeContextOf();
     bool numeric = false;
     const qint64 number = key.toLongLong(&numeric);
     try {
@@ -836,11 +836,11 @@ void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool de
     }
 }
 
-void registerRecipeEntryWithItemEntry()
+RecipeEntryLauncher recipeEntryOf(const RecipeContext &context)
 {
-    setRecipeEntryLauncher([](QWidget *owner, qint64 recipeNumber) {
+    return [context](QWidget *owner, qint64 recipeNumber) {
         QString newKey;
-        EditRecipe(owner, QString::number(recipeNumber), QString(), false, newKey);
+        EditRecipe(context, owner, QString::number(recipeNumber), QString(), false, newKey);
         return !newKey.isEmpty();
-    });
+    };
 }

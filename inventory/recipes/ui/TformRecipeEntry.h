@@ -141,7 +141,9 @@ private:
 // lines are deleted after confirmation, without showing the window, and newKey becomes "x".
 // Otherwise newKey becomes the saved recipe's number when the window was closed by Save, and
 // stays as it was else.
-void EditRecipe(QWidget *owner, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey);
+void EditRecipe(const RecipeContext &context, QWidget *owner, const QString &key, const QString &mode,
+    bool deleteRecipe, QString &newKey);
 
-// Lets the item entry's "Create Recipe" and the item details open the recipe entry.
-void registerRecipeEntryWithItemEntry();
+// The recipe entry over the context as the item entry's "Create Recipe" and the item details
+// open it (InventoryContext::recipeEntry): on an existing recipe, true when it was saved.
+RecipeEntryLauncher recipeEntryOf(const RecipeContext &context);

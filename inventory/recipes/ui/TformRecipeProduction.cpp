@@ -187,9 +187,8 @@ bool TformRecipeProduction::create()
     return true;
 }
 
-void ShowProductionEntry(QWidget *owner)
+void ShowProductionEntry(const RecipeContext &context, QWidget *owner)
 {
-    const RecipeContext context = recipeContextOf();
     try {
         TformRecipeProduction form(context.database, context.now, owner);
         form.setDate(context.now());

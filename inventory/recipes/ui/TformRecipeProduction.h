@@ -11,6 +11,7 @@ class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
 class QTableView;
+struct RecipeContext;
 
 // "Multiple Production Recipe Entry": the production recipes with the number of batches to make
 // of each; Create makes them all in one run.
@@ -56,4 +57,4 @@ private:
 
 // Creates the production window with its date at the current local date and time, shows it and
 // frees it.
-void ShowProductionEntry(QWidget *owner);
+void ShowProductionEntry(const RecipeContext &context, QWidget *owner);

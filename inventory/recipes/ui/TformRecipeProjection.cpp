@@ -157,10 +157,10 @@ void TformRecipeProjection::quantityEdited(const QString &text)
     m_lines->setBatches(0);
 }
 
-void ShowRecipeCalculator(QWidget *owner)
+void ShowRecipeCalculator(const RecipeContext &context, QWidget *owner)
 {
     try {
-        TformRecipeProjection form(recipeContextOf().database, owner);
+        TformRecipeProjection form(context.database, owner);
         form.loadRecipes();
         form.exec();
     } catch (const db::DbError &e) {

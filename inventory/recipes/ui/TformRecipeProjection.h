@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+struct RecipeContext;
 
 // "Recipe Calculator": scales a recipe to a number of batches and shows per ingredient the
 // quantity and cost needed, with the ingredients the stock on hand does not cover in red. It
@@ -47,4 +48,4 @@ private:
 };
 
 // Creates, shows and frees the recipe calculator.
-void ShowRecipeCalculator(QWidget *owner);
+void ShowRecipeCalculator(const RecipeContext &context, QWidget *owner);

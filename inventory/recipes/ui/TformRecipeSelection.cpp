@@ -162,7 +162,8 @@ bool TformRecipeSelection::select()
     return true;
 }
 
-void SelectSubRecipes(QWidget *owner, const QString &numberList, const QString &, QString &result, bool remove)
+void SelectSubRecipes(const RecipeContext &context, QWidget *owner, const QString &numberList, const QString &,
+    QString &result, bool remove)
 {
     result.clear();
     QList<qint64> numbers;
@@ -173,7 +174,7 @@ void SelectSubRecipes(QWidget *owner, const QString &numberList, const QString &
             numbers.append(number);
     }
     try {
-        TformRecipeSelection form(recipeContextOf().database, owner);
+        TformRecipeSelection form(context.database, owner);
         form.load(numbers, remove);
         if (form.exec() == QDialog::Accepted)
             result = form.result();

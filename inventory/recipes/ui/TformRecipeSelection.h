@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+struct RecipeContext;
 
 // "Recipe Selection": chooses a sub-recipe to add to a recipe, with the number of its batches
 // the recipe uses, or one of the sub-recipes a recipe holds, to remove it. It changes nothing
@@ -58,5 +59,5 @@ private:
 // chooser offers the sub-recipes not listed, in remove mode the recipes listed. result becomes
 // the typed quantity, ";" and the chosen recipe's number, or empty when the user cancelled.
 // recipeNumber is the recipe the choice is for.
-void SelectSubRecipes(
-    QWidget *owner, const QString &numberList, const QString &recipeNumber, QString &result, bool remove);
+void SelectSubRecipes(const RecipeContext &context, QWidget *owner, const QString &numberList,
+    const QString &recipeNumber, QString &result, bool remove);

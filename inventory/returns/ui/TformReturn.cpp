@@ -167,7 +167,7 @@ bool TformReturn::returnStock()
     });
 }
 
-void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey)
+void ShowReturn(const InventoryContext &context, QWidget *AOwner, const QString &sKey, QString &sNewKey)
 {
-    showItemStockWindow<TformReturn>(AOwner, sKey, sNewKey);
+    showItemStockWindow<TformReturn>(context, AOwner, sKey, sNewKey);
 }

@@ -4,6 +4,7 @@
 #include "inventory/returns/ReturnableReceiptsModel.h"
 #include "inventory/stock/ui/StockEntryWindow.h"
 
+struct InventoryContext;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -67,4 +68,4 @@ private:
 
 // Returns stock of the item whose "Number" is sKey; when it was returned, sNewKey becomes the
 // item's number.
-void ShowReturn(QWidget *AOwner, const QString &sKey, QString &sNewKey);
+void ShowReturn(const InventoryContext &context, QWidget *AOwner, const QString &sKey, QString &sNewKey);

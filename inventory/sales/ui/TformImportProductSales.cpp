@@ -135,15 +135,14 @@ bool TformImportProductSales::importRecipeSales()
     return true;
 }
 
-void ShowImportProductSales(QWidget *owner)
+void ShowImportProductSales(const RecipeContext &context, QWidget *owner)
 {
-    const RecipeContext context = recipeContextOf();
     TformImportProductSales::Environment environment;
     environment.database = context.database;
     environment.now = context.now;
     environment.updateProductCosts
         = [] { return ApplicationServices().GetProgramOptionBoolean(QStringLiteral("Update Product Costs"), false); };
-    environment.showCostUpdate = &ShowCostUpdate;
+    environment.showCostUpdate = [context](QWidget *owner) { ShowCostUpdate(context, owner); };
     TformImportProductSales form(std::move(environment), owner);
     form.exec();
 }

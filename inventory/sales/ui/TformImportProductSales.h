@@ -9,6 +9,7 @@
 class QDateEdit;
 class QLabel;
 class QPushButton;
+struct RecipeContext;
 
 // "Import Recipe Sales": takes the register's sales of a range of business days over and posts
 // every imported sale not yet posted to stock through its recipe; then, when the program option
@@ -61,4 +62,4 @@ private:
 // Creates the sales import on the application database with yesterday and today as its range,
 // shows it modally and frees it. The main window opens it after a login when the program option
 // "Inventory Sales Auto-Import" is on; the Recipes center from "Import sales...".
-void ShowImportProductSales(QWidget *owner);
+void ShowImportProductSales(const RecipeContext &context, QWidget *owner);

@@ -144,9 +144,8 @@ bool TformImportProducts::importProducts()
     return true;
 }
 
-void ShowImportProducts(QWidget *owner)
+void ShowImportProducts(const RecipeContext &context, QWidget *owner)
 {
-    const RecipeContext context = recipeContextOf();
     try {
         TformImportProducts form(
             sales::ProductImport(context.database, context.now), context.defaultFoodCostPercentage, owner);

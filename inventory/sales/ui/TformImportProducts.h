@@ -6,9 +6,10 @@
 #include <QDialog>
 #include <functional>
 
-class QListWidget;
 class QLabel;
+class QListWidget;
 class QPushButton;
+struct RecipeContext;
 
 // "Import Products": the register's products with a tick each; the ticked ones become recipes
 // or refresh the recipes they have.
@@ -47,4 +48,4 @@ private:
 };
 
 // Creates the product import on the application database, shows it modally and frees it.
-void ShowImportProducts(QWidget *owner);
+void ShowImportProducts(const RecipeContext &context, QWidget *owner);

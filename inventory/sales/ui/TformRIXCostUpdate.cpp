@@ -68,8 +68,8 @@ bool TformRIXCostUpdate::updateProductCosts()
     return true;
 }
 
-void ShowCostUpdate(QWidget *owner)
+void ShowCostUpdate(const RecipeContext &context, QWidget *owner)
 {
-    TformRIXCostUpdate form(recipeContextOf().database, owner);
+    TformRIXCostUpdate form(context.database, owner);
     form.exec();
 }

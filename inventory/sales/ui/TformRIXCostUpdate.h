@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+struct RecipeContext;
 
 // "Update Recipe Costs": writes the cost of every recipe sold as a register product into that
 // product's standard cost.
@@ -32,4 +33,4 @@ private:
 };
 
 // Creates the cost update on the application database, shows it modally and frees it.
-void ShowCostUpdate(QWidget *owner);
+void ShowCostUpdate(const RecipeContext &context, QWidget *owner);

@@ -6,7 +6,7 @@
 #include "app/data/PermissionCodes.h"
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
+#include "inventory/items/ui/ItemEntryLauncher.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 #include "platform/db/DbError.h"
@@ -18,16 +18,17 @@
 #include <QVBoxLayout>
 #include <exception>
 
-PopupSearchContext PopupSearchContext::standard()
+PopupSearchContext PopupSearchContext::of(const InventoryContext &inventory)
 {
     PopupSearchContext context;
-    TdcApplicationServices &services = ApplicationServices();
-    context.database = services.DataConnection();
-    context.systemDatabase = services.SystemDataConnection();
-    context.registryPath = services.UserRegistryPath();
-    context.canUserDoOperation = inventoryItemEntryContextOf().canUserDoOperation;
-    context.itemEntry = &EditInventoryItem;
-    context.vendorEntry = &EditVendorFromSearch;
+    context.database = inventory.database;
+    context.systemDatabase = inventory.systemDatabase;
+    context.registryPath = ApplicationServices().UserRegistryPath();
+    context.canUserDoOperation = inventory.canUserDoOperation;
+    context.itemEntry = itemEntryOf(inventory);
+    context.vendorEntry = [inventory](QWidget *owner, const QString &key, const QString &name, QString &newKey) {
+        EditVendorFromSearch(inventory, owner, key, name, newKey);
+    };
     return context;
 }
 
@@ -239,13 +240,14 @@ void TformPopupSearch::customizeView()
     m_listForm->actCustomizeViewExecute();
 }
 
-std::optional<QString> ShowPopupSearch(QWidget *owner, const PopupSearchRequest &request)
+std::optional<QString> ShowPopupSearch(
+    const InventoryContext &context, QWidget *owner, const PopupSearchRequest &request)
 {
     const PopupSearchMode mode = PopupSearchModeFor(request.lookupTable, request.comboField);
     if (!mode.isValid())
         return std::nullopt;
     try {
-        TformPopupSearch form(PopupSearchContext::standard(), mode, owner);
+        TformPopupSearch form(PopupSearchContext::of(context), mode, owner);
         form.runQuery(request.startValue);
         form.exec();
         return form.chosenKey();
@@ -255,10 +257,9 @@ std::optional<QString> ShowPopupSearch(QWidget *owner, const PopupSearchRequest 
     }
 }
 
-void RegisterPopupSearch()
+VendorSearchLauncher vendorSearchOf(const InventoryContext &context)
 {
-    setPopupSearchLauncher(&ShowPopupSearch);
-    setVendorSearchLauncher([](QWidget *owner, const QString &currentCode) {
-        return ShowPopupSearch(owner, { QStringLiteral("Vendor"), QStringLiteral("Vendor"), currentCode });
-    });
+    return [context](QWidget *owner, const QString &currentCode) {
+        return ShowPopupSearch(context, owner, { QStringLiteral("Vendor"), QStringLiteral("Vendor"), currentCode });
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "inventory/search/PopupSearchLauncher.h"
+#include "app/search/PopupSearchLauncher.h"
+#include "inventory/InventoryContext.h"
 #include "inventory/search/PopupSearchMode.h"
 #include "platform/db/Database.h"
 
@@ -24,9 +25,9 @@ struct PopupSearchContext
     // The vendor entry for searches, as EditVendorFromSearch (owner, key, name, new key).
     std::function<void(QWidget *owner, const QString &key, const QString &name, QString &newKey)> vendorEntry;
 
-    // The running program's: the application services' databases and path, the item entry
-    // context's permission check, EditInventoryItem and EditVendorFromSearch.
-    static PopupSearchContext standard();
+    // Over the inventory's context: its databases and permission check, the application
+    // services' settings path, EditInventoryItem and EditVendorFromSearch.
+    static PopupSearchContext of(const InventoryContext &inventory);
 };
 
 // "Search...": a list window over the looked-up table in which the user finds and chooses a
@@ -94,8 +95,8 @@ private:
 
 // Opens the search over the request's table, standing on its starting value. Answers the
 // chosen key, or nothing when the user cancelled, chose nothing, or the table has no search.
-std::optional<QString> ShowPopupSearch(QWidget *owner, const PopupSearchRequest &request);
+std::optional<QString> ShowPopupSearch(
+    const InventoryContext &context, QWidget *owner, const PopupSearchRequest &request);
 
-// Makes ShowPopupSearch the program's pop-up search (the lookup combos' seam) and the item
-// entry's vendor search.
-void RegisterPopupSearch();
+// The item entry's vendor search over the context: the pop-up search of the vendors.
+VendorSearchLauncher vendorSearchOf(const InventoryContext &context);

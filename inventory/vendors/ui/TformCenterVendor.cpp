@@ -6,17 +6,18 @@
 #include "app/list/ListQueryModel.h"
 #include "app/list/ui/CenterList.h"
 #include "app/services/ui/TdcApplicationServices.h"
-#include "inventory/items/ui/InventoryItemEntryServices.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
 #include "platform/db/DbError.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <functional>
 
-TformCenterVendor::TformCenterVendor(QObject *owner)
+TformCenterVendor::TformCenterVendor(InventoryContext context, QObject *owner)
     : ListCenter(QStringLiteral("Vendors"), owner)
-    , m_vendorEntry(&EditVendor)
+    , m_context(std::move(context))
+    , m_vendorEntry(std::bind_front(&EditVendor, std::cref(m_context)))
 {
     actFindRecord = centerAction(QStringLiteral("Find vendor..."), &TformCenterVendor::actFindRecordExecute);
     actFindRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -38,7 +39,7 @@ bool TformCenterVendor::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    return inventoryItemEntryContextOf().canUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 QList<QAction *> TformCenterVendor::CenterActions() const
@@ -108,7 +109,7 @@ void TformCenterVendor::actCopyRecordExecute()
         refreshList(newKey);
 }
 
-void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context)
 {
-    TCustomCenter::BuildCenter(new TformCenterVendor, panel, manager);
+    TCustomCenter::BuildCenter(new TformCenterVendor(context), panel, manager);
 }

@@ -2,6 +2,7 @@
 
 #include "app/list/ui/ListCenter.h"
 #include "app/list/ui/TformChildList.h"
+#include "inventory/InventoryContext.h"
 
 #include <functional>
 
@@ -17,10 +18,11 @@ public:
     // Opens the vendor entry as EditVendor does.
     using VendorEntryLauncher = EntryLauncher;
 
-    explicit TformCenterVendor(QObject *owner = nullptr);
+    // The center and the vendor entry work on the context.
+    explicit TformCenterVendor(InventoryContext context, QObject *owner = nullptr);
 
     void SetVendorEntryLauncher(VendorEntryLauncher launcher) { m_vendorEntry = std::move(launcher); }
-    // The permission check; the item entry context's check unless told otherwise.
+    // The permission check; the context's unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
     // The actions the navigation panel shows now, in order.
@@ -49,9 +51,11 @@ protected:
     void updateActions() override;
 
 private:
+    InventoryContext m_context;
     VendorEntryLauncher m_vendorEntry;
     std::function<bool(int)> m_canUserDoOperation;
 };
 
-// Builds the Vendors center into the main window's client panel and its menu entry.
-void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager);
+// Builds the Vendors center over the inventory's context into the main window's client panel
+// and its menu entry.
+void RegisterVendorCenter(QWidget *panel, CenterActionManager &manager, const InventoryContext &context);

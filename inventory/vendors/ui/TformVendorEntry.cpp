@@ -276,10 +276,10 @@ bool TformVendorEntry::save()
     return true;
 }
 
-void EditVendor(QWidget *AOwner, const QString &sKey, const QString &sMode, bool boDelete, QString &sNewKey)
+void EditVendor(const InventoryContext &context, QWidget *AOwner, const QString &sKey, const QString &sMode,
+    bool boDelete, QString &sNewKey)
 {
     sNewKey.clear();
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     try {
         if (boDelete) {
             VendorData data(context.database);
@@ -311,10 +311,10 @@ void EditVendor(QWidget *AOwner, const QString &sKey, const QString &sMode, bool
     }
 }
 
-void EditVendorFromSearch(QWidget *AOwner, const QString &sKey, const QString &sName, QString &sNewKey)
+void EditVendorFromSearch(
+    const InventoryContext &context, QWidget *AOwner, const QString &sKey, const QString &sName, QString &sNewKey)
 {
     sNewKey.clear();
-    const InventoryItemEntryContext context = inventoryItemEntryContextOf();
     try {
         TformVendorEntry form(context, AOwner);
         if (sKey.isEmpty() || !sName.isEmpty())
@@ -329,14 +329,14 @@ void EditVendorFromSearch(QWidget *AOwner, const QString &sKey, const QString &s
     }
 }
 
-void AddVendorNotInList(QComboBox *AComboBox, bool &boAccept, const QString &sNewValue)
+void AddVendorNotInList(const InventoryContext &context, QComboBox *AComboBox, bool &boAccept, const QString &sNewValue)
 {
     if (!Messages::confirm(QStringLiteral("Do you want to add \"%1\"?").arg(sNewValue))) {
         boAccept = false;
         return;
     }
     QString code;
-    EditVendorFromSearch(AComboBox ? AComboBox->window() : nullptr, QString(), sNewValue, code);
+    EditVendorFromSearch(context, AComboBox ? AComboBox->window() : nullptr, QString(), sNewValue, code);
     if (AComboBox)
         AComboBox->setEditText(code);
 }

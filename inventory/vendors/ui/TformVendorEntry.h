@@ -93,15 +93,18 @@ private:
 // sMode "cOpY" copies the keyed vendor into a new one. With boDelete the keyed vendor is
 // deleted after the question, without the window, and sNewKey becomes "x". Otherwise sNewKey
 // becomes the saved vendor's code when the window was closed by Save. sNewKey is cleared first.
-void EditVendor(QWidget *AOwner, const QString &sKey, const QString &sMode, bool boDelete, QString &sNewKey);
+void EditVendor(const InventoryContext &context, QWidget *AOwner, const QString &sKey, const QString &sMode,
+    bool boDelete, QString &sNewKey);
 
 // The vendor entry of the pop-up search and of the vendor combos: a new vendor named sName
 // when a name is given or the key is empty, else the vendor with the code sKey. sNewKey
 // becomes the saved code; it is cleared first and stays empty when the entry was not saved.
-void EditVendorFromSearch(QWidget *AOwner, const QString &sKey, const QString &sName, QString &sNewKey);
+void EditVendorFromSearch(
+    const InventoryContext &context, QWidget *AOwner, const QString &sKey, const QString &sName, QString &sNewKey);
 
 // The not-in-list handler of an editable vendor combo: asks whether to add sNewValue, and on
 // Yes opens the vendor entry for a new vendor of that name and sets the combo's text to the
 // saved code (empty when the entry was cancelled). On No, boAccept becomes false and the combo
 // is left to the caller, which keeps its old value.
-void AddVendorNotInList(QComboBox *AComboBox, bool &boAccept, const QString &sNewValue);
+void AddVendorNotInList(
+    const InventoryContext &context, QComboBox *AComboBox, bool &boAccept, const QString &sNewValue);

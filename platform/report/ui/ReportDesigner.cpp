@@ -271,9 +271,10 @@ void ReportDesigner::buildTabs()
     const auto names = [this](const QString &view) { return fieldNames(view); };
     m_criteria = new CriteriaEditor(&reportTemplate(), names, m_tabs);
     m_tabs->addTab(m_criteria, QStringLiteral("Criteria"));
-    m_script = new ScriptEditor(&reportTemplate(), m_tabs);
+    m_script = new ScriptEditor(&reportTemplate(), m_target.scriptFunctions(), m_tabs);
     m_tabs->addTab(m_script, QStringLiteral("Code"));
     m_preview = new ReportPreview(m_tabs);
+    m_preview->setPrintOutput(m_target.printOutput());
     m_tabs->addTab(m_preview, QStringLiteral("Preview"));
 
     connect(m_data, &DataViewEditor::changed, this, &ReportDesigner::updateStatus);

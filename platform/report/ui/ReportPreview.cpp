@@ -1,6 +1,5 @@
 #include "platform/report/ui/ReportPreview.h"
 
-#include "platform/report/ReportOutput.h"
 #include "platform/report/ui/ReportPrinting.h"
 
 #include <QApplication>
@@ -273,7 +272,7 @@ bool ReportPreview::print()
 {
     if (!m_document || m_busy)
         return false;
-    return printDocument(this, *m_document);
+    return m_printOutput && m_printOutput(this, *m_document);
 }
 
 void ReportPreview::pageBoxEntered()

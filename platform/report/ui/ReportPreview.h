@@ -2,6 +2,7 @@
 
 #include "platform/report/DisplayList.h"
 #include "platform/report/PreviewTarget.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QWidget>
 #include <functional>
@@ -58,7 +59,9 @@ public:
     void zoomIn();
     void zoomOut();
 
-    // Prints through the engine's print output (ReportOutput.h).
+    // Where Print sends the document; without one nothing is printed.
+    void setPrintOutput(PrintOutput output) { m_printOutput = std::move(output); }
+    // Prints through the print output; false when nothing was printed.
     bool print();
 
     // A button of the window that shows this preview, placed on the bar right after Print.
@@ -103,6 +106,7 @@ private:
     QLabel *m_pageCount;
     QHBoxLayout *m_barRow;
     bool m_busy = false;
+    PrintOutput m_printOutput;
     bool m_cancel = false;
 };
 

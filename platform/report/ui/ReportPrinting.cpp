@@ -1,7 +1,6 @@
 #include "platform/report/ui/ReportPrinting.h"
 
 #include "platform/report/Renderer.h"
-#include "platform/report/ReportOutput.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -44,11 +43,6 @@ bool printWithDialog(QWidget *owner, const Document &document)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return printOn(printer, document);
-}
-
-void installPrinterOutput()
-{
-    setPrintOutput(&printWithDialog);
 }
 
 } // namespace report

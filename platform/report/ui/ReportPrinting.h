@@ -21,7 +21,4 @@ bool printOn(QPrinter &printer, const Document &document, const std::function<bo
 // printer refused.
 bool printWithDialog(QWidget *owner, const Document &document);
 
-// Makes printWithDialog the engine's print output (see ReportOutput.h).
-void installPrinterOutput();
-
 } // namespace report

@@ -16,9 +16,10 @@ namespace {
 constexpr int NameRole = Qt::UserRole;
 }
 
-ScriptEditor::ScriptEditor(ReportTemplate *reportTemplate, QWidget *parent)
+ScriptEditor::ScriptEditor(ReportTemplate *reportTemplate, ScriptFunctions functions, QWidget *parent)
     : QWidget(parent)
     , m_template(reportTemplate)
+    , m_available(std::move(functions))
 {
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -78,7 +79,7 @@ void ScriptEditor::listFunctions()
 {
     m_functions->clear();
     QTreeWidgetItem *category = nullptr;
-    for (const ScriptFunctionInfo &f : ScriptFunctionRegistry::list()) {
+    for (const ScriptFunctionInfo &f : m_available.list()) {
         if (!category || category->text(0) != f.category) {
             category = new QTreeWidgetItem(m_functions, { f.category });
             category->setExpanded(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ScriptFunctions.h"
 
 #include <QWidget>
 
@@ -10,13 +11,13 @@ class QTreeWidget;
 namespace report {
 
 // The designer's code tab: the template's script (run once before the first page; its
-// functions serve the expressions) and the list of the functions the program registers, by
+// functions serve the expressions) and the list of the functions the program adds, by
 // category with their signatures. A double click on a function writes its name into the code.
 class ScriptEditor : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScriptEditor(ReportTemplate *reportTemplate, QWidget *parent = nullptr);
+    ScriptEditor(ReportTemplate *reportTemplate, ScriptFunctions functions, QWidget *parent = nullptr);
 
     void refresh();
     QPlainTextEdit *editor() const { return m_code; }
@@ -29,6 +30,7 @@ private:
     void listFunctions();
 
     ReportTemplate *m_template;
+    ScriptFunctions m_available;
     QPlainTextEdit *m_code;
     QTreeWidget *m_functions;
     bool m_showing = false;

@@ -8,24 +8,6 @@
 
 namespace report {
 
-namespace {
-SearchPanelFactory &factorySlot()
-{
-    static SearchPanelFactory factory;
-    return factory;
-}
-} // namespace
-
-void setSearchPanelFactory(SearchPanelFactory factory)
-{
-    factorySlot() = std::move(factory);
-}
-
-SearchPanelFactory searchPanelFactory()
-{
-    return factorySlot();
-}
-
 SearchCriteriaDialogWindow::SearchCriteriaDialogWindow(QWidget *parent)
     : QDialog(parent)
 {
@@ -64,8 +46,8 @@ SearchCriteriaDialogWindow::SearchCriteriaDialogWindow(QWidget *parent)
 
 SearchPanel *SearchCriteriaDialogWindow::createPanel(const SearchCriterion &criterion, QWidget *parent)
 {
-    if (const SearchPanelFactory factory = searchPanelFactory())
-        if (SearchPanel *panel = factory(criterion, parent))
+    if (m_panelFactory)
+        if (SearchPanel *panel = m_panelFactory(criterion, parent))
             return panel;
     return new SearchPanel(SearchPanel::kindFor(criterion.op), criterion, parent);
 }

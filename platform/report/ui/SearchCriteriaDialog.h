@@ -14,22 +14,21 @@ namespace report {
 
 // Makes the panel for one criterion; null leaves the criterion to the engine's own panel.
 using SearchPanelFactory = std::function<SearchPanel *(const SearchCriterion &criterion, QWidget *parent)>;
-void setSearchPanelFactory(SearchPanelFactory factory);
-SearchPanelFactory searchPanelFactory();
 
 // "Search": one panel per auto-search criterion of a report, OK and Cancel. OK validates every
 // panel; the first that refuses keeps the dialog open and its reason shows under the panels
 // (panels that show a message box of their own leave the line empty).
 //
 // The panels come from createPanel, which a program's dialog may override; by default it asks
-// the installed panel factory and falls back on the engine's panels. Build with setCriteria
-// after construction, so that an override is the one used.
+// the dialog's panel factory and falls back on the engine's panels. Build with setCriteria
+// after construction (and after setPanelFactory), so that an override is the one used.
 class SearchCriteriaDialogWindow : public QDialog
 {
     Q_OBJECT
 public:
     explicit SearchCriteriaDialogWindow(QWidget *parent = nullptr);
 
+    void setPanelFactory(SearchPanelFactory factory) { m_panelFactory = std::move(factory); }
     void setCriteria(const ReportTemplate &reportTemplate, const QList<SearchCriterion> &criteria);
     // The criteria with the values entered (valid after the dialog was accepted).
     QList<SearchCriterion> criteria() const;
@@ -47,6 +46,7 @@ protected:
 
 private:
     ReportTemplate m_template;
+    SearchPanelFactory m_panelFactory;
     QList<SearchPanel *> m_panels;
     QVBoxLayout *m_panelLayout;
     QLabel *m_message;

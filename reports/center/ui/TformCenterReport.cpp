@@ -1,7 +1,6 @@
 #include "reports/center/ui/TformCenterReport.h"
 
 #include "app/common/Messages.h"
-#include "app/data/DataModuleMain.h"
 #include "app/data/PermissionCodes.h"
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/list/ListQueryModel.h"
@@ -9,6 +8,7 @@
 #include "app/list/ui/TformChildList.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "platform/db/DbError.h"
+#include "platform/report/ui/ReportPreview.h"
 #include "reports/center/ui/TformReportPreview.h"
 #include "reports/dialogs/ui/TformMoveReport.h"
 #include "reports/dialogs/ui/TformRenameReport.h"
@@ -32,8 +32,9 @@ const QString NothingImportedText = QStringLiteral(
 
 } // namespace
 
-TformCenterReport::TformCenterReport(QObject *owner)
+TformCenterReport::TformCenterReport(ReportsContext context, QObject *owner)
     : ListCenter(QStringLiteral("Reports"), owner)
+    , m_context(std::move(context))
 {
     ActReportHeading = TformAppFrame::makeHeading(QStringLiteral("Choose Reports"), this);
     Action1 = TformAppFrame::makeHeading(QStringLiteral(" "), this);
@@ -65,17 +66,13 @@ bool TformCenterReport::allowed(int operation) const
 {
     if (m_canUserDoOperation)
         return m_canUserDoOperation(operation);
-    AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-    return data && data->permissions().CanUserDoOperation(operation);
+    return m_context.canUserDoOperation && m_context.canUserDoOperation(operation);
 }
 
 TformReportCore &TformCenterReport::reportCore()
 {
-    if (!m_reportCore) {
-        ReportCoreContext context = reportCoreContext();
-        context.dialogOwner = ParentFrame();
-        m_reportCore = std::make_unique<TformReportCore>(std::move(context));
-    }
+    if (!m_reportCore)
+        m_reportCore = std::make_unique<TformReportCore>(ReportCoreContext { m_context, ParentFrame() });
     return *m_reportCore;
 }
 
@@ -163,10 +160,10 @@ void TformCenterReport::updateActions()
     for (QAction *a : { actPrint, actPreview, actDeleteRecord, actRename, actMoveReport })
         a->setEnabled(key);
     // Designing waits for the designer (a factory report would otherwise be copied for nothing).
-    const bool designer = bool(reportDesignerLauncher());
+    const bool designer = bool(m_context.designer);
     actNewRecord->setEnabled(designer);
     actEditRecord->setEnabled(key && designer);
-    const ReportFileActions &files = registeredReportFileActions();
+    const ReportFileActions &files = m_context.files;
     actImportReport->setEnabled(bool(files.importReports));
     actExportReport->setEnabled(key && bool(files.exportReports));
 }
@@ -251,6 +248,7 @@ void TformCenterReport::GetPreviewChild()
 {
     if (!m_preview) {
         auto *preview = new TformReportPreview(nullptr, ParentFrame());
+        preview->Viewer()->setPrintOutput(m_context.printOutput);
         preview->SetDoPreviewClose([this](QObject *) { ClosePreviewChild(); });
         preview->SetCustomizeAction([this] {
             if (m_preview)
@@ -367,7 +365,7 @@ void TformCenterReport::DesignNewReportInFolder()
 {
     // The designer uses the engine the preview shows: the preview goes first.
     ClosePreview();
-    if (!reportDesignerLauncher())
+    if (!m_context.designer)
         return;
     reportCore().DesignNewReport(m_folders.targetFolder(shownFolder()));
     refreshList(QString());
@@ -377,7 +375,7 @@ void TformCenterReport::EditSelectedReport()
 {
     ClosePreview();
     const QString key = currentKey();
-    if (key.isEmpty() || !reportDesignerLauncher())
+    if (key.isEmpty() || !m_context.designer)
         return;
     reportCore().DesignReport(key.toInt());
     refreshList(QString());
@@ -439,7 +437,7 @@ void TformCenterReport::actMoveReportExecute()
 void TformCenterReport::actImportReportExecute()
 {
     ClosePreview();
-    const ReportFileActions &files = registeredReportFileActions();
+    const ReportFileActions &files = m_context.files;
     if (!files.importReports)
         return;
     const int shown = shownFolder();
@@ -456,7 +454,7 @@ void TformCenterReport::actImportReportExecute()
 void TformCenterReport::actExportReportExecute()
 {
     ClosePreview();
-    const ReportFileActions &files = registeredReportFileActions();
+    const ReportFileActions &files = m_context.files;
     const QString key = currentKey();
     if (key.isEmpty() || !files.exportReports)
         return;
@@ -493,9 +491,9 @@ void TformCenterReport::refreshList(const QString &key)
     updateActions();
 }
 
-void RegisterReportCenter(QWidget *panel, CenterActionManager &manager)
+void RegisterReportCenter(QWidget *panel, CenterActionManager &manager, const ReportsContext &context)
 {
-    auto *center = new TformCenterReport;
+    auto *center = new TformCenterReport(context);
     TCustomCenter::BuildCenter(center, panel, manager, false);
     center->BuildFolderActions();
 }

@@ -4,6 +4,7 @@
 #include "app/list/ui/TformChildList.h"
 #include "reports/center/ReportCenterFolders.h"
 #include "reports/center/ui/TformReportPreview.h"
+#include "reports/host/ReportsContext.h"
 
 #include <QPointer>
 #include <functional>
@@ -27,10 +28,11 @@ public:
     // The deferred commands.
     enum Command { cmdPreview = 0, cmdShowCurrent = 1, cmdDelete = 2, cmdNew = 3, cmdDesign = 4, cmdCustomize = 5 };
 
-    explicit TformCenterReport(QObject *owner = nullptr);
+    // The center, its report host and the windows it opens work on the reports' context.
+    explicit TformCenterReport(ReportsContext context, QObject *owner = nullptr);
     ~TformCenterReport() override;
 
-    // The permission check; the logged-in user's by default.
+    // The permission check; the context's unless told otherwise.
     void SetPermissionCheck(std::function<bool(int operation)> check) { m_canUserDoOperation = std::move(check); }
 
     // One action per folder of the store (read now), then the recycle bin.
@@ -107,6 +109,7 @@ private:
     // Folder actions take the names the folders have now (renamed in the move dialog).
     void refreshFolderNames();
 
+    ReportsContext m_context;
     std::unique_ptr<TformReportCore> m_reportCore;
     ReportCenterFolders m_folders;
     QList<QAction *> m_folderActions;
@@ -120,7 +123,7 @@ private:
     QPointer<QAction> FDefaultFolderAction;
 };
 
-// Builds the Reports center into the main window's client panel with its menu entry in the
-// menu's next place. It is not registered with the application services: GoToCenter does not
+// Builds the Reports center over the reports' context into the main window's client panel with
+// its menu entry in the menu's next place. It is not registered with the application services: GoToCenter does not
 // reach it.
-void RegisterReportCenter(QWidget *panel, CenterActionManager &manager);
+void RegisterReportCenter(QWidget *panel, CenterActionManager &manager, const ReportsContext &context);

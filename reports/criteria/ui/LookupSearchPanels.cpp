@@ -1,16 +1,15 @@
 #include "reports/criteria/ui/LookupSearchPanels.h"
 
-#include "app/search/PopupSearchLauncher.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
-LookupPanelParts::LookupPanelParts(db::Database appDatabase, const ReportLookupDefinition &d, QObject *owner)
+LookupPanelParts::LookupPanelParts(const ProgramContext &context, const ReportLookupDefinition &d, QObject *owner)
     : FSearchFieldName(d.lookupField)
     , FSearchTableName(d.lookupTable)
-    , FLookupTbl(new LookupTableModel(std::move(appDatabase), d, owner))
+    , FLookupTbl(new LookupTableModel(context.database, d, owner))
     , definition(d)
+    , m_popupSearch(context.popupSearch)
 {
     FLookupTbl->load();
 }
@@ -24,10 +23,9 @@ LookupCombo *LookupPanelParts::makeCombo(QWidget *parent, const QString &name) c
 
 void LookupPanelParts::popupSearch(report::SearchPanel *panel, LookupCombo *combo, QCheckBox *showAll) const
 {
-    const PopupSearchLauncher launcher = registeredPopupSearchLauncher();
-    if (!launcher)
+    if (!m_popupSearch)
         return;
-    const std::optional<QString> chosen = launcher(panel, { FSearchTableName, FSearchFieldName, combo->text() });
+    const std::optional<QString> chosen = m_popupSearch(panel, { FSearchTableName, FSearchFieldName, combo->text() });
     if (!chosen)
         return;
     combo->setText(*chosen);
@@ -44,10 +42,10 @@ QString notListed(const QString &value, const report::SearchCriterion &c)
 
 // ------------------------------------------------------------------------------------ simple
 
-TmyLUSimpleSearchPanel::TmyLUSimpleSearchPanel(const report::SearchCriterion &criterion, db::Database appDatabase,
+TmyLUSimpleSearchPanel::TmyLUSimpleSearchPanel(const report::SearchCriterion &criterion, const ProgramContext &context,
     const ReportLookupDefinition &definition, QWidget *parent)
     : SearchPanel(Kind::Simple, criterion, parent)
-    , LookupPanelParts(std::move(appDatabase), definition, this)
+    , LookupPanelParts(context, definition, this)
     , FLookupCtrl(makeCombo(this, QStringLiteral("FLookupCtrl")))
 {
     replaceEdits(FLookupCtrl);
@@ -76,9 +74,9 @@ bool TmyLUSimpleSearchPanel::validate()
 // ------------------------------------------------------------------------------------ between
 
 TmyLookupSearchBetweenSearchPanel::TmyLookupSearchBetweenSearchPanel(const report::SearchCriterion &criterion,
-    db::Database appDatabase, const ReportLookupDefinition &definition, QWidget *parent)
+    const ProgramContext &context, const ReportLookupDefinition &definition, QWidget *parent)
     : SearchPanel(Kind::Between, criterion, parent)
-    , LookupPanelParts(std::move(appDatabase), definition, this)
+    , LookupPanelParts(context, definition, this)
     , FLookupCtrl(makeCombo(this, QStringLiteral("begin")))
     , FLookupCtrl2(makeCombo(this, QStringLiteral("end")))
 {
@@ -115,10 +113,10 @@ bool TmyLookupSearchBetweenSearchPanel::validate()
 
 // ------------------------------------------------------------------------------------ list
 
-TmyLookupListSearchPanel::TmyLookupListSearchPanel(const report::SearchCriterion &criterion, db::Database appDatabase,
-    const ReportLookupDefinition &definition, QWidget *parent)
+TmyLookupListSearchPanel::TmyLookupListSearchPanel(const report::SearchCriterion &criterion,
+    const ProgramContext &context, const ReportLookupDefinition &definition, QWidget *parent)
     : SearchPanel(Kind::List, criterion, parent)
-    , LookupPanelParts(std::move(appDatabase), definition, this)
+    , LookupPanelParts(context, definition, this)
     , FLookupCtrl(makeCombo(this, QStringLiteral("FLookupCtrl")))
 {
     replaceEdits(FLookupCtrl);

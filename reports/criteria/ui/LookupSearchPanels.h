@@ -1,17 +1,18 @@
 #pragma once
 
-#include "platform/db/Database.h"
+#include "app/services/ProgramContext.h"
 #include "platform/report/ui/SearchPanel.h"
 #include "reports/criteria/ReportLookup.h"
 #include "reports/criteria/ui/LookupCombo.h"
 
-// What the three lookup panels share: the lookup row of their field and a cursor of their own
-// on the lookup table. Making one throws db::DbError (with the database's words) when the
+// What the three lookup panels share: the lookup row of their field, a cursor of their own on
+// the lookup table of the context's application database and the context's pop-up search.
+// Making one throws db::DbError (with the database's words) when the
 // lookup table or one of its fields does not exist.
 class LookupPanelParts
 {
 public:
-    LookupPanelParts(db::Database appDatabase, const ReportLookupDefinition &definition, QObject *owner);
+    LookupPanelParts(const ProgramContext &context, const ReportLookupDefinition &definition, QObject *owner);
 
     QString FSearchFieldName;
     QString FSearchTableName;
@@ -23,6 +24,9 @@ public:
     // is then ticked exactly when the combo is empty. Nothing happens when the search does
     // not serve the table or the user cancelled.
     void popupSearch(report::SearchPanel *panel, LookupCombo *combo, QCheckBox *showAll) const;
+
+private:
+    PopupSearchLauncher m_popupSearch;
 };
 
 // A looked-up criterion with one value: one drop-down list.
@@ -30,7 +34,7 @@ class TmyLUSimpleSearchPanel : public report::SearchPanel, public LookupPanelPar
 {
     Q_OBJECT
 public:
-    TmyLUSimpleSearchPanel(const report::SearchCriterion &criterion, db::Database appDatabase,
+    TmyLUSimpleSearchPanel(const report::SearchCriterion &criterion, const ProgramContext &context,
         const ReportLookupDefinition &definition, QWidget *parent = nullptr);
     void initialize() override;
     bool validate() override;
@@ -42,7 +46,7 @@ class TmyLookupSearchBetweenSearchPanel : public report::SearchPanel, public Loo
 {
     Q_OBJECT
 public:
-    TmyLookupSearchBetweenSearchPanel(const report::SearchCriterion &criterion, db::Database appDatabase,
+    TmyLookupSearchBetweenSearchPanel(const report::SearchCriterion &criterion, const ProgramContext &context,
         const ReportLookupDefinition &definition, QWidget *parent = nullptr);
     void initialize() override;
     bool validate() override;
@@ -55,7 +59,7 @@ class TmyLookupListSearchPanel : public report::SearchPanel, public LookupPanelP
 {
     Q_OBJECT
 public:
-    TmyLookupListSearchPanel(const report::SearchCriterion &criterion, db::Database appDatabase,
+    TmyLookupListSearchPanel(const report::SearchCriterion &criterion, const ProgramContext &context,
         const ReportLookupDefinition &definition, QWidget *parent = nullptr);
     bool validate() override;
     LookupCombo *FLookupCtrl;

@@ -1,12 +1,11 @@
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 
 #include "app/common/Messages.h"
-#include "platform/report/ReportEngine.h"
 #include "reports/criteria/SearchPanelChoice.h"
 #include "reports/criteria/ui/DateSearchPanels.h"
 #include "reports/criteria/ui/LookupSearchPanels.h"
 
-TmyAutoSearchDialog::TmyAutoSearchDialog(ReportCoreContext context, QWidget *parent)
+TmyAutoSearchDialog::TmyAutoSearchDialog(ReportsContext context, QWidget *parent)
     : SearchCriteriaDialogWindow(parent)
     , m_context(std::move(context))
     , tblLookupList(std::make_unique<ReportLookupData>(m_context.systemDatabase))
@@ -44,11 +43,11 @@ report::SearchPanel *TmyAutoSearchDialog::createPanel(const report::SearchCriter
         case SearchPanelChoice::DateList:
             return new TmyDateListSearchPanel(c, parent);
         case SearchPanelChoice::LookupSimple:
-            return new TmyLUSimpleSearchPanel(c, m_context.appDatabase, *lookup, parent);
+            return new TmyLUSimpleSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::LookupBetween:
-            return new TmyLookupSearchBetweenSearchPanel(c, m_context.appDatabase, *lookup, parent);
+            return new TmyLookupSearchBetweenSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::LookupList:
-            return new TmyLookupListSearchPanel(c, m_context.appDatabase, *lookup, parent);
+            return new TmyLookupListSearchPanel(c, m_context, *lookup, parent);
         case SearchPanelChoice::EnginePanel:
             break;
         }
@@ -60,23 +59,13 @@ report::SearchPanel *TmyAutoSearchDialog::createPanel(const report::SearchCriter
     return SearchCriteriaDialogWindow::createPanel(c, parent);
 }
 
-bool showMyAutoSearchDialog(
-    QWidget *owner, const report::ReportTemplate &reportTemplate, QList<report::SearchCriterion> &criteria)
+bool showMyAutoSearchDialog(const ReportsContext &context, QWidget *owner, const report::ReportTemplate &reportTemplate,
+    QList<report::SearchCriterion> &criteria)
 {
-    TmyAutoSearchDialog dialog(reportCoreContext(), owner);
+    TmyAutoSearchDialog dialog(context, owner);
     dialog.setCriteria(reportTemplate, criteria);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     criteria = dialog.criteria();
     return true;
-}
-
-void registerMyAutoSearchDialog()
-{
-    report::setSearchCriteriaDialog(&showMyAutoSearchDialog);
-}
-
-void unregisterMyAutoSearchDialog()
-{
-    report::setSearchCriteriaDialog({});
 }

@@ -2,7 +2,8 @@
 
 #include "platform/report/ui/SearchCriteriaDialog.h"
 #include "reports/criteria/ReportLookup.h"
-#include "reports/host/TformReportCore.h"
+#include "reports/host/ReportsContext.h"
+#include "reports/store/DataDictionary.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ class TmyAutoSearchDialog : public report::SearchCriteriaDialogWindow
 {
     Q_OBJECT
 public:
-    explicit TmyAutoSearchDialog(ReportCoreContext context, QWidget *parent = nullptr);
+    explicit TmyAutoSearchDialog(ReportsContext context, QWidget *parent = nullptr);
     ~TmyAutoSearchDialog() override;
 
 protected:
@@ -22,13 +23,11 @@ protected:
 private:
     report::FieldType typeOf(const report::SearchCriterion &criterion);
 
-    ReportCoreContext m_context;
+    ReportsContext m_context;
     std::unique_ptr<ReportLookupData> tblLookupList;
     std::unique_ptr<DataDictionary> m_dictionary;
 };
 
-// Shows the dialog for a report's criteria; the engine's dialog while registered.
-bool showMyAutoSearchDialog(
-    QWidget *owner, const report::ReportTemplate &reportTemplate, QList<report::SearchCriterion> &criteria);
-void registerMyAutoSearchDialog();
-void unregisterMyAutoSearchDialog();
+// Shows the dialog over the context for a report's criteria (ReportsContext::criteriaDialog).
+bool showMyAutoSearchDialog(const ReportsContext &context, QWidget *owner, const report::ReportTemplate &reportTemplate,
+    QList<report::SearchCriterion> &criteria);

@@ -11,16 +11,10 @@
 
 namespace {
 
-ReportFileDialogHooks &hooks()
+QString chooseExportFile(QWidget *owner, const QString &proposed, const ReportFileDialogHooks &dialogs)
 {
-    static ReportFileDialogHooks installed;
-    return installed;
-}
-
-QString chooseExportFile(QWidget *owner, const QString &proposed)
-{
-    if (hooks().chooseExportFile)
-        return hooks().chooseExportFile(owner, proposed);
+    if (dialogs.chooseExportFile)
+        return dialogs.chooseExportFile(owner, proposed);
     QFileDialog dialog(owner, QStringLiteral("Export Template Report to File"), proposed);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({ QStringLiteral("Report Files (*.rtm)"), QStringLiteral("Code Files (*.ctm)"),
@@ -33,10 +27,10 @@ QString chooseExportFile(QWidget *owner, const QString &proposed)
     return dialog.selectedFiles().constFirst();
 }
 
-QString chooseExportFolder(QWidget *owner)
+QString chooseExportFolder(QWidget *owner, const ReportFileDialogHooks &dialogs)
 {
-    if (hooks().chooseExportFolder)
-        return hooks().chooseExportFolder(owner);
+    if (dialogs.chooseExportFolder)
+        return dialogs.chooseExportFolder(owner);
     QFileDialog dialog(owner);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -57,15 +51,10 @@ void writeOrSay(const ReportStore &store, const ReportRecord &record, const QStr
 
 } // namespace
 
-void setReportFileDialogHooks(ReportFileDialogHooks installed)
+QStringList chooseImportFiles(QWidget *owner, const ReportFileDialogHooks &dialogs)
 {
-    hooks() = std::move(installed);
-}
-
-QStringList chooseImportFiles(QWidget *owner)
-{
-    if (hooks().chooseImportFiles)
-        return hooks().chooseImportFiles(owner);
+    if (dialogs.chooseImportFiles)
+        return dialogs.chooseImportFiles(owner);
     QFileDialog dialog(owner, QStringLiteral("Import Report Template from File"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -76,8 +65,8 @@ QStringList chooseImportFiles(QWidget *owner)
     return dialog.selectedFiles();
 }
 
-void ExportReports(
-    QWidget *owner, const db::Database &systemDatabase, int nReportNumber, const QStringList &aSelectedList)
+void ExportReports(QWidget *owner, const db::Database &systemDatabase, int nReportNumber,
+    const QStringList &aSelectedList, const ReportFileDialogHooks &dialogs)
 {
     if (nReportNumber < 1)
         return;
@@ -86,12 +75,12 @@ void ExportReports(
         const std::optional<ReportRecord> record = store.find(nReportNumber);
         if (!record)
             return;
-        const QString path = chooseExportFile(owner, SanitizeFileName(record->Name));
+        const QString path = chooseExportFile(owner, SanitizeFileName(record->Name), dialogs);
         if (!path.isEmpty())
             writeOrSay(store, *record, path);
         return;
     }
-    const QString folder = chooseExportFolder(owner);
+    const QString folder = chooseExportFolder(owner, dialogs);
     if (folder.isEmpty())
         return;
     QList<ReportRecord> records;
@@ -103,15 +92,20 @@ void ExportReports(
         writeOrSay(store, records.at(i), paths.at(i));
 }
 
-bool ImportReports(QWidget *owner, const db::Database &systemDatabase, int folder)
+bool ImportReports(QWidget *owner, const db::Database &systemDatabase, int folder, const ReportFileDialogHooks &dialogs)
 {
-    return ImportReportFiles(owner, systemDatabase, nullptr, folder, false);
+    return ImportReportFiles(owner, systemDatabase, nullptr, folder, false, nullptr, dialogs);
 }
 
-void registerReportFileActions()
+ReportFileActions reportFileActions(const ReportFileDialogHooks &dialogs)
 {
     ReportFileActions actions;
-    actions.importReports = &ImportReports;
-    actions.exportReports = &ExportReports;
-    setReportFileActions(actions);
+    actions.importReports = [dialogs](QWidget *owner, const db::Database &systemDatabase, int folder) {
+        return ImportReports(owner, systemDatabase, folder, dialogs);
+    };
+    actions.exportReports = [dialogs](QWidget *owner, const db::Database &systemDatabase, int nReportNumber,
+                                const QStringList &aSelectedList) {
+        ExportReports(owner, systemDatabase, nReportNumber, aSelectedList, dialogs);
+    };
+    return actions;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "reports/host/ReportFileActions.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,8 @@
 
 class QWidget;
 
-// The file dialogs of report export and import. Tests replace them; an empty hook shows the
-// dialog itself.
+// The file dialogs of report export and import. Tests hand in their own; an empty hook shows
+// the dialog itself.
 struct ReportFileDialogHooks
 {
     // "Import Report Template from File": the chosen report files, none when cancelled.
@@ -20,19 +21,19 @@ struct ReportFileDialogHooks
     std::function<QString(QWidget *owner)> chooseExportFolder;
 };
 
-void setReportFileDialogHooks(ReportFileDialogHooks hooks);
-
-QStringList chooseImportFiles(QWidget *owner);
+QStringList chooseImportFiles(QWidget *owner, const ReportFileDialogHooks &dialogs = {});
 
 // Exports report nReportNumber to a file the user names, or, when aSelectedList lists two or
 // more report numbers, every listed report still in the store into a folder the user picks.
 // A file that cannot be written says so ("File "<path>" cannot be saved") and the next report
 // is exported as usual.
-void ExportReports(
-    QWidget *owner, const db::Database &systemDatabase, int nReportNumber, const QStringList &aSelectedList);
+void ExportReports(QWidget *owner, const db::Database &systemDatabase, int nReportNumber,
+    const QStringList &aSelectedList, const ReportFileDialogHooks &dialogs = {});
 
 // Imports report files the user chooses into the folder (ImportReportFiles without a list).
-bool ImportReports(QWidget *owner, const db::Database &systemDatabase, int folder);
+bool ImportReports(
+    QWidget *owner, const db::Database &systemDatabase, int folder, const ReportFileDialogHooks &dialogs = {});
 
-// Makes these the Reports center's "Import" and "Export" (ReportFileActions).
-void registerReportFileActions();
+// These as the Reports center's "Import" and "Export" (ReportFileActions), with the file
+// dialogs given.
+ReportFileActions reportFileActions(const ReportFileDialogHooks &dialogs = {});

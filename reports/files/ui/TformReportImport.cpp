@@ -84,7 +84,7 @@ void TformReportImport::showOutcome()
 }
 
 bool ImportReportFiles(QWidget *owner, const db::Database &systemDatabase, const QStringList *files, int folder,
-    bool deleteFiles, ReportImportOutcome *outcome)
+    bool deleteFiles, ReportImportOutcome *outcome, const ReportFileDialogHooks &dialogs)
 {
     TformReportImport window(systemDatabase, owner);
     window.FImportedSomething = false;
@@ -95,7 +95,7 @@ bool ImportReportFiles(QWidget *owner, const db::Database &systemDatabase, const
         window.FFileList = *files;
         window.FUseDefaultFolder = true;
     } else if (folder != 0) {
-        window.FFileList = chooseImportFiles(owner);
+        window.FFileList = chooseImportFiles(owner, dialogs);
     }
     if (window.FFileList.isEmpty())
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "reports/files/ReportImport.h"
+#include "reports/files/ui/ReportFileDialogs.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -56,6 +57,7 @@ private:
 // utility's waiting files) each report goes into the folder its file names, `folder` for a
 // file that names none; without one the user chooses files (folder 0: nothing) and every report
 // goes into `folder`. `deleteFiles` deletes each file once its report is written. True when at
-// least one report was imported; `outcome`, when given, receives what the import did.
+// least one report was imported; `outcome`, when given, receives what the import did. The
+// files are chosen in `dialogs`' file dialog when it has one.
 bool ImportReportFiles(QWidget *owner, const db::Database &systemDatabase, const QStringList *files, int folder,
-    bool deleteFiles, ReportImportOutcome *outcome = nullptr);
+    bool deleteFiles, ReportImportOutcome *outcome = nullptr, const ReportFileDialogHooks &dialogs = {});

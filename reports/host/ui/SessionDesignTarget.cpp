@@ -47,7 +47,7 @@ bool SessionDesignTarget::saveAs(QWidget *owner)
     choice.name = m_session.reportName();
     choice.folder = m_session.folder();
     const ReportStore &store = m_session.host().store();
-    const auto &choose = reportDialogs().chooseReport;
+    const auto &choose = m_session.host().context().dialogs.chooseReport;
     const bool chosen
         = choose ? choose(owner, store, choice) : askSaveReportBasic(owner, store, choice.name, choice.folder);
     return chosen && m_session.saveAs(choice.name, choice.folder);
@@ -56,7 +56,7 @@ bool SessionDesignTarget::saveAs(QWidget *owner)
 bool SessionDesignTarget::showProperties(QWidget *owner)
 {
     ReportProperties edited = m_session.properties();
-    const auto &show = reportDialogs().showReportProperties;
+    const auto &show = m_session.host().context().dialogs.showReportProperties;
     if (!(show ? show(owner, edited) : showReportPropertiesBasic(owner, edited)))
         return false;
     m_session.properties() = edited;
@@ -72,6 +72,16 @@ std::shared_ptr<report::Document> SessionDesignTarget::preview(
 report::ViewTestRun SessionDesignTarget::testRun(const report::DataView &view, int maxRows)
 {
     return m_session.testView(view, maxRows);
+}
+
+report::PrintOutput SessionDesignTarget::printOutput() const
+{
+    return m_session.host().context().printOutput;
+}
+
+report::ScriptFunctions SessionDesignTarget::scriptFunctions() const
+{
+    return m_session.host().context().scriptFunctions;
 }
 
 report::DesignTarget::Reply SessionDesignTarget::ask(const QString &text)
@@ -115,9 +125,4 @@ void openReportDesigner(QWidget *owner, ReportDesignSession &session)
 {
     SessionDesignTarget target(session);
     report::showReportDesigner(owner, target);
-}
-
-void registerReportDesigner()
-{
-    setReportDesignerLauncher(&openReportDesigner);
 }

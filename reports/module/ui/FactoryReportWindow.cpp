@@ -20,9 +20,8 @@ FactoryReportWindow::FactoryReportWindow(const QString &caption, QWidget *parent
     connect(m_preview, &report::ReportPreview::closeRequested, this, &QDialog::accept);
 }
 
-bool previewFactoryReport(QWidget *owner, const QString &reportName)
+bool previewFactoryReport(const ReportsContext &context, QWidget *owner, const QString &reportName)
 {
-    ReportCoreContext context = reportCoreContext();
     std::optional<int> number;
     try {
         number = ReportStore(context.systemDatabase).findFactoryReport(reportName);
@@ -35,8 +34,8 @@ bool previewFactoryReport(QWidget *owner, const QString &reportName)
         return false;
     }
     FactoryReportWindow window(reportName, owner);
-    context.dialogOwner = &window;
-    TformReportCore host(context);
+    window.preview()->setPrintOutput(context.printOutput);
+    TformReportCore host(ReportCoreContext { context, &window });
     if (!host.PreviewReport(*number, window.preview(), nullptr))
         return false;
     window.exec();

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+struct ReportsContext;
 namespace report {
 class ReportPreview;
 }
@@ -23,6 +24,6 @@ private:
 };
 
 // Previews the factory report of that name from the report store through a report host of its
-// own (the report's password and criteria are asked as for any preview). False, after saying
-// why, when the store holds no such report or it cannot be generated.
-bool previewFactoryReport(QWidget *owner, const QString &reportName);
+// own over the context (the report's password and criteria are asked as for any preview).
+// False, after saying why, when the store holds no such report or it cannot be generated.
+bool previewFactoryReport(const ReportsContext &context, QWidget *owner, const QString &reportName);

@@ -2,7 +2,6 @@
 
 #include "app/data/DataModuleMain.h"
 #include "app/dialogs/ui/TformProgress.h"
-#include "app/printing/ReportPrinter.h"
 #include "platform/report/ui/ReportPrinting.h"
 #include "reports/criteria/ui/TmyAutoSearchDialog.h"
 #include "reports/dialogs/ui/TformAskReportPassword.h"
@@ -10,26 +9,13 @@
 #include "reports/dialogs/ui/TformOpenReport.h"
 #include "reports/dialogs/ui/TformReportProperties.h"
 #include "reports/files/ui/ReportFileDialogs.h"
-#include "reports/host/ReportDesignSession.h"
-#include "reports/host/ReportDialogs.h"
-#include "reports/host/ReportFileActions.h"
-#include "reports/host/TformReportCore.h"
+#include "reports/host/ReportsContext.h"
 #include "reports/host/ui/SessionDesignTarget.h"
 #include "reports/script/ReportScriptFunctions.h"
 
-void initializeReportsModule()
+void addReportWindows(ReportsContext &context)
 {
-    ReportScriptContext script;
-    script.passValue = [](const QString &name) {
-        AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
-        return data ? data->reportPassValues().GetReportPassValue(name) : QString();
-    };
-    script.productionTemplateAdded = [] { return DataModuleMain && DataModuleMain->ProductionTemplateAdded(); };
-    registerReportScriptFunctions(script);
-    registerMyAutoSearchDialog();
-    report::installPrinterOutput();
-
-    ReportDialogs dialogs;
+    ReportDialogs &dialogs = context.dialogs;
     dialogs.askReportPassword = &AskReportPassword;
     dialogs.askChangeReportPassword = &AskChangeReportPassword;
     dialogs.showReportProperties = &ShowReportProperties;
@@ -37,21 +23,19 @@ void initializeReportsModule()
     dialogs.showProgress = &ShowProgress;
     dialogs.setProgress = &SetProgress;
     dialogs.closeProgress = &CloseProgress;
-    setReportDialogs(dialogs);
-    // The host's Design and New Report open the report designer.
-    registerReportDesigner();
-    // The Reports center's report-file import and export.
-    registerReportFileActions();
-
-    // The purchase-order and transfer forms of the inventory windows print through the host.
-    registerReportPrinter();
+    context.designer = &openReportDesigner;
+    context.files = reportFileActions();
+    context.criteriaDialog = &showMyAutoSearchDialog;
+    context.printOutput = &report::printWithDialog;
 }
 
-void finalizeReportsModule()
+report::ScriptFunctions dataModuleScriptFunctions()
 {
-    unregisterReportScriptFunctions();
-    unregisterMyAutoSearchDialog();
-    setReportPrinter({});
-    setReportDesignerLauncher({});
-    setReportFileActions({});
+    ReportScriptContext script;
+    script.passValue = [](const QString &name) {
+        AppDataServices *data = DataModuleMain ? DataModuleMain->DataServices() : nullptr;
+        return data ? data->reportPassValues().GetReportPassValue(name) : QString();
+    };
+    script.productionTemplateAdded = [] { return DataModuleMain && DataModuleMain->ProductionTemplateAdded(); };
+    return reportScriptFunctions(script);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
-// What the reports module puts in place when the program starts: the system's script
-// functions in the report engine, the system's search-criteria dialog, the printer as the
-// engine's print output, the report dialogs (password question and change, properties, open and
-// save) and progress window of the report host, the report designer the host opens, and the
-// report-file import and export.
-// Finalizing takes the script functions and the dialog away again.
-void initializeReportsModule();
-void finalizeReportsModule();
+#include "platform/report/ScriptFunctions.h"
+
+struct ReportsContext;
+
+// The reports module's windows in the reports' context: the report dialogs (password question
+// and change, properties, open and save) and the progress window of the report host, the report
+// designer it opens, the report-file import and export, the system's search-criteria dialog and
+// the printer, where "print" sends a report.
+void addReportWindows(ReportsContext &context);
+
+// The system's script functions, answered by the program's data module (its report pass values
+// and whether it has a production template): the reports' context's ReportsContext::scriptFunctions.
+report::ScriptFunctions dataModuleScriptFunctions();

@@ -41,12 +41,6 @@ public:
 
 } // namespace
 
-PrinterTemplatesContext runningPrinterTemplatesContext()
-{
-    const ReportCoreContext host = reportCoreContext();
-    return { host.systemDatabase, host.appDatabase };
-}
-
 TformSelectINVPrinterTemplates::TformSelectINVPrinterTemplates(PrinterTemplatesContext context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_context(std::move(context))
@@ -273,9 +267,4 @@ void ShowPrinterTemplates(QWidget *owner, const PrinterTemplatesContext &context
     TformSelectINVPrinterTemplates form(context, owner);
     form.loadSelection();
     form.exec();
-}
-
-void ShowPrinterTemplates(QWidget *owner)
-{
-    ShowPrinterTemplates(owner, runningPrinterTemplatesContext());
 }

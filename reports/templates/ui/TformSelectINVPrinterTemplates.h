@@ -19,9 +19,6 @@ struct PrinterTemplatesContext
     db::Database appDatabase;
 };
 
-// The running program's databases (those of the report host's context).
-PrinterTemplatesContext runningPrinterTemplatesContext();
-
 // "Select Printing Templates": the reports that print purchase orders and inventory
 // transfers (program options "Purchase Order" and "Inventory Transfer"). Each list offers the
 // inventory reports whose name holds its word ("purchase", "transfer"), or all of them with
@@ -81,5 +78,4 @@ private:
     bool m_loading = false;
 };
 
-void ShowPrinterTemplates(QWidget *owner);
 void ShowPrinterTemplates(QWidget *owner, const PrinterTemplatesContext &context);

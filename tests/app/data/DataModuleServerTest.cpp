@@ -9,6 +9,7 @@
 #include "talvenmark/Version.h"
 #include "tests/app/discovery/DiscoveryTestSupport.h"
 #include "tests/support/MessageScript.h"
+#include "tests/support/OwnAddressesScope.h"
 #include "tests/support/ServerRootTest.h"
 #include "tests/support/TestDatabase.h"
 
@@ -337,8 +338,7 @@ TEST_P(DataModuleServerTest, AServerOnThisComputerIsReachedWhateverAddressItAnsw
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<QHostAddress> own = c.ownAddresses;
-        db::setLocalAddressSource([own] { return own; });
+        const testsupport::OwnAddressesScope own(c.ownAddresses);
         DiscoveryEnvironment found = discovery(responderPort());
         // A first start of a workstation each time: no server remembered.
         found.appFolder = folder(QStringLiteral("app %1").arg(QString::fromLatin1(c.name)));
@@ -370,7 +370,6 @@ TEST_P(DataModuleServerTest, AServerOnThisComputerIsReachedWhateverAddressItAnsw
         EXPECT_EQ(module.session().address, c.sender);
         EXPECT_EQ(module.session().engine(), GetParam());
         EXPECT_TRUE(module.GetAppDatabase().tableExists("ProgramOptions"));
-        db::setLocalAddressSource({});
     }
 }
 

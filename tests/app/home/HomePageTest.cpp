@@ -11,6 +11,7 @@
 #include "app/home/ui/TformSelectQuickViews.h"
 #include "app/pages/ProgramPages.h"
 #include "app/pages/ui/PageBrowser.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "tests/app/home/HomeFixture.h"
@@ -41,7 +42,6 @@ protected:
         if (!db.isValid())
             return;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         addVendor(QStringLiteral("AC"), QStringLiteral("Acme"));
         order = addOrder(QStringLiteral("AC"), Money::fromCents(4200));
         addRecipe(QStringLiteral("Burger"), QStringLiteral("P1"));
@@ -55,7 +55,6 @@ protected:
     void TearDown() override
     {
         TdcApplicationServices::FreeApplicationServices();
-        ProgramPages::setFolder(QString());
         QLocale::setDefault(QLocale::system());
         HomeTablesTest::TearDown();
     }
@@ -65,6 +64,7 @@ protected:
         HomeContext c;
         c.database = db;
         c.today = [] { return QDate(2025, 1, 20); };
+        c.pagesFolder = QStringLiteral(TALVENMARK_SOURCE_DIR "/pages");
         c.canUserDoOperation = [this](int operation) { return !denied.contains(operation); };
         c.receiveOrder = [this](QWidget *, const QString &key) {
             received << key;
@@ -101,7 +101,8 @@ protected:
 TEST_P(HomePageTest, SmokeShowsThePageAndTheFirstRunPanels)
 {
     auto page = makePage();
-    page->FindAddress(ProgramPages::pageUrl(QStringLiteral("HomePageInventory.htm")));
+    page->FindAddress(
+        ProgramPages::pageUrl(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"), QStringLiteral("HomePageInventory.htm")));
     page->resize(1000, 640);
     page->show();
     QApplication::processEvents();
@@ -230,7 +231,7 @@ TEST_P(HomePageTest, TheCenterShowsTheHomePageAndRefreshesItOnEveryShow)
         bar.addAction(QStringLiteral("item %1").arg(i));
     CenterActionManager manager(&bar);
     manager.Tag = 4; // the Home center takes item 1 whatever the counter says
-    RegisterHomeCenter(frame.ChildFrame(), manager);
+    RegisterHomeCenter(frame.ChildFrame(), manager, ProgramContext());
     EXPECT_EQ(bar.actions().at(1)->text(), QStringLiteral("Home"));
     EXPECT_EQ(manager.Tag, 5);
     auto *center = qobject_cast<TformCenterHome *>(frame.ChildFrame()->findChild<TformCenterHome *>());

@@ -111,14 +111,13 @@ MainWindowEnvironment MainWindowTest::environment()
         DataModuleMain = new TDataModuleMain(module, &m_moduleOwner);
         return DataModuleMain->OpenDatabase();
     };
-    env.showLogin = [this](QWidget *owner, bool pinMode, AppDataServices &data) {
+    env.showLogin = [this](QWidget *owner, bool pinMode, AppDataServices &data, const LoginDevices &devices) {
         ++login.shown;
         EXPECT_TRUE(pinMode);
-        NoCardReader cards;
         fingerprint::FakeReader reader;
         reader.captureAvailable = false;
         TformUserLogin form(
-            data, pinMode, { QStringLiteral("Inventory"), QStringLiteral("sample") }, cards, reader, owner);
+            data, pinMode, { QStringLiteral("Inventory"), QStringLiteral("sample") }, *devices.cards, reader, owner);
         form.show();
         if (login.whenShown)
             login.whenShown();
@@ -136,6 +135,7 @@ MainWindowEnvironment MainWindowTest::environment()
     };
     env.showImportProductSales = [this](QWidget *) { ++importsShown; };
     env.centerBuilders = builders;
+    env.devices.cards = cards;
     env.now = [] { return StartTime(); };
     return env;
 }

@@ -56,6 +56,8 @@ protected:
     bool openSucceeds = true;
     int importsShown = 0;
     QList<CenterBuilder> builders;
+    // The workstation's card devices; none: no card reader is in use.
+    std::shared_ptr<CardReaderAccess> cards;
     std::function<bool()> openDatabase; // replaces the connection when set
     std::unique_ptr<TformMain> window;
 

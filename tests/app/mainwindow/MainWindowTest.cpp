@@ -7,6 +7,7 @@
 #include "app/home/ui/TformCenterHome.h"
 #include "app/login/CardReaderAccess.h"
 #include "app/services/ui/CenterActionManager.h"
+#include "app/services/ui/RunningProgramServices.h"
 #include "app/services/ui/StatusBarPanels.h"
 #include "app/services/ui/TChildForm.h"
 #include "app/services/ui/TCustomCenter.h"
@@ -233,7 +234,9 @@ TEST_P(MainWindowTest, SmokeBuildersFillTheMenuInTheirOrderAndHomeIsShown)
 TEST_P(MainWindowTest, TheHomePageOpensBeforeTheLoginEvenWhenAQuickViewCannotBeRead)
 {
     sampleData().exec(R"(DROP TABLE IF EXISTS "Sales")");
-    builders << &RegisterHomeCenter;
+    builders << [](QWidget *panel, CenterActionManager &manager) {
+        RegisterHomeCenter(panel, manager, ProgramContext { runningProgramServices() });
+    };
     TformMain &main = createMainWindow();
     EXPECT_FALSE(main.Terminated());
     EXPECT_EQ(main.CreationSteps().constLast(), QStringLiteral("loginTimer"));
@@ -520,20 +523,19 @@ TEST_P(MainWindowTest, CardDevicesAreStartedAndTheirStateReported)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.device);
         window.reset();
-        auto cards = std::make_shared<ScriptedCards>();
-        cards->use = c.use;
-        cards->initialized = c.initialized;
-        cards->device = QString::fromLatin1(c.device);
-        cards->message = QString::fromLatin1(c.status);
-        const auto previous = CardReaderAccess::install(cards);
+        auto scripted = std::make_shared<ScriptedCards>();
+        scripted->use = c.use;
+        scripted->initialized = c.initialized;
+        scripted->device = QString::fromLatin1(c.device);
+        scripted->message = QString::fromLatin1(c.status);
+        cards = scripted;
         {
             testsupport::MessageScript script;
             if (c.message)
                 script.expect(c.kind, QString::fromLatin1(c.message));
             createMainWindow();
         }
-        CardReaderAccess::install(previous);
-        EXPECT_EQ(cards->starts, c.use ? 1 : 0);
+        EXPECT_EQ(scripted->starts, c.use ? 1 : 0);
         EXPECT_TRUE(window->isEnabled());
     }
 }

@@ -4,6 +4,7 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/pages/ProgramPages.h"
 #include "app/pages/ui/PageBrowser.h"
+#include "app/services/ProgramContext.h"
 #include "app/services/ui/CenterActionManager.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "app/tools/ui/TformCenterTools.h"
@@ -30,9 +31,10 @@ class ToolsCenterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
         testsupport::hostCenters(frame);
-        center = new TformCenterTools();
+        ProgramContext program;
+        program.pagesFolder = QStringLiteral(TALVENMARK_SOURCE_DIR "/pages");
+        center = new TformCenterTools(program);
         center->SetParentFrame(frame.ChildFrame());
         center->setParent(frame.ChildFrame());
         ApplicationServices().AddAppCenter(center);
@@ -55,11 +57,7 @@ protected:
         center->setWindows(windows);
     }
 
-    void TearDown() override
-    {
-        TdcApplicationServices::FreeApplicationServices();
-        ProgramPages::setFolder(QString());
-    }
+    void TearDown() override { TdcApplicationServices::FreeApplicationServices(); }
 
     // Lets the posted commands run.
     static void settle()
@@ -190,7 +188,7 @@ TEST_F(ToolsCenterTest, RegisterToolsCenterTakesTheMenuPlaceOfTheTag)
     CenterActionManager manager(&bar);
     manager.Tag = 7;
     QWidget panel;
-    RegisterToolsCenter(&panel, manager);
+    RegisterToolsCenter(&panel, manager, ProgramContext());
     EXPECT_EQ(bar.actions().at(7)->text(), QStringLiteral("Tools"));
     EXPECT_EQ(manager.Tag, 8);
 }

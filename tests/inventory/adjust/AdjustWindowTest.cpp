@@ -191,8 +191,8 @@ TEST_P(AdjustWindow, ATransferOutCarriesTheCostOfWhatLeftTheLayer)
     EXPECT_EQ(moved(wine)[0].cost, Money::fromCents(1500));
 
     // The batch mode of AdjustStock, as the batch windows call it, answers the same cost.
-    EXPECT_DOUBLE_EQ(AdjustStock(nullptr, QString::number(wine), false, true, QString(), QStringLiteral("Transfer Out"),
-                         2, 0, QDateTime(), QString()),
+    EXPECT_DOUBLE_EQ(AdjustStock(context(), nullptr, QString::number(wine), false, true, QString(),
+                         QStringLiteral("Transfer Out"), 2, 0, QDateTime(), QString()),
         5.0);
     EXPECT_EQ(onHand(wine), 2);
     EXPECT_EQ(invariants().toStdString(), "");
@@ -284,8 +284,8 @@ TEST_P(AdjustWindow, AKeyThatNamesNothingOpensNoWindow)
 {
     MessageScript script;
     script.expectInformation(QStringLiteral("Cannot find record"));
-    EXPECT_EQ(
-        AdjustStock(nullptr, QStringLiteral("999"), false, false, QString(), QString(), 0, 0, QDateTime(), QString()),
+    EXPECT_EQ(AdjustStock(context(), nullptr, QStringLiteral("999"), false, false, QString(), QString(), 0, 0,
+                  QDateTime(), QString()),
         0.0);
 }
 

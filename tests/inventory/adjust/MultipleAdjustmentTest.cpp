@@ -63,20 +63,17 @@ protected:
         if (testsupport::setUpStopped())
             return;
         allowedOperations = { 1001, 1005, 1010 };
-        setReportPrinter([this](int report, const QString &printer, const QList<ReportCriterion> &c) {
-            prints.append({ report, printer, c });
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        setReportPrinter({});
-        CountTest::TearDown();
     }
 
+    // The window over the test's context, its forms printed into `prints`.
     std::unique_ptr<TformMultipleAdjustment> openWindow()
     {
-        auto form = std::make_unique<TformMultipleAdjustment>(context());
+        InventoryItemEntryContext own = context();
+        own.reportPrinter = [this](int report, const QString &printer, const QList<ReportCriterion> &c) {
+            prints.append({ report, printer, c });
+            return true;
+        };
+        auto form = std::make_unique<TformMultipleAdjustment>(own);
         form->prepare();
         return form;
     }

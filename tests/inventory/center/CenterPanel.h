@@ -23,7 +23,7 @@ inline void expectEachDenied(const QList<QAction *> &actions)
 
 // A center of type `Center` shown in a bare panel that stands in for the main window's frame.
 // A fixture derives from it beside its database fixture: openPanel() in SetUp, closePanel() in
-// TearDown (the center goes before its panel), and newCenter() then showCenter() in its
+// TearDown (the center goes before its panel), and newCenter(context) then showCenter() in its
 // makeCenter(), with the launchers wired in between.
 template <class Center> class CenterPanel
 {
@@ -39,9 +39,9 @@ protected:
         panel.reset();
     }
 
-    Center &newCenter()
+    template <class Context> Center &newCenter(const Context &context)
     {
-        center = std::make_unique<Center>();
+        center = std::make_unique<Center>(context);
         center->SetParentFrame(panel.get());
         return *center;
     }

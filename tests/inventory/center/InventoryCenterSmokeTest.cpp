@@ -47,7 +47,7 @@ TEST_P(InventoryCenterSmoke, SmokeRendersTheCenterWithItemDetails)
 {
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    auto center = std::make_unique<TformCenterInventory>();
+    auto center = std::make_unique<TformCenterInventory>(context());
     const qint64 item = busyItem();
     ASSERT_GT(item, 0);
     center->PassFindInfomation(QString::number(item), QString());

@@ -50,8 +50,8 @@ protected:
     // A center with a recording item entry; `answer` is the key the entry hands back.
     TformCenterInventory &makeCenter(const QString &pendingFind = {})
     {
-        newCenter().SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode, bool deleteItem,
-                                             const QString &recipeNumber, QString &newKey) {
+        newCenter(context()).SetItemEntryLauncher([this](QWidget *, const QString &key, const QString &mode,
+                                                      bool deleteItem, const QString &recipeNumber, QString &newKey) {
             calls.append({ key, mode, deleteItem, recipeNumber });
             if (onEntry)
                 onEntry(key);
@@ -171,7 +171,7 @@ TEST_P(InventoryCenter, AnItemUsedByRecipesIsNotDeleted)
     addRecipeLine(cake, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     addRecipeLine(bread, flour, QStringLiteral("Bag"));
-    newCenter();
+    newCenter(context());
     showCenter();
     ASSERT_EQ(list().KeyValue(), QString::number(flour));
     {

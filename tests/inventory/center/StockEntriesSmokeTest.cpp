@@ -175,7 +175,7 @@ TEST_P(StockEntriesSmoke, EveryStockEntryOfTheCenterOpensItsWindow)
 {
     QWidget panel;
     panel.resize(1200, 600);
-    TformCenterInventory center;
+    TformCenterInventory center(context());
     center.SetParentFrame(&panel);
     center.PassFindInfomation(QString::number(returnedItem()), QString());
     center.ShowCurrentChild(nullptr);

@@ -199,7 +199,6 @@ TEST_P(InitialCount, EditNeedsAnItemAndThePermission)
     auto form = openWindow();
     EXPECT_FALSE(form->editButton()->isEnabled());
     allowedOperations = {};
-    setInventoryItemEntryContext(context());
     form = openWindow();
     MessageScript script;
     script.expectPlain(QStringLiteral("Access Denied."));

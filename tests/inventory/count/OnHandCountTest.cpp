@@ -131,7 +131,6 @@ TEST_P(OnHandCount, FiguresShowOnlyWithTheirPermissionWhileTheCountUsesTheTrueSt
     for (const bool permitted : { true, false }) {
         SCOPED_TRACE(permitted);
         allowedOperations = permitted ? QSet<int> { 1005 } : QSet<int> {};
-        setInventoryItemEntryContext(context());
         auto form = openCount();
         const count::CountItemsModel &model = *form->model();
         const int row = model.rowOfItem(int(flour));
@@ -418,7 +417,6 @@ TEST_P(OnHandCount, NewAndEditOpenTheItemEntryWithItsPermission)
     EXPECT_EQ(calls.constLast(), QString::number(flour) + QStringLiteral("/0"));
 
     allowedOperations = {};
-    setInventoryItemEntryContext(context());
     auto denied = openCount();
     denied->setItemEntryLauncher([&](QWidget *, const QString &, const QString &, bool, const QString &, QString &) {
         calls << QStringLiteral("denied");

@@ -53,15 +53,6 @@ void InventoryEntryTest::SetUp()
     if (testsupport::setUpStopped())
         return;
     setup::CreateInventoryTables({}, QStringLiteral("RIX Data"), db);
-    setInventoryItemEntryContext(context());
-    setRecipeEntryLauncher({});
-}
-
-void InventoryEntryTest::TearDown()
-{
-    setInventoryItemEntryContext({});
-    setRecipeEntryLauncher({});
-    EngineTest::TearDown();
 }
 
 InventoryItemEntryContext InventoryEntryTest::context()
@@ -71,6 +62,7 @@ InventoryItemEntryContext InventoryEntryTest::context()
     result.now = testsupport::fixedClock();
     result.serverClock = testsupport::fixedClock();
     result.canUserDoOperation = [this](int operation) { return allowedOperations.contains(operation); };
+    result.recipeEntry = recipeEntry;
     return result;
 }
 

@@ -21,14 +21,14 @@ InventoryItem tomatoes();
 // Types into an edit box as a user would, replacing what it holds.
 void typeInto(QLineEdit *edit, const QString &text);
 
-// Inventory tables in a fresh database, the entry's context pointing at it, and helpers to
-// build the rows a test needs.
+// Inventory tables in a fresh database, the context of the entry and the stock windows pointing
+// at it, and helpers to build the rows a test needs.
 class InventoryEntryTest : public testsupport::EngineTest
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
+    // The database, the fixed clocks, the allowed operations and the recipe entry below.
     InventoryItemEntryContext context();
     std::unique_ptr<TformInventoryEntry> newForm(const QString &recipeNumber = QStringLiteral("0"));
     InventoryItemData data() const { return InventoryItemData(db); }
@@ -45,6 +45,7 @@ protected:
     static QComboBox *combo(const TformInventoryEntry &form, const char *name);
 
     QSet<int> allowedOperations { 1002 };
+    RecipeEntryLauncher recipeEntry;
 };
 
 } // namespace itemtest

@@ -384,7 +384,7 @@ TEST_P(InventoryEntry, ACopyTakesEveryFieldButTheNumber)
         form->saveButton()->click();
     });
     EditInventoryItem(
-        nullptr, QString::number(sourceNumber), QStringLiteral("cOpY"), false, QStringLiteral("0"), newKey);
+        context(), nullptr, QString::number(sourceNumber), QStringLiteral("cOpY"), false, QStringLiteral("0"), newKey);
 
     ASSERT_NE(newKey, QStringLiteral("unchanged"));
     const qint64 copyNumber = newKey.toLongLong();
@@ -419,7 +419,7 @@ TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
     {
         MessageScript script;
         script.expectOkCancel(question, false);
-        EditInventoryItem(nullptr, key, QString(), true, QStringLiteral("0"), newKey);
+        EditInventoryItem(context(), nullptr, key, QString(), true, QStringLiteral("0"), newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("kept"));
     EXPECT_TRUE(data().find(item));
@@ -427,7 +427,7 @@ TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
     {
         MessageScript script;
         script.expectOkCancel(question, true);
-        EditInventoryItem(nullptr, key, QString(), true, QStringLiteral("0"), newKey);
+        EditInventoryItem(context(), nullptr, key, QString(), true, QStringLiteral("0"), newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_FALSE(data().find(item));
@@ -436,7 +436,7 @@ TEST_P(InventoryEntry, DeleteThroughTheLauncherAsksAndAnswersX)
     {
         MessageScript script;
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditInventoryItem(nullptr, key, QString(), true, QStringLiteral("0"), newKey);
+        EditInventoryItem(context(), nullptr, key, QString(), true, QStringLiteral("0"), newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("kept"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -447,7 +447,7 @@ TEST_P(InventoryEntry, EditOfAMissingItemSaysSoAndOpensNothing)
     QString newKey = QStringLiteral("kept");
     MessageScript script;
     script.expectInformation(QStringLiteral("Cannot find record"));
-    EditInventoryItem(nullptr, QStringLiteral("77"), QString(), false, QStringLiteral("0"), newKey);
+    EditInventoryItem(context(), nullptr, QStringLiteral("77"), QString(), false, QStringLiteral("0"), newKey);
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 }
 
@@ -475,12 +475,12 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
         SCOPED_TRACE(c.what);
         allowedOperations = c.permitted ? QSet<int> { 1002 } : QSet<int> {};
         qint64 opened = 0;
-        setRecipeEntryLauncher([&](QWidget *, qint64 recipe) {
+        recipeEntry = [&](QWidget *, qint64 recipe) {
             opened = recipe;
             // The recipe entry may store lines of its own before it is left.
             addRecipeLine(recipe, item, QStringLiteral("c"));
             return c.saved;
-        });
+        };
         auto form = newForm();
         ASSERT_TRUE(form->openEdit(item));
         EXPECT_TRUE(form->createRecipeButton()->isEnabled());
@@ -520,7 +520,7 @@ TEST_P(InventoryEntry, CreateRecipeKeepsTheRecipeOnlyWhenTheRecipeEntrySavesIt)
 TEST_P(InventoryEntry, CreateRecipeWaitsForARecipeWindow)
 {
     const qint64 item = addItem(tomatoes());
-    setRecipeEntryLauncher({});
+    recipeEntry = {};
     auto form = newForm();
     ASSERT_TRUE(form->openEdit(item));
     EXPECT_FALSE(form->createRecipeButton()->isEnabled());
@@ -610,7 +610,7 @@ TEST_P(InventoryEntry, WithoutExitOnSaveTheWindowCyclesThroughNewItems)
         }
         form->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     });
-    EditInventoryItem(nullptr, QString(), QString(), false, QStringLiteral("0"), newKey);
+    EditInventoryItem(context(), nullptr, QString(), QString(), false, QStringLiteral("0"), newKey);
     EXPECT_EQ(newKey, QStringLiteral("kept"));
     EXPECT_EQ(count(QStringLiteral("Inventory")), 2);
 }

@@ -50,6 +50,7 @@ QString InventoryListTest::registryPath() const
 std::unique_ptr<TformChildListInventory> InventoryListTest::makeList(bool run)
 {
     auto list = std::make_unique<TformChildListInventory>();
+    list->setContext(context());
     list->SetListCaption(QStringLiteral("Inventory List"));
     list->SetDataConnection(db);
     list->SetListRegistryPath(registryPath());

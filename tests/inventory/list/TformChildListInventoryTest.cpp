@@ -193,10 +193,10 @@ TEST_P(InventoryListWindow, RecipeLinksNeedPermission)
     const qint64 bread = addRecipe(QStringLiteral("Bread"));
     addRecipeLine(bread, flour, QStringLiteral("Lb"));
     qint64 opened = 0;
-    setRecipeEntryLauncher([&](QWidget *, qint64 number) {
+    recipeEntry = [&](QWidget *, qint64 number) {
         opened = number;
         return true;
-    });
+    };
     auto list = makeList();
     list->OpenRecipe(0);
     EXPECT_EQ(opened, bread);

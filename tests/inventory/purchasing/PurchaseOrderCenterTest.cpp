@@ -58,7 +58,7 @@ protected:
 
     TformCenterPurchaseOrder &makeCenter()
     {
-        newCenter().setEntryLauncher(
+        newCenter(context()).setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteOrder, QString &newKey) {
                 calls << QStringLiteral("entry %1 %2%3").arg(key, mode, deleteOrder ? QStringLiteral(" delete") : "");
                 if (!entryAnswer.isEmpty())
@@ -185,10 +185,12 @@ TEST_P(PurchaseOrderCenter, PrintingNeedsAReportChosenForPurchaseOrders)
     TformCenterPurchaseOrder &po = makeCenter();
     standOn(1);
     EXPECT_FALSE(po.actPrint->isEnabled()); // no report host yet
-    setReportPrinter([&](int report, const QString &printer, const QList<ReportCriterion> &criteria) {
+    PurchasingContext withPrinter = purchasingContext();
+    withPrinter.reportPrinter = [&](int report, const QString &printer, const QList<ReportCriterion> &criteria) {
         printed.append({ report, printer, criteria });
         return true;
-    });
+    };
+    po.setContext(withPrinter);
     po.updateActions();
     ASSERT_TRUE(po.actPrint->isEnabled());
 
@@ -249,7 +251,7 @@ TEST_P(PurchasingWindowsSmoke, SmokeRendersThePurchaseOrdersCenter)
 {
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    auto center = std::make_unique<TformCenterPurchaseOrder>();
+    auto center = std::make_unique<TformCenterPurchaseOrder>(context());
     testsupport::showCenterIn(frame, *center);
     EXPECT_GT(center->MainListForm()->queryList->rowCount(), 100);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Purchase Orders List"));

@@ -1,9 +1,9 @@
 // The order entry and its launcher: new, copied and edited orders saved in one piece, the
 // checks before a save and a delete, and where the launcher sends an order.
+#include "app/search/PopupSearchLauncher.h"
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderEntry.h"
 #include "inventory/purchasing/ui/TformPurchaseOrderReceive.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
@@ -31,10 +31,12 @@ protected:
         rows->addVendor(QStringLiteral("SYS"), QStringLiteral("Sysco"));
         rows->addVendor(QStringLiteral("GFS"), QStringLiteral("Gordon"));
     }
-    void TearDown() override
+    // The windows' context with the pop-up search `search`.
+    PurchasingContext searchingContext(PopupSearchLauncher search)
     {
-        setPopupSearchLauncher({});
-        PurchasingWindowTest::TearDown();
+        PurchasingContext context = purchasingContext();
+        context.popupSearch = std::move(search);
+        return context;
     }
 
     PurchaseOrderData data() const { return PurchaseOrderData(db); }
@@ -353,11 +355,11 @@ TEST_P(PurchaseOrderEntry, TheItemSearchKeepsTheLinesItemWhenItsChoiceIsNotTheVe
 
     qint64 chosen = butter;
     QString startedOn;
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
         startedOn = request.startValue;
         return QString::number(chosen);
-    });
-    TformPurchaseOrderEntry form(purchasingContext());
+    };
+    TformPurchaseOrderEntry form(searchingContext(search));
     ASSERT_TRUE(form.openEdit(order));
     form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
     {
@@ -388,13 +390,13 @@ TEST_P(PurchaseOrderEntry, TheItemSearchRefillsTheLineAlsoWhenItHandsBackTheLine
     const qint64 sugar = rows->addItem(spec);
     const qint64 order = orderWith({ sugar }, 2);
     // The item is edited in the search: a new case cost and a product code of its own.
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &) -> std::optional<QString> {
         db.exec(
             QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = 36, "Product Code" = 'SU-2' WHERE "Number" = ?)"),
             { sugar });
         return QString::number(sugar);
-    });
-    TformPurchaseOrderEntry form(purchasingContext());
+    };
+    TformPurchaseOrderEntry form(searchingContext(search));
     ASSERT_TRUE(form.openEdit(order));
     form.grid()->setCurrentIndex(form.linesModel()->index(0, 0));
     form.editInventoryItem();
@@ -416,9 +418,10 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
     {
         testsupport::MessageScript script;
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditPurchaseOrder(nullptr, QStringLiteral("4711"), QString(), false, newKey);
+        EditPurchaseOrder(purchasingContext(), nullptr, QStringLiteral("4711"), QString(), false, newKey);
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditPurchaseOrder(nullptr, QStringLiteral("4711"), QStringLiteral("rEcEiVe"), false, newKey);
+        EditPurchaseOrder(
+            purchasingContext(), nullptr, QStringLiteral("4711"), QStringLiteral("rEcEiVe"), false, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 
@@ -431,7 +434,7 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
         EXPECT_EQ(window.holdButton()->text(), QStringLiteral("Close"));
         window.hold();
     });
-    EditPurchaseOrder(nullptr, QString::number(finished), QString(), false, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(finished), QString(), false, newKey);
     EXPECT_TRUE(viewed);
     EXPECT_EQ(rows->orderStatus(finished), QStringLiteral("Closed"));
 
@@ -442,7 +445,7 @@ TEST_P(PurchaseOrderEntry, TheLauncherSendsAnOrderWhereItsStatusAndLinesSay)
         receiving = !window.viewMode();
         window.reject();
     });
-    EditPurchaseOrder(nullptr, QString::number(open), QStringLiteral("rEcEiVe"), false, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QStringLiteral("rEcEiVe"), false, newKey);
     EXPECT_TRUE(receiving);
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 }
@@ -459,17 +462,17 @@ TEST_P(PurchaseOrderEntry, AnOrderIsDeletedOnlyWhenNothingOfItWasReceived)
     QString newKey;
     testsupport::MessageScript script;
     script.expectPlain(QStringLiteral("This Purchase Order is closed and can not be deleted."));
-    EditPurchaseOrder(nullptr, QString::number(closed), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(closed), QString(), true, newKey);
     script.expectPlain(
         QStringLiteral("This Purchase Order contains one or more received items and can not be deleted."));
-    EditPurchaseOrder(nullptr, QString::number(partly), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(partly), QString(), true, newKey);
     script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), false);
-    EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QString());
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 3);
 
     script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Purchase Order?"), true);
-    EditPurchaseOrder(nullptr, QString::number(open), QString(), true, newKey);
+    EditPurchaseOrder(purchasingContext(), nullptr, QString::number(open), QString(), true, newKey);
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders")), 2);
     EXPECT_EQ(

@@ -234,12 +234,12 @@ TEST_P(PurchaseOrderReceive, TheUnitDialogOffersTheItemsUnitsAndAcceptsOnlyANumb
     QString unit = QString::number(item);
     double cost = 60;
     testsupport::whenModal<TformChangePOItem>([](TformChangePOItem &shown) { shown.save(); });
-    ShowChangePOItem(nullptr, unit, cost);
+    ShowChangePOItem(purchasingContext(), nullptr, unit, cost);
     EXPECT_EQ(unit, QStringLiteral("Bag"));
     EXPECT_EQ(cost, 60);
     unit = QString::number(item);
     testsupport::whenModal<TformChangePOItem>([](TformChangePOItem &shown) { shown.reject(); });
-    ShowChangePOItem(nullptr, unit, cost);
+    ShowChangePOItem(purchasingContext(), nullptr, unit, cost);
     EXPECT_EQ(unit, QString());
 }
 
@@ -290,7 +290,7 @@ TEST_P(PurchaseOrderReceive, AnUnknownOrderOpensNothing)
     QString newKey = QStringLiteral("kept");
     testsupport::MessageScript script;
     script.expectInformation(QStringLiteral("Cannot find record"));
-    ReceivePurchaseOrder(nullptr, QStringLiteral("77"), false, newKey);
+    ReceivePurchaseOrder(purchasingContext(), nullptr, QStringLiteral("77"), false, newKey);
     EXPECT_EQ(newKey, QStringLiteral("kept"));
 }
 

@@ -115,15 +115,9 @@ void PurchasingWindowTest::SetUp()
     allowedOperations = { 1001, 1003 };
 }
 
-void PurchasingWindowTest::TearDown()
-{
-    setReportPrinter({});
-    InventoryListTest::TearDown();
-}
-
 PurchasingContext PurchasingWindowTest::purchasingContext()
 {
-    return purchasingContextOf();
+    return purchasingContextOf(context());
 }
 
 void PurchasingWindowTest::setOption(const QString &name, bool value)

@@ -100,10 +100,9 @@ class PurchasingWindowTest : public listtest::InventoryListTest
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // The context the windows get: this database, the fixed clock, the allowed operations and
-    // the program options as the application services hold them.
+    // the program options of this database.
     PurchasingContext purchasingContext();
     void setOption(const QString &name, bool value);
 

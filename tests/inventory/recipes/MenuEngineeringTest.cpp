@@ -273,7 +273,7 @@ TEST_P(MenuEngineeringTest, TheDefaultPeriodIsTheLastThirtyBusinessDaysWithPoste
 // of refilling the table leaves the rows of the previous run.
 TEST_P(MenuEngineeringTest, TheWindowKeepsThePreviousRowsWhenABuildFails)
 {
-    TformMEReport form(db, PeriodLast);
+    TformMEReport form(db, PeriodLast, {});
     form.setPeriod(period());
     ASSERT_TRUE(form.BuildMenuEngineering());
     const QStringList before = reportRows();
@@ -312,14 +312,15 @@ TEST_P(MenuEngineeringTest, TheWindowKeepsThePreviousRowsWhenABuildFails)
 
 TEST_P(MenuEngineeringTest, ADoubleClickOnTheRecipeEntrysPictureOpensMenuEngineering)
 {
-    TformRecipeEntry entry(recipeContext());
+    QWidget *previewedFrom = nullptr;
+    RecipeContext context = recipeContext();
+    context.recipes.previewMenuEngineering = [&](QWidget *owner) { previewedFrom = owner; };
+    TformRecipeEntry entry(context);
     ASSERT_TRUE(entry.openEdit(recipeNamed(QStringLiteral("Burger"))));
     auto *picture = entry.findChild<QLabel *>(QStringLiteral("imgMenuEngineering"));
     ASSERT_NE(picture, nullptr);
     ASSERT_FALSE(picture->pixmap().isNull());
     entry.show();
-    QWidget *previewedFrom = nullptr;
-    setMenuEngineeringPreviewer([&](QWidget *owner) { previewedFrom = owner; });
     TformMEReport *shown = nullptr;
     testsupport::whenModal<TformMEReport>([&](TformMEReport &form) {
         shown = &form;
@@ -332,12 +333,11 @@ TEST_P(MenuEngineeringTest, ADoubleClickOnTheRecipeEntrysPictureOpensMenuEnginee
         form.reject();
     });
     QTest::mouseDClick(picture, Qt::LeftButton);
-    setMenuEngineeringPreviewer({});
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(previewedFrom, shown);
     EXPECT_EQ(reportRows().size(), 10);
     // Without a report module the report cannot be offered.
-    EXPECT_FALSE(TformMEReport(db, PeriodLast).findChild<QPushButton *>(QStringLiteral("btnPreview"))->isEnabled());
+    EXPECT_FALSE(TformMEReport(db, PeriodLast, {}).findChild<QPushButton *>(QStringLiteral("btnPreview"))->isEnabled());
 }
 
 TALVENMARK_ON_BOTH_ENGINES(MenuEngineeringTest);

@@ -41,15 +41,14 @@ protected:
     void TearDown() override
     {
         closePanel();
-        setRecipeAdjustmentLauncher({});
-        setProductImportLauncher({});
-        setSalesImportLauncher({});
         RecipeTest::TearDown();
     }
 
     TformCenterRecipe &makeCenter(const QString &pendingFind = {})
     {
-        newCenter().setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
+        InventoryContext own = context();
+        own.recipes = otherWindows;
+        newCenter(own).setPermissionCheck([this](int operation) { return allowedOperations.contains(operation); });
         center->setEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteRecipe, QString &newKey) {
                 calls << QStringLiteral("%1|%2|%3").arg(key, mode, deleteRecipe ? "delete" : "");
@@ -71,6 +70,8 @@ protected:
     QStringList calls;
     QString answer;
     qint64 sauce = 0, pizza = 0, pasta = 0;
+    // The windows of other parts that the centers made next find in their context.
+    RecipeWindows otherWindows;
 };
 
 TEST_P(RecipeCenter, ListsTheRecipesWithItsActionsInOrder)
@@ -93,15 +94,17 @@ TEST_P(RecipeCenter, ListsTheRecipesWithItsActionsInOrder)
     center->actFindRecord->trigger();
     EXPECT_TRUE(list().FindActive());
 
-    // The windows of other parts are offered once they are registered.
+    // The windows of other parts are offered only when the context has them.
     select(pizza);
     center->updateActions();
     EXPECT_TRUE(center->actEditRecord->isEnabled());
     for (QAction *a : { center->actAdjustRecipe, center->actImportRecipes, center->actImportSales })
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    setRecipeAdjustmentLauncher([this](QWidget *, const QString &key) { calls << QStringLiteral("adjust ") + key; });
-    setProductImportLauncher([this](QWidget *) { calls << QStringLiteral("products"); });
-    setSalesImportLauncher([this](QWidget *) { calls << QStringLiteral("sales"); });
+    otherWindows.adjustRecipe = [this](QWidget *, const QString &key) { calls << QStringLiteral("adjust ") + key; };
+    otherWindows.importProducts = [this](QWidget *) { calls << QStringLiteral("products"); };
+    otherWindows.importSales = [this](QWidget *) { calls << QStringLiteral("sales"); };
+    makeCenter();
+    select(pizza);
     center->updateActions();
     for (QAction *a : { center->actAdjustRecipe, center->actImportRecipes, center->actImportSales })
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
@@ -130,7 +133,7 @@ TEST_P(RecipeCenter, PermissionsDecideWhatRunsAndTheListFollows)
         { "adjust without 1010", { 1002, 1011 }, &TformCenterRecipe::actAdjustRecipe, "" },
         { "adjust", { 1010 }, &TformCenterRecipe::actAdjustRecipe, "adjust PIZZA" },
     };
-    setRecipeAdjustmentLauncher([this](QWidget *, const QString &key) { calls << QStringLiteral("adjust ") + key; });
+    otherWindows.adjustRecipe = [this](QWidget *, const QString &key) { calls << QStringLiteral("adjust ") + key; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         allowedOperations = { 1002 };
@@ -221,7 +224,7 @@ TEST_P(RecipeCenter, TakesItsPlaceInTheMenuAndAnswersNavigation)
         bar.addAction(new QAction(QStringLiteral("placeholder %1").arg(item), &bar));
     CenterActionManager manager(&bar);
     manager.Tag = 3;
-    RegisterRecipeCenter(panel.get(), manager);
+    RegisterRecipeCenter(panel.get(), manager, context());
     EXPECT_EQ(manager.Tag, 4);
     EXPECT_EQ(bar.actions().at(3)->text(), QStringLiteral("Recipes"));
 

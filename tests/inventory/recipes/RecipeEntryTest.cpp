@@ -1,10 +1,10 @@
 // The recipe entry: opening, editing lines and sub-recipes, the figures, and what Save and
 // Cancel leave in the database.
+#include "app/search/PopupSearchLauncher.h"
 #include "inventory/items/ui/TformInventoryEntry.h"
 #include "inventory/recipes/RecipeCost.h"
 #include "inventory/recipes/ui/TformRecipeEntry.h"
 #include "inventory/recipes/ui/TformRecipeSelection.h"
-#include "inventory/search/PopupSearchLauncher.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 #include "tests/support/MessageScript.h"
 
@@ -48,15 +48,12 @@ protected:
         addLine(sauce, salt, 0.5);
         addLine(sauce, oil, 2, QStringLiteral("c"));
     }
-    void TearDown() override
+    // The entry over the test's context, its pop-up search `search`.
+    std::unique_ptr<TformRecipeEntry> newForm(PopupSearchLauncher search = {})
     {
-        setPopupSearchLauncher({});
-        PantryRecipeTest::TearDown();
-    }
-
-    std::unique_ptr<TformRecipeEntry> newForm()
-    {
-        auto form = std::make_unique<TformRecipeEntry>(recipeContext());
+        RecipeContext context = recipeContext();
+        context.popupSearch = std::move(search);
+        auto form = std::make_unique<TformRecipeEntry>(context);
         form->setSubRecipeChooser(
             [this](QWidget *, const QString &list, const QString &, QString &result, bool remove) {
                 chooserCalls << (remove ? QStringLiteral("remove ") : QStringLiteral("add ")) + list;
@@ -369,18 +366,18 @@ TEST_P(RecipeEntry, ThePopUpSearchWritesTheItemAndItsUnitFollowsInOtherRecipes)
 {
     auto form = newForm();
     form->openNew();
-    EXPECT_FALSE(button(*form, "btnEditItem")->isEnabled()) << "no search registered";
+    EXPECT_FALSE(button(*form, "btnEditItem")->isEnabled()) << "no search in the context";
 
     QList<PopupSearchRequest> requests;
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
+    const PopupSearchLauncher search = [&](QWidget *, const PopupSearchRequest &request) -> std::optional<QString> {
         requests << request;
         // The user renamed the unit in the item entry from the search.
         db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Unit Description" = 'O''z' WHERE "Number" = ?)"), { salt });
         return QString::number(salt);
-    });
+    };
     const qint64 other = addRecipe(QStringLiteral("Other"));
     addLine(other, salt, 1);
-    auto searching = newForm();
+    auto searching = newForm(search);
     searching->openNew();
     ASSERT_TRUE(button(*searching, "btnEditItem")->isEnabled());
     typeLine(*searching, flour, 1);
@@ -463,7 +460,6 @@ TEST_P(RecipeEntry, ABadQuantityInTheChooserLosesNothing)
 
 TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 {
-    registerRecipeEntryWithItemEntry();
     const qint64 plate = addRecipe(QStringLiteral("Plate"));
     addLine(plate, flour, 1);
 
@@ -471,12 +467,12 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     {
         MessageScript script;
         script.expectInformation(QStringLiteral("Cannot find record"));
-        EditRecipe(nullptr, QStringLiteral("999"), QString(), false, newKey);
+        EditRecipe(recipeContext(), nullptr, QStringLiteral("999"), QString(), false, newKey);
     }
     {
         MessageScript script;
         script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), false);
-        EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
+        EditRecipe(recipeContext(), nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_TRUE(newKey.isEmpty());
     EXPECT_TRUE(recipeData().find(plate).has_value());
@@ -486,14 +482,14 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
         EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("edActualFoodCost"))->text(), QStringLiteral("30"));
         form.reject();
     });
-    EditRecipe(nullptr, QString(), QString(), false, newKey);
+    EditRecipe(recipeContext(), nullptr, QString(), QString(), false, newKey);
     EXPECT_TRUE(newKey.isEmpty());
 
     whenShown<TformRecipeEntry>([](TformRecipeEntry &form) {
         form.findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QStringLiteral("Plate Two"));
         form.save();
     });
-    EditRecipe(nullptr, QString::number(plate), QStringLiteral("cOpY"), false, newKey);
+    EditRecipe(recipeContext(), nullptr, QString::number(plate), QStringLiteral("cOpY"), false, newKey);
     ASSERT_FALSE(newKey.isEmpty());
     EXPECT_NE(newKey.toLongLong(), plate);
     EXPECT_EQ(lineSummary(newKey.toLongLong()), (QStringList { "Flour 1" }));
@@ -501,7 +497,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
     {
         MessageScript script;
         script.expectOkCancel(QStringLiteral("Are you sure you want to delete this Recipe?"), true);
-        EditRecipe(nullptr, QString::number(plate), QString(), true, newKey);
+        EditRecipe(recipeContext(), nullptr, QString::number(plate), QString(), true, newKey);
     }
     EXPECT_EQ(newKey, QStringLiteral("x"));
     EXPECT_FALSE(recipeData().find(plate).has_value());
@@ -510,7 +506,7 @@ TEST_P(RecipeEntry, TheLauncherOpensDeletesAndAnswersTheKey)
 
 TEST_P(RecipeEntry, CreateRecipeFromTheItemEntryKeepsWhatTheRecipeEntrySaved)
 {
-    registerRecipeEntryWithItemEntry();
+    recipeEntry = recipeEntryOf(recipeContext());
     for (bool saved : { false, true }) {
         SCOPED_TRACE(saved ? "saved" : "cancelled");
         auto itemForm = std::make_unique<TformInventoryEntry>(context(), QStringLiteral("0"));

@@ -46,7 +46,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheRecipesCenter)
 {
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    auto center = std::make_unique<TformCenterRecipe>();
+    auto center = std::make_unique<TformCenterRecipe>(context());
     testsupport::showCenterIn(frame, *center);
     EXPECT_GE(center->MainListForm()->queryList->rowCount(), 24);
     EXPECT_EQ(frame.mainCaption(), QStringLiteral("Recipes List"));
@@ -104,7 +104,7 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheProductionWindow)
 
 TEST_P(RecipeWindowsSmoke, SmokeRendersMenuEngineeringBuiltOverTheSampleSales)
 {
-    TformMEReport form(db, QDate(2025, 3, 2));
+    TformMEReport form(db, QDate(2025, 3, 2), {});
     const MenuPeriod period = form.period();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Menu Engineering"));
     EXPECT_LE(period.last, QDate(2025, 3, 2));

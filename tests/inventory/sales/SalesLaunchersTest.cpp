@@ -1,5 +1,6 @@
 // The launchers the Recipes center and the main window call: each opens its window on the
-// application database and the program's clock and options.
+// context's database, clock and program options.
+#include "inventory/recipes/ui/RecipeContextOf.h"
 #include "inventory/sales/ui/TformImportProductSales.h"
 #include "inventory/sales/ui/TformImportProducts.h"
 #include "inventory/sales/ui/TformRIXCostUpdate.h"
@@ -33,7 +34,7 @@ TEST_P(SalesLaunchersTest, EachLauncherOpensItsWindowOnTheApplicationDatabase)
         form.setChecked(QStringLiteral("SLD01"), true);
         form.importProducts();
     });
-    ShowImportProducts(nullptr);
+    ShowImportProducts(recipeContextOf(context()), nullptr);
     // The new recipe's ideal food cost is the program's default.
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "Food Cost Percentage" FROM "Recipe" WHERE "RIX Product Code" = ?)"),
                     { QStringLiteral("SLD01") })
@@ -47,7 +48,7 @@ TEST_P(SalesLaunchersTest, EachLauncherOpensItsWindowOnTheApplicationDatabase)
         end = form.endDateEdit()->date();
         form.reject();
     });
-    ShowImportProductSales(nullptr);
+    ShowImportProductSales(recipeContextOf(context()), nullptr);
     EXPECT_EQ(start, itemtest::fixedNow().date().addDays(-1));
     EXPECT_EQ(end, itemtest::fixedNow().date());
 
@@ -56,7 +57,7 @@ TEST_P(SalesLaunchersTest, EachLauncherOpensItsWindowOnTheApplicationDatabase)
         shown = true;
         form.reject();
     });
-    ShowCostUpdate(nullptr);
+    ShowCostUpdate(recipeContextOf(context()), nullptr);
     EXPECT_TRUE(shown);
 }
 

@@ -3,7 +3,6 @@
 #include "app/frame/ui/TformAppFrame.h"
 #include "app/home/ui/QuickViewPanel.h"
 #include "app/home/ui/TformCenterHome.h"
-#include "app/pages/ProgramPages.h"
 #include "app/services/ui/TdcApplicationServices.h"
 #include "inventory/sample/SampleInventory.h"
 #include "server/provisioning/AppDatabase.h"
@@ -22,7 +21,6 @@ protected:
     void TearDown() override
     {
         TdcApplicationServices::FreeApplicationServices();
-        ProgramPages::setFolder(QString());
         EngineTest::TearDown();
     }
 };
@@ -32,18 +30,17 @@ TEST_P(HomePageSampleSmoke, SmokeShowsEveryPanelOnTheSample)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     server::provisionAppDatabase(db, true);
     ASSERT_TRUE(sample::provisionSampleInventory(db, server::sampleBaseDate()));
-    ProgramPages::setFolder(QStringLiteral(TALVENMARK_SOURCE_DIR "/pages"));
 
     TformAppFrame frame;
     ApplicationServices().SetCenterLabel(frame.mainCaptionLabel());
-    auto center = std::make_unique<TformCenterHome>();
-    center->SetParentFrame(frame.ChildFrame());
     HomeContext context;
     context.database = db;
+    context.pagesFolder = QStringLiteral(TALVENMARK_SOURCE_DIR "/pages");
     // A day within the sample's imported sales.
     context.today = [] { return QDate(2025, 1, 20); };
     context.canUserDoOperation = [](int) { return true; };
-    center->setContext(context);
+    auto center = std::make_unique<TformCenterHome>(context);
+    center->SetParentFrame(frame.ChildFrame());
     frame.showMaximized();
     center->ShowCurrentChild(nullptr);
     TformHomePage *page = center->HomePage();

@@ -41,12 +41,6 @@ protected:
         addVendor(QStringLiteral("HARBOR0000"), QStringLiteral("Harbor Produce Co."));
         addVendor(QStringLiteral("VALLEY0000"), QStringLiteral("Valley Creamery"));
     }
-    void TearDown() override
-    {
-        setPopupSearchLauncher({});
-        setVendorSearchLauncher({});
-        InventoryListTest::TearDown();
-    }
 
     PopupSearchContext searchContext()
     {
@@ -115,7 +109,8 @@ TEST_P(PopupSearch, SelectHandsBackTheHighlightedKeyAndCancelNothing)
     cancelled->cancelButton()->click();
     EXPECT_EQ(cancelled->chosenKey(), std::nullopt);
 
-    EXPECT_EQ(ShowPopupSearch(nullptr, { QStringLiteral("Recipe"), QStringLiteral("Number"), QStringLiteral("1") }),
+    EXPECT_EQ(ShowPopupSearch(
+                  context(), nullptr, { QStringLiteral("Recipe"), QStringLiteral("Number"), QStringLiteral("1") }),
         std::nullopt);
 }
 
@@ -266,9 +261,10 @@ TEST_P(PopupSearch, AnInventorySearchByProductCodeHandsBackProductCodesThroughou
 // The item entry's vendor button and its vendor combo, with the real search and vendor entry.
 TEST_P(PopupSearch, TheItemEntryPicksAndAddsVendorsThroughTheSearch)
 {
-    RegisterPopupSearch();
     const qint64 item = addItem(itemtest::tomatoes());
-    auto form = newForm();
+    InventoryItemEntryContext itemContext = context();
+    itemContext.vendorSearch = vendorSearchOf(context());
+    auto form = std::make_unique<TformInventoryEntry>(itemContext, QStringLiteral("0"));
     ASSERT_TRUE(form->openEdit(item));
     auto *button = form->findChild<QToolButton *>(QStringLiteral("btnEditVendor"));
     QComboBox *vendorCombo = combo(*form, "lucVendor");

@@ -50,7 +50,7 @@ protected:
 
     TformCenterVendor &makeCenter()
     {
-        newCenter().SetVendorEntryLauncher(
+        newCenter(context()).SetVendorEntryLauncher(
             [this](QWidget *, const QString &key, const QString &mode, bool deleteVendor, QString &newKey) {
                 calls.append({ key, mode, deleteVendor });
                 newKey.clear();
@@ -149,7 +149,7 @@ TEST_P(VendorCenter, SmokeListsTheSampleVendors)
     ASSERT_TRUE(sample::provisionSampleInventory(db, QDate(2025, 3, 2)));
     TformAppFrame frame;
     testsupport::hostCenters(frame);
-    center = std::make_unique<TformCenterVendor>();
+    center = std::make_unique<TformCenterVendor>(context());
     testsupport::showCenterIn(frame, *center);
     EXPECT_GE(list().queryList->rowCount(), 10);
     EXPECT_EQ(frame.mainCaptionLabel()->text(), QStringLiteral("Vendors List"));

@@ -190,7 +190,7 @@ TEST_P(VendorEntry, NewAndCopiedVendorsAreWrittenOnlyBySave)
                 form.reject();
         });
         QString newKey = QStringLiteral("stale");
-        EditVendor(nullptr, mode.isEmpty() ? QString() : source, mode, false, newKey);
+        EditVendor(context(), nullptr, mode.isEmpty() ? QString() : source, mode, false, newKey);
         EXPECT_EQ(rowsWhileOpen, count(QStringLiteral("Vendor")) - (c.saved ? 1 : 0));
         EXPECT_EQ(newKey.isEmpty(), !c.saved);
     }
@@ -211,7 +211,7 @@ TEST_P(VendorEntry, DeleteAsksFirst)
         MessageScript script;
         script.expectConfirm(QStringLiteral("Are you sure \"Harbor Produce Co.\" should be deleted?"), yes);
         QString newKey;
-        EditVendor(nullptr, QStringLiteral("HARBOR0000"), QString(), true, newKey);
+        EditVendor(context(), nullptr, QStringLiteral("HARBOR0000"), QString(), true, newKey);
         EXPECT_EQ(newKey, yes ? QStringLiteral("x") : QString());
         EXPECT_EQ(count(QStringLiteral("Vendor")), yes ? 0 : 1);
     }

@@ -1,5 +1,6 @@
 #include "platform/db/ServerRoot.h"
 #include "platform/db/Session.h"
+#include "tests/support/OwnAddressesScope.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,8 @@ TEST(ServerAddress, LocalAddressesReadTheServerRoot)
 {
     // This computer's interfaces as the test hands them in: one IPv4 and one IPv6 address that
     // are not loopback.
-    db::setLocalAddressSource([] {
-        return QList<QHostAddress> { QHostAddress(QStringLiteral("192.0.2.20")),
-            QHostAddress(QStringLiteral("2001:db8::5")) };
-    });
+    const testsupport::OwnAddressesScope own(
+        { QHostAddress(QStringLiteral("192.0.2.20")), QHostAddress(QStringLiteral("2001:db8::5")) });
     const struct
     {
         QString address;
@@ -69,7 +68,6 @@ TEST(ServerAddress, LocalAddressesReadTheServerRoot)
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::isLocalAddress(c.address), c.local) << c.address.toStdString();
-    db::setLocalAddressSource({});
 }
 
 TEST(ServerAddress, FoldersStayBelowTheRoot)

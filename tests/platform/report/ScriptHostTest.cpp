@@ -3,6 +3,7 @@
 #include "platform/report/ScriptHost.h"
 
 #include "platform/report/ReportErrors.h"
+#include "platform/report/ScriptFunctions.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -91,6 +92,29 @@ TEST(ScriptHost, CodeThatTakesAWhileFinishes)
     host.runScript(QStringLiteral("var until = Date.now() + 300; while (Date.now() < until) {} var done = 1;"));
     EXPECT_GT(asked, 0);
     EXPECT_EQ(host.evaluate(host.compile(QStringLiteral("done"), QStringLiteral("\"Done\""))).toInt(), 1);
+}
+
+// A function of the program that doubles its one parameter.
+class Twice : public ScriptFunction
+{
+public:
+    QString signature() const override { return QStringLiteral("function Twice(n : integer) : integer;"); }
+    bool isFunction() const override { return true; }
+    bool hasParams() const override { return true; }
+    void execute(QVariantList &params) override { params[1] = params[0].toInt() * 2; }
+};
+
+TEST(ScriptHost, CodeCallsOnlyTheFunctionsOfTheTableItsHostWasMadeWith)
+{
+    ScriptFunctions functions;
+    functions.add(QStringLiteral("Twice"), [] { return std::make_unique<Twice>(); });
+    ScriptHost with(functions);
+    EXPECT_EQ(with.evaluate(with.compile(QStringLiteral("Twice(21)"), QStringLiteral("\"Twice\""))).toInt(), 42);
+
+    // A host made afterwards without the table does not know the name.
+    ScriptHost without;
+    EXPECT_THROW(
+        without.evaluate(without.compile(QStringLiteral("Twice(21)"), QStringLiteral("\"Twice\""))), ReportError);
 }
 
 } // namespace

@@ -71,15 +71,13 @@ protected:
     {
         center.reset();
         frame.reset();
-        setReportFileActions({});
-        report::setSearchCriteriaDialog({});
         TdcApplicationServices::FreeApplicationServices();
         ReportsTest::TearDown();
     }
 
     TformCenterReport &makeCenter()
     {
-        center = std::make_unique<TformCenterReport>();
+        center = std::make_unique<TformCenterReport>(reports);
         center->SetParentFrame(frame->ChildFrame());
         center->SetPermissionCheck([this](int operation) { return operation != 16 || maintenance; });
         center->BuildFolderActions();
@@ -226,14 +224,14 @@ TEST_P(ReportCenterTest, SmokeFavouritesViewListsTheFavouritesOfEveryFolder)
 TEST_P(ReportCenterTest, NewAndImportedReportsGoToTheFolderShown)
 {
     int designedIn = 0;
-    setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) { designedIn = session.folder(); });
+    reports.designer = [&](QWidget *, ReportDesignSession &session) { designedIn = session.folder(); };
     QList<int> importedInto;
     ReportFileActions files;
     files.importReports = [&](QWidget *, const db::Database &, int folder) {
         importedInto.append(folder);
         return true;
     };
-    setReportFileActions(files);
+    reports.files = files;
     makeCenter();
 
     const struct
@@ -279,7 +277,8 @@ TEST_P(ReportCenterTest, ImportAndExportWaitForTheReportFiles)
     files.exportReports = [&](QWidget *, const db::Database &, int number, const QStringList &selected) {
         exported.append({ number, selected });
     };
-    setReportFileActions(files);
+    reports.files = files;
+    makeCenter();
     choose(QStringLiteral("Inventory Reports"));
     EXPECT_TRUE(center->actImportReport->isEnabled());
     ASSERT_TRUE(center->actExportReport->isEnabled());
@@ -293,15 +292,15 @@ TEST_P(ReportCenterTest, SmokePreviewIsEmbeddedAndClosesBackToTheList)
     add(QStringLiteral("Stock"), 1, stockByCategory());
     int asked = 0;
     QString answer = QStringLiteral("Dairy");
-    report::setSearchCriteriaDialog(
-        [&](QWidget *, const report::ReportTemplate &, QList<report::SearchCriterion> &criteria) {
-            ++asked;
-            if (answer.isEmpty())
-                return false;
-            criteria[0].showAllValues = false;
-            criteria[0].values = answer;
-            return true;
-        });
+    reports.criteriaDialog = [&](const ReportsContext &, QWidget *, const report::ReportTemplate &,
+                                 QList<report::SearchCriterion> &criteria) {
+        ++asked;
+        if (answer.isEmpty())
+            return false;
+        criteria[0].showAllValues = false;
+        criteria[0].values = answer;
+        return true;
+    };
     makeCenter();
     const QString listCaption = caption->text();
 
@@ -335,7 +334,7 @@ TEST_P(ReportCenterTest, SmokePreviewIsEmbeddedAndClosesBackToTheList)
     runPosted();
     EXPECT_EQ(center->PreviewForm(), preview);
     {
-        PrintCapture printed;
+        PrintCapture printed(printer);
         QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
         ASSERT_EQ(printed.printed.size(), 1);
         EXPECT_EQ(printed.printed[0].pageTexts(0), preview->Viewer()->document()->pageTexts(0));
@@ -363,7 +362,7 @@ TEST_P(ReportCenterTest, OtherCommandsCloseThePreviewFirst)
 {
     add(QStringLiteral("Stock"), 1);
     bool previewOpenInDesigner = true;
-    setReportDesignerLauncher([&](QWidget *, ReportDesignSession &) { previewOpenInDesigner = center->PreviewForm(); });
+    reports.designer = [&](QWidget *, ReportDesignSession &) { previewOpenInDesigner = center->PreviewForm(); };
     makeCenter();
     center->actPreview->trigger();
     runPosted();
@@ -485,7 +484,7 @@ TEST_P(ReportCenterTest, WithoutPermission16OnlyMakingDesigningAndDeletingAreGon
     };
     files.exportReports
         = [&](QWidget *, const db::Database &, int number, const QStringList &) { exported.append(number); };
-    setReportFileActions(files);
+    reports.files = files;
     maintenance = false;
     makeCenter();
     QStringList expected { "Choose Reports" };
@@ -504,7 +503,7 @@ TEST_P(ReportCenterTest, WithoutPermission16OnlyMakingDesigningAndDeletingAreGon
     center->actPreview->trigger();
     runPosted();
     EXPECT_NE(center->PreviewForm(), nullptr);
-    PrintCapture printed;
+    PrintCapture printed(printer);
     center->actPrint->trigger();
     EXPECT_EQ(printed.printed.size(), 1);
 
@@ -543,11 +542,11 @@ TEST_P(ReportCenterTest, EditOpensTheDesignerOnTheSelectedReport)
     EXPECT_EQ(reportCount(), 1);
 
     int designed = 0;
-    setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+    reports.designer = [&](QWidget *, ReportDesignSession &session) {
         designed = session.reportNumber();
         session.properties().Description = QStringLiteral("Changed in the designer");
         EXPECT_TRUE(session.save());
-    });
+    };
     makeCenter();
     EXPECT_TRUE(center->actEditRecord->isEnabled());
     {
@@ -570,7 +569,7 @@ TEST_P(ReportCenterTest, TakesItsMenuPlaceButNavigationDoesNotReachIt)
         bar.addAction(new QAction(QStringLiteral("placeholder %1").arg(i), &bar));
     CenterActionManager manager(&bar);
     manager.Tag = 6;
-    RegisterReportCenter(frame->ChildFrame(), manager);
+    RegisterReportCenter(frame->ChildFrame(), manager, reports);
     EXPECT_EQ(manager.Tag, 7);
     QAction *menu = bar.actions().value(6);
     ASSERT_NE(menu, nullptr);

@@ -52,15 +52,13 @@ protected:
                  { "HARBOR0000", "Harbor Produce Co." }, { "SUMMIT0000", "Summit Foodservice" } })
             db.exec(QStringLiteral(R"(INSERT INTO "Vendor" ("Code", "Name") VALUES (?, ?))"), { code, name });
     }
-    void TearDown() override
+    // The dialog over the test's reports context, its pop-up search `popupSearch`.
+    std::unique_ptr<TmyAutoSearchDialog> dialog(
+        const QList<SearchCriterion> &criteria, PopupSearchLauncher popupSearch = {})
     {
-        setPopupSearchLauncher({});
-        ReportsTest::TearDown();
-    }
-
-    std::unique_ptr<TmyAutoSearchDialog> dialog(const QList<SearchCriterion> &criteria)
-    {
-        auto d = std::make_unique<TmyAutoSearchDialog>(reportCoreContext());
+        ReportsContext context = reports;
+        context.popupSearch = std::move(popupSearch);
+        auto d = std::make_unique<TmyAutoSearchDialog>(context);
         d->setCriteria(ReportTemplate(), criteria);
         return d;
     }
@@ -170,14 +168,14 @@ TEST_P(TmyAutoSearchDialogTest, LookupPanelsTakeListedValuesAndThePopupSearch)
     int searches = 0;
     std::optional<QString> answer = QStringLiteral("harbor0000");
     PopupSearchRequest asked;
-    setPopupSearchLauncher([&](QWidget *, const PopupSearchRequest &request) {
-        ++searches;
-        asked = request;
-        return answer;
-    });
     auto d = dialog({ criterion("Inventory", "Vendor", SearchOperator::Equal),
-        criterion("PurchaseOrders", "Vendor", SearchOperator::Equal, FieldType::String, true),
-        criterion("Inventory", "Vendor", SearchOperator::Between) });
+                        criterion("PurchaseOrders", "Vendor", SearchOperator::Equal, FieldType::String, true),
+                        criterion("Inventory", "Vendor", SearchOperator::Between) },
+        [&](QWidget *, const PopupSearchRequest &request) {
+            ++searches;
+            asked = request;
+            return answer;
+        });
     auto *optional = qobject_cast<TmyLUSimpleSearchPanel *>(d->panels()[0]);
     auto *mandatory = qobject_cast<TmyLUSimpleSearchPanel *>(d->panels()[1]);
     auto *range = qobject_cast<TmyLookupSearchBetweenSearchPanel *>(d->panels()[2]);

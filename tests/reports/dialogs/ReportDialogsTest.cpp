@@ -284,7 +284,7 @@ TEST_P(ReportDialogsTest, SmokeOpenDialogShowsTheFolderItLists)
 
 TEST_P(ReportDialogsTest, ReportPropertiesOfADesignedReportAreSaved)
 {
-    setReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
+    reports.designer = [](QWidget *, ReportDesignSession &session) {
         TformReportProperties dialog(session.properties());
         EXPECT_EQ(dialog.edVersion->text(), QStringLiteral("1"));
         EXPECT_EQ(dialog.labFactoryReport->text(), QStringLiteral("No"));
@@ -293,7 +293,7 @@ TEST_P(ReportDialogsTest, ReportPropertiesOfADesignedReportAreSaved)
         dialog.accept();
         session.properties() = dialog.properties();
         EXPECT_TRUE(session.save());
-    });
+    };
     makeHost()->DesignNewReport(4);
     const int number = db.scalar(QStringLiteral(R"(SELECT MAX("Number") FROM "ReportItemInventory")")).toInt();
     const ReportRecord saved = record(number);
@@ -324,7 +324,7 @@ TEST_P(ReportDialogsTest, ChangingAPasswordThroughTheHost)
         password = dialog.newPassword();
         return true;
     };
-    setReportDialogs(dialogs);
+    reports.dialogs = dialogs;
     auto host = makeHost();
 
     newTyped = QStringLiteral("CELLAR");

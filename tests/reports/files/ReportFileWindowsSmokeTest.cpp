@@ -28,13 +28,6 @@ constexpr int MyReports = 5;
 class ReportFileWindowsTest : public ReportsTest
 {
 protected:
-    void TearDown() override
-    {
-        setReportFileDialogHooks({});
-        setReportFileActions({});
-        ReportsTest::TearDown();
-    }
-
     QString file(const QString &name, const QString &sql = QStringLiteral(R"(SELECT "Item" FROM "Stock")"))
     {
         report::ReportTemplate t = reporttest::stockReport();
@@ -84,7 +77,6 @@ TEST_P(ReportFileWindowsTest, ImportReportsSmoke)
 // folder shown; with none chosen, or no folder, nothing happens.
 TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFolderShown)
 {
-    registerReportFileActions();
     QStringList chosen;
     int asked = 0;
     ReportFileDialogHooks hooks;
@@ -92,7 +84,7 @@ TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFo
         ++asked;
         return chosen;
     };
-    setReportFileDialogHooks(hooks);
+    reports.files = reportFileActions(hooks);
     auto host = makeHost();
 
     EXPECT_FALSE(host->ImportReports(MyReports));
@@ -122,7 +114,6 @@ TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFo
 
 TEST_P(ReportFileWindowsTest, TheExportWritesOneReportOrSeveralWithoutOneReplacingAnother)
 {
-    registerReportFileActions();
     const int weekly = addReport(QStringLiteral("Weekly: stock"), MyReports, reporttest::stockReport());
     const int other = addReport(QStringLiteral("Weekly: stock"), 1, reporttest::stockReport());
     QStringList proposed;
@@ -134,7 +125,7 @@ TEST_P(ReportFileWindowsTest, TheExportWritesOneReportOrSeveralWithoutOneReplaci
         return chosenFile;
     };
     hooks.chooseExportFolder = [&](QWidget *) { return chosenFolder; };
-    setReportFileDialogHooks(hooks);
+    reports.files = reportFileActions(hooks);
     auto host = makeHost();
 
     // One report: the dialog proposes its sanitized name; the item type's extension is forced.

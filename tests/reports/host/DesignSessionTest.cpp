@@ -16,7 +16,7 @@ class DesignSessionTest : public ReportsTest
 TEST_P(DesignSessionTest, AManagersEditSavesAndPreviews)
 {
     int saved = 0;
-    setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+    reports.designer = [&](QWidget *, ReportDesignSession &session) {
         ReportTemplate &t = session.reportTemplate();
         EXPECT_EQ(session.reportName(), QStringLiteral("New Report"));
         EXPECT_EQ(session.properties().Version, QStringLiteral("1"));
@@ -62,7 +62,7 @@ TEST_P(DesignSessionTest, AManagersEditSavesAndPreviews)
         const std::shared_ptr<Document> preview = session.preview(nullptr);
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->pageTexts(0), (QStringList { "Stock list", "Dairy", "Butter", "Milk", "Produce", "Onion" }));
-    });
+    };
     makeHost()->DesignNewReport(1);
     ASSERT_GT(saved, 0);
     EXPECT_EQ(record(saved).Name, QStringLiteral("New Report"));
@@ -72,14 +72,14 @@ TEST_P(DesignSessionTest, AManagersEditSavesAndPreviews)
 
     // Opened again, it is as it was left.
     bool reopened = false;
-    setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+    reports.designer = [&](QWidget *, ReportDesignSession &session) {
         reopened = true;
         EXPECT_EQ(session.reportNumber(), saved);
         const ReportTemplate &t = session.reportTemplate();
         EXPECT_DOUBLE_EQ(t.bands[t.findBand(BandKind::PageHeader)].elements[0].rect.x(), 40);
         ASSERT_EQ(t.groups.size(), 1);
         EXPECT_EQ(session.properties().Description, QStringLiteral("Items by category"));
-    });
+    };
     makeHost()->DesignReport(saved);
     EXPECT_TRUE(reopened) << "the saved report opens in the designer";
 }

@@ -31,7 +31,7 @@ protected:
             ++passwordQuestions;
             return !typed.isEmpty() && reportPasswordMatches(typed, stored);
         };
-        setReportDialogs(dialogs);
+        reports.dialogs = dialogs;
     }
     int passwordQuestions = 0;
 
@@ -49,7 +49,7 @@ protected:
 
 TEST_P(ReportCoreTest, PrintReportByIdPrintsOnlyThroughItsGates)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int stock = addReport(QStringLiteral("Stock"), 1, stockReport());
     TReportParam dairy;
     dairy.AddCriteria(QStringLiteral("Stock"), QStringLiteral("Category"), QStringLiteral("Category"), ctEqual,
@@ -77,7 +77,7 @@ TEST_P(ReportCoreTest, PrintReportByIdPrintsOnlyThroughItsGates)
     };
     for (const Case &c : cases) {
         output.printed.clear();
-        EXPECT_EQ(PrintReportByID(c.number, QString::fromLatin1(c.printer), c.criteria), c.result) << c.what;
+        EXPECT_EQ(PrintReportByID(reports, c.number, QString::fromLatin1(c.printer), c.criteria), c.result) << c.what;
         QStringList items;
         for (const report::Document &d : output.printed)
             for (int p = 0; p < d.pageCount(); ++p)
@@ -88,24 +88,24 @@ TEST_P(ReportCoreTest, PrintReportByIdPrintsOnlyThroughItsGates)
     // A number no report carries says so.
     MessageScript script;
     script.expectError(QStringLiteral("Report not found!"));
-    EXPECT_FALSE(PrintReportByID(stock + 100, QStringLiteral("Purchase"), &dairy));
+    EXPECT_FALSE(PrintReportByID(reports, stock + 100, QStringLiteral("Purchase"), &dairy));
 }
 
 TEST_P(ReportCoreTest, TodayMeansTheServersWholeDay)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int stock = addReport(QStringLiteral("Stock"), 1, stockReport());
     TReportParam today;
     today.AddCriteria(
         QStringLiteral("Stock"), QStringLiteral("Counted"), QString(), ctDate, QStringLiteral("ToDay"), false);
-    ASSERT_TRUE(PrintReportByID(stock, QStringLiteral("Purchase"), &today));
+    ASSERT_TRUE(PrintReportByID(reports, stock, QStringLiteral("Purchase"), &today));
     ASSERT_EQ(output.printed.size(), 1);
     EXPECT_EQ(output.printed[0].pageTexts(0), (QStringList { "Butter", "Onion" }));
 }
 
 TEST_P(ReportCoreTest, APasswordGuardsPrintAndPreview)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int open = addReport(QStringLiteral("Open"), 1, stockReport());
     const int guarded
         = addReport(QStringLiteral("guarded"), 1, stockReport(), 0, EncodeReportPassword(QStringLiteral("secret")));
@@ -141,13 +141,13 @@ TEST_P(ReportCoreTest, APasswordGuardsPrintAndPreview)
 
 TEST_P(ReportCoreTest, TheMissingFieldMessageOutlivesAPrintFromAnotherWindow)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int stock = addReport(QStringLiteral("Stock"), 1, stockReport());
     const int broken = addReport(QStringLiteral("Broken"), 1, stockReport(QStringLiteral("Colour")));
     auto center = makeHost(); // the Reports center's host, alive for the run
 
     // A purchase-order print makes and frees a host of its own.
-    EXPECT_TRUE(PrintReportByID(stock, QStringLiteral("Purchase"), nullptr));
+    EXPECT_TRUE(PrintReportByID(reports, stock, QStringLiteral("Purchase"), nullptr));
 
     FakePreview preview;
     {
@@ -162,14 +162,14 @@ TEST_P(ReportCoreTest, TheMissingFieldMessageOutlivesAPrintFromAnotherWindow)
     {
         MessageScript script;
         script.expectError(MissingField);
-        EXPECT_FALSE(PrintReportByID(broken, QStringLiteral("Purchase"), nullptr));
+        EXPECT_FALSE(PrintReportByID(reports, broken, QStringLiteral("Purchase"), nullptr));
     }
     EXPECT_TRUE(output.printed.isEmpty());
 }
 
 TEST_P(ReportCoreTest, PreviewAndPrintSayWhatStopsThem)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int stock = addReport(QStringLiteral("Stock"), 1, stockReport());
     auto host = makeHost();
     FakePreview preview;
@@ -242,10 +242,10 @@ TEST_P(ReportCoreTest, AFactoryReportIsCopiedUnlessFactoryEditingIsOn)
         setEditFactory(c.editFactory);
         int designedNumber = 0;
         QString designedName;
-        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        reports.designer = [&](QWidget *, ReportDesignSession &session) {
             designedNumber = session.reportNumber();
             designedName = session.reportName();
-        });
+        };
         MessageScript script;
         if (c.copied)
             script.expectInformation(QStringLiteral(
@@ -281,12 +281,12 @@ TEST_P(ReportCoreTest, SavingFindsTheReportByItsNumber)
 {
     const int first = addReport(QStringLiteral("Stock"), 1, stockReport());
     const int second = addReport(QStringLiteral("Stock"), 2, stockReport());
-    setReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
+    reports.designer = [](QWidget *, ReportDesignSession &session) {
         report::ReportTemplate &t = session.reportTemplate();
         t.bands[0].elements[0].rect.moveLeft(25);
         session.properties().Description = QStringLiteral("Moved");
         EXPECT_TRUE(session.save());
-    });
+    };
     makeHost()->DesignReport(second);
     EXPECT_EQ(record(second).Description, QStringLiteral("Moved"));
     EXPECT_DOUBLE_EQ(report::readTemplate(record(second).Template).bands[0].elements[0].rect.x(), 25);
@@ -297,7 +297,7 @@ TEST_P(ReportCoreTest, SavingFindsTheReportByItsNumber)
     // Moved to another folder, it is still found by its number.
     auto host = makeHost();
     host->MoveReports(second, 3, {});
-    PrintCapture output;
+    PrintCapture output(printer);
     EXPECT_TRUE(host->PrintReport(second, nullptr));
     FakePreview preview;
     EXPECT_TRUE(host->PreviewReport(second, &preview, nullptr));
@@ -325,11 +325,11 @@ TEST_P(ReportCoreTest, SaveAsAsksBeforeReplacingAndNeedsANameAndAFolder)
     };
     for (const Step &s : steps) {
         int number = 0;
-        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        reports.designer = [&](QWidget *, ReportDesignSession &session) {
             session.properties().Description = QStringLiteral("Saved as");
             EXPECT_EQ(session.saveAs(QString::fromLatin1(s.name), s.folder), s.saved) << s.name;
             number = session.reportNumber();
-        });
+        };
         MessageScript script;
         const QString box = QString::fromLatin1(s.box);
         if (box.startsWith(QLatin1String("A report named")))
@@ -349,12 +349,12 @@ TEST_P(ReportCoreTest, SaveAsAsksBeforeReplacingAndNeedsANameAndAFolder)
     EXPECT_EQ(record(stock).Description, QStringLiteral("What is in stock"));
 
     // A new report saved under a new name is a new record of that folder.
-    setReportDesignerLauncher([](QWidget *, ReportDesignSession &session) {
+    reports.designer = [](QWidget *, ReportDesignSession &session) {
         EXPECT_EQ(session.reportNumber(), -1);
         EXPECT_EQ(session.reportName(), QStringLiteral("New Report"));
         EXPECT_TRUE(session.save());
         EXPECT_GT(session.reportNumber(), 0);
-    });
+    };
     makeHost()->DesignNewReport(4);
     EXPECT_EQ(reportCount(), 3);
 }

@@ -76,12 +76,12 @@ protected:
     // `body` on the designer instead of showing it.
     void design(const std::function<void(ReportDesigner &designer)> &body, int number = -1, int newInFolder = 1)
     {
-        setReportDesignerLauncher([&body](QWidget *, ReportDesignSession &session) {
+        reports.designer = [&body](QWidget *, ReportDesignSession &session) {
             SessionDesignTarget target(session);
             ReportDesigner designer(target);
             body(designer);
-        });
-        auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+        };
+        auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
         if (number > 0)
             host->DesignReport(number);
         else
@@ -172,7 +172,7 @@ TEST_P(ReportDesignerTest, AManagersEditSavesAndPreviewsWithTheChange)
     ASSERT_EQ(saved.groups.size(), 2);
     EXPECT_EQ(saved.groups[1].field, QStringLiteral("Location"));
 
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     FakePreview preview;
     ASSERT_TRUE(host->PreviewReport(copy, &preview, nullptr));
     const Document &document = *preview.shown;
@@ -276,7 +276,7 @@ TEST_P(ReportDesignerTest, SaveAsPropertiesAndClosingGoThroughTheProgramsDialogs
         properties.Category = QStringLiteral("Inventory");
         return true;
     };
-    setReportDialogs(dialogs);
+    reports.dialogs = dialogs;
 
     int saved = 0;
     design(
@@ -329,7 +329,7 @@ TEST_P(ReportDesignerTest, SmokeShowsEachTabOfTheDesigner)
     ReportScriptContext script;
     script.passValue = [](const QString &) { return QString(); };
     script.productionTemplateAdded = [] { return false; };
-    registerReportScriptFunctions(script);
+    reports.scriptFunctions = reportScriptFunctions(script);
     testsupport::MessageScript messages;
     messages.expectInformation(FactoryCopyText);
     design(
@@ -380,12 +380,11 @@ TEST_P(ReportDesignerTest, SmokeShowsEachTabOfTheDesigner)
             designer.done(QDialog::Rejected);
         },
         reportNumber(QStringLiteral("Stock on Hand and Value")));
-    unregisterReportScriptFunctions();
 }
 
 TEST_P(ReportDesignerTest, TheProgramsModuleOpensTheDesignerFromTheHost)
 {
-    initializeReportsModule();
+    addReportWindows(reports);
     const int stock = reportNumber(QStringLiteral("Stock on Hand and Value"));
     QString opened;
     // The designer runs modally: look at it once it is up, and close it.
@@ -397,11 +396,9 @@ TEST_P(ReportDesignerTest, TheProgramsModuleOpensTheDesignerFromTheHost)
     });
     testsupport::MessageScript messages;
     messages.expectInformation(FactoryCopyText);
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     host->DesignReport(stock);
-    finalizeReportsModule();
     EXPECT_EQ(opened, QStringLiteral("Stock on Hand and Value (1)"));
-    EXPECT_FALSE(reportDesignerLauncher()) << "the module takes the designer away at its end";
 }
 
 TEST_P(ReportDesignerTest, SmokeShowsTheDesignersDialogs)
@@ -425,7 +422,7 @@ TEST_P(ReportDesignerTest, SmokeShowsTheDesignersDialogs)
     EXPECT_EQ(group.groupName(), QStringLiteral("Category")) << "named after its field by default";
     testsupport::saveScreen(&group, QStringLiteral("ReportDesigner_NewGroup"));
 
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     DictionaryViewDialog views(host->dictionary().forDesigner(), { QStringLiteral("Inventory") });
     views.show();
     ASSERT_TRUE(views.chooseTable(QStringLiteral("Inventory")));

@@ -1,5 +1,5 @@
 // The system's script functions: listed for the designer, and a template whose script calls
-// both runs to its end on either engine.
+// them runs to its end on either engine, alone and through the report host's context.
 #include "reports/script/ReportScriptFunctions.h"
 
 #include "platform/report/ReportGenerator.h"
@@ -26,13 +26,9 @@ protected:
             ++productionAsked;
             return true;
         };
-        registerReportScriptFunctions(context);
+        functions = reportScriptFunctions(context);
     }
-    void TearDown() override
-    {
-        unregisterReportScriptFunctions();
-        ReportsTest::TearDown();
-    }
+    ScriptFunctions functions;
     QStringList asked;
     int productionAsked = 0;
 };
@@ -40,7 +36,7 @@ protected:
 TEST_P(ReportScriptFunctionsTest, AreListedUnderSpecialFunctions)
 {
     QList<ScriptFunctionInfo> special;
-    for (const ScriptFunctionInfo &f : ScriptFunctionRegistry::list())
+    for (const ScriptFunctionInfo &f : functions.list())
         if (f.category == QLatin1String("Special Functions"))
             special.append(f);
     ASSERT_EQ(special.size(), 2);
@@ -52,9 +48,6 @@ TEST_P(ReportScriptFunctionsTest, AreListedUnderSpecialFunctions)
     EXPECT_EQ(special[1].name, QStringLiteral("GetReportPassValue"));
     EXPECT_EQ(special[1].signature, QStringLiteral("function GetReportPassValue(sFieldName : string) : string;"));
     EXPECT_TRUE(special[1].isFunction);
-
-    unregisterReportScriptFunctions();
-    EXPECT_FALSE(ScriptFunctionRegistry::contains(QStringLiteral("GetReportPassValue")));
 }
 
 TEST_P(ReportScriptFunctionsTest, ATemplateCallingBothRunsToTheEnd)
@@ -71,12 +64,33 @@ TEST_P(ReportScriptFunctionsTest, ATemplateCallingBothRunsToTheEnd)
     t.addElement(t.addBand(BandKind::Summary), shown);
 
     DatabaseDataSource source(db);
-    const Document doc = ReportGenerator(t, source).generate();
+    GenerateOptions options;
+    options.functions = functions;
+    const Document doc = ReportGenerator(t, source).generate(options);
     ASSERT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.pageTexts(0).last(), QStringLiteral("[] first|second string"))
         << "an empty text, and the list as it was";
     EXPECT_EQ(asked, QStringList { QStringLiteral("Store Name") });
     EXPECT_EQ(productionAsked, 1);
+}
+
+TEST_P(ReportScriptFunctionsTest, TheReportHostRunsAStoredReportWithTheFunctionsOfItsContext)
+{
+    ReportTemplate t = reporttest::stockReport();
+    t.script = QStringLiteral("var pass = GetReportPassValue('Store Name');\n");
+    Element shown;
+    shown.kind = ElementKind::Expression;
+    shown.expression = QStringLiteral("'pass ' + typeof pass");
+    shown.rect = QRectF(0, 0, 80, 5);
+    t.addElement(t.addBand(BandKind::Summary), shown);
+    const int report = addReport(QStringLiteral("Passing"), 1, t);
+
+    reports.scriptFunctions = functions;
+    reporttest::FakePreview preview;
+    ASSERT_TRUE(makeHost()->PreviewReport(report, &preview, nullptr));
+    ASSERT_NE(preview.shown, nullptr);
+    EXPECT_EQ(preview.shown->pageTexts(preview.shown->pageCount() - 1).last(), QStringLiteral("pass string"));
+    EXPECT_EQ(asked, QStringList { QStringLiteral("Store Name") });
 }
 
 TALVENMARK_ON_BOTH_ENGINES(ReportScriptFunctionsTest);

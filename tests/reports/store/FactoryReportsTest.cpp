@@ -61,7 +61,9 @@ TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
         shipped.insert(r.reportTemplate.name, r.reportTemplate);
     ASSERT_EQ(shipped.size(), cases.size());
     QTemporaryDir dir;
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    std::function<void(ReportDesignSession & session)> design;
+    reports.designer = [&design](QWidget *, ReportDesignSession &session) { design(session); };
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         const int number = reportNumber(name);
@@ -89,11 +91,11 @@ TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
 
         // Design: a protected copy opens in the designer, its template the factory report's.
         int designed = 0;
-        setReportDesignerLauncher([&](QWidget *, ReportDesignSession &session) {
+        design = [&](ReportDesignSession &session) {
             designed = session.reportNumber();
             EXPECT_EQ(session.reportTemplate().dataViews, shipped.value(name).dataViews);
             EXPECT_EQ(session.reportName(), name + QStringLiteral(" (1)"));
-        });
+        };
         testsupport::MessageScript script;
         script.expectInformation(QStringLiteral(
             "This report is a \"factory report\". A copy will automatically \r\nbe made to protect the original."));
@@ -104,7 +106,7 @@ TEST_P(FactoryReportsTest, EachPreviewsPrintsToPdfAndOpensForDesign)
 
 TEST_P(FactoryReportsTest, SmokeShowsEachInThePreview)
 {
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     for (const FactoryReport &r : factoryReports()) {
         report::ReportPreview preview;
         preview.resize(1000, 760);
@@ -120,7 +122,7 @@ TEST_P(FactoryReportsTest, SmokeShowsEachInThePreview)
 
 TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
 {
-    PrintCapture output;
+    PrintCapture output(printer);
     const int order
         = db.scalar(QStringLiteral(R"(SELECT MAX("Number") FROM "PurchaseOrders" WHERE "Status" = 'Open')")).toInt();
     const QString vendor
@@ -133,15 +135,12 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     ASSERT_GT(lines, 0);
 
     // The purchase order prints the way the Purchase Orders center prints it: through the
-    // program's report printer, with its criterion.
-    registerReportPrinter();
-    const ReportPrinter printer = registeredReportPrinter();
-    ASSERT_TRUE(printer);
+    // reports' report printer, with its criterion.
+    const ReportPrinter reportPrinter = reportPrinterOf(reports);
     ReportCriterion po { QStringLiteral("PurchaseOrders"), QStringLiteral("Number"), QStringLiteral("PO Number"),
         ReportCriterion::EqualOperator, QString::number(order), false };
     const bool poPrinted
-        = printer(factoryNumbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), { po });
-    setReportPrinter({});
+        = reportPrinter(factoryNumbers.value(QStringLiteral("Purchase Order")), QStringLiteral("Purchase"), { po });
     ASSERT_TRUE(poPrinted);
     ASSERT_EQ(output.printed.size(), 1);
     const report::Document &printed = output.printed[0];
@@ -155,7 +154,7 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     batch.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
         QStringLiteral("Batch Number"), ctEqual, QStringLiteral("1"), false);
     ASSERT_TRUE(PrintReportByID(
-        factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &batch));
+        reports, factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &batch));
     ASSERT_EQ(output.printed.size(), 2);
     const int items
         = db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "InventoryTransactions" WHERE "Batch Number" = 1)")).toInt();
@@ -165,8 +164,8 @@ TEST_P(FactoryReportsTest, ThePurchaseOrderAndTheTransferPrintForTheirKeys)
     TReportParam none;
     none.AddCriteria(QStringLiteral("InventoryTransactions"), QStringLiteral("Batch Number"),
         QStringLiteral("Batch Number"), ctEqual, QStringLiteral("999"), false);
-    EXPECT_FALSE(
-        PrintReportByID(factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
+    EXPECT_FALSE(PrintReportByID(
+        reports, factoryNumbers.value(QStringLiteral("Inventory Transfer")), QStringLiteral("Transfer"), &none));
     EXPECT_EQ(output.printed.size(), 2);
 }
 
@@ -180,7 +179,7 @@ TEST_P(FactoryReportsTest, MenuEngineeringShowsTheRunItsClassesAndTheChart)
     const MenuRating &rating = result.rating;
     ASSERT_GT(rating.itemsSold, 0);
 
-    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(nullptr));
+    auto host = std::unique_ptr<TformReportCore>(CreateReportCore(reports, nullptr));
     FakePreview preview;
     ASSERT_TRUE(host->PreviewReport(reportNumber(QStringLiteral("Menu Engineering")), &preview, nullptr));
     ASSERT_NE(preview.shown, nullptr);
@@ -241,12 +240,12 @@ TEST_P(FactoryReportsTest, SmokeShowsMenuEngineeringInAWindowOfItsOwn)
         testsupport::saveScreen(&window, QStringLiteral("FactoryReportWindow_MenuEngineering"));
         QTest::mouseClick(window.preview()->closeButton(), Qt::LeftButton);
     });
-    EXPECT_TRUE(previewFactoryReport(nullptr, QStringLiteral("Menu Engineering")));
+    EXPECT_TRUE(previewFactoryReport(reports, nullptr, QStringLiteral("Menu Engineering")));
     EXPECT_TRUE(shown);
 
     testsupport::MessageScript script;
     script.expectError(QStringLiteral("The report store holds no factory report \"Menu Costs\"."));
-    EXPECT_FALSE(previewFactoryReport(nullptr, QStringLiteral("Menu Costs")));
+    EXPECT_FALSE(previewFactoryReport(reports, nullptr, QStringLiteral("Menu Costs")));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(FactoryReportsTest);

@@ -47,16 +47,16 @@ std::shared_ptr<Document> pages(int count)
     return doc;
 }
 
+// A print output that keeps the page count of every document it is sent.
 struct OutputCapture
 {
-    OutputCapture()
+    PrintOutput output()
     {
-        setPrintOutput([this](QWidget *, const Document &doc) {
+        return [this](QWidget *, const Document &doc) {
             printed.append(doc.pageCount());
             return true;
-        });
+        };
     }
-    ~OutputCapture() { setPrintOutput({}); }
     QList<int> printed;
 };
 
@@ -144,6 +144,7 @@ TEST(ReportPreview, PrintsAndCancelsALongStep)
 {
     OutputCapture output;
     ReportPreview preview;
+    preview.setPrintOutput(output.output());
     preview.setDocument(pages(2));
     preview.printButton()->click();
     EXPECT_EQ(output.printed, QList<int> { 2 });

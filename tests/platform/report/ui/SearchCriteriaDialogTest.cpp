@@ -129,20 +129,19 @@ TEST(SearchCriteriaDialog, PanelsWriteBackOrRefuse)
     }
 }
 
-TEST(SearchCriteriaDialog, StaysOpenWhileAPanelRefusesAndUsesTheInstalledPanels)
+TEST(SearchCriteriaDialog, StaysOpenWhileAPanelRefusesAndUsesTheGivenPanels)
 {
     int made = 0;
-    setSearchPanelFactory([&made](const SearchCriterion &c, QWidget *parent) -> SearchPanel * {
+    SearchCriteriaDialogWindow dialog;
+    dialog.setPanelFactory([&made](const SearchCriterion &c, QWidget *parent) -> SearchPanel * {
         if (c.field != QLatin1String("Special"))
             return nullptr;
         ++made;
         return new SearchPanel(SearchPanel::Kind::List, c, parent);
     });
-    SearchCriteriaDialogWindow dialog;
     dialog.setCriteria(ReportTemplate(),
         { criterion("Special", SearchOperator::Equal),
             criterion("Vendor", SearchOperator::Equal, FieldType::String, true) });
-    setSearchPanelFactory({});
     EXPECT_EQ(made, 1);
     EXPECT_EQ(dialog.panels()[0]->kind(), SearchPanel::Kind::List);
     EXPECT_EQ(dialog.panels()[1]->kind(), SearchPanel::Kind::Simple);
