@@ -167,6 +167,14 @@ TformRecipeEntry::TformRecipeEntry(RecipeContext context, QWidget *parent)
     m_edName->setFocus();
 }
 
+TformRecipeEntry::~TformRecipeEntry()
+{
+    // Hiding moves the focus away, which commits an open cell and ends a box's editing; their
+    // signals refresh the figures from this window's parts, so it must happen while they exist,
+    // not in the base class's destructor after they are gone.
+    hide();
+}
+
 QWidget *TformRecipeEntry::buildRecipePanel()
 {
     auto *panel = new QWidget(this);

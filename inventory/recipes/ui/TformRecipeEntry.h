@@ -35,6 +35,7 @@ public:
         QWidget *owner, const QString &numberList, const QString &recipeNumber, QString &result, bool remove)>;
 
     explicit TformRecipeEntry(RecipeContext context, QWidget *parent = nullptr);
+    ~TformRecipeEntry() override;
 
     void openNew();
     // False, after saying "Cannot find record", when the recipe is not there.
