@@ -63,8 +63,9 @@ void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v)
     unicodeCase(c, n, v, false);
 }
 
-// Prepares a new SQLite connection to behave as PostgreSQL does where the program relies on it.
-void configureSqliteConnection(QSqlDatabase &db)
+// Prepares a new SQLite connection to behave as PostgreSQL does where the program relies on it;
+// answers its handle.
+sqlite3 *configureSqliteConnection(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -82,6 +83,7 @@ void configureSqliteConnection(QSqlDatabase &db)
         || sqlite3_create_function_v2(raw, "lower", 1, flags, nullptr, unicodeLower, nullptr, nullptr, nullptr)
             != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
+    return raw;
 }
 
 // Whether the PostgreSQL connection of the driver is gone: never opened, closed, or broken off.
@@ -146,6 +148,7 @@ struct Database::Connection
     QString name;
     Engine engine = Engine::Sqlite;
     QSqlDatabase db;
+    sqlite3 *sqlite = nullptr; // SQLite: the driver's handle, while db is open
     PgAddress address; // PostgreSQL: where to connect again when the connection is lost
     bool lost = false; // a statement found the connection broken off
     int transactionDepth = 0;
@@ -182,7 +185,7 @@ Database Database::openSqlite(const QString &file)
     if (!conn->db.open())
         throw DbError(
             QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
-    configureSqliteConnection(conn->db);
+    conn->sqlite = configureSqliteConnection(conn->db);
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -206,7 +209,7 @@ Database Database::openMemory()
     conn->db.setDatabaseName(QStringLiteral(":memory:"));
     if (!conn->db.open())
         throw DbError(QStringLiteral("Cannot open the in-memory database: %1").arg(errorText(conn->db.lastError())));
-    configureSqliteConnection(conn->db);
+    conn->sqlite = configureSqliteConnection(conn->db);
     shared = conn;
     return Database(conn);
 }
@@ -420,6 +423,15 @@ void *Database::pgConnection() const
     if (!conn)
         throw DbError(QStringLiteral("The connection to %1 is closed.").arg(databaseName()));
     return conn;
+}
+
+sqlite3 *Database::sqliteConnection() const
+{
+    if (!isSqlite())
+        throw DbError(QStringLiteral("%1 is not a SQLite database.").arg(databaseName()));
+    if (!m_conn->sqlite || !m_conn->db.isOpen())
+        throw DbError(QStringLiteral("The connection to %1 is closed.").arg(databaseName()));
+    return m_conn->sqlite;
 }
 
 int Database::transactionDepth() const
