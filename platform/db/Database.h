@@ -113,6 +113,9 @@ private:
     void *pgConnection() const;
     // For StatementCache: the SQLite connection's own handle.
     sqlite3 *sqliteConnection() const;
+    // Runs a statement of Transaction (BEGIN, COMMIT, ROLLBACK, a savepoint's); on SQLite each
+    // text is prepared once per connection.
+    void execTransactionStatement(const QString &sql) const;
     int transactionDepth() const;
     QHash<QString, QByteArray> &preparedStatements() const;
     std::shared_ptr<Connection> m_conn;
