@@ -103,10 +103,16 @@ StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
     m_movement.comment = m_movement.comment.left(CommentLength);
 }
 
-const StockMovement::ItemRow &StockMovement::lockItem(int item)
+void StockMovement::lockItem(int item)
 {
-    auto it = m_lockedItems.constFind(item);
-    if (it != m_lockedItems.constEnd())
+    if (m_sql.database().isPostgres())
+        itemRow(item);
+}
+
+const StockMovement::ItemRow &StockMovement::itemRow(int item)
+{
+    auto it = m_itemRows.constFind(item);
+    if (it != m_itemRows.constEnd())
         return it.value();
     const db::Database &db = m_sql.database();
     ItemRow row;
@@ -127,7 +133,7 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
     if (!row.exists && db.isPostgres())
         m_sql.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), { StockEngine::AdvisoryLockClass, item })
             .finish();
-    return *m_lockedItems.insert(item, row);
+    return *m_itemRows.insert(item, row);
 }
 
 void StockMovement::MoveStock(int item, double q)
@@ -229,7 +235,7 @@ void StockMovement::takeAway(int item, double q)
 
 void StockMovement::putBack(int item, double a)
 {
-    const ItemRow &itemRow = lockItem(item);
+    lockItem(item);
     bool hasLayers = false;
     for (int offset = 0; Round5(a) > 0; offset += PutBackBatch) {
         struct Room
@@ -269,8 +275,10 @@ void StockMovement::putBack(int item, double a)
     }
     flush();
 
-    if (Round5(a) > 0 && itemRow.exists) {
-        const double perUnit = itemRow.units.unitCost(itemRow.caseCost).value_or(0);
+    // What no layer took goes into a new one, costed from the item's row.
+    if (Round5(a) > 0 && itemRow(item).exists) {
+        const ItemRow &stored = itemRow(item);
+        const double perUnit = stored.units.unitCost(stored.caseCost).value_or(0);
         const Money cost = Money::fromDouble(perUnit * a);
         // With layers the new one is dated today; an item's first layer takes the movement's
         // business day, and only its "Remaining" is rounded.
