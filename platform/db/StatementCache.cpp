@@ -88,8 +88,7 @@ public:
         const QStringView rest(static_cast<const QChar *>(tail), sql.constData() + sql.size());
         if (!m_statement || !rest.trimmed().isEmpty()) {
             sqlite3_finalize(m_statement);
-            throw m_db.statementError(
-                QStringLiteral("the text must hold exactly one statement"), QString::number(SQLITE_MISUSE), sql);
+            throw m_db.statementError(QStringLiteral("the text must hold exactly one statement"), QString(), sql);
         }
         m_columns = sqlite3_column_count(m_statement);
         m_parameters = sqlite3_bind_parameter_count(m_statement);
@@ -102,7 +101,7 @@ public:
         if (params.size() != m_parameters)
             throw m_db.statementError(
                 QStringLiteral("the statement takes %1 values, %2 were given").arg(m_parameters).arg(params.size()),
-                QString::number(SQLITE_RANGE), m_sql);
+                QString(), m_sql);
         for (int i = 0; i < m_parameters; ++i)
             if (const int status = bindValue(m_statement, i + 1, params[i]); status != SQLITE_OK)
                 throw failure(status);
