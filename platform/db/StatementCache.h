@@ -20,7 +20,7 @@ class CachedStatement;
 //
 // On SQLite the statements run on the connection's own handle through the engine's C API: Qt's
 // driver would copy every row into a record of QVariants and convert every value on the way in
-// and out, which costs a movement about as much as the engine's own work does. On PostgreSQL
+// and out, which cost a stock movement nearly as much as the engine's own work. On PostgreSQL
 // they run as prepared Qt queries.
 //
 // The cache holds a copy of its database, so the connection stays open while the cache lasts
