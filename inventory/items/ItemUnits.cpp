@@ -1,6 +1,7 @@
 #include "inventory/items/ItemUnits.h"
 
 #include "app/common/RixCommon.h"
+#include "platform/db/CachedRows.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -165,15 +166,29 @@ std::optional<double> ItemUnits::unitCost(Money caseCost) const
     return caseCost.toDouble() / packageSize / usableQuantity;
 }
 
-ItemUnits readItemUnits(const QSqlQuery &query, int first)
+namespace {
+
+template <typename Row> ItemUnits readUnits(const Row &row, int first)
 {
     ItemUnits units;
-    units.caseDescription = query.value(first).toString();
-    units.packageDescription = query.value(first + 1).toString();
-    units.unitDescription = query.value(first + 2).toString();
-    units.packageSize = query.value(first + 3).toDouble();
-    units.usableQuantity = query.value(first + 4).toDouble();
+    units.caseDescription = row.value(first).toString();
+    units.packageDescription = row.value(first + 1).toString();
+    units.unitDescription = row.value(first + 2).toString();
+    units.packageSize = row.value(first + 3).toDouble();
+    units.usableQuantity = row.value(first + 4).toDouble();
     return units;
+}
+
+} // namespace
+
+ItemUnits readItemUnits(const QSqlQuery &query, int first)
+{
+    return readUnits(query, first);
+}
+
+ItemUnits readItemUnits(const db::CachedRows &rows, int first)
+{
+    return readUnits(rows, first);
 }
 
 } // namespace items

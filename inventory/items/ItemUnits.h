@@ -7,6 +7,9 @@
 #include <optional>
 
 class QSqlQuery;
+namespace db {
+class CachedRows;
+}
 
 namespace items {
 
@@ -99,5 +102,6 @@ struct ItemUnits
 // `first`: "Case Description", "Package Description", "Unit Description", "Package Size" and
 // "Usable Quantity", in that order.
 ItemUnits readItemUnits(const QSqlQuery &query, int first);
+ItemUnits readItemUnits(const db::CachedRows &rows, int first);
 
 } // namespace items

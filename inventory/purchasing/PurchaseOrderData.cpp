@@ -4,8 +4,6 @@
 #include "inventory/stock/StockOnHand.h"
 #include "platform/db/SqlValues.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 const QString LineColumns = QStringLiteral(
@@ -29,7 +27,7 @@ const QString UpdateLine = QStringLiteral(
     R"("Received" = ?, "Received Unit" = ?, "Received Cost" = ?, "Change Cost" = ?, "Position" = ?, )"
     R"("Date Modified" = ? WHERE "Number" = ?)");
 
-PurchaseOrderLine readLine(const QSqlQuery &q)
+PurchaseOrderLine readLine(const db::CachedRows &q)
 {
     PurchaseOrderLine line;
     line.number = q.value(0).toLongLong();
@@ -61,7 +59,7 @@ QVariantList lineValues(qint64 order, const PurchaseOrderLine &line)
 // parameter limits of both engines.
 constexpr qsizetype Chunk = 300;
 
-PurchaseItem readItem(const QSqlQuery &q)
+PurchaseItem readItem(const db::CachedRows &q)
 {
     PurchaseItem item;
     item.number = q.value(0).toLongLong();
@@ -93,7 +91,7 @@ PurchaseOrderData::PurchaseOrderData(const db::Database &database)
 
 std::optional<PurchaseOrder> PurchaseOrderData::find(qint64 number) const
 {
-    QSqlQuery &q
+    db::CachedRows &q
         = m_sql.exec(QStringLiteral(R"(SELECT "Number", "Vendor", "Vendor Name", "Date Ordered", "Date Expected", )"
                                     R"("Date Received", "Fee Amount", "Order Total", "Status", "Date Modified" )"
                                     R"(FROM "PurchaseOrders" WHERE "Number" = ?)"),
@@ -117,7 +115,7 @@ std::optional<PurchaseOrder> PurchaseOrderData::find(qint64 number) const
 
 PurchaseOrderFacts PurchaseOrderData::facts(qint64 number) const
 {
-    QSqlQuery &q
+    db::CachedRows &q
         = m_sql.exec(QStringLiteral(R"(SELECT "Status", )"
                                     R"((SELECT COUNT(*) FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
                                     R"(AND ("Status" = ? OR "Status" = ?)), )"
@@ -138,10 +136,11 @@ PurchaseOrderFacts PurchaseOrderData::facts(qint64 number) const
 
 QList<PurchaseOrderLine> PurchaseOrderData::readLines(qint64 order, const QString &orderBy) const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral(R"(SELECT %1 FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
-                                             R"(ORDER BY %2)")
-                                  .arg(LineColumns, orderBy),
-        { order });
+    db::CachedRows &q
+        = m_sql.exec(QStringLiteral(R"(SELECT %1 FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ? )"
+                                    R"(ORDER BY %2)")
+                         .arg(LineColumns, orderBy),
+            { order });
     QList<PurchaseOrderLine> lines;
     while (q.next())
         lines.append(readLine(q));
@@ -161,7 +160,7 @@ QList<PurchaseOrderLine> PurchaseOrderData::linesByNumber(qint64 order) const
 
 QHash<qint64, PurchaseItem> PurchaseOrderData::items() const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory")").arg(ItemColumns));
+    db::CachedRows &q = m_sql.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory")").arg(ItemColumns));
     QHash<qint64, PurchaseItem> items;
     while (q.next()) {
         const PurchaseItem item = readItem(q);
@@ -173,7 +172,7 @@ QHash<qint64, PurchaseItem> PurchaseOrderData::items() const
 
 std::optional<PurchaseItem> PurchaseOrderData::item(qint64 number) const
 {
-    QSqlQuery &q
+    db::CachedRows &q
         = m_sql.exec(QStringLiteral(R"(SELECT %1 FROM "Inventory" WHERE "Number" = ?)").arg(ItemColumns), { number });
     std::optional<PurchaseItem> item;
     if (q.next())
@@ -190,7 +189,7 @@ QHash<qint64, PurchaseItem> PurchaseOrderData::items(const QList<qint64> &number
         QVariantList params;
         for (const qint64 number : chunk)
             params << number;
-        QSqlQuery &q = m_sql.exec(
+        db::CachedRows &q = m_sql.exec(
             QStringLiteral(R"(SELECT %1 FROM "Inventory" WHERE "Number" IN (%2))")
                 .arg(ItemColumns, QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             params);
@@ -205,7 +204,7 @@ QHash<qint64, PurchaseItem> PurchaseOrderData::items(const QList<qint64> &number
 
 QList<PurchaseOrderData::VendorChoice> PurchaseOrderData::vendors() const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral(
+    db::CachedRows &q = m_sql.exec(QStringLiteral(
         R"(SELECT "Code", "Name" FROM "Vendor" ORDER BY UPPER("Name") ASC NULLS FIRST, "Code" ASC NULLS FIRST)"));
     QList<VendorChoice> vendors;
     while (q.next())
@@ -216,7 +215,7 @@ QList<PurchaseOrderData::VendorChoice> PurchaseOrderData::vendors() const
 
 double PurchaseOrderData::stockOnHand(qint64 item) const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT %1").arg(stock::onHandOfItem()), { item });
+    db::CachedRows &q = m_sql.exec(QStringLiteral("SELECT %1").arg(stock::onHandOfItem()), { item });
     const double onHand = q.next() ? Round5(q.value(0).toDouble()) : 0;
     q.finish();
     return onHand;
@@ -230,7 +229,7 @@ void PurchaseOrderData::close(qint64 number) const
 
 QString PurchaseOrderData::lockOrder(qint64 number) const
 {
-    QSqlQuery &q = m_sql.exec(
+    db::CachedRows &q = m_sql.exec(
         QStringLiteral(R"(SELECT "Status" FROM "PurchaseOrders" WHERE "Number" = ?)") + database().forUpdate(),
         { number });
     if (!q.next()) {
@@ -269,7 +268,7 @@ void PurchaseOrderData::writeLines(
     // What the database holds now: a line another workstation finished stays as it is.
     QHash<qint64, QString> stored;
     {
-        QSqlQuery &q = m_sql.exec(
+        db::CachedRows &q = m_sql.exec(
             QStringLiteral(R"(SELECT "Number", "Status" FROM "PurchaseOrderItems" WHERE "Purchase Order Number" = ?)"),
             { order });
         while (q.next())
@@ -305,9 +304,10 @@ void PurchaseOrderData::writeLines(
 
 Money PurchaseOrderData::storedTotal(qint64 order) const
 {
-    QSqlQuery &q = m_sql.exec(QStringLiteral(R"(SELECT "Order Cost", "Quantity Ordered" FROM "PurchaseOrderItems" )"
-                                             R"(WHERE "Purchase Order Number" = ?)"),
-        { order });
+    db::CachedRows &q
+        = m_sql.exec(QStringLiteral(R"(SELECT "Order Cost", "Quantity Ordered" FROM "PurchaseOrderItems" )"
+                                    R"(WHERE "Purchase Order Number" = ?)"),
+            { order });
     Money total;
     while (q.next()) {
         PurchaseOrderLine line;
@@ -403,7 +403,7 @@ void PurchaseOrderData::setCaseCosts(const QMap<qint64, Money> &caseCosts) const
 QHash<qint64, Money> PurchaseOrderData::receivedLayerCosts(qint64 order) const
 {
     QHash<qint64, Money> costs;
-    QSqlQuery &q
+    db::CachedRows &q
         = m_sql.exec(QStringLiteral(R"(SELECT "Purchase Order Number", SUM("Received Cost") FROM "InventoryReceipts" )"
                                     R"(WHERE "Purchase Order Number" IN (SELECT "Number" FROM "PurchaseOrderItems" )"
                                     R"(WHERE "Purchase Order Number" = ? AND "Status" = 'Received') )"

@@ -4,7 +4,6 @@
 #include "inventory/stock/StockReturn.h"
 #include "platform/db/SqlValues.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace stock {
@@ -104,14 +103,20 @@ StockMovement::StockMovement(StockEngine &engine, const Movement &movement)
     m_movement.comment = m_movement.comment.left(CommentLength);
 }
 
-const StockMovement::ItemRow &StockMovement::lockItem(int item)
+void StockMovement::lockItem(int item)
 {
-    auto it = m_lockedItems.constFind(item);
-    if (it != m_lockedItems.constEnd())
+    if (m_sql.database().isPostgres())
+        itemRow(item);
+}
+
+const StockMovement::ItemRow &StockMovement::itemRow(int item)
+{
+    auto it = m_itemRows.constFind(item);
+    if (it != m_itemRows.constEnd())
         return it.value();
     const db::Database &db = m_sql.database();
     ItemRow row;
-    QSqlQuery &query
+    db::CachedRows &query
         = m_sql.exec(QStringLiteral(R"(SELECT "Case Cost", "Case Description", "Package Description", )"
                                     R"("Unit Description", "Package Size", "Usable Quantity" FROM "Inventory" )"
                                     R"(WHERE "Number" = ?)")
@@ -128,7 +133,7 @@ const StockMovement::ItemRow &StockMovement::lockItem(int item)
     if (!row.exists && db.isPostgres())
         m_sql.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), { StockEngine::AdvisoryLockClass, item })
             .finish();
-    return *m_lockedItems.insert(item, row);
+    return *m_itemRows.insert(item, row);
 }
 
 void StockMovement::MoveStock(int item, double q)
@@ -182,7 +187,7 @@ void StockMovement::takeAway(int item, double q)
     ReductionPtr current = newReduction(item);
     current->quantity = Round5(q);
 
-    QSqlQuery &layers = m_sql.exec(OpenLayersByDay, { item });
+    db::CachedRows &layers = m_sql.exec(OpenLayersByDay, { item });
     while (q > 0 && layers.next()) {
         const qint64 number = layers.value(0).toLongLong();
         const double received = layers.value(1).toDouble();
@@ -230,7 +235,7 @@ void StockMovement::takeAway(int item, double q)
 
 void StockMovement::putBack(int item, double a)
 {
-    const ItemRow &itemRow = lockItem(item);
+    lockItem(item);
     bool hasLayers = false;
     for (int offset = 0; Round5(a) > 0; offset += PutBackBatch) {
         struct Room
@@ -240,7 +245,7 @@ void StockMovement::putBack(int item, double a)
             double remaining;
         };
         std::vector<Room> batch;
-        QSqlQuery &query = m_sql.exec(RoomLayersNewestFirst, { item, PutBackBatch, offset });
+        db::CachedRows &query = m_sql.exec(RoomLayersNewestFirst, { item, PutBackBatch, offset });
         while (query.next())
             batch.push_back({ query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toDouble() });
         query.finish();
@@ -264,14 +269,16 @@ void StockMovement::putBack(int item, double a)
             break;
     }
     if (!hasLayers) {
-        QSqlQuery &any = m_sql.exec(AnyLayer, { item });
+        db::CachedRows &any = m_sql.exec(AnyLayer, { item });
         hasLayers = any.next();
         any.finish();
     }
     flush();
 
-    if (Round5(a) > 0 && itemRow.exists) {
-        const double perUnit = itemRow.units.unitCost(itemRow.caseCost).value_or(0);
+    // What no layer took goes into a new one, costed from the item's row.
+    if (Round5(a) > 0 && itemRow(item).exists) {
+        const ItemRow &stored = itemRow(item);
+        const double perUnit = stored.units.unitCost(stored.caseCost).value_or(0);
         const Money cost = Money::fromDouble(perUnit * a);
         // With layers the new one is dated today; an item's first layer takes the movement's
         // business day, and only its "Remaining" is rounded.
@@ -296,7 +303,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         double remaining;
     };
     std::vector<Open> layers;
-    QSqlQuery &layerQuery = m_sql.exec(OpenLayersByDay, { item });
+    db::CachedRows &layerQuery = m_sql.exec(OpenLayersByDay, { item });
     while (layerQuery.next()) {
         // Compared at five decimals: a remainder that rounds to nothing has no stock to give.
         const double remaining = Round5(layerQuery.value(2).toDouble());
@@ -310,7 +317,7 @@ void StockMovement::AllocatePendingReductions(int item, LayerOrder order)
         return;
 
     std::vector<ReductionPtr> pending;
-    QSqlQuery &pendingQuery = m_sql.exec(PendingReductions, { item });
+    db::CachedRows &pendingQuery = m_sql.exec(PendingReductions, { item });
     while (pendingQuery.next()) {
         auto row = std::make_shared<Reduction>();
         row->number = pendingQuery.value(0).toLongLong();
@@ -380,7 +387,7 @@ qint64 StockMovement::receive(const NewLayer &layer)
 ReturnedStock StockMovement::returnToVendor(int item, qint64 layer, double units, Money fees)
 {
     lockItem(item);
-    QSqlQuery &read = m_sql.exec(ReturnedLayerOf, { item, ReturnType, layer, item });
+    db::CachedRows &read = m_sql.exec(ReturnedLayerOf, { item, ReturnType, layer, item });
     if (!read.next()) {
         read.finish();
         throw db::DbError(QStringLiteral("The receipt to return is no longer there."));
@@ -390,7 +397,7 @@ ReturnedStock StockMovement::returnToVendor(int item, qint64 layer, double units
     read.finish();
     std::vector<LayerConsumption> newestFirst;
     if (!returnCoveredByStock(returned, units)) {
-        QSqlQuery &consumed = m_sql.exec(LayerConsumptionOf, { layer, item, ReturnType, Overage });
+        db::CachedRows &consumed = m_sql.exec(LayerConsumptionOf, { layer, item, ReturnType, Overage });
         while (consumed.next())
             newestFirst.push_back({ consumed.value(0).toLongLong(), consumed.value(1).toDouble() });
         consumed.finish();
@@ -422,7 +429,7 @@ void StockMovement::ExplodeRecipeAdjustment()
         double quantity;
     };
     std::vector<Line> lines;
-    QSqlQuery &query = m_sql.exec(RecipeLines, { m_movement.key });
+    db::CachedRows &query = m_sql.exec(RecipeLines, { m_movement.key });
     while (query.next()) {
         const int item = query.value(1).toInt();
         const double portion = query.value(2).toDouble();

@@ -37,8 +37,11 @@ public:
         Money caseCost;
         items::ItemUnits units;
     };
-    // Locks the item for the rest of the transaction (once per movement) and answers its row.
-    const ItemRow &lockItem(int item);
+    // Locks the item for the rest of the transaction (once per movement). SQLite holds the whole
+    // file from the transaction's BEGIN IMMEDIATE: nothing is left to take there.
+    void lockItem(int item);
+    // The item's row, read once per movement (on PostgreSQL with the lock).
+    const ItemRow &itemRow(int item);
 
     // The cost taken from layers by "Transfer Out" rows so far.
     Money transferCost() const { return m_transferCost; }
@@ -72,7 +75,7 @@ private:
     QDateTime m_now;
     QDate m_businessDay;
     Money m_transferCost;
-    QHash<int, ItemRow> m_lockedItems;
+    QHash<int, ItemRow> m_itemRows;
 
     std::vector<ReductionPtr> m_created; // new rows, in creation order
     std::vector<ReductionPtr> m_changed; // stored rows whose layer or quantity changed

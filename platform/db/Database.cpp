@@ -63,8 +63,9 @@ void unicodeLower(sqlite3_context *c, int n, sqlite3_value **v)
     unicodeCase(c, n, v, false);
 }
 
-// Prepares a new SQLite connection to behave as PostgreSQL does where the program relies on it.
-void configureSqliteConnection(QSqlDatabase &db)
+// Prepares a new SQLite connection to behave as PostgreSQL does where the program relies on it;
+// answers its handle.
+sqlite3 *configureSqliteConnection(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -82,6 +83,7 @@ void configureSqliteConnection(QSqlDatabase &db)
         || sqlite3_create_function_v2(raw, "lower", 1, flags, nullptr, unicodeLower, nullptr, nullptr, nullptr)
             != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot register the text functions on %1.").arg(db.databaseName()));
+    return raw;
 }
 
 // Whether the PostgreSQL connection of the driver is gone: never opened, closed, or broken off.
@@ -146,6 +148,7 @@ struct Database::Connection
     QString name;
     Engine engine = Engine::Sqlite;
     QSqlDatabase db;
+    sqlite3 *sqlite = nullptr; // SQLite: the driver's handle, while db is open
     PgAddress address; // PostgreSQL: where to connect again when the connection is lost
     bool lost = false; // a statement found the connection broken off
     int transactionDepth = 0;
@@ -156,8 +159,14 @@ struct Database::Connection
     QList<QByteArray> oneStatements;
     int oneStatementCounter = 0;
 
+    // SQLite: the statements of Transaction, prepared once (text -> statement).
+    QHash<QString, sqlite3_stmt *> transactionStatements;
+
     ~Connection()
     {
+        // Ended before the connection closes, which they would otherwise keep open.
+        for (sqlite3_stmt *statement : std::as_const(transactionStatements))
+            sqlite3_finalize(statement);
         if (db.isOpen())
             db.close();
         db = QSqlDatabase();
@@ -182,7 +191,7 @@ Database Database::openSqlite(const QString &file)
     if (!conn->db.open())
         throw DbError(
             QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
-    configureSqliteConnection(conn->db);
+    conn->sqlite = configureSqliteConnection(conn->db);
     Database db(conn);
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -206,7 +215,7 @@ Database Database::openMemory()
     conn->db.setDatabaseName(QStringLiteral(":memory:"));
     if (!conn->db.open())
         throw DbError(QStringLiteral("Cannot open the in-memory database: %1").arg(errorText(conn->db.lastError())));
-    configureSqliteConnection(conn->db);
+    conn->sqlite = configureSqliteConnection(conn->db);
     shared = conn;
     return Database(conn);
 }
@@ -422,6 +431,47 @@ void *Database::pgConnection() const
     return conn;
 }
 
+sqlite3 *Database::sqliteConnection() const
+{
+    if (!isSqlite())
+        throw DbError(QStringLiteral("%1 is not a SQLite database.").arg(databaseName()));
+    if (!m_conn->sqlite || !m_conn->db.isOpen())
+        throw DbError(QStringLiteral("The connection to %1 is closed.").arg(databaseName()));
+    return m_conn->sqlite;
+}
+
+void Database::execTransactionStatement(const QString &sql) const
+{
+    if (!isSqlite()) {
+        exec(sql);
+        return;
+    }
+    // Qt's driver would parse the statement anew on every run: two parses for every stock
+    // movement committed alone.
+    sqlite3 *connection = sqliteConnection();
+    auto failed = [&](int status) {
+        return statementError(QString::fromUtf8(sqlite3_errmsg(connection)), QString::number(status), sql);
+    };
+    auto it = m_conn->transactionStatements.find(sql);
+    if (it == m_conn->transactionStatements.end()) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        const int status = sqlite3_prepare_v3(
+            connection, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (status != SQLITE_OK)
+            throw failed(status);
+        it = m_conn->transactionStatements.insert(sql, statement);
+    }
+    sqlite3_stmt *statement = it.value();
+    const int status = sqlite3_step(statement);
+    if (status != SQLITE_DONE) {
+        const DbError error = failed(status); // the engine's words, before the reset
+        sqlite3_reset(statement);
+        throw error;
+    }
+    sqlite3_reset(statement);
+}
+
 int Database::transactionDepth() const
 {
     return m_conn ? m_conn->transactionDepth : 0;
@@ -455,9 +505,9 @@ Transaction::Transaction(const Database &db)
     auto &conn = *m_db.m_conn;
     m_depth = conn.transactionDepth + 1;
     if (m_depth == 1)
-        m_db.exec(m_db.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        m_db.execTransactionStatement(m_db.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        m_db.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        m_db.execTransactionStatement(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     conn.transactionDepth = m_depth;
 }
 
@@ -468,9 +518,9 @@ Transaction::~Transaction()
     auto &conn = *m_db.m_conn;
     try {
         if (m_depth == 1)
-            m_db.exec(QStringLiteral("ROLLBACK"));
+            m_db.execTransactionStatement(QStringLiteral("ROLLBACK"));
         else
-            m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
+            m_db.execTransactionStatement(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
     } catch (const DbError &) {
         // The connection is gone or the engine already ended the transaction: nothing
         // is left to undo, and a destructor must not throw.
@@ -486,9 +536,9 @@ void Transaction::commit()
     if (conn.transactionDepth != m_depth)
         throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
     if (m_depth == 1)
-        m_db.exec(QStringLiteral("COMMIT"));
+        m_db.execTransactionStatement(QStringLiteral("COMMIT"));
     else
-        m_db.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+        m_db.execTransactionStatement(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
     m_done = true;
     conn.transactionDepth = m_depth - 1;
 }

@@ -12,6 +12,8 @@
 #include <QVariantList>
 #include <memory>
 
+struct sqlite3;
+
 namespace db {
 
 enum class Engine { Sqlite, Postgres };
@@ -96,6 +98,7 @@ private:
     friend class Transaction;
     friend class Pipeline;
     friend class RowReader;
+    friend class StatementCache;
     friend class WeakDatabase;
     struct Connection;
     explicit Database(std::shared_ptr<Connection> conn)
@@ -108,6 +111,11 @@ private:
     // For Pipeline: the driver's PostgreSQL connection, the transaction guards open on it and
     // the statements a pipeline prepared on it (text -> name).
     void *pgConnection() const;
+    // For StatementCache: the SQLite connection's own handle.
+    sqlite3 *sqliteConnection() const;
+    // Runs a statement of Transaction (BEGIN, COMMIT, ROLLBACK, a savepoint's); on SQLite each
+    // text is prepared once per connection.
+    void execTransactionStatement(const QString &sql) const;
     int transactionDepth() const;
     QHash<QString, QByteArray> &preparedStatements() const;
     std::shared_ptr<Connection> m_conn;

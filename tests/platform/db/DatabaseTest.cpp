@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
+#include <QFile>
 #include <memory>
 
 using testsupport::EngineTest;
@@ -182,6 +183,64 @@ TEST(DatabaseMemory, MisspeltQuotedNamesFail)
 {
     const db::Database memory = db::Database::openMemory();
     EXPECT_THROW(memory.exec(QStringLiteral(R"(SELECT "NoSuchColumn")")), db::DbError);
+}
+
+// A transaction that cannot begin (another connection is writing and does not finish in time)
+// fails naming its statement and the engine's words, and leaves none open: the next one begins
+// once the other connection is done.
+TEST(DatabaseSqliteTransaction, OneThatCannotBeginFailsAndTheNextBegins)
+{
+    testsupport::ScratchDatabase scratch(db::Engine::Sqlite);
+    const db::Database db = scratch.open();
+    const db::Database other = scratch.open();
+    db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
+    db.exec(QStringLiteral("PRAGMA busy_timeout = 10"));
+    {
+        db::Transaction writing(other);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                db::Transaction transaction(db);
+                ADD_FAILURE() << "began while another connection writes";
+            } catch (const db::DbError &error) {
+                EXPECT_EQ(error.nativeCode(), QStringLiteral("5"));
+                EXPECT_TRUE(error.message().contains(QStringLiteral("database is locked"))) << error.what();
+                EXPECT_TRUE(error.message().contains(QStringLiteral("BEGIN IMMEDIATE"))) << error.what();
+            }
+            EXPECT_FALSE(db.inTransaction());
+        }
+        writing.commit();
+    }
+    db::Transaction transaction(db);
+    db.exec(R"(INSERT INTO "T" VALUES (1))");
+    transaction.commit();
+    EXPECT_EQ(other.scalar(R"(SELECT COUNT(*) FROM "T")").toInt(), 1);
+}
+
+// Nothing a transaction runs keeps the connection open after the last copy of the database
+// goes: the file is closed whole (SQLite removes the write-ahead log only then).
+TEST(DatabaseSqliteTransaction, TheLastCopyClosesTheFileWhole)
+{
+    testsupport::ScratchDatabase scratch(db::Engine::Sqlite);
+    const QString log = scratch.sqliteFile() + QStringLiteral("-wal");
+    {
+        const db::Database db = scratch.open();
+        db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
+        db::Transaction outer(db);
+        {
+            db::Transaction kept(db);
+            db.exec(R"(INSERT INTO "T" VALUES (1))");
+            kept.commit();
+        }
+        {
+            db::Transaction undone(db);
+        }
+        outer.commit();
+        {
+            db::Transaction lost(db);
+        }
+        EXPECT_TRUE(QFile::exists(log));
+    }
+    EXPECT_FALSE(QFile::exists(log));
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseTest);
