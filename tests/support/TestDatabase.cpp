@@ -135,6 +135,20 @@ void EngineTest::TearDown()
     m_scratch.reset();
 }
 
+void EngineCaseTest::SetUp()
+{
+    if (!requireEngine(engine()))
+        return;
+    m_scratch = std::make_unique<ScratchDatabase>(engine());
+    db = m_scratch->open();
+}
+
+void EngineCaseTest::TearDown()
+{
+    db = db::Database();
+    m_scratch.reset();
+}
+
 TableTest::TableTest(db::TableLayout table, QList<QVariantList> rows)
     : m_table(std::move(table))
     , m_rows(std::move(rows))

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace db {
 // Names the engine in test output instead of its bytes.
@@ -62,6 +63,23 @@ protected:
     // Another connection to the same database, as a second workstation would have.
     db::Database openAnother() const { return m_scratch->open(); }
     ScratchDatabase &scratch() { return *m_scratch; }
+
+    db::Database db;
+
+private:
+    std::unique_ptr<ScratchDatabase> m_scratch;
+};
+
+// Base of the tests that run each row of a table of cases once per engine: each test gets a
+// fresh database in `db`, and caseIndex() names its row.
+class EngineCaseTest : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Engine engine() const { return std::get<0>(GetParam()); }
+    std::size_t caseIndex() const { return std::get<1>(GetParam()); }
 
     db::Database db;
 

@@ -176,34 +176,28 @@ protected:
 };
 
 // Each rule of the engine on a fresh database of each engine, named after the rule.
-class StockEngineRule : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
+class StockEngineRule : public testsupport::EngineCaseTest
 {
 protected:
     void SetUp() override
     {
-        if (!testsupport::requireEngine(std::get<0>(GetParam())))
+        EngineCaseTest::SetUp();
+        if (testsupport::setUpStopped())
             return;
-        m_scratch = std::make_unique<testsupport::ScratchDatabase>(std::get<0>(GetParam()));
-        db = m_scratch->open();
         m_fixture = std::make_unique<StockFixture>(db);
     }
     void TearDown() override
     {
         m_fixture.reset();
-        db = db::Database();
-        m_scratch.reset();
+        EngineCaseTest::TearDown();
     }
 
-    db::Database db;
     std::unique_ptr<StockFixture> m_fixture;
-
-private:
-    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
 };
 
 TEST_P(StockEngineRule, LeavesTheLayersAndReductionsItPromises)
 {
-    const Case &c = cases()[std::get<1>(GetParam())];
+    const Case &c = cases()[caseIndex()];
     StockFixture &fixture = *m_fixture;
     const int item = c.itemExists ? fixture.addItem() : MissingItem;
     for (const LayerSpec &spec : c.layers)

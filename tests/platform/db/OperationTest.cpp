@@ -39,28 +39,17 @@ const std::vector<RetryCase> &retryCases()
     return all;
 }
 
-class RetryRule : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
+class RetryRule : public testsupport::EngineCaseTest
 {
 protected:
     void SetUp() override
     {
-        if (!testsupport::requireEngine(std::get<0>(GetParam())))
+        EngineCaseTest::SetUp();
+        if (testsupport::setUpStopped())
             return;
-        m_scratch = std::make_unique<testsupport::ScratchDatabase>(std::get<0>(GetParam()));
-        db = m_scratch->open();
         db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
     }
-    void TearDown() override
-    {
-        db = db::Database();
-        m_scratch.reset();
-    }
     int rows() const { return db.scalar(QStringLiteral(R"(SELECT count(*) FROM "T")")).toInt(); }
-
-    db::Database db;
-
-private:
-    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
 };
 
 } // namespace
@@ -69,7 +58,7 @@ private:
 // so a committed operation leaves exactly one row, a failed one none.
 TEST_P(RetryRule, RunsTheWholeOperationAgainOnlyAfterAConflict)
 {
-    const RetryCase &c = retryCases()[std::get<1>(GetParam())];
+    const RetryCase &c = retryCases()[caseIndex()];
     int tries = 0;
     QString error;
     try {

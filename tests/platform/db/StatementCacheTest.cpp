@@ -292,27 +292,16 @@ const std::vector<ValueCase> &valueCases()
     return all;
 }
 
-class StatementCacheValue : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
+class StatementCacheValue : public testsupport::EngineCaseTest
 {
 protected:
     void SetUp() override
     {
-        if (!testsupport::requireEngine(std::get<0>(GetParam())))
+        EngineCaseTest::SetUp();
+        if (testsupport::setUpStopped())
             return;
-        m_scratch = std::make_unique<testsupport::ScratchDatabase>(std::get<0>(GetParam()));
-        db = m_scratch->open();
         db::createTable(db, kindsTable());
     }
-    void TearDown() override
-    {
-        db = db::Database();
-        m_scratch.reset();
-    }
-
-    db::Database db;
-
-private:
-    std::unique_ptr<testsupport::ScratchDatabase> m_scratch;
 };
 
 } // namespace
@@ -321,7 +310,7 @@ private:
 // the other does, and each reads either stored row as the other does, type and bits alike.
 TEST_P(StatementCacheValue, BindsAndReadsAsTheDriverDoes)
 {
-    const ValueCase &c = valueCases()[std::get<1>(GetParam())];
+    const ValueCase &c = valueCases()[caseIndex()];
     const QString field = db::quoteIdent(QString::fromLatin1(c.field));
     db::StatementCache cache(db);
     const QString insert = QStringLiteral(R"(INSERT INTO "Kinds" ("Case", %1) VALUES (?, ?))").arg(field);
