@@ -5,7 +5,6 @@
 #include "inventory/stock/StockMovement.h"
 #include "platform/db/Operation.h"
 
-#include <QSqlQuery>
 #include <stdexcept>
 
 namespace stock {
