@@ -37,22 +37,16 @@ struct CountedItem
 QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &items)
 {
     QHash<int, CountedItem> found;
-    // Well below the parameter limits of both engines.
-    constexpr qsizetype Chunk = 500;
-    for (qsizetype first = 0; first < items.size(); first += Chunk) {
-        const QList<int> chunk = items.mid(first, Chunk);
-        QVariantList params;
-        for (const int item : chunk)
-            params << item;
+    db::forEachInList(items, [&](const db::InList &list) {
         QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Number", "Product Code", "Case Cost", "Case Description", )"
                                              R"("Package Description", "Unit Description", "Package Size", )"
                                              R"("Usable Quantity" FROM "Inventory" WHERE "Number" IN (%1))")
-                                  .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            params);
+                                  .arg(list.marks),
+            list.values);
         while (q.next())
             found.insert(q.value(0).toInt(),
                 { q.value(1).toString(), Money::fromVariant(q.value(2)), items::readItemUnits(q, 3) });
-    }
+    });
     return found;
 }
 

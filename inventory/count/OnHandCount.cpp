@@ -105,16 +105,11 @@ OnHandCount::SaveResult OnHandCount::saveRows(const batches::StagingBatch &batch
 void OnHandCount::setLastCountDate(const QList<int> &items) const
 {
     const QVariant today = db::dateValue(m_clock().date());
-    constexpr qsizetype Chunk = 500;
-    for (qsizetype first = 0; first < items.size(); first += Chunk) {
-        const QList<int> chunk = items.mid(first, Chunk);
-        QVariantList params { today };
-        for (const int item : chunk)
-            params << item;
-        m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Last Count Date" = ? WHERE "Number" IN (%1))")
-                      .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            params);
-    }
+    db::forEachInList(items, [&](const db::InList &list) {
+        m_db.exec(
+            QStringLiteral(R"(UPDATE "Inventory" SET "Last Count Date" = ? WHERE "Number" IN (%1))").arg(list.marks),
+            QVariantList { today } + list.values);
+    });
 }
 
 } // namespace count

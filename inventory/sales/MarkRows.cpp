@@ -1,5 +1,7 @@
 #include "inventory/sales/MarkRows.h"
 
+#include "platform/db/SqlValues.h"
+
 #include <QSqlQuery>
 
 namespace sales {
@@ -11,22 +13,13 @@ QString flagNotSet(const QString &qualifiedColumn)
 
 qint64 markRows(const db::Database &db, const QString &table, const QString &column, const QList<qint64> &numbers)
 {
-    // Well below the parameter limits of both engines.
-    constexpr qsizetype Chunk = 500;
     qint64 changed = 0;
-    for (qsizetype first = 0; first < numbers.size(); first += Chunk) {
-        const QList<qint64> chunk = numbers.mid(first, Chunk);
-        QStringList marks;
-        QVariantList params { true };
-        for (const qint64 number : chunk) {
-            marks << QStringLiteral("?");
-            params << number;
-        }
+    db::forEachInList(numbers, [&](const db::InList &list) {
         QSqlQuery q = db.exec(QStringLiteral(R"(UPDATE %1 SET %2 = ? WHERE "Number" IN (%3))")
-                                  .arg(db::quoteIdent(table), db::quoteIdent(column), marks.join(QStringLiteral(", "))),
-            params);
+                                  .arg(db::quoteIdent(table), db::quoteIdent(column), list.marks),
+            QVariantList { true } + list.values);
         changed += q.numRowsAffected();
-    }
+    });
     return changed;
 }
 

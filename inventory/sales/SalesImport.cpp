@@ -63,21 +63,13 @@ QStringList productNames(const db::Database &db, const QSet<QString> &codes)
     QStringList sorted(codes.cbegin(), codes.cend());
     std::sort(sorted.begin(), sorted.end());
     QHash<QString, QString> descriptions;
-    constexpr qsizetype Chunk = 500; // well below the parameter limits of both engines
-    for (qsizetype first = 0; first < sorted.size(); first += Chunk) {
-        const QStringList chunk = sorted.mid(first, Chunk);
-        QVariantList params;
-        QStringList marks;
-        for (const QString &code : chunk) {
-            params << code;
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery q = db.exec(QStringLiteral(R"(SELECT "Code", "Description" FROM "Product" WHERE "Code" IN (%1))")
-                                  .arg(marks.join(QStringLiteral(", "))),
-            params);
+    db::forEachInList(sorted, [&](const db::InList &list) {
+        QSqlQuery q = db.exec(
+            QStringLiteral(R"(SELECT "Code", "Description" FROM "Product" WHERE "Code" IN (%1))").arg(list.marks),
+            list.values);
         while (q.next())
             descriptions.insert(q.value(0).toString(), q.value(1).toString());
-    }
+    });
     QStringList names;
     for (const QString &code : std::as_const(sorted)) {
         const auto description = descriptions.constFind(code);

@@ -1,6 +1,7 @@
 #include "inventory/stock/StockOnHand.h"
 
 #include "app/common/RixCommon.h"
+#include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -41,32 +42,24 @@ QHash<int, StockLevel> stockOnHand(const db::Database &db, const QList<int> &ite
     QHash<int, StockLevel> levels;
     for (const int item : items)
         levels.insert(item, {});
-    // Well below the parameter limits of both engines.
-    constexpr qsizetype Chunk = 500;
-    for (qsizetype first = 0; first < items.size(); first += Chunk) {
-        const QList<int> chunk = items.mid(first, Chunk);
-        QVariantList params;
-        for (const int item : chunk)
-            params << item;
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        const QString in = marks.join(QStringLiteral(", "));
+    db::forEachInList(items, [&](const db::InList &list) {
         QSqlQuery onHand
             = db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Remaining") FROM "InventoryReceipts" )"
                                      R"(WHERE "Inventory Number" IN (%1) AND "Remaining" <> 0 )"
                                      R"(GROUP BY "Inventory Number")")
-                          .arg(in),
-                params);
+                          .arg(list.marks),
+                list.values);
         while (onHand.next())
             levels[onHand.value(0).toInt()].onHand = Round5(onHand.value(1).toDouble());
         QSqlQuery pending
             = db.exec(QStringLiteral(R"(SELECT "Inventory Number", SUM("Quantity") FROM "InventoryReductions" )"
                                      R"(WHERE "Inventory Number" IN (%1) AND "Receipt Number" = 0 )"
                                      R"(GROUP BY "Inventory Number")")
-                          .arg(in),
-                params);
+                          .arg(list.marks),
+                list.values);
         while (pending.next())
             levels[pending.value(0).toInt()].pending = Round5(pending.value(1).toDouble());
-    }
+    });
     return levels;
 }
 

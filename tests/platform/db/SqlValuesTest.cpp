@@ -31,3 +31,31 @@ TEST(SqlValues, DatesAndDateTimesReadAsQtFormatsThem)
         EXPECT_TRUE(none.isNull());
     }
 }
+
+// A list of any length is handed over in slices that together hold every value once, in order,
+// each with as many marks as values; an empty list makes no slice (and so no "IN ()").
+TEST(SqlValues, InListsSliceEveryValueOnceWithItsMarks)
+{
+    for (const qsizetype size : { qsizetype(0), qsizetype(1), qsizetype(500), qsizetype(501), qsizetype(1201) }) {
+        SCOPED_TRACE(size);
+        QList<int> values;
+        for (int i = 0; i < size; ++i)
+            values << i * 7;
+        QVariantList seen;
+        QList<qsizetype> slices;
+        db::forEachInList(values, [&](const db::InList &list) {
+            EXPECT_EQ(list.marks.count(QLatin1Char('?')), list.values.size());
+            EXPECT_EQ(list.marks.count(QLatin1Char(',')), list.values.size() - 1);
+            slices << list.values.size();
+            seen += list.values;
+        });
+        ASSERT_EQ(seen.size(), size);
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(seen[i].metaType(), QMetaType::fromType<int>());
+            EXPECT_EQ(seen[i].toInt(), i * 7);
+        }
+        for (const qsizetype slice : slices)
+            EXPECT_LE(slice, 500);
+        EXPECT_EQ(slices.size(), (size + 499) / 500);
+    }
+}
