@@ -211,6 +211,20 @@ std::vector<Money> carryOut(const Operation &operation, StockFixture &fixture, s
     return costs;
 }
 
+// A fresh database of each engine with the same starting stock, and an engine on each.
+struct BothEngines
+{
+    testsupport::ScratchDatabase sqliteScratch { db::Engine::Sqlite };
+    testsupport::ScratchDatabase postgresScratch { db::Engine::Postgres };
+    const db::Database sqlite = sqliteScratch.open();
+    const db::Database postgres = postgresScratch.open();
+    StockFixture sqliteFixture { sqlite };
+    StockFixture postgresFixture { postgres };
+    const Start start = prepare(sqliteFixture);
+    stock::StockEngine sqliteEngine { sqlite, fixedClock() };
+    stock::StockEngine postgresEngine { postgres, fixedClock() };
+};
+
 } // namespace
 
 // The same random movements, one at a time, in batches and inside a caller's transaction, on
@@ -220,14 +234,11 @@ TEST(StockEnginesAgree, RandomMovementsWriteTheSameRowsOnBothEngines)
 {
     if (!testsupport::requireEngine(db::Engine::Postgres))
         return;
-    testsupport::ScratchDatabase sqliteScratch(db::Engine::Sqlite);
-    testsupport::ScratchDatabase postgresScratch(db::Engine::Postgres);
-    const db::Database sqlite = sqliteScratch.open();
-    const db::Database postgres = postgresScratch.open();
-    StockFixture sqliteFixture(sqlite), postgresFixture(postgres);
-    const Start start = prepare(sqliteFixture);
+    BothEngines both;
+    auto &[sqliteScratch, postgresScratch, sqlite, postgres, sqliteFixture, postgresFixture, start, sqliteEngine,
+        postgresEngine]
+        = both;
     ASSERT_EQ(prepare(postgresFixture).items, start.items);
-    stock::StockEngine sqliteEngine(sqlite, fixedClock()), postgresEngine(postgres, fixedClock());
 
     const unsigned seed = 20260312;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -296,14 +307,11 @@ TEST(StockEnginesAgree, ReceiptsAndReturnsWriteTheSameRowsOnBothEngines)
 {
     if (!testsupport::requireEngine(db::Engine::Postgres))
         return;
-    testsupport::ScratchDatabase sqliteScratch(db::Engine::Sqlite);
-    testsupport::ScratchDatabase postgresScratch(db::Engine::Postgres);
-    const db::Database sqlite = sqliteScratch.open();
-    const db::Database postgres = postgresScratch.open();
-    StockFixture sqliteFixture(sqlite), postgresFixture(postgres);
-    const Start start = prepare(sqliteFixture);
+    BothEngines both;
+    auto &[sqliteScratch, postgresScratch, sqlite, postgres, sqliteFixture, postgresFixture, start, sqliteEngine,
+        postgresEngine]
+        = both;
     ASSERT_EQ(prepare(postgresFixture).items, start.items);
-    stock::StockEngine sqliteEngine(sqlite, fixedClock()), postgresEngine(postgres, fixedClock());
 
     const unsigned seed = 20260313;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
