@@ -7,12 +7,14 @@
 //   single-row inserts each committed alone (and, for the record, against a take-away's own
 //   writes, its layer's remainder and its reduction, committed together);
 // - take-aways one after the other inside a caller's transaction, against the same number of
-//   rows inserted in one transaction (SQLite) or pipelined (libpq);
+//   rows inserted in one transaction (SQLite) or pipelined (libpq), and against the take-aways'
+//   own writes in one transaction, each take-away's in one round trip (libpq);
 // - a busy day of the sales import: 3,000 order lines of products made of ten ingredients come
 //   to one movement per item sold, about 400, posted as one batch in ascending item order as the
 //   sales posting does; against the same number of rows in one transaction (SQLite) or by COPY
-//   (libpq);
-// - stock put back and receipts with their allocation, each committed alone, for the record.
+//   (libpq), and against the take-aways' own writes in one transaction (pipelined on libpq);
+// - stock put back and receipts with their allocation (through the engine's one writer of
+//   layers, as the receiving windows write them), each committed alone, for the record.
 // The growth check runs the same rounds on a second database with ten times the history,
 // turn about with the first, and prints how much longer the busy day takes there.
 //
@@ -221,22 +223,18 @@ Run putBacksAndReceipts(const db::Database &db, const Sizes &s, unsigned seed)
             -double(std::uniform_int_distribution<int>(100, 500)(random)) / 100, {}, BusinessDay, QString()));
     }
     for (int i = 0; i < s.receipts; ++i) {
-        // As the receiving windows write it: lock, the new layer, the allocation.
-        const int item = int(random() % unsigned(s.items)) + 1;
-        db::Transaction receipt(db);
-        engine.lockItem(item);
-        db.exec(QStringLiteral(
-                    R"(INSERT INTO "InventoryReceipts" ("Inventory Number", "Purchase Order Number", "Received Cost", )"
-                    R"("Received", "Remaining", "Vendor", "Date Received", "Date Modified", "Date Created") )"
-                    R"(VALUES (?, 0, 20, 10, 10, '', ?, ?, ?))"),
-            { item, db::dateValue(BusinessDay), db::dateTimeValue(QDateTime::currentDateTime()),
-                db::dateTimeValue(QDateTime::currentDateTime()) });
-        engine.AllocatePendingReductions(item, stock::LayerOrder::ByInventoryNumber);
-        receipt.commit();
+        // As the receipt without an order writes it: the new layer and its allocation.
+        stock::NewLayer layer;
+        layer.item = int(random() % unsigned(s.items)) + 1;
+        layer.cost = Money::fromDouble(20);
+        layer.received = 10;
+        layer.dateReceived = BusinessDay;
+        layer.allocation = stock::LayerOrder::ByInventoryNumber;
+        engine.receive({ layer });
     }
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.movements = s.putBacks + s.receipts;
-    run.rows = engine.rowsWritten() + s.receipts;
+    run.rows = engine.rowsWritten();
     return run;
 }
 
@@ -269,9 +267,17 @@ const char *const TakeAwayLayerUpdate
       R"((SELECT "Number" FROM "InventoryReceipts" WHERE "Inventory Number" = ? AND "Remaining" > 0 )"
       R"(ORDER BY "Date Received", "Number" LIMIT 1))";
 
-// A take-away's own writes, its oldest open layer's remainder and its reduction, committed
-// together, `count` times: per second. On PostgreSQL both go in one round trip.
-double takeAwayWritesLimit(const bench::BenchDatabase &database, qint64 count, int items)
+// How the take-aways' own writes of takeAwayWritesLimit are committed.
+enum class TakeAwayWrites {
+    CommitEach, // each take-away's two writes committed together, one round trip each (libpq)
+    RoundTripEach, // all in one transaction, each take-away's two writes one round trip (libpq)
+    AllTogether, // all in one transaction, every write sent without waiting (libpq: one round trip)
+};
+
+// A take-away's own writes, its oldest open layer's remainder and its reduction, `count` times:
+// take-aways per second. These are the least a take-away must write, with every index the table
+// layouts name; the engine also reads the layers and decides what to write.
+double takeAwayWritesLimit(const bench::BenchDatabase &database, qint64 count, int items, TakeAwayWrites how)
 {
     const bench::RawTable reductions = reductionRows(count, items);
     QElapsedTimer timer;
@@ -279,38 +285,60 @@ double takeAwayWritesLimit(const bench::BenchDatabase &database, qint64 count, i
         bench::SqliteRaw raw(database.sqliteFile());
         sqlite3_stmt *update = raw.prepare(TakeAwayLayerUpdate);
         sqlite3_stmt *insert = raw.prepare(bench::insertStatement(reductions, false));
+        const bool each = how == TakeAwayWrites::CommitEach;
         timer.start();
-        for (qint64 i = 0; i < count; ++i) {
+        if (!each)
             raw.exec("BEGIN IMMEDIATE");
+        for (qint64 i = 0; i < count; ++i) {
+            if (each)
+                raw.exec("BEGIN IMMEDIATE");
             sqlite3_bind_int64(update, 1, i % items + 1);
             raw.run(update);
             bench::SqliteRaw::bind(insert, reductions.row(i));
             raw.run(insert);
-            raw.exec("COMMIT");
+            if (each)
+                raw.exec("COMMIT");
         }
+        if (!each)
+            raw.exec("COMMIT");
         return double(count) / (double(timer.nsecsElapsed()) / 1e9);
     }
     bench::PgRaw raw(database.pgAddress());
     raw.prepare("layer", bench::numberedPlaceholders(TakeAwayLayerUpdate), 1);
     raw.prepare("reduction", bench::insertStatement(reductions, true), 8);
-    timer.start();
+    std::vector<std::string> itemTexts;
+    std::vector<std::vector<std::string>> rowTexts;
     for (qint64 i = 0; i < count; ++i) {
-        const std::string item = std::to_string(i % items + 1);
-        const char *layer[] = { item.c_str() };
+        itemTexts.push_back(std::to_string(i % items + 1));
         std::vector<std::string> texts;
         for (const bench::RawValue &v : reductions.row(i))
             texts.push_back(bench::pgText(v, false));
+        rowTexts.push_back(std::move(texts));
+    }
+    // Take-away i's statement k (0: the layer, 1: the reduction).
+    auto send = [&](qint64 i, qint64 k) {
+        const char *layer[] = { itemTexts[std::size_t(i)].c_str() };
         std::vector<const char *> values;
-        for (const std::string &text : texts)
+        for (const std::string &text : rowTexts[std::size_t(i)])
             values.push_back(text.c_str());
-        // Sent together in one implicit transaction, committed at its end.
-        raw.pipelined(2, [&](qint64 k) {
-            const int sent = k == 0
-                ? PQsendQueryPrepared(raw.conn(), "layer", 1, layer, nullptr, nullptr, 0)
-                : PQsendQueryPrepared(raw.conn(), "reduction", 8, values.data(), nullptr, nullptr, 0);
-            if (sent != 1)
-                bench::limitFailed(PQerrorMessage(raw.conn()));
-        });
+        const int sent = k == 0 ? PQsendQueryPrepared(raw.conn(), "layer", 1, layer, nullptr, nullptr, 0)
+                                : PQsendQueryPrepared(raw.conn(), "reduction", 8, values.data(), nullptr, nullptr, 0);
+        if (sent != 1)
+            bench::limitFailed(PQerrorMessage(raw.conn()));
+    };
+    timer.start();
+    if (how == TakeAwayWrites::AllTogether) {
+        // One implicit transaction, committed at its end.
+        raw.pipelined(2 * count, [&](qint64 n) { send(n / 2, n % 2); });
+    } else {
+        // Each take-away's two writes in one round trip: an implicit transaction committed at its
+        // end, or a part of the open one.
+        if (how == TakeAwayWrites::RoundTripEach)
+            raw.exec("BEGIN");
+        for (qint64 i = 0; i < count; ++i)
+            raw.pipelined(2, [&](qint64 k) { send(i, k); });
+        if (how == TakeAwayWrites::RoundTripEach)
+            raw.exec("COMMIT");
     }
     return double(count) / (double(timer.nsecsElapsed()) / 1e9);
 }
@@ -322,7 +350,9 @@ struct Figures
     bench::Paired commitEach; // movements/s against single-row commits/s
     bench::Paired commitEachTakeAwayWrites; // movements/s against a take-away's writes per commit
     bench::Paired oneTransaction; // rows/s against one transaction (SQLite) or pipelined (libpq)
+    bench::Paired oneTransactionTakeAwayWrites; // movements/s against take-aways' writes, one round trip each
     bench::Paired batch; // rows/s against one transaction (SQLite) or COPY (libpq)
+    bench::Paired batchTakeAwayWrites; // movements/s against take-aways' writes all together
     bench::Paired batchPipelined; // PostgreSQL: rows/s against pipelined
     bench::Paired putBacks; // movements/s against single-row commits/s
     std::vector<double> busyDaySeconds;
@@ -435,7 +465,7 @@ void measureRound(Measured &m, int round, unsigned &seed)
                 m.walRecordsInsert += serverCounters(db).walRecords - countersBefore.walRecords;
                 break;
             default:
-                takeAwayWrites = takeAwayWritesLimit(database, s.singles, s.items);
+                takeAwayWrites = takeAwayWritesLimit(database, s.singles, s.items, TakeAwayWrites::CommitEach);
                 m.walTakeAwayWrites += wal() - before;
                 m.walTakeAways += s.singles;
                 m.walRecordsTakeAwayWrites += serverCounters(db).walRecords - countersBefore.walRecords;
@@ -456,22 +486,27 @@ void measureRound(Measured &m, int round, unsigned &seed)
         // As many rows as the engine wrote; before it runs, the last round's count stands in.
         const qint64 rows = engineFirst ? run.rows : f.transactionRows > 0 ? f.transactionRows : qint64(s.singles) * 2;
         limit = insertLimit(database, rows, s.items, kind);
+        const double takeAwayWrites = takeAwayWritesLimit(database, qint64(movements.size()), s.items,
+            pg ? TakeAwayWrites::RoundTripEach : TakeAwayWrites::AllTogether);
         if (!engineFirst)
             run = post(db, movements, Mode::OneTransaction);
         f.transactionRows = run.rows;
         f.oneTransaction.add(run.rowsPerSecond(), limit);
+        f.oneTransactionTakeAwayWrites.add(run.perSecond(), takeAwayWrites);
     }
     if (takesTurn("batch")) {
         // The busy day as one batch.
         const auto movements = busyDay(s, seed++);
         Run run;
         const bench::WriteLimit kind = pg ? bench::WriteLimit::Copy : bench::WriteLimit::OneTransaction;
-        double limit = 0, pipelined = 0;
+        double limit = 0, pipelined = 0, takeAwayWrites = 0;
         auto limits = [&](qint64 rows) {
             limit = insertLimit(database, rows, s.items, kind);
             f.batchLimitSeconds.push_back(double(rows) / limit);
             if (pg)
                 pipelined = insertLimit(database, rows, s.items, bench::WriteLimit::Pipelined);
+            takeAwayWrites
+                = takeAwayWritesLimit(database, qint64(movements.size()), s.items, TakeAwayWrites::AllTogether);
         };
         if (engineFirst) {
             run = post(db, movements, Mode::Batch);
@@ -482,6 +517,7 @@ void measureRound(Measured &m, int round, unsigned &seed)
             run = post(db, movements, Mode::Batch);
         }
         f.batch.add(run.rowsPerSecond(), limit);
+        f.batchTakeAwayWrites.add(run.perSecond(), takeAwayWrites);
         if (pg)
             f.batchPipelined.add(run.rowsPerSecond(), pipelined);
         f.busyDaySeconds.push_back(run.seconds);
@@ -566,11 +602,20 @@ void printTable()
                       : "move() inside a caller's transaction (rows/s; C API one transaction)"),
             f.oneTransaction, pg && small ? ">= 0.6" : "");
         bench::printPaired(name
+                + (pg ? "move() inside a caller's transaction (movements/s; libpq, a take-away's writes per round trip)"
+                      : "move() inside a caller's transaction (movements/s; C API, take-aways' writes in one "
+                        "transaction)"),
+            f.oneTransactionTakeAwayWrites);
+        bench::printPaired(name
                 + (pg ? "busy day as one batch (rows/s; libpq COPY)"
                       : "busy day as one batch (rows/s; C API one transaction)"),
             f.batch, small ? (pg ? ">= 0.7" : "hold (0.95)") : "");
         if (pg)
             bench::printPaired(name + "busy day as one batch (rows/s; libpq pipelined insert)", f.batchPipelined);
+        bench::printPaired(name
+                + (pg ? "busy day as one batch (movements/s; libpq, take-aways' writes pipelined in one transaction)"
+                      : "busy day as one batch (movements/s; C API, take-aways' writes in one transaction)"),
+            f.batchTakeAwayWrites);
         bench::printPaired(name
                 + (pg ? "put-backs and receipts, each committed (movements/s; libpq autocommit insert)"
                       : "put-backs and receipts, each committed (movements/s; C API single-row durable commit)"),
