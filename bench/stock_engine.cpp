@@ -406,13 +406,14 @@ ServerCounters serverCounters(const db::Database &db)
     return c;
 }
 
-void setUp(Measured &m)
+// Warm-up: every item's row, layers and index pages are written once before anything is
+// measured, so that none of the measured runs alone pays for writing whole pages into the log
+// for the first change after the load's checkpoint. PostgreSQL's checkpoints are the cluster's:
+// every database of the run is loaded before any is warmed up, so that the load of one does
+// not make the others pay again.
+void warmUp(Measured &m)
 {
     const db::Database &db = m.database->db();
-    generate(db, m.sizes);
-    // Warm-up: every item's row, layers and index pages are written once before anything is
-    // measured, so that none of the measured runs alone pays for writing whole pages into the
-    // log for the first change after the load's checkpoint.
     std::vector<stock::Movement> everyItem;
     for (int item = 1; item <= m.sizes.items; ++item)
         everyItem.push_back(stock::batchMovement(
@@ -557,9 +558,11 @@ void measure(benchmark::State &state, db::Engine engine, int history)
             m.name = engineName + (h > 1 ? " " + std::to_string(h) + "x history" : "");
             m.sizes = sizes(scale, h);
             m.database = std::make_unique<bench::BenchDatabase>(engine, QStringLiteral("stock"));
-            setUp(m);
+            generate(m.database->db(), m.sizes);
             measured.push_back(&m);
         }
+        for (Measured *m : measured)
+            warmUp(*m);
         // The databases take turns too, in a changing order.
         unsigned seed = 1;
         double seconds = 0;
