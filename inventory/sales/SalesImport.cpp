@@ -4,6 +4,7 @@
 #include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 #include "inventory/sales/MarkRows.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlValues.h"
 
 #include <QHash>
@@ -37,6 +38,51 @@ struct WrittenSale
     qint64 row = 0;
     DaySale total;
 };
+
+using SaleKey = QPair<QDate, QString>; // business day, product
+
+// New "Sales" rows written per statement: well below the parameter limits of both engines.
+constexpr qsizetype SalesPerStatement = 250;
+
+// Writes a "Sales" row for each of `keys` with what `sold` holds for it, a few hundred rows per
+// statement instead of a round trip each, and records each row's number in `written`.
+void writeNewSales(const db::Database &db, const QList<SaleKey> &keys, const QMap<SaleKey, DaySale> &sold,
+    const QVariant &created, QMap<SaleKey, WrittenSale> &written)
+{
+    for (qsizetype first = 0; first < keys.size(); first += SalesPerStatement) {
+        const QList<SaleKey> slice = keys.mid(first, SalesPerStatement);
+        QVariantList params;
+        params.reserve(slice.size() * 6);
+        for (const SaleKey &key : slice) {
+            const DaySale &sale = *sold.constFind(key);
+            params << db::dateValue(key.first) << key.second << Round5(sale.quantity) << sale.amount.toVariant()
+                   << false << created;
+        }
+        QSqlQuery q = db.exec(
+            QStringLiteral(R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
+                           R"("Posted to Reductions", "Date Created") VALUES %1 )"
+                           R"(RETURNING %2, "Business Day", "RIX Product Code")")
+                .arg(QStringList(slice.size(), QStringLiteral("(?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")),
+                    db.returnedIdentity(QStringLiteral("Number"))),
+            params);
+        // The rows come back in no promised order: each finds its key by its day and product,
+        // which are one row's alone within the statement.
+        qsizetype answered = 0;
+        while (q.next()) {
+            const SaleKey key { db::readDate(q.value(1)), q.value(2).toString() };
+            const auto sale = sold.constFind(key);
+            if (sale == sold.cend())
+                throw db::DbError(
+                    QStringLiteral("Writing the sales of the business day answered a row it did not write."));
+            written[key] = { q.value(0).toLongLong(), *sale };
+            ++answered;
+        }
+        if (answered != slice.size())
+            throw db::DbError(QStringLiteral("Writing the sales of the business day answered %1 of its %2 rows.")
+                                  .arg(answered)
+                                  .arg(slice.size()));
+    }
+}
 
 // A "Multiple Portion" as the register's integers hold it, or nothing for a value beyond them,
 // not whole, or the lowest integer, which has no magnitude (its portions count by magnitude).
@@ -176,7 +222,7 @@ int SalesImport::ImportOrderSales(
     // One row per business day and product for the whole run: a line can carry another day than
     // its order (rung up before midnight, paid after), so an order-day can add to a row an
     // earlier order-day wrote.
-    QMap<QPair<QDate, QString>, WrittenSale> written;
+    QMap<SaleKey, WrittenSale> written;
     QSet<QString> withoutRecipe;
     int count = 0;
     qint64 ordersBefore = 0;
@@ -184,7 +230,7 @@ int SalesImport::ImportOrderSales(
         db::Transaction transaction(m_db);
         QSqlQuery lines = m_db.exec(claimLines, { db::dateValue(day), Paid, Refund, false });
         QList<qint64> takenOver;
-        QMap<QPair<QDate, QString>, DaySale> sold;
+        QMap<SaleKey, DaySale> sold;
         qint64 ordersSeen = 0;
         qint64 lastOrder = -1;
         while (lines.next()) {
@@ -222,7 +268,7 @@ int SalesImport::ImportOrderSales(
                 const Money amount = Money::fromVariant(lines.value(5), &amountRead);
                 if (!amountRead)
                     refuse(QStringLiteral(R"(its "Amount" is beyond any money amount)"));
-                const QPair<QDate, QString> key { db::readDate(lines.value(10)), product };
+                const SaleKey key { db::readDate(lines.value(10)), product };
                 DaySale &sale = sold[key];
                 const DaySale before = written.value(key).total;
                 const double quantityTotal = sale.quantity + soldQuantity(quantity, multiplier, divisor);
@@ -246,6 +292,7 @@ int SalesImport::ImportOrderSales(
 
         markRows(m_db, QStringLiteral("OrderItems"), QStringLiteral("Posted To Inventory"), takenOver);
         const QVariant created = db::dateTimeValue(m_now());
+        QList<SaleKey> fresh;
         for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
             WrittenSale &row = written[it.key()];
             if (row.row != 0) {
@@ -260,15 +307,9 @@ int SalesImport::ImportOrderSales(
                     continue;
                 }
             }
-            row.row = m_db.insert(
-                QStringLiteral(
-                    R"(INSERT INTO "Sales" ("Business Day", "RIX Product Code", "Quantity", "Retail Price", )"
-                    R"("Posted to Reductions", "Date Created") VALUES (?, ?, ?, ?, ?, ?))"),
-                { db::dateValue(it.key().first), it.key().second, Round5(it->quantity), it->amount.toVariant(), false,
-                    created },
-                QStringLiteral("Number"));
-            row.total = *it;
+            fresh.append(it.key());
         }
+        writeNewSales(m_db, fresh, sold, created, written);
         transaction.commit();
         count += int(takenOver.size());
         ordersBefore += orders;

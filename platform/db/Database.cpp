@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/Catalog.h"
+
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlDriver>
@@ -406,6 +408,11 @@ DbError Database::statementError(const QString &engineText, const QString &code,
 QString Database::insertStatement(const QString &sql, const QString &identityColumn) const
 {
     return isPostgres() ? sql + QStringLiteral(" RETURNING ") + quoteIdent(identityColumn) : sql;
+}
+
+QString Database::returnedIdentity(const QString &identityColumn) const
+{
+    return quoteIdent(isPostgres() ? identityColumn : QString::fromLatin1(RecordIdColumn));
 }
 
 qint64 Database::insertedNumber(QSqlQuery &query, const QString &identityColumn) const

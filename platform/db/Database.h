@@ -88,6 +88,10 @@ public:
     DbError statementError(const QString &engineText, const QString &code, const QString &sql) const;
     QString insertStatement(const QString &sql, const QString &identityColumn) const;
     qint64 insertedNumber(QSqlQuery &query, const QString &identityColumn) const;
+    // What a RETURNING clause names to answer an identity column's new value, quoted: the column
+    // itself on PostgreSQL; on SQLite the row id, as the column is numbered from the row id by a
+    // trigger that runs only after the row is in (RETURNING the column would answer it empty).
+    QString returnedIdentity(const QString &identityColumn) const;
 
     // " FOR UPDATE" on PostgreSQL; SQLite locks the whole file in BEGIN IMMEDIATE instead.
     QString forUpdate() const;

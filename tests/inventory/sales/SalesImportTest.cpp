@@ -262,6 +262,37 @@ TEST_P(SalesImportTest, ALineDatedBeforeItsOrderJoinsThatDaysRow)
         QStringList({ QStringLiteral("2025-03-02 BRG 1 10.95 posted"), QStringLiteral("2025-03-02 BRG 2 21.9") }));
 }
 
+// A day sells more products than one statement writes: each row a later order-day adds to is
+// found again by its own number, on either side of the split.
+TEST_P(SalesImportTest, ADayOfManyProductsIsAddedToRowByRow)
+{
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 1000);
+    const int products = 300;
+    QList<LineSpec> firstDay;
+    QList<LineSpec> rungUpBefore;
+    QStringList expected;
+    for (int i = 1; i <= products; ++i) {
+        const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+        addProduct(code, QStringLiteral("Product %1").arg(i));
+        addSoldRecipe(code, { { item, 1 } });
+        LineSpec line;
+        line.product = code;
+        line.quantity = i;
+        line.amount = Money::fromCents(100 * i);
+        firstDay << line;
+        line.quantity = 1;
+        line.amount = Money::fromCents(100);
+        line.day = day(1);
+        rungUpBefore << line;
+        expected << QStringLiteral("2025-02-28 %1 %2 %2").arg(code).arg(i + 1);
+    }
+    addOrderWith(day(1), firstDay);
+    addOrderWith(day(2), rungUpBefore);
+
+    EXPECT_EQ(import().ImportOrderSales(day(1), day(2)), 2 * products);
+    EXPECT_EQ(salesRows(), expected);
+}
+
 // A line no sale can come from stops the run at its day: the days before stay imported, its
 // day and the days after wait, untouched, for a run after the line is put right.
 TEST_P(SalesImportTest, ALineNoSaleCanComeFromIsRefusedByOrderAndLine)
