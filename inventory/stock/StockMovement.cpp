@@ -276,9 +276,9 @@ void StockMovement::putBack(int item, double a)
     flush();
 
     // What no layer took goes into a new one, costed from the item's row.
-    if (Round5(a) > 0 && itemRow(item).exists) {
-        const ItemRow &stored = itemRow(item);
-        const double perUnit = stored.units.unitCost(stored.caseCost).value_or(0);
+    const ItemRow *stored = Round5(a) > 0 ? &itemRow(item) : nullptr;
+    if (stored && stored->exists) {
+        const double perUnit = stored->units.unitCost(stored->caseCost).value_or(0);
         const Money cost = Money::fromDouble(perUnit * a);
         // With layers the new one is dated today; an item's first layer takes the movement's
         // business day, and only its "Remaining" is rounded.

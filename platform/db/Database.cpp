@@ -415,15 +415,6 @@ QString Database::returnedIdentity(const QString &identityColumn) const
     return quoteIdent(isPostgres() ? identityColumn : QString::fromLatin1(RecordIdColumn));
 }
 
-qint64 Database::insertedNumber(QSqlQuery &query, const QString &identityColumn) const
-{
-    if (!isPostgres())
-        return query.lastInsertId().toLongLong();
-    if (!query.next())
-        throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
-    return query.value(0).toLongLong();
-}
-
 void *Database::pgConnection() const
 {
     if (!isPostgres())

@@ -87,7 +87,15 @@ public:
     // (plainErrorText) with the engine's text and the statement in the details.
     DbError statementError(const QString &engineText, const QString &code, const QString &sql) const;
     QString insertStatement(const QString &sql, const QString &identityColumn) const;
-    qint64 insertedNumber(QSqlQuery &query, const QString &identityColumn) const;
+    // Rows: a QSqlQuery or a StatementCache's CachedRows, fresh from the insert.
+    template <typename Rows> qint64 insertedNumber(Rows &rows, const QString &identityColumn) const
+    {
+        if (!isPostgres())
+            return QVariant(rows.lastInsertId()).toLongLong();
+        if (!rows.next())
+            throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
+        return rows.value(0).toLongLong();
+    }
     // What a RETURNING clause names to answer an identity column's new value, quoted: the column
     // itself on PostgreSQL; on SQLite the row id, as the column is numbered from the row id by a
     // trigger that runs only after the row is in (RETURNING the column would answer it empty).

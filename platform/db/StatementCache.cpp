@@ -275,14 +275,7 @@ CachedRows &StatementCache::exec(const QString &sql, const QVariantList &params)
 qint64 StatementCache::insert(const QString &sql, const QVariantList &params, const QString &identityColumn)
 {
     CachedRows &rows = exec(m_db.insertStatement(sql, identityColumn), params);
-    qint64 number = 0;
-    if (m_db.isPostgres()) {
-        if (!rows.next())
-            throw DbError(QStringLiteral("The insert answered no %1.").arg(identityColumn));
-        number = rows.value(0).toLongLong();
-    } else {
-        number = rows.lastInsertId();
-    }
+    const qint64 number = m_db.insertedNumber(rows, identityColumn);
     // An insert that answers its number (RETURNING) has a result like a SELECT, which exec does
     // not count: it wrote the one row whose number it answered.
     if (rows.answersRows())

@@ -121,29 +121,15 @@ bool requireEngine(db::Engine engine)
     return false;
 }
 
-void EngineTest::SetUp()
+void FreshDatabase::openFresh(db::Engine engine)
 {
-    if (!requireEngine(engine()))
+    if (!requireEngine(engine))
         return;
-    m_scratch = std::make_unique<ScratchDatabase>(engine());
+    m_scratch = std::make_unique<ScratchDatabase>(engine);
     db = m_scratch->open();
 }
 
-void EngineTest::TearDown()
-{
-    db = db::Database();
-    m_scratch.reset();
-}
-
-void EngineCaseTest::SetUp()
-{
-    if (!requireEngine(engine()))
-        return;
-    m_scratch = std::make_unique<ScratchDatabase>(engine());
-    db = m_scratch->open();
-}
-
-void EngineCaseTest::TearDown()
+void FreshDatabase::closeFresh()
 {
     db = db::Database();
     m_scratch.reset();

@@ -51,15 +51,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-// Base of the tests that run once per engine: each test gets a fresh database in `db`.
-// PostgreSQL cases skip, saying why, when no cluster runs (and fail when one is required).
-class EngineTest : public ::testing::TestWithParam<db::Engine>
+// The fresh database of one test in `db`, made in the test's SetUp and given up in its
+// TearDown. PostgreSQL cases skip, saying why, when no cluster runs (and fail when one is
+// required).
+class FreshDatabase
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void openFresh(db::Engine engine);
+    void closeFresh();
 
-    db::Engine engine() const { return GetParam(); }
     // Another connection to the same database, as a second workstation would have.
     db::Database openAnother() const { return m_scratch->open(); }
     ScratchDatabase &scratch() { return *m_scratch; }
@@ -70,21 +70,26 @@ private:
     std::unique_ptr<ScratchDatabase> m_scratch;
 };
 
-// Base of the tests that run each row of a table of cases once per engine: each test gets a
-// fresh database in `db`, and caseIndex() names its row.
-class EngineCaseTest : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>
+// Base of the tests that run once per engine: each test gets a fresh database in `db`.
+class EngineTest : public ::testing::TestWithParam<db::Engine>, public FreshDatabase
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override { openFresh(engine()); }
+    void TearDown() override { closeFresh(); }
+
+    db::Engine engine() const { return GetParam(); }
+};
+
+// Base of the tests that run each row of a table of cases once per engine: each test gets a
+// fresh database in `db`, and caseIndex() names its row.
+class EngineCaseTest : public ::testing::TestWithParam<std::tuple<db::Engine, std::size_t>>, public FreshDatabase
+{
+protected:
+    void SetUp() override { openFresh(engine()); }
+    void TearDown() override { closeFresh(); }
 
     db::Engine engine() const { return std::get<0>(GetParam()); }
     std::size_t caseIndex() const { return std::get<1>(GetParam()); }
-
-    db::Database db;
-
-private:
-    std::unique_ptr<ScratchDatabase> m_scratch;
 };
 
 // Base of the tests over a table of their own: SetUp makes it in each fresh database and writes
