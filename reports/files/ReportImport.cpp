@@ -84,23 +84,19 @@ bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromF
     QList<int> candidates;
     while (q.next())
         candidates << q.value(0).toInt();
+    static const QRegularExpression suffixed(QStringLiteral(" \\(([1-9]\\d{0,8})\\)$"));
     for (int number : candidates) {
         const std::optional<ReportRecord> r = m_store.find(number);
         if (!r || r->Template != fromFile.Template || r->Description != fromFile.Description
             || r->DateCreated != fromFile.DateCreated || r->DateModified != fromFile.DateModified)
             continue;
-        // The name the import gave it: the file's, or the file's with a suffix made unique, both
-        // cut to fit the name field.
-        if (r->Name.compare(name.left(ReportStore::NameCapacity), Qt::CaseInsensitive) == 0)
+        // The name the import gave it: the file's, or the file's with a suffix made unique, as
+        // the store cuts them to fit its name field.
+        if (r->Name == ReportStore::uniqueNameCandidate(name, 0))
             return true;
-        static const QRegularExpression suffixed(QStringLiteral("^(.*) \\(\\d+\\)$"));
         const QRegularExpressionMatch m = suffixed.match(r->Name);
-        if (m.hasMatch()) {
-            const QString base = m.captured(1);
-            const qsizetype suffix = r->Name.size() - base.size();
-            if (base.compare(name.left(ReportStore::NameCapacity - suffix), Qt::CaseInsensitive) == 0)
-                return true;
-        }
+        if (m.hasMatch() && r->Name == ReportStore::uniqueNameCandidate(name, m.captured(1).toInt()))
+            return true;
     }
     return false;
 }

@@ -319,6 +319,45 @@ TEST_P(ReportImportTest, AFileIsImportedOnceWhateverBecomesOfItsDelete)
     EXPECT_EQ(namesIn(MyReports), QStringList { "Weekly" });
 }
 
+// Names are cut to fit the name field between characters, never inside a surrogate pair nor
+// between a letter and its accent, also where a suffix makes them unique; the same file
+// imported again is known by the name it was given.
+TEST_P(ReportImportTest, NamesAreCutBetweenCharactersAndTheSameFileIsKnownAgain)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString n55(55, u'n');
+    const QString n59(59, u'n');
+    const struct
+    {
+        const char *name;
+        QStringList existing;
+        QString file;
+        QString expected;
+    } cases[] = {
+        { "a pair across the end", {}, n59 + smile + QStringLiteral("x"), n59 },
+        { "a pair across the end of a suffixed name", { n55 + smile + QStringLiteral("abc") },
+            n55 + smile + QStringLiteral("abc"), n55 + QStringLiteral(" (1)") },
+        { "an accent across the end", {}, n59 + QStringLiteral("e\u0301z"), n59 },
+        { "a pair that fits", {}, QString(58, u'n') + smile + QStringLiteral("x"), QString(58, u'n') + smile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
+        for (const QString &name : c.existing)
+            addReport(name, MyReports, reporttest::stockReport());
+        const QString path = file(c.file + QStringLiteral(".rtm"));
+        ASSERT_EQ(import({ path }, false, MyReports).imported, 1);
+        const QString stored = namesIn(MyReports).last();
+        EXPECT_EQ(stored, c.expected);
+        EXPECT_FALSE(stored.contains(QChar::ReplacementCharacter));
+
+        const ReportImportOutcome again = import({ path }, false, MyReports);
+        EXPECT_EQ(again.imported, 0);
+        EXPECT_EQ(again.alreadyImported, QStringList { QDir::toNativeSeparators(path) });
+        EXPECT_EQ(reportCount(), c.existing.size() + 1);
+    }
+}
+
 // A file named only by its extension has no name to give its report: it is refused and kept.
 TEST_P(ReportImportTest, AFileNamedOnlyByItsExtensionIsRefusedAndKept)
 {
