@@ -87,7 +87,11 @@ bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromF
     static const QRegularExpression suffixed(QStringLiteral(" \\(([1-9]\\d{0,8})\\)$"));
     for (int number : candidates) {
         const std::optional<ReportRecord> r = m_store.find(number);
-        if (!r || r->Template != fromFile.Template || r->Description != fromFile.Description
+        // Every field the file carries, as the import wrote it: a file that differs in any of
+        // them is another report (or a changed one), which comes in as a report of its own.
+        if (!r || r->Template != fromFile.Template || r->Author != fromFile.Author || r->Version != fromFile.Version
+            || r->Category != fromFile.Category || r->Description != fromFile.Description
+            || r->FactoryReport != fromFile.FactoryReport || r->Password != fromFile.Password
             || r->DateCreated != fromFile.DateCreated || r->DateModified != fromFile.DateModified)
             continue;
         // The name the import gave it: the file's, or the file's with a suffix made unique, as
@@ -162,10 +166,10 @@ ReportImport::FileResult ReportImport::importFile(
     } else {
         ReportRecord record;
         takeFile(record);
+        record.Password = header.password;
         if (!factory && importedBefore(name, record))
             return FileResult::AlreadyImported;
         record.Name = MakeUniqueImportName(name, target);
-        record.Password = header.password;
         m_store.insert(record);
     }
     transaction.commit();

@@ -16,9 +16,12 @@ struct ReportImportOutcome
     int imported = 0; // files whose report was written
     int needFixing = 0; // of those, reports whose SQL needs correcting ("FIX SQL")
     QStringList skipped; // files not imported, each "file: why"; they stay where they are
-    QStringList notDeleted; // files whose report is in the store but that could not be deleted
+    // Files whose report is in the store but that could not be deleted; the recognised ones
+    // (alreadyImported) among them too.
+    QStringList notDeleted;
     // Files whose report an earlier import already wrote (a run that stopped before deleting
-    // them, or the same file chosen again): not imported again; deleted when asked.
+    // them, or the same file chosen again), every field the file carries as it is in the store:
+    // not imported again; deleted when asked.
     QStringList alreadyImported;
 
     bool importedSomething() const { return imported > 0; }
@@ -32,8 +35,11 @@ struct ReportImportOutcome
 //
 // A file is deleted only after its report is committed, so a run that stops in between leaves
 // the file behind. Importing the same file again makes no second report: a user report is
-// known by what the file put into it (its name, before any suffix, in its folder, with the
-// file's size, template, description and dates), a factory report replaces itself anyway.
+// known by what the file put into it (its name as the import gave it, its folder, and every
+// other field the file carries: size, template, author, version, category, description,
+// password and dates); a file that differs in any of them comes in as a report of its own. A
+// factory report replaces itself anyway.
+
 class ReportImport
 {
 public:

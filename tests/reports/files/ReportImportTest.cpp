@@ -319,6 +319,99 @@ TEST_P(ReportImportTest, AFileIsImportedOnceWhateverBecomesOfItsDelete)
     EXPECT_EQ(namesIn(MyReports), QStringList { "Weekly" });
 }
 
+// A file is taken for one imported before only when every field it carries is as the store
+// holds it. A changed file (here the same name with one field changed) comes in as a report of
+// its own beside the first, which keeps its fields; it is deleted once its report is written.
+TEST_P(ReportImportTest, OnlyAFileWhoseEveryFieldIsAsStoredIsTakenForOneImportedBefore)
+{
+    ReportFileHeader original;
+    original.folderName = QStringLiteral("Bar Reports");
+    original.author = QStringLiteral("Dana");
+    original.version = QStringLiteral("1");
+    original.category = QStringLiteral("Inventory");
+    original.description = QStringLiteral("Stock by week");
+    original.dateCreated = QDateTime(QDate(2025, 1, 6), QTime(9, 0));
+    original.dateModified = QDateTime(QDate(2025, 2, 3), QTime(17, 30, 0, 125));
+    const QByteArray originalTemplate = templateText(QStringLiteral("Weekly"));
+    const struct
+    {
+        const char *name;
+        std::function<void(ReportFileHeader &header, QByteArray &templateBytes)> change;
+    } cases[] = {
+        { "the same file", [](ReportFileHeader &, QByteArray &) {} },
+        { "another author", [](ReportFileHeader &h, QByteArray &) { h.author = QStringLiteral("Robin"); } },
+        { "another version", [](ReportFileHeader &h, QByteArray &) { h.version = QStringLiteral("2"); } },
+        { "another category", [](ReportFileHeader &h, QByteArray &) { h.category = QStringLiteral("Management"); } },
+        { "a password",
+            [](ReportFileHeader &h, QByteArray &) { h.password = EncodeReportPassword(QStringLiteral("secret")); } },
+        { "author, version, category and password",
+            [](ReportFileHeader &h, QByteArray &) {
+                h.author = QStringLiteral("Robin");
+                h.version = QStringLiteral("2");
+                h.category = QStringLiteral("Management");
+                h.password = EncodeReportPassword(QStringLiteral("secret"));
+            } },
+        { "another description",
+            [](ReportFileHeader &h, QByteArray &) { h.description = QStringLiteral("Stock by month"); } },
+        { "created a millisecond later",
+            [](ReportFileHeader &h, QByteArray &) { h.dateCreated = h.dateCreated.addMSecs(1); } },
+        { "modified a millisecond later",
+            [](ReportFileHeader &h, QByteArray &) { h.dateModified = h.dateModified.addMSecs(1); } },
+        { "another template of the same size",
+            [](ReportFileHeader &, QByteArray &t) { t = templateText(QStringLiteral("Weeklz")); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
+        ASSERT_EQ(
+            import({ file(QStringLiteral("Weekly.rtm"), original, originalTemplate) }, true, TalvenmarkReports, true)
+                .imported,
+            1);
+        const int bar = folderNumber(QStringLiteral("Bar Reports"));
+        const ReportRecord first = record(numbersIn(bar).first());
+
+        ReportFileHeader header = original;
+        QByteArray templateBytes = originalTemplate;
+        c.change(header, templateBytes);
+        const QString path = file(QStringLiteral("Weekly.rtm"), header, templateBytes);
+        const ReportImportOutcome outcome = import({ path }, true, TalvenmarkReports, true);
+        const bool same = QLatin1String(c.name) == QLatin1String("the same file");
+        EXPECT_EQ(outcome.imported, same ? 0 : 1);
+        EXPECT_EQ(outcome.alreadyImported, same ? QStringList { QDir::toNativeSeparators(path) } : QStringList());
+        EXPECT_TRUE(outcome.notDeleted.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(namesIn(bar), same ? QStringList { "Weekly" } : (QStringList { "Weekly", "Weekly (1)" }));
+
+        // The report imported first keeps what its file said.
+        const ReportRecord kept = record(first.Number);
+        EXPECT_EQ(kept.Author, original.author);
+        EXPECT_EQ(kept.Version, original.version);
+        EXPECT_EQ(kept.Category, original.category);
+        EXPECT_EQ(kept.Password, original.password);
+        EXPECT_EQ(kept.Description, original.description);
+        EXPECT_EQ(kept.DateCreated, original.dateCreated);
+        EXPECT_EQ(kept.DateModified, original.dateModified);
+        EXPECT_EQ(kept.Template, originalTemplate);
+        if (same)
+            continue;
+        const ReportRecord copy = record(numbersIn(bar).last());
+        EXPECT_EQ(copy.Author, header.author);
+        EXPECT_EQ(copy.Version, header.version);
+        EXPECT_EQ(copy.Category, header.category);
+        EXPECT_EQ(copy.Password, header.password);
+        EXPECT_EQ(copy.Description, header.description);
+        EXPECT_EQ(copy.DateCreated, header.dateCreated);
+        EXPECT_EQ(copy.DateModified, header.dateModified);
+        EXPECT_EQ(copy.Template, templateBytes);
+
+        // That file too is known when it comes again.
+        const QString again = file(QStringLiteral("Weekly.rtm"), header, templateBytes);
+        EXPECT_EQ(import({ again }, true, TalvenmarkReports, true).alreadyImported,
+            QStringList { QDir::toNativeSeparators(again) });
+        EXPECT_EQ(reportCount(), 2);
+    }
+}
+
 // Names are cut to fit the name field between characters, never inside a surrogate pair nor
 // between a letter and its accent, also where a suffix makes them unique; the same file
 // imported again is known by the name it was given.
