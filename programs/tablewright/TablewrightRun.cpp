@@ -59,6 +59,9 @@ setup::WaitingReportsImport describeWaitingReportsImport(const ReportImportOutco
     for (const QString &file : outcome.notDeleted)
         if (!outcome.alreadyImported.contains(file))
             result.problems << QStringLiteral("Imported but not deleted: %1").arg(file);
+    // Listed, then taken away before its turn: by another install running at the same time.
+    for (const QString &file : outcome.gone)
+        result.notes << QStringLiteral("Not imported, no longer there (another run may have taken it): %1").arg(file);
     if (outcome.needFixing > 0)
         result.notes << fixSqlMessage(outcome.needFixing).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return result;

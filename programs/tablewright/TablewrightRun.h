@@ -10,7 +10,8 @@ struct ReportImportOutcome;
 
 // What the log says of an import of the waiting report files: a file that could not be imported,
 // or was imported and could not be deleted, is a problem that fails the run; a file imported
-// before is noted, also when it cannot be deleted now.
+// before (also when it cannot be deleted now) and one that another install took in the
+// meantime are noted.
 setup::WaitingReportsImport describeWaitingReportsImport(const ReportImportOutcome &outcome);
 
 // The run's services: the programs' discovery (setup mode), the server's folders on this

@@ -87,6 +87,9 @@ void TformReportImport::showOutcome()
         Messages::information(QStringLiteral("These files were imported before; their reports are already there:\n\n%1")
                                   .arg(files.join(QLatin1Char('\n'))));
     }
+    if (!m_outcome.gone.isEmpty())
+        Messages::information(QStringLiteral("These files were no longer there when their turn came:\n\n%1")
+                                  .arg(m_outcome.gone.join(QLatin1Char('\n'))));
     if (FBadReportCount > 0)
         Messages::information(fixSqlMessage(FBadReportCount));
 }
