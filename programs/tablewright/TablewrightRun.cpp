@@ -17,22 +17,6 @@
 
 namespace {
 
-setup::WaitingReportsImport describe(const ReportImportOutcome &outcome)
-{
-    setup::WaitingReportsImport result;
-    result.imported = outcome.imported;
-    if (!outcome.tablesOpened)
-        result.problems << QStringLiteral("The reports could not be imported: the report tables cannot be opened: %1")
-                               .arg(outcome.error);
-    for (const QString &skipped : outcome.skipped)
-        result.problems << QStringLiteral("Not imported, left in place: %1").arg(skipped);
-    for (const QString &file : outcome.notDeleted)
-        result.problems << QStringLiteral("Imported but not deleted: %1").arg(file);
-    if (outcome.needFixing > 0)
-        result.notes << fixSqlMessage(outcome.needFixing).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return result;
-}
-
 // Whether anybody can see a window: not on the platforms that draw into memory.
 bool windowsAreSeen()
 {
@@ -57,6 +41,32 @@ void giveUpWhereTheUserMustChoose(TformFindDatabaseServer &dialog)
 
 } // namespace
 
+setup::WaitingReportsImport describeWaitingReportsImport(const ReportImportOutcome &outcome)
+{
+    setup::WaitingReportsImport result;
+    result.imported = outcome.imported;
+    if (!outcome.tablesOpened)
+        result.problems << QStringLiteral("The reports could not be imported: the report tables cannot be opened: %1")
+                               .arg(outcome.error);
+    for (const QString &skipped : outcome.skipped)
+        result.problems << QStringLiteral("Not imported, left in place: %1").arg(skipped);
+    // A file an earlier run imported stays a note, not a failure, also when it cannot be
+    // deleted now: every later install would fail on it otherwise.
+    for (const QString &file : outcome.alreadyImported)
+        result.notes << (outcome.notDeleted.contains(file)
+                ? QStringLiteral("Not imported again, already imported; it could not be deleted: %1").arg(file)
+                : QStringLiteral("Not imported again, already imported: %1").arg(file));
+    for (const QString &file : outcome.notDeleted)
+        if (!outcome.alreadyImported.contains(file))
+            result.problems << QStringLiteral("Imported but not deleted: %1").arg(file);
+    // Listed, then taken away before its turn: by another install running at the same time.
+    for (const QString &file : outcome.gone)
+        result.notes << QStringLiteral("Not imported, no longer there (another run may have taken it): %1").arg(file);
+    if (outcome.needFixing > 0)
+        result.notes << fixSqlMessage(outcome.needFixing).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return result;
+}
+
 setup::SetupServices standardSetupServices(bool silent, QWidget *owner)
 {
     setup::SetupServices services;
@@ -71,14 +81,15 @@ setup::SetupServices standardSetupServices(bool silent, QWidget *owner)
     if (silent) {
         services.importReports = [](const QStringList &files, const db::Database &systemDatabase, int folder) {
             ReportImport import(systemDatabase);
-            return describe(import.ImportFiles(files, true, folder, true, QDateTime::currentDateTime()));
+            return describeWaitingReportsImport(
+                import.ImportFiles(files, true, folder, true, QDateTime::currentDateTime()));
         };
         return services;
     }
     services.importReports = [owner](const QStringList &files, const db::Database &systemDatabase, int folder) {
         ReportImportOutcome outcome;
         ImportReportFiles(owner, systemDatabase, &files, folder, true, &outcome);
-        return describe(outcome);
+        return describeWaitingReportsImport(outcome);
     };
     services.warn = [](const QString &text) { Messages::warning(text); };
     services.backup = [owner](const QString &dataName, const db::Database &data, const QString &backupFolder) {

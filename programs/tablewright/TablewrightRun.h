@@ -4,8 +4,15 @@
 #include "setup/SetupRun.h"
 
 class QWidget;
+struct ReportImportOutcome;
 
 // The setup utility's run as the program makes it.
+
+// What the log says of an import of the waiting report files: a file that could not be imported,
+// or was imported and could not be deleted, is a problem that fails the run; a file imported
+// before (also when it cannot be deleted now) and one that another install took in the
+// meantime are noted.
+setup::WaitingReportsImport describeWaitingReportsImport(const ReportImportOutcome &outcome);
 
 // The run's services: the programs' discovery (setup mode), the server's folders on this
 // computer and the report import. The window run shows the import, backup and conversion

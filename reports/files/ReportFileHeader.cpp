@@ -136,6 +136,10 @@ QDateTime fromDayNumber(double days)
         milliseconds -= MillisecondsPerDay;
         day += days >= 0 ? 1 : -1;
     }
+    // A value so close to day zero that it rounds to no time there is written as 0, which is no
+    // date: read as no date too, so that a date read and written back means what it meant.
+    if (day == 0 && milliseconds == 0)
+        return {};
     return QDateTime(dayZero().addDays(day), QTime::fromMSecsSinceStartOfDay(int(milliseconds)));
 }
 

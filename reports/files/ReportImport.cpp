@@ -29,6 +29,17 @@ private:
     QString m_reason;
 };
 
+// A listed file that is no longer there when its turn comes: an import running at the same
+// time took it, or someone moved it away. Nothing of it is left to import.
+class GoneReportFile : public std::runtime_error
+{
+public:
+    GoneReportFile()
+        : std::runtime_error("gone")
+    {
+    }
+};
+
 bool isUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -74,6 +85,26 @@ std::optional<int> ReportImport::factoryReportNamed(const QString &name, int fol
     return found.toInt();
 }
 
+void ReportImport::lockStore() const
+{
+    // SQLite: the transaction began IMMEDIATE and so already holds every other writer off.
+    if (!m_db.isPostgres())
+        return;
+    const QVariant before = m_db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    m_db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+        { QString::number(qMax<qint64>(1, m_busyLimit.count())) });
+    try {
+        m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), { AdvisoryLockClass });
+    } catch (const db::DbError &error) {
+        if (error.nativeCode() != QLatin1String("55P03"))
+            throw;
+        throw db::DbError(QStringLiteral("another import kept the report store busy for %1 seconds")
+                              .arg(qMax<qint64>(1, (m_busyLimit.count() + 999) / 1000)),
+            error.nativeCode(), error.message());
+    }
+    m_db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), { before });
+}
+
 bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromFile) const
 {
     QSqlQuery q = m_db.exec(
@@ -84,23 +115,23 @@ bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromF
     QList<int> candidates;
     while (q.next())
         candidates << q.value(0).toInt();
+    static const QRegularExpression suffixed(QStringLiteral(" \\(([1-9]\\d{0,8})\\)$"));
     for (int number : candidates) {
         const std::optional<ReportRecord> r = m_store.find(number);
-        if (!r || r->Template != fromFile.Template || r->Description != fromFile.Description
+        // Every field the file carries, as the import wrote it: a file that differs in any of
+        // them is another report (or a changed one), which comes in as a report of its own.
+        if (!r || r->Template != fromFile.Template || r->Author != fromFile.Author || r->Version != fromFile.Version
+            || r->Category != fromFile.Category || r->Description != fromFile.Description
+            || r->FactoryReport != fromFile.FactoryReport || r->Password != fromFile.Password
             || r->DateCreated != fromFile.DateCreated || r->DateModified != fromFile.DateModified)
             continue;
-        // The name the import gave it: the file's, or the file's with a suffix made unique, both
-        // cut to fit the name field.
-        if (r->Name.compare(name.left(ReportStore::NameCapacity), Qt::CaseInsensitive) == 0)
+        // The name the import gave it: the file's, or the file's with a suffix made unique, as
+        // the store cuts them to fit its name field.
+        if (r->Name == ReportStore::uniqueNameCandidate(name, 0))
             return true;
-        static const QRegularExpression suffixed(QStringLiteral("^(.*) \\(\\d+\\)$"));
         const QRegularExpressionMatch m = suffixed.match(r->Name);
-        if (m.hasMatch()) {
-            const QString base = m.captured(1);
-            const qsizetype suffix = r->Name.size() - base.size();
-            if (base.compare(name.left(ReportStore::NameCapacity - suffix), Qt::CaseInsensitive) == 0)
-                return true;
-        }
+        if (m.hasMatch() && r->Name == ReportStore::uniqueNameCandidate(name, m.captured(1).toInt()))
+            return true;
     }
     return false;
 }
@@ -112,8 +143,11 @@ ReportImport::FileResult ReportImport::importFile(
     if (name.trimmed().isEmpty())
         throw BadReportFile(QStringLiteral("it has no name to give its report"));
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(file))
+            throw GoneReportFile();
         throw BadReportFile(QStringLiteral("it cannot be read (%1)").arg(in.errorString()));
+    }
     const QByteArray bytes = in.readAll();
     in.close();
     ReportFileHeader header;
@@ -133,6 +167,9 @@ ReportImport::FileResult ReportImport::importFile(
     needsFixing = fixed.needsFixing;
 
     db::Transaction transaction(m_db);
+    // Before anything of the store is read: two imports at once (two installs on one server)
+    // each find what the other wrote, as if one ran after the other.
+    lockStore();
     int target = folder;
     if (headerFolders)
         if (const int named = FindOrCreateFolder(header.folderName, now); named != 0)
@@ -166,10 +203,10 @@ ReportImport::FileResult ReportImport::importFile(
     } else {
         ReportRecord record;
         takeFile(record);
+        record.Password = header.password;
         if (!factory && importedBefore(name, record))
             return FileResult::AlreadyImported;
         record.Name = MakeUniqueImportName(name, target);
-        record.Password = header.password;
         m_store.insert(record);
     }
     transaction.commit();
@@ -196,6 +233,9 @@ ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool hea
         FileResult result = FileResult::Imported;
         try {
             result = importFile(file, headerFolders, folder, now, needsFixing);
+        } catch (const GoneReportFile &) {
+            outcome.gone << QDir::toNativeSeparators(file);
+            continue;
         } catch (const BadReportFile &bad) {
             outcome.skipped << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), bad.reason());
             continue;
@@ -210,7 +250,8 @@ ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool hea
             if (needsFixing)
                 ++outcome.needFixing;
         }
-        if (deleteFiles && !m_remove(file))
+        // A file another import deleted in the meantime is gone as asked.
+        if (deleteFiles && !m_remove(file) && QFileInfo::exists(file))
             outcome.notDeleted << QDir::toNativeSeparators(file);
     }
     if (progress)

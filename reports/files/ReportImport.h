@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 // What one import of report files did.
@@ -16,9 +17,15 @@ struct ReportImportOutcome
     int imported = 0; // files whose report was written
     int needFixing = 0; // of those, reports whose SQL needs correcting ("FIX SQL")
     QStringList skipped; // files not imported, each "file: why"; they stay where they are
-    QStringList notDeleted; // files whose report is in the store but that could not be deleted
+    // Files that were no longer there when their turn came (an import running at the same time
+    // took them): nothing was left to import.
+    QStringList gone;
+    // Files whose report is in the store but that could not be deleted; the recognised ones
+    // (alreadyImported) among them too.
+    QStringList notDeleted;
     // Files whose report an earlier import already wrote (a run that stopped before deleting
-    // them, or the same file chosen again): not imported again; deleted when asked.
+    // them, or the same file chosen again), every field the file carries as it is in the store:
+    // not imported again; deleted when asked.
     QStringList alreadyImported;
 
     bool importedSomething() const { return imported > 0; }
@@ -32,8 +39,15 @@ struct ReportImportOutcome
 //
 // A file is deleted only after its report is committed, so a run that stops in between leaves
 // the file behind. Importing the same file again makes no second report: a user report is
-// known by what the file put into it (its name, before any suffix, in its folder, with the
-// file's size, template, description and dates), a factory report replaces itself anyway.
+// known by what the file put into it (its name as the import gave it, its folder, and every
+// other field the file carries: size, template, author, version, category, description,
+// password and dates); a file that differs in any of them comes in as a report of its own. A
+// factory report replaces itself anyway.
+//
+// Imports are serialised: each file's transaction first takes a lock that every import takes
+// (on SQLite the transaction's own write lock), so two imports of the same files at once (two
+// installs on one server) end as if one had run after the other. A listed file that the other
+// import has imported and deleted in the meantime is reported as gone, not as a failure.
 class ReportImport
 {
 public:
@@ -51,6 +65,9 @@ public:
 
     // Deletes an imported file; true when it is gone. QFile::remove unless a test says otherwise.
     void setFileRemover(std::function<bool(const QString &path)> remover) { m_remove = std::move(remover); }
+    // How long a file waits for another import to let go of the store on PostgreSQL (on SQLite
+    // the connection's own busy time-out, the same 30 s); then the file is skipped, saying so.
+    void setBusyLimit(std::chrono::milliseconds limit) { m_busyLimit = limit; }
 
     // The folder of that name (exactly), made when missing; 0 for an empty name.
     int FindOrCreateFolder(const QString &name, const QDateTime &now) const;
@@ -59,10 +76,14 @@ public:
     QString MakeUniqueImportName(const QString &name, int folder) const;
 
     static constexpr int DescriptionCapacity = 250;
+    // The first key of the PostgreSQL advisory lock that serialises imports (the second is 0).
+    static constexpr int AdvisoryLockClass = 0x5170;
 
 private:
     enum class FileResult { Imported, AlreadyImported };
     FileResult importFile(const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing);
+    // Waits, within the busy limit, until no other import works on the store.
+    void lockStore() const;
     std::optional<int> factoryReportNamed(const QString &name, int folder, int itemType) const;
     // Whether the folder holds the user report that an earlier import of this file wrote.
     bool importedBefore(const QString &name, const ReportRecord &fromFile) const;
@@ -70,6 +91,8 @@ private:
     db::Database m_db;
     ReportStore m_store;
     std::function<bool(const QString &path)> m_remove;
+    // As long as a writer on SQLite waits for another.
+    std::chrono::milliseconds m_busyLimit { 30000 };
 };
 
 // The information after an import whose reports need their SQL corrected.

@@ -3,6 +3,7 @@
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -157,13 +158,38 @@ std::optional<int> ReportStore::findFactoryReport(const QString &name) const
     return found.toInt();
 }
 
+QString cutToFit(const QString &text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text;
+    if (room <= 0)
+        return {};
+    // The last boundary between characters as the reader sees them (a letter with its accents,
+    // a pair of surrogates) that leaves the text within its room.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(room);
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    if (characters.position() > 0)
+        return text.left(characters.position());
+    // One character longer than the room (a letter with very many marks): cut between its code
+    // points, never inside a surrogate pair.
+    return text.left(QChar::isHighSurrogate(text.at(room - 1).unicode()) ? room - 1 : room);
+}
+
+QString ReportStore::uniqueNameCandidate(const QString &name, int i)
+{
+    if (i <= 0)
+        return cutToFit(name, NameCapacity);
+    const QString suffix = QStringLiteral(" (%1)").arg(i);
+    return cutToFit(name, NameCapacity - suffix.size()) + suffix;
+}
+
 QString ReportStore::makeUniqueName(const QString &name, int folder) const
 {
-    QString candidate = name.left(NameCapacity);
-    for (int i = 1; findByName(candidate, folder); ++i) {
-        const QString suffix = QStringLiteral(" (%1)").arg(i);
-        candidate = name.left(NameCapacity - int(suffix.size())) + suffix;
-    }
+    QString candidate = uniqueNameCandidate(name, 0);
+    for (int i = 1; findByName(candidate, folder); ++i)
+        candidate = uniqueNameCandidate(name, i);
     return candidate;
 }
 

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <optional>
 
+// The text cut to at most `room` UTF-16 units at a boundary between characters: never inside
+// a surrogate pair, nor between a letter and its combining marks where the letter fits.
+QString cutToFit(const QString &text, qsizetype room);
+
 // The report store of the system database: the reports of "ReportItemInventory" and the
 // folders of "ReportFolderInventory". Reports are found by their number, whatever folder they
 // are in. Every change of several columns is one statement; throws db::DbError.
@@ -47,6 +51,9 @@ public:
     // counting from the name as given (a number already in it is not read), cut so that it
     // fits the name field, suffix included.
     QString makeUniqueName(const QString &name, int folder) const;
+    // The name makeUniqueName tries in its turn `i`: the name for 0, else the name with " (i)";
+    // the name cut (cutToFit) so that the whole fits the name field.
+    static QString uniqueNameCandidate(const QString &name, int i);
 
     // The longest report name the store keeps.
     static constexpr int NameCapacity = 60;

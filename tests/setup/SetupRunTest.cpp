@@ -1,7 +1,10 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/DatabaseBackup.h"
 #include "platform/db/ServerRegistry.h"
+#include "programs/tablewright/TablewrightRun.h"
 #include "reports/files/FactoryReportFiles.h"
+#include "reports/files/ReportFileHeader.h"
+#include "reports/files/ReportImport.h"
 #include "server/Procedures.h"
 #include "setup/InventoryTables.h"
 #include "tests/setup/AnsweringTransport.h"
@@ -103,6 +106,63 @@ TEST_P(SetupRunTest, ASecondRunFindsTheApplicationRegisteredAndChangesNoTable)
     EXPECT_FALSE(contains(again.log(), QStringLiteral("0 reports")));
     EXPECT_FALSE(again.conversion().backupDone());
     EXPECT_EQ(snapshot(folderDatabase(QStringLiteral("Data"))).toStdString(), before.toStdString());
+}
+
+// A waiting file that an earlier run imported but could not delete is taken for imported by
+// every later run, which says so and does not fail on it.
+TEST_P(SetupRunTest, AFileImportedBeforeThatCannotBeDeletedFailsNoLaterRun)
+{
+    // A user's report file, made from a factory report's.
+    const QDateTime now(QDate(2025, 3, 2), QTime(9, 0));
+    const QStringList factory = writeFactoryReportFiles(scratchPath(QStringLiteral("factory")), now);
+    ASSERT_FALSE(factory.isEmpty());
+    QFile factoryFile(factory.first());
+    ASSERT_TRUE(factoryFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = factoryFile.readAll();
+    ReportFileHeader header;
+    ASSERT_TRUE(ReportFileHeader::decode(bytes, header));
+    header.factoryReport = 0;
+    header.folderName = QStringLiteral("Bar Reports");
+    const QString waiting = waitingFolder() + QStringLiteral("/Weekly.rtm");
+    QDir().mkpath(waitingFolder());
+    writeFile(waiting, header.encode() + bytes.mid(ReportFileHeader::Size));
+    const QString shown = QDir::toNativeSeparators(waiting);
+
+    // The program's import, with files that cannot be deleted.
+    setup::SetupServices services = this->services();
+    services.importReports = [](const QStringList &files, const db::Database &systemDatabase, int folder) {
+        ReportImport import(systemDatabase);
+        import.setFileRemover([](const QString &) { return false; });
+    return describeWaitingReportsImport(import.ImportFiles(files, true, folder, true, QDateTime::currentDateTime()));
+};
+{
+    setup::SetupRun first(services);
+    ASSERT_TRUE(first.ConnectLocalServer());
+    // The report is written and the file stays: that run fails, saying so.
+    EXPECT_FALSE(first.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")));
+    EXPECT_TRUE(first.log().contains(QStringLiteral("1 reports were imported")));
+    EXPECT_TRUE(first.log().contains(QStringLiteral("Imported but not deleted: ") + shown))
+        << first.log().join(u'\n').toStdString();
+}
+for (int run = 2; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    setup::SetupRun later(services);
+    ASSERT_TRUE(later.ConnectLocalServer());
+    EXPECT_TRUE(later.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")))
+        << later.log().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        later.log().contains(QStringLiteral("Not imported again, already imported; it could not be deleted: ") + shown))
+        << later.log().join(u'\n').toStdString();
+    EXPECT_FALSE(contains(later.log(), QStringLiteral("Imported but not deleted")));
+    EXPECT_FALSE(contains(later.log(), QStringLiteral("1 reports were imported")));
+}
+EXPECT_TRUE(QFile::exists(waiting));
+const db::Database system = folderDatabase(QStringLiteral("System Data"));
+EXPECT_EQ(system
+              .scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportItemInventory" WHERE "Name" = ?)"),
+                  { QStringLiteral("Weekly") })
+              .toInt(),
+    1);
 }
 
 TEST_P(SetupRunTest, AnOlderDataFolderIsBackedUpOnceBeforeItIsConvertedAndTheBackupRestoresIt)

@@ -73,12 +73,23 @@ void TformReportImport::showOutcome()
     if (!m_outcome.skipped.isEmpty())
         Messages::error(QStringLiteral("These files were not imported; they were left where they are:\n\n%1")
                             .arg(m_outcome.skipped.join(QLatin1Char('\n'))));
-    if (!m_outcome.notDeleted.isEmpty())
+    QStringList importedNotDeleted;
+    for (const QString &file : m_outcome.notDeleted)
+        if (!m_outcome.alreadyImported.contains(file))
+            importedNotDeleted << file;
+    if (!importedNotDeleted.isEmpty())
         Messages::warning(QStringLiteral("These files were imported but could not be deleted:\n\n%1")
-                              .arg(m_outcome.notDeleted.join(QLatin1Char('\n'))));
-    if (!m_outcome.alreadyImported.isEmpty())
+                              .arg(importedNotDeleted.join(QLatin1Char('\n'))));
+    if (!m_outcome.alreadyImported.isEmpty()) {
+        QStringList files;
+        for (const QString &file : m_outcome.alreadyImported)
+            files << (m_outcome.notDeleted.contains(file) ? file + QStringLiteral(" (it could not be deleted)") : file);
         Messages::information(QStringLiteral("These files were imported before; their reports are already there:\n\n%1")
-                                  .arg(m_outcome.alreadyImported.join(QLatin1Char('\n'))));
+                                  .arg(files.join(QLatin1Char('\n'))));
+    }
+    if (!m_outcome.gone.isEmpty())
+        Messages::information(QStringLiteral("These files were no longer there when their turn came:\n\n%1")
+                                  .arg(m_outcome.gone.join(QLatin1Char('\n'))));
     if (FBadReportCount > 0)
         Messages::information(fixSqlMessage(FBadReportCount));
 }

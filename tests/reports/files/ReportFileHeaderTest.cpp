@@ -3,6 +3,9 @@
 #include "reports/files/ReportFiles.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +160,84 @@ TEST(ReportFileHeader, DatesAreDaysSinceTheEndOf1899)
     const QDateTime precise(QDate(2025, 3, 2), QTime(23, 59, 59, 999));
     EXPECT_EQ(fromDayNumber(toDayNumber(precise)), precise);
 }
+
+namespace {
+
+// A day number in a file, the moment it reads as (no date where the day is not given), and the
+// day number that moment is written back as.
+struct DayNumberTrip
+{
+    const char *name;
+    double days;
+    QDate day;
+    QTime time;
+    double written;
+};
+
+constexpr double HalfAMillisecond = 0.5 / 86400000.0;
+const QDate DayZero(1899, 12, 30);
+
+const DayNumberTrip DayNumberTrips[] = {
+    { "Zero", 0, {}, {}, 0 },
+    { "TinyAboveZero", 1e-300, {}, {}, 0 },
+    { "TinyBelowZero", -1e-300, {}, {}, 0 },
+    { "SmallestDouble", 5e-324, {}, {}, 0 },
+    { "NegativeZero", -0.0, {}, {}, 0 },
+    { "JustUnderHalfAMillisecond", HalfAMillisecond * 0.99, {}, {}, 0 },
+    { "JustUnderHalfAMillisecondBelowZero", -HalfAMillisecond * 0.99, {}, {}, 0 },
+    { "OneMillisecond", 2 * HalfAMillisecond, DayZero, QTime(0, 0, 0, 1), 2 * HalfAMillisecond },
+    { "NoonOfDayZero", 0.5, DayZero, QTime(12, 0), 0.5 },
+    // Before day zero the fraction counts from midnight too: -0.5 and 0.5 are the same moment.
+    { "NoonOfDayZeroFromBelow", -0.5, DayZero, QTime(12, 0), 0.5 },
+    { "TheDayAfter", 1, QDate(1899, 12, 31), QTime(0, 0), 1 },
+    { "AlmostADayBelowZero", -1 + HalfAMillisecond * 0.5, QDate(1899, 12, 29), QTime(0, 0), -1 },
+    { "BeforeDayZero", -1.25, QDate(1899, 12, 29), QTime(6, 0), -1.25 },
+    { "AnAfternoon", 45718.75, QDate(2025, 3, 2), QTime(18, 0), 45718.75 },
+    { "NotANumber", std::nan(""), {}, {}, 0 },
+    { "Infinite", HUGE_VAL, {}, {}, 0 },
+    { "OutOfRange", 3.0e6 + 1, {}, {}, 0 },
+};
+
+void PrintTo(const DayNumberTrip &trip, std::ostream *out)
+{
+    *out << trip.name;
+}
+
+class DayNumberRoundTrip : public ::testing::TestWithParam<DayNumberTrip>
+{
+};
+
+} // namespace
+
+// What a day number reads as is what it is written back as, and reading that again gives the
+// same moment: a value that rounds to no time at day zero is no date both ways.
+TEST_P(DayNumberRoundTrip, AReadDateIsWrittenBackAsTheSameDate)
+{
+    const DayNumberTrip &trip = GetParam();
+    const QDateTime expected = trip.day.isValid() ? QDateTime(trip.day, trip.time) : QDateTime();
+    const QDateTime read = fromDayNumber(trip.days);
+    EXPECT_EQ(read.isValid(), expected.isValid());
+    EXPECT_EQ(read, expected);
+    const double written = toDayNumber(read);
+    EXPECT_DOUBLE_EQ(written, trip.written);
+    EXPECT_EQ(fromDayNumber(written), read);
+
+    // The same through a whole header: the date of a file read and written back reads the same.
+    QByteArray bytes = ReportFileHeader().encode();
+    quint64 raw = 0;
+    std::memcpy(&raw, &trip.days, sizeof raw);
+    qToLittleEndian(raw, bytes.data() + 401);
+    ReportFileHeader decoded;
+    ASSERT_TRUE(ReportFileHeader::decode(bytes, decoded));
+    EXPECT_EQ(decoded.dateCreated.isValid(), expected.isValid());
+    ReportFileHeader again;
+    ASSERT_TRUE(ReportFileHeader::decode(decoded.encode(), again));
+    EXPECT_EQ(again.dateCreated.isValid(), decoded.dateCreated.isValid());
+    EXPECT_EQ(again.dateCreated, decoded.dateCreated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayNumberRoundTrip, ::testing::ValuesIn(DayNumberTrips),
+    [](const ::testing::TestParamInfo<DayNumberTrip> &info) { return std::string(info.param.name); });
 
 TEST(ReportFileNames, ReportNamesBecomeFileNamesWithTheirItemTypesExtension)
 {

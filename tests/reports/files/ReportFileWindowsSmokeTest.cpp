@@ -49,26 +49,33 @@ TEST_P(ReportFileWindowsTest, ImportReportsSmoke)
     TformReportImport window(db);
     window.FFileList = { file(QStringLiteral("Weekly.rtm"),
                              QStringLiteral(R"(SELECT "Item" FROM "Stock" WHERE YEAR("Counted") > 0)")),
-        file(QStringLiteral("Daily.rtm")), m_dir.filePath(QStringLiteral("Gone.rtm")) };
+        file(QStringLiteral("Daily.rtm")), m_dir.filePath(QStringLiteral("Gone.rtm")),
+        m_dir.filePath(QStringLiteral("Short.rtm")) };
+    QFile shortFile(window.FFileList.last());
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write("short");
+    shortFile.close();
     window.FFolderNumber = MyReports;
     window.startImport();
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Import Reports"));
     EXPECT_TRUE(window.findChild<QLabel *>()->text() == QStringLiteral("Importing reports. Please Wait....."));
-    EXPECT_EQ(window.ProgressBar()->maximum(), 3);
+    EXPECT_EQ(window.ProgressBar()->maximum(), 4);
     EXPECT_TRUE(window.TimerImport()->isActive());
     testsupport::saveScreen(&window, QStringLiteral("TformReportImport"));
 
     testsupport::MessageScript script;
     script.expectError(
-        QStringLiteral("These files were not imported; they were left where they are:\n\n%1: it cannot be "
-                       "read (No such file or directory)")
-            .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Gone.rtm")))));
+        QStringLiteral("These files were not imported; they were left where they are:\n\n%1: it is shorter than a "
+                       "report file's header (5 bytes)")
+            .arg(QDir::toNativeSeparators(shortFile.fileName())));
+    script.expectInformation(QStringLiteral("These files were no longer there when their turn came:\n\n%1")
+                                 .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Gone.rtm")))));
     script.expectInformation(fixSqlMessage(1));
     window.ImportFiles();
     EXPECT_TRUE(window.FImportedSomething);
     EXPECT_EQ(window.FBadReportCount, 1);
-    EXPECT_EQ(window.ProgressBar()->value(), 3);
+    EXPECT_EQ(window.ProgressBar()->value(), 4);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(reportCount(), 2);
 }

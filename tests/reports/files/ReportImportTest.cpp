@@ -8,8 +8,11 @@
 #include "tests/reports/ReportsFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <barrier>
+#include <thread>
 
 using reporttest::ReportsTest;
 
@@ -271,11 +274,12 @@ TEST_P(ReportImportTest, BadFilesAreSkippedAndKeptWhileTheOthersAreImported)
             file(QStringLiteral("Module.ctm"), ReportFileHeader(), QByteArray("\xff\xfe\x00", 3)) };
         const ReportImportOutcome outcome = import(files, false, MyReports, deleteFiles);
         EXPECT_EQ(outcome.imported, 1);
-        ASSERT_EQ(outcome.skipped.size(), 4);
+        ASSERT_EQ(outcome.skipped.size(), 3);
         EXPECT_TRUE(outcome.skipped.at(0).contains(QStringLiteral("shorter than a report file's header (100 bytes)")));
         EXPECT_TRUE(outcome.skipped.at(1).contains(QStringLiteral("its template cannot be read")));
-        EXPECT_TRUE(outcome.skipped.at(2).contains(QStringLiteral("Missing.rtm: it cannot be read")));
-        EXPECT_TRUE(outcome.skipped.at(3).contains(QStringLiteral("holds no readable template")));
+        EXPECT_TRUE(outcome.skipped.at(2).contains(QStringLiteral("holds no readable template")));
+        // A listed file that is no longer there has nothing left to import.
+        EXPECT_EQ(outcome.gone, QStringList { QDir::toNativeSeparators(files.at(2)) });
         EXPECT_TRUE(QFile::exists(files.at(0)) && QFile::exists(files.at(1)) && QFile::exists(files.at(4)));
         EXPECT_EQ(QFile::exists(files.at(3)), !deleteFiles);
     }
@@ -317,6 +321,235 @@ TEST_P(ReportImportTest, AFileIsImportedOnceWhateverBecomesOfItsDelete)
     EXPECT_EQ(import({ again }, false, MyReports).imported, 1);
     EXPECT_EQ(namesIn(folderNumber(QStringLiteral("Bar Reports"))), (QStringList { "Weekly", "Weekly (1)" }));
     EXPECT_EQ(namesIn(MyReports), QStringList { "Weekly" });
+}
+
+// A file is taken for one imported before only when every field it carries is as the store
+// holds it. A changed file (here the same name with one field changed) comes in as a report of
+// its own beside the first, which keeps its fields; it is deleted once its report is written.
+TEST_P(ReportImportTest, OnlyAFileWhoseEveryFieldIsAsStoredIsTakenForOneImportedBefore)
+{
+    ReportFileHeader original;
+    original.folderName = QStringLiteral("Bar Reports");
+    original.author = QStringLiteral("Dana");
+    original.version = QStringLiteral("1");
+    original.category = QStringLiteral("Inventory");
+    original.description = QStringLiteral("Stock by week");
+    original.dateCreated = QDateTime(QDate(2025, 1, 6), QTime(9, 0));
+    original.dateModified = QDateTime(QDate(2025, 2, 3), QTime(17, 30, 0, 125));
+    const QByteArray originalTemplate = templateText(QStringLiteral("Weekly"));
+    const struct
+    {
+        const char *name;
+        std::function<void(ReportFileHeader &header, QByteArray &templateBytes)> change;
+    } cases[] = {
+        { "the same file", [](ReportFileHeader &, QByteArray &) {} },
+        { "another author", [](ReportFileHeader &h, QByteArray &) { h.author = QStringLiteral("Robin"); } },
+        { "another version", [](ReportFileHeader &h, QByteArray &) { h.version = QStringLiteral("2"); } },
+        { "another category", [](ReportFileHeader &h, QByteArray &) { h.category = QStringLiteral("Management"); } },
+        { "a password",
+            [](ReportFileHeader &h, QByteArray &) { h.password = EncodeReportPassword(QStringLiteral("secret")); } },
+        { "author, version, category and password",
+            [](ReportFileHeader &h, QByteArray &) {
+                h.author = QStringLiteral("Robin");
+                h.version = QStringLiteral("2");
+                h.category = QStringLiteral("Management");
+                h.password = EncodeReportPassword(QStringLiteral("secret"));
+            } },
+        { "another description",
+            [](ReportFileHeader &h, QByteArray &) { h.description = QStringLiteral("Stock by month"); } },
+        { "created a millisecond later",
+            [](ReportFileHeader &h, QByteArray &) { h.dateCreated = h.dateCreated.addMSecs(1); } },
+        { "modified a millisecond later",
+            [](ReportFileHeader &h, QByteArray &) { h.dateModified = h.dateModified.addMSecs(1); } },
+        { "another template of the same size",
+            [](ReportFileHeader &, QByteArray &t) { t = templateText(QStringLiteral("Weeklz")); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
+        ASSERT_EQ(
+            import({ file(QStringLiteral("Weekly.rtm"), original, originalTemplate) }, true, TalvenmarkReports, true)
+                .imported,
+            1);
+        const int bar = folderNumber(QStringLiteral("Bar Reports"));
+        const ReportRecord first = record(numbersIn(bar).first());
+
+        ReportFileHeader header = original;
+        QByteArray templateBytes = originalTemplate;
+        c.change(header, templateBytes);
+        const QString path = file(QStringLiteral("Weekly.rtm"), header, templateBytes);
+        const ReportImportOutcome outcome = import({ path }, true, TalvenmarkReports, true);
+        const bool same = QLatin1String(c.name) == QLatin1String("the same file");
+        EXPECT_EQ(outcome.imported, same ? 0 : 1);
+        EXPECT_EQ(outcome.alreadyImported, same ? QStringList { QDir::toNativeSeparators(path) } : QStringList());
+        EXPECT_TRUE(outcome.notDeleted.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(namesIn(bar), same ? QStringList { "Weekly" } : (QStringList { "Weekly", "Weekly (1)" }));
+
+        // The report imported first keeps what its file said.
+        const ReportRecord kept = record(first.Number);
+        EXPECT_EQ(kept.Author, original.author);
+        EXPECT_EQ(kept.Version, original.version);
+        EXPECT_EQ(kept.Category, original.category);
+        EXPECT_EQ(kept.Password, original.password);
+        EXPECT_EQ(kept.Description, original.description);
+        EXPECT_EQ(kept.DateCreated, original.dateCreated);
+        EXPECT_EQ(kept.DateModified, original.dateModified);
+        EXPECT_EQ(kept.Template, originalTemplate);
+        if (same)
+            continue;
+        const ReportRecord copy = record(numbersIn(bar).last());
+        EXPECT_EQ(copy.Author, header.author);
+        EXPECT_EQ(copy.Version, header.version);
+        EXPECT_EQ(copy.Category, header.category);
+        EXPECT_EQ(copy.Password, header.password);
+        EXPECT_EQ(copy.Description, header.description);
+        EXPECT_EQ(copy.DateCreated, header.dateCreated);
+        EXPECT_EQ(copy.DateModified, header.dateModified);
+        EXPECT_EQ(copy.Template, templateBytes);
+
+        // That file too is known when it comes again.
+        const QString again = file(QStringLiteral("Weekly.rtm"), header, templateBytes);
+        EXPECT_EQ(import({ again }, true, TalvenmarkReports, true).alreadyImported,
+            QStringList { QDir::toNativeSeparators(again) });
+        EXPECT_EQ(reportCount(), 2);
+    }
+}
+
+// Names are cut to fit the name field between characters, never inside a surrogate pair nor
+// between a letter and its accent, also where a suffix makes them unique; the same file
+// imported again is known by the name it was given.
+TEST_P(ReportImportTest, NamesAreCutBetweenCharactersAndTheSameFileIsKnownAgain)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString n55(55, u'n');
+    const QString n59(59, u'n');
+    const struct
+    {
+        const char *name;
+        QStringList existing;
+        QString file;
+        QString expected;
+    } cases[] = {
+        { "a pair across the end", {}, n59 + smile + QStringLiteral("x"), n59 },
+        { "a pair across the end of a suffixed name", { n55 + smile + QStringLiteral("abc") },
+            n55 + smile + QStringLiteral("abc"), n55 + QStringLiteral(" (1)") },
+        { "an accent across the end", {}, n59 + QStringLiteral("e\u0301z"), n59 },
+        { "a pair that fits", {}, QString(58, u'n') + smile + QStringLiteral("x"), QString(58, u'n') + smile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
+        for (const QString &name : c.existing)
+            addReport(name, MyReports, reporttest::stockReport());
+        const QString path = file(c.file + QStringLiteral(".rtm"));
+        ASSERT_EQ(import({ path }, false, MyReports).imported, 1);
+        const QString stored = namesIn(MyReports).last();
+        EXPECT_EQ(stored, c.expected);
+        EXPECT_FALSE(stored.contains(QChar::ReplacementCharacter));
+
+        const ReportImportOutcome again = import({ path }, false, MyReports);
+        EXPECT_EQ(again.imported, 0);
+        EXPECT_EQ(again.alreadyImported, QStringList { QDir::toNativeSeparators(path) });
+        EXPECT_EQ(reportCount(), c.existing.size() + 1);
+    }
+}
+
+// Two imports of the same waiting files at once (two installs on one server) end as one after
+// the other would: each file's report once, no name twice in a folder, one folder of a name,
+// every file gone, and neither import failing on a file the other took.
+TEST_P(ReportImportTest, TwoImportsOfTheSameFilesAtOnceEndAsOneAfterTheOther)
+{
+    addReport(QStringLiteral("Count Sheet"), InventoryReports, reporttest::stockReport());
+    QStringList files;
+    for (int week = 1; week <= 8; ++week)
+        files << file(QStringLiteral("Week %1.rtm").arg(week), QStringLiteral("Bar Reports"));
+    files << file(QStringLiteral("Count Sheet.rtm"), QStringLiteral("Inventory Reports"))
+          << file(QStringLiteral("Waste.rtm"), QStringLiteral("Inventory Reports")) << file(QStringLiteral("Daily.rtm"))
+          << file(QStringLiteral("Monthly.rtm"));
+
+    // Both imports begin each file together, so that they meet on every one of them.
+    std::barrier together(2);
+    testsupport::ScratchDatabase &scratch = this->scratch();
+    ReportImportOutcome outcomes[2];
+    std::string errors[2];
+    const auto work = [&](int i) {
+        try {
+            ReportImport own(scratch.open());
+            outcomes[i]
+                = own.ImportFiles(files, true, TalvenmarkReports, true, Now, [&](int) { together.arrive_and_wait(); });
+        } catch (const std::exception &e) {
+            errors[i] = e.what();
+            together.arrive_and_drop();
+        }
+    };
+    std::thread a(work, 0);
+    std::thread b(work, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(errors[0], "");
+    ASSERT_EQ(errors[1], "");
+
+    EXPECT_EQ(outcomes[0].imported + outcomes[1].imported, files.size());
+    for (const ReportImportOutcome &outcome : outcomes) {
+        EXPECT_TRUE(outcome.skipped.isEmpty()) << outcome.skipped.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.notDeleted.isEmpty()) << outcome.notDeleted.join(u'\n').toStdString();
+        EXPECT_EQ(outcome.imported + outcome.alreadyImported.size() + outcome.gone.size(), files.size());
+    }
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+
+    // What one import after the other leaves.
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "ReportFolderInventory" WHERE "Name" = ?)"),
+                    { QStringLiteral("Bar Reports") })
+                  .toInt(),
+        1);
+    EXPECT_EQ(sorted(namesIn(folderNumber(QStringLiteral("Bar Reports")))),
+        "Week 1, Week 2, Week 3, Week 4, Week 5, Week 6, Week 7, Week 8");
+    EXPECT_EQ(sorted(namesIn(InventoryReports)), "Count Sheet, Count Sheet (1), Waste");
+    EXPECT_EQ(sorted(namesIn(TalvenmarkReports)), "Daily, Monthly");
+    EXPECT_EQ(reportCount(), files.size() + 1);
+}
+
+// An import waits for another that holds the store no longer than the busy limit; then the
+// file is skipped, saying why, and stays for the next run.
+TEST_P(ReportImportTest, AnImportWaitsForAnotherNoLongerThanTheBusyLimit)
+{
+    const QString path = file(QStringLiteral("Weekly.rtm"), QStringLiteral("Bar Reports"));
+    db::Database other = openAnother();
+    db::Transaction holding(other);
+    // What another import holds while it works on a file: on SQLite the write lock its
+    // transaction began with, on PostgreSQL the imports' lock.
+    if (other.isPostgres())
+        other.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), { ReportImport::AdvisoryLockClass });
+
+    db::Database own = openAnother();
+    // SQLite's writers wait the connection's busy time-out, here as short as the limit.
+    if (!own.isPostgres())
+        own.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    ReportImport import(own);
+    import.setBusyLimit(std::chrono::seconds(2));
+    QElapsedTimer waited;
+    waited.start();
+    const ReportImportOutcome outcome = import.ImportFiles({ path }, true, TalvenmarkReports, true, Now);
+    EXPECT_GE(waited.elapsed(), 1500);
+    EXPECT_EQ(outcome.imported, 0);
+    ASSERT_EQ(outcome.skipped.size(), 1);
+    if (own.isPostgres()) {
+        EXPECT_TRUE(outcome.skipped.first().endsWith(
+            QStringLiteral(": another import kept the report store busy for 2 seconds")))
+            << outcome.skipped.first().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    holding.commit();
+    EXPECT_EQ(reportCount(), 0);
+    EXPECT_EQ(folderNumber(QStringLiteral("Bar Reports")), 0);
+
+    EXPECT_EQ(import.ImportFiles({ path }, true, TalvenmarkReports, true, Now).imported, 1);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // A file named only by its extension has no name to give its report: it is refused and kept.
