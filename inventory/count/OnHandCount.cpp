@@ -55,6 +55,17 @@ QList<CountItem> OnHandCount::items(const CountFilter &filter) const
     return items;
 }
 
+OnHandCount::OnHand OnHandCount::stage(
+    batches::StagingBatch &batch, int item, double counted, const QString &typed) const
+{
+    const QVariant total = m_db.scalar(QStringLiteral("SELECT %1").arg(stock::onHandOfItem()), { item });
+    OnHand onHand;
+    onHand.stocked = !total.isNull();
+    onHand.units = Round5(total.toDouble());
+    batch.stage(item, difference(onHand.units, counted), typed);
+    return onHand;
+}
+
 OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {

@@ -51,6 +51,18 @@ public:
     // The staged difference for a counted quantity: stock on hand minus the count.
     static double difference(double onHand, double counted) { return onHand - counted; }
 
+    // An item's stock on hand as the count staged against it.
+    struct OnHand
+    {
+        bool stocked = false; // the item has layers with stock
+        double units = 0;
+    };
+    // Stages a counted quantity (in units; `typed` as the user typed it) against the item's
+    // stock on hand as it is now, not as it was listed: what moved before the count was typed
+    // is not counted again. Answers that stock, for the window to show. What moves after it
+    // stays moved: the staged difference is applied on save.
+    OnHand stage(batches::StagingBatch &batch, int item, double counted, const QString &typed) const;
+
     struct SaveResult
     {
         int rows = 0; // open rows of the batch when the save began
