@@ -66,20 +66,23 @@ OnHandCount::OnHand OnHandCount::stage(
     return onHand;
 }
 
-OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, const QDate &businessDay,
+OnHandCount::SaveResult OnHandCount::save(batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {
     SaveResult result = db::runOperation(m_db, [&] { return saveRows(batch, businessDay, progress); });
     if (progress)
         progress(result.rows, result.rows);
+    batch.startNew();
     return result;
 }
 
-OnHandCount::SaveResult OnHandCount::saveRows(const batches::StagingBatch &batch, const QDate &businessDay,
+OnHandCount::SaveResult OnHandCount::saveRows(batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {
     SaveResult result;
-    QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+    batches::RowsToSave toSave = batch.lockRowsToSave();
+    QMap<int, batches::StagedRow> &rows = toSave.rows;
+    result.unapplied = toSave.unapplied;
     const QList<int> items = rows.keys();
     result.rows = int(items.size());
     if (progress)

@@ -119,6 +119,9 @@ bool TformAdjustCount::stageEntry(int row, const QString &text)
                 = m_count.stage(currentBatch(), number, Round5(entry.units), text.trimmed());
             m_model->setOnHand(number, onHand.stocked, onHand.units);
         }
+    } catch (const batches::BatchTaken &taken) {
+        batchTaken(taken);
+        return false;
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;
@@ -135,10 +138,11 @@ void TformAdjustCount::saveCount()
     const bool saved = adjustWithProgress([&](const BatchRowsProgress &progress) {
         result = m_count.save(currentBatch(), datePicker()->date(), progress);
     });
-    // A failure applied nothing: every row stays open in this batch for the next save.
+    // A failure applied nothing: every row stays open in this batch for the next save. A save
+    // goes on with a fresh batch.
     if (saved) {
         tellItemsUpdated(result.applied);
-        currentBatch().startNew();
+        tellUnapplied(result.unapplied);
     }
     reloadItems();
 }
