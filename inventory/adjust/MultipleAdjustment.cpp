@@ -24,17 +24,19 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
     const QDate &businessDay, const std::function<void(int done, int total)> &progress) const
 {
     MultipleAdjustmentResult result;
-    const int adjustedBatch = batch.number();
+    const batches::StagingBatch::Position start = batch.position();
     // One transaction, run again whole when it loses to another workstation. The rows left open
     // move on to their batch in the same transaction: what the user is told was stored is
     // exactly what is stored, or nothing is.
     try {
         db::runOperation(m_db, [&] {
             // A try that lost may have moved the batch on before it was undone.
-            batch.load(adjustedBatch);
+            batch.resume(start);
             result = MultipleAdjustmentResult();
-            result.adjustedBatch = adjustedBatch;
-            QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+            result.adjustedBatch = start.number;
+            batches::RowsToSave toSave = batch.lockRowsToSave();
+            QMap<int, batches::StagedRow> &rows = toSave.rows;
+            result.unapplied = toSave.unapplied;
             const QList<int> items = rows.keys();
             result.rows = int(items.size());
             if (progress)
@@ -45,12 +47,14 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
             engine.lockItems(items);
             const QHash<int, stock::StockLevel> levels = stock::stockOnHand(m_db, items);
             QList<batches::StagedRow> applied;
+            QList<batches::StagedRow> left;
             std::vector<stock::Movement> movements;
             for (batches::StagedRow &row : rows) {
                 const double onHand = levels.value(row.item).onHand;
                 const double count = Round5(row.count);
                 if (onHand < count) {
                     result.skipped.append({ row.item, {}, {}, count, onHand });
+                    left.append(row);
                     continue;
                 }
                 stock::Movement movement;
@@ -78,18 +82,22 @@ MultipleAdjustmentResult MultipleAdjustment::adjust(batches::StagingBatch &batch
                     skipped.unitDescription = names.value(1).toString();
                 }
             }
-            if (!result.skipped.isEmpty())
-                result.carriedBatch = batch.moveOpenRowsToNewBatch();
+            result.carriedBatch = batch.moveRowsToNewBatch(left);
             result.applied = int(applied.size());
         });
+    } catch (const batches::BatchTaken &) {
+        // The window goes on with a fresh batch: the one it had is another window's now.
+        throw;
     } catch (...) {
-        batch.load(adjustedBatch);
+        batch.resume(start);
         throw;
     }
     if (progress)
         progress(result.rows, result.rows);
-    if (result.skipped.isEmpty())
+    if (result.carriedBatch == 0)
         batch.startNew();
+    else
+        batch.settle();
     return result;
 }
 

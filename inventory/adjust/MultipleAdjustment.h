@@ -35,6 +35,9 @@ struct MultipleAdjustmentResult
     Money transferCost; // the cost taken from layers by "Transfer Out" rows
     QList<SkippedAdjustment> skipped; // kept, open, in the batch that follows
     int carriedBatch = 0; // the batch the skipped rows moved to; 0 when none was skipped
+    // The window's entries that another window removed, applied or changed meanwhile: not
+    // applied, and named to the user.
+    QList<batches::UnappliedEntry> unapplied;
 };
 
 // The multiple adjustment: quantities staged for many items ("Adjustment" rows), taken out of
@@ -44,14 +47,16 @@ class MultipleAdjustment
 public:
     explicit MultipleAdjustment(db::Database db, stock::Clock clock = stock::systemClock());
 
-    // Applies every open row of the batch, all in one transaction with their movements: the
-    // items are locked and, for each item whose stock on hand covers its row's quantity, that
-    // quantity is taken away as `type` on `businessDay` with the row's comment, every movement
-    // in one batch of the stock engine, and the row is closed carrying the cost its movement
-    // returned. A row whose quantity exceeds the stock is not applied; the rows left open move
-    // on to a fresh batch, which the window continues with, so that a transfer form of the
-    // adjusted batch lists only what was moved. Without such rows the window starts a fresh,
-    // empty batch. A failure throws and changes nothing: every row stays open in the batch.
+    // Applies every row of the batch that is as the window staged it, all in one transaction
+    // with their movements: the items are locked and, for each item whose stock on hand covers
+    // its row's quantity, that quantity is taken away as `type` on `businessDay` with the row's
+    // comment, every movement in one batch of the stock engine, and the row is closed carrying
+    // the cost its movement returned. A row whose quantity exceeds the stock is not applied; the
+    // rows left open move on to a fresh batch, which the window continues with, so that a
+    // transfer form of the adjusted batch lists only what was moved. Without such rows the
+    // window starts a fresh, empty batch. A row that another window removed, applied or changed
+    // meanwhile is left as it is and answered in `unapplied`. A failure throws and changes
+    // nothing: every row stays open in the batch.
     MultipleAdjustmentResult adjust(batches::StagingBatch &batch, const QString &type, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress = {}) const;
 

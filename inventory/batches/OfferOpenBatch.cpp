@@ -6,12 +6,11 @@ namespace batches {
 
 void offerOpenBatch(StagingBatch &batch, const QString &question)
 {
-    const int open = batch.oldestOpenBatch();
-    if (open == 0)
+    // The batch is held while the question is asked: no other window offers or discards it
+    // meanwhile.
+    if (batch.loadOldestOpenBatch() == 0)
         return;
-    if (Messages::confirm(question))
-        batch.load(open);
-    else
+    if (!Messages::confirm(question))
         batch.discardOpenRows();
 }
 

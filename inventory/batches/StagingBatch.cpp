@@ -5,6 +5,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace batches {
@@ -36,6 +37,14 @@ StagedRow readRow(const QSqlQuery &query)
     return row;
 }
 
+// Whether an open row is still the entry as a window staged it: the same row, with the same
+// figures.
+bool sameEntry(const StagedRow &row, const StagedRow &entry)
+{
+    return row.rowId == entry.rowId && row.count == entry.count && row.countString == entry.countString
+        && row.cost == entry.cost && row.comment == entry.comment;
+}
+
 QString rowColumns()
 {
     return recordId()
@@ -59,38 +68,129 @@ QString batchTypeName(BatchType type)
     return {};
 }
 
+BatchTaken::BatchTaken(int batch)
+    : db::DbError(QStringLiteral("While this window's connection to the database server was lost, another window took "
+                                 "over its batch. The entries typed here stay with that window; this window goes on "
+                                 "with a new batch."))
+    , m_batch(batch)
+{
+}
+
 StagingBatch::StagingBatch(db::Database db, BatchType type, Clock clock)
     : m_db(std::move(db))
     , m_type(type)
     , m_clock(std::move(clock))
+    , m_holds(std::make_unique<BatchHolds>(m_db))
 {
 }
 
-int StagingBatch::oldestOpenBatch() const
+StagingBatch::~StagingBatch() = default;
+
+QList<int> StagingBatch::openBatches() const
 {
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT "Batch Number" FROM "InventoryTransactions" )"
-                                               R"(WHERE "Type" = ? AND "Status" = ? ORDER BY %1 LIMIT 1)")
+                                               R"(WHERE "Type" = ? AND "Status" = ? GROUP BY "Batch Number" )"
+                                               R"(ORDER BY MIN(%1))")
                                     .arg(recordId()),
         { batchTypeName(m_type), Open });
-    return query.next() ? query.value(0).toInt() : 0;
+    QList<int> batches;
+    while (query.next())
+        batches << query.value(0).toInt();
+    return batches;
 }
 
-void StagingBatch::discardOpenRows() const
+int StagingBatch::loadOldestOpenBatch()
 {
-    m_db.exec(QStringLiteral(R"(DELETE FROM "InventoryTransactions" WHERE "Type" = ? AND "Status" = ?)"),
-        { batchTypeName(m_type), Open });
+    for (const int batch : openBatches())
+        if (load(batch))
+            return batch;
+    return 0;
 }
 
-QMap<int, StagedRow> StagingBatch::openRowsByItem(const QString &lockClause) const
+bool StagingBatch::load(int batch)
+{
+    if (!m_holds->take(batch))
+        return false;
+    m_holds->releaseAllBut(batch);
+    m_number = batch;
+    m_entries = openRowsByItem(batch, QString());
+    return true;
+}
+
+void StagingBatch::discardOpenRows()
+{
+    try {
+        db::Transaction transaction(m_db);
+        for (const int batch : openBatches()) {
+            // A batch another window holds is that window's work; the held ones are let go of
+            // only once their rows are gone for good.
+            if (!m_holds->take(batch))
+                continue;
+            m_db.exec(QStringLiteral(R"(DELETE FROM "InventoryTransactions" WHERE "Batch Number" = ? AND "Type" = ? )"
+                                     R"(AND "Status" = ?)"),
+                { batch, batchTypeName(m_type), Open });
+        }
+        transaction.commit();
+    } catch (...) {
+        startNew();
+        throw;
+    }
+    startNew();
+}
+
+void StagingBatch::startNew()
+{
+    m_number = 0;
+    m_entries.clear();
+    m_holds->releaseAllBut(0);
+}
+
+void StagingBatch::letGo()
+{
+    m_holds->releaseAllBut(0);
+}
+
+void StagingBatch::resume(const Position &position)
+{
+    m_number = position.number;
+    m_entries = position.entries;
+    m_holds->releaseAllBut(m_number);
+}
+
+void StagingBatch::settle()
+{
+    m_holds->releaseAllBut(m_number);
+}
+
+void StagingBatch::ensureHeld()
+{
+    if (m_number == 0 || m_holds->stillHeld(m_number) || m_holds->take(m_number))
+        return;
+    const int taken = m_number;
+    startNew();
+    throw BatchTaken(taken);
+}
+
+int StagingBatch::freshHeldNumber()
+{
+    const int batch = BatchNumbers(m_db).next();
+    // Nobody else knows the number before the caller commits: the hold is there before its
+    // rows can be seen.
+    if (!m_holds->take(batch))
+        throw db::DbError(QStringLiteral("The new batch %1 is held by another window.").arg(batch));
+    return batch;
+}
+
+QMap<int, StagedRow> StagingBatch::openRowsByItem(int batch, const QString &lockClause) const
 {
     QMap<int, StagedRow> rows;
-    if (m_number == 0)
+    if (batch == 0)
         return rows;
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
                                                R"(AND "Type" = ? AND "Status" = ? ORDER BY %2)")
                                     .arg(rowColumns(), recordId())
             + lockClause,
-        { m_number, batchTypeName(m_type), Open });
+        { batch, batchTypeName(m_type), Open });
     while (query.next()) {
         const StagedRow row = readRow(query);
         // An item's first row is the one its entries edit (openRowId).
@@ -102,7 +202,7 @@ QMap<int, StagedRow> StagingBatch::openRowsByItem(const QString &lockClause) con
 
 QMap<int, StagedRow> StagingBatch::openRows() const
 {
-    return openRowsByItem(QString());
+    return openRowsByItem(m_number, QString());
 }
 
 void StagingBatch::lockBatch(int batch) const
@@ -111,51 +211,95 @@ void StagingBatch::lockBatch(int batch) const
         m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), { AdvisoryLockClass, batch });
 }
 
+void StagingBatch::noteEntry(int batch, int item)
+{
+    if (const std::optional<StagedRow> row = openRowOf(batch, item, QString()))
+        m_entries.insert(item, *row);
+    else
+        m_entries.remove(item);
+}
+
 void StagingBatch::stage(int item, double count, const QString &countString, Money cost, const QString &comment)
 {
-    db::Transaction transaction(m_db);
-    const int batch = m_number != 0 ? m_number : BatchNumbers(m_db).next();
-    lockBatch(batch);
-    const QVariant existing = openRowId(batch, item);
-    const double stored = Round5(count);
-    if (existing.isValid()) {
-        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ? WHERE %1 = ?)")
-                      .arg(recordId()),
-            { stored, countString.left(CountStringWidth), existing.toLongLong() });
-    } else {
-        insertRow(batch, item, stored, countString, cost, comment);
+    ensureHeld();
+    int fresh = 0;
+    QMap<int, StagedRow> entries = m_entries;
+    try {
+        db::Transaction transaction(m_db);
+        if (m_number == 0)
+            fresh = freshHeldNumber();
+        const int batch = fresh != 0 ? fresh : m_number;
+        lockBatch(batch);
+        const QVariant existing = openRowId(batch, item);
+        const double stored = Round5(count);
+        if (existing.isValid()) {
+            m_db.exec(
+                QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ? WHERE %1 = ?)")
+                    .arg(recordId()),
+                { stored, countString.left(CountStringWidth), existing.toLongLong() });
+        } else {
+            insertRow(batch, item, stored, countString, cost, comment);
+        }
+        noteEntry(batch, item);
+        transaction.commit();
+        m_number = batch;
+    } catch (...) {
+        // An undone first entry leaves its number unused: it is let go of.
+        m_entries = entries;
+        if (fresh != 0)
+            m_holds->release(fresh);
+        throw;
     }
-    transaction.commit();
-    m_number = batch;
 }
 
 void StagingBatch::stageCost(int item, Money cost)
 {
-    db::Transaction transaction(m_db);
-    const int batch = m_number != 0 ? m_number : BatchNumbers(m_db).next();
-    lockBatch(batch);
-    const QVariant existing = openRowId(batch, item);
-    if (existing.isValid())
-        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Cost" = ? WHERE %1 = ?)").arg(recordId()),
-            { cost.toVariant(), existing.toLongLong() });
-    else
-        insertRow(batch, item, 0, QString(), cost, QString());
-    transaction.commit();
-    m_number = batch;
+    ensureHeld();
+    int fresh = 0;
+    QMap<int, StagedRow> entries = m_entries;
+    try {
+        db::Transaction transaction(m_db);
+        if (m_number == 0)
+            fresh = freshHeldNumber();
+        const int batch = fresh != 0 ? fresh : m_number;
+        lockBatch(batch);
+        const QVariant existing = openRowId(batch, item);
+        if (existing.isValid())
+            m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Cost" = ? WHERE %1 = ?)").arg(recordId()),
+                { cost.toVariant(), existing.toLongLong() });
+        else
+            insertRow(batch, item, 0, QString(), cost, QString());
+        noteEntry(batch, item);
+        transaction.commit();
+        m_number = batch;
+    } catch (...) {
+        m_entries = entries;
+        if (fresh != 0)
+            m_holds->release(fresh);
+        throw;
+    }
 }
 
-bool StagingBatch::setComment(int item, const QString &comment) const
+bool StagingBatch::setComment(int item, const QString &comment)
 {
     if (m_number == 0)
         return false;
-    db::Transaction transaction(m_db);
-    lockBatch(m_number);
-    const QVariant existing = openRowId(m_number, item);
-    if (!existing.isValid())
-        return false;
-    m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Comment" = ? WHERE %1 = ?)").arg(recordId()),
-        { comment.left(CommentWidth), existing.toLongLong() });
-    transaction.commit();
+    ensureHeld();
+    QMap<int, StagedRow> entries = m_entries;
+    try {
+        db::Transaction transaction(m_db);
+        lockBatch(m_number);
+        const QVariant existing = openRowId(m_number, item);
+        if (!existing.isValid())
+            return false;
+        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Comment" = ? WHERE %1 = ?)").arg(recordId()),
+            { comment.left(CommentWidth), existing.toLongLong() });
+        noteEntry(m_number, item);
+        transaction.commit();
+    } catch (...) {
+        m_entries = entries;
+        throw;
+    }
     return true;
 }
 
@@ -178,49 +322,49 @@ void StagingBatch::insertRow(
             comment.left(CommentWidth), db::dateValue(m_clock().date()) });
 }
 
-void StagingBatch::withdraw(int item) const
+void StagingBatch::withdraw(int item)
 {
     if (m_number == 0)
         return;
+    ensureHeld();
     m_db.exec(
         QStringLiteral(R"(DELETE FROM "InventoryTransactions" WHERE "Batch Number" = ? AND "Inventory Number" = ? )"
                        R"(AND "Type" = ? AND "Status" = ?)"),
         { m_number, item, batchTypeName(m_type), Open });
+    m_entries.remove(item);
 }
 
-int StagingBatch::moveOpenRowsToNewBatch()
+int StagingBatch::moveRowsToNewBatch(const QList<StagedRow> &rows)
 {
-    if (m_number == 0)
+    if (rows.isEmpty())
         return 0;
-    db::Transaction transaction(m_db);
-    lockBatch(m_number);
-    const bool anyOpen = m_db.scalar(QStringLiteral(R"(SELECT 1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
-                                                    R"(AND "Type" = ? AND "Status" = ? LIMIT 1)"),
-                                 { m_number, batchTypeName(m_type), Open })
-                             .isValid();
-    if (!anyOpen) {
-        m_number = 0;
-        return 0;
+    const int fresh = freshHeldNumber();
+    QList<qint64> ids;
+    QMap<int, StagedRow> carried;
+    for (const StagedRow &row : rows) {
+        ids << row.rowId;
+        carried.insert(row.item, row);
     }
-    const int fresh = BatchNumbers(m_db).next();
-    m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Batch Number" = ? WHERE "Batch Number" = ? )"
-                             R"(AND "Type" = ? AND "Status" = ?)"),
-        { fresh, m_number, batchTypeName(m_type), Open });
-    transaction.commit();
+    db::forEachInList(ids, [&](const db::InList &list) {
+        m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Batch Number" = ? WHERE %1 IN (%2))")
+                      .arg(recordId(), list.marks),
+            QVariantList { fresh } + list.values);
+    });
     m_number = fresh;
+    m_entries = carried;
     return fresh;
 }
 
-std::optional<StagedRow> StagingBatch::openRowOf(int item, const QString &lockClause) const
+std::optional<StagedRow> StagingBatch::openRowOf(int batch, int item, const QString &lockClause) const
 {
-    if (m_number == 0)
+    if (batch == 0)
         return std::nullopt;
     QSqlQuery query = m_db.exec(QStringLiteral(R"(SELECT %1 FROM "InventoryTransactions" WHERE "Batch Number" = ? )"
                                                R"(AND "Inventory Number" = ? AND "Type" = ? AND "Status" = ? )"
                                                R"(ORDER BY %2 LIMIT 1)")
                                     .arg(rowColumns(), recordId())
             + lockClause,
-        { m_number, item, batchTypeName(m_type), Open });
+        { batch, item, batchTypeName(m_type), Open });
     if (!query.next())
         return std::nullopt;
     return readRow(query);
@@ -228,24 +372,54 @@ std::optional<StagedRow> StagingBatch::openRowOf(int item, const QString &lockCl
 
 std::optional<StagedRow> StagingBatch::openRow(int item) const
 {
-    return openRowOf(item, QString());
+    return openRowOf(m_number, item, QString());
 }
 
 std::optional<StagedRow> StagingBatch::lockOpenRow(int item) const
 {
-    return openRowOf(item, m_db.forUpdate());
-}
-
-void StagingBatch::closeRow(const StagedRow &row, double count, Money cost) const
-{
-    m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Cost" = ?, "Status" = ? WHERE %1 = ?)")
-                  .arg(recordId()),
-        { Round5(count), cost.toVariant(), Closed, row.rowId });
+    return openRowOf(m_number, item, m_db.forUpdate());
 }
 
 QMap<int, StagedRow> StagingBatch::lockOpenRows() const
 {
-    return openRowsByItem(m_db.forUpdate());
+    return openRowsByItem(m_number, m_db.forUpdate());
+}
+
+RowsToSave StagingBatch::lockRowsToSave()
+{
+    RowsToSave result;
+    if (m_number == 0 || m_entries.isEmpty())
+        return result;
+    ensureHeld();
+    const QMap<int, StagedRow> locked = lockOpenRows();
+    QList<int> unappliedItems;
+    for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
+        const auto row = locked.constFind(entry.key());
+        if (row != locked.cend() && sameEntry(*row, entry.value())) {
+            result.rows.insert(entry.key(), *row);
+            continue;
+        }
+        UnappliedEntry unapplied;
+        unapplied.item = entry.key();
+        unapplied.typed = entry.value().countString;
+        unapplied.changed = row != locked.cend();
+        result.unapplied.append(unapplied);
+        unappliedItems << entry.key();
+    }
+    if (!result.unapplied.isEmpty()) {
+        QHash<int, QString> descriptions;
+        db::forEachInList(unappliedItems, [&](const db::InList &list) {
+            QSqlQuery query
+                = m_db.exec(QStringLiteral(R"(SELECT "Number", "Description" FROM "Inventory" WHERE "Number" IN (%1))")
+                                .arg(list.marks),
+                    list.values);
+            while (query.next())
+                descriptions.insert(query.value(0).toInt(), query.value(1).toString());
+        });
+        for (UnappliedEntry &unapplied : result.unapplied)
+            unapplied.description = descriptions.value(unapplied.item, QStringLiteral("Item %1").arg(unapplied.item));
+    }
+    return result;
 }
 
 void StagingBatch::closeRows(const QList<StagedRow> &rows) const

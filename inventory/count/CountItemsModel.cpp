@@ -38,6 +38,16 @@ void CountItemsModel::setEntry(int item, const QString &text)
         emit dataChanged(index(row, EntryColumn), index(row, EntryColumn));
 }
 
+void CountItemsModel::setOnHand(int item, bool stocked, double onHand)
+{
+    const int row = rowOfItem(item);
+    if (row < 0)
+        return;
+    m_items[row].stocked = stocked;
+    m_items[row].onHand = onHand;
+    emit dataChanged(index(row, CaseColumn), index(row, UnitColumn));
+}
+
 void CountItemsModel::setShowFigures(bool show)
 {
     m_showFigures = show;

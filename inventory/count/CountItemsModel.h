@@ -22,6 +22,8 @@ public:
     // The typed entries by item number.
     void setEntries(const QHash<int, QString> &entries);
     void setEntry(int item, const QString &text);
+    // The item's stock on hand as it is now (an entry was staged against it).
+    void setOnHand(int item, bool stocked, double onHand);
     // Without the permission the figures read 0.00.
     void setShowFigures(bool show);
 

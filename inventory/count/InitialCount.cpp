@@ -52,10 +52,12 @@ QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &i
 
 } // namespace
 
-InitialCount::SaveResult InitialCount::replaceStock(const batches::StagingBatch &batch) const
+InitialCount::SaveResult InitialCount::replaceStock(batches::StagingBatch &batch) const
 {
     SaveResult result;
-    const QMap<int, batches::StagedRow> rows = batch.openRows();
+    batches::RowsToSave toSave = batch.lockRowsToSave();
+    const QMap<int, batches::StagedRow> &rows = toSave.rows;
+    result.unapplied = toSave.unapplied;
     stock::StockEngine engine(m_db, m_clock);
     // The counted items are locked first, in the one order of every writer of stock, before
     // their case costs are read.

@@ -18,18 +18,22 @@ public:
     {
         int rows = 0; // open rows of the batch
         int layers = 0; // items that received a starting layer
+        // The window's entries that another window removed, saved or changed meanwhile: no
+        // layer, and named to the user.
+        QList<batches::UnappliedEntry> unapplied;
     };
 
     // In one transaction: deletes every row of "InventoryReceipts", "InventoryReductions",
-    // "PurchaseOrders", "PurchaseOrderItems" and "Sales"; writes for each open row of the batch
-    // whose item exists a layer of the row's count, valued at the item's case cost, received
-    // today; closes every row of the batch. Items, recipes, vendors and other staging rows stay.
-    // A failure throws and changes nothing; a save that loses to another workstation runs
-    // again, whole (db::runOperation).
+    // "PurchaseOrders", "PurchaseOrderItems" and "Sales"; writes for each row of the batch that
+    // is as the window staged it and whose item exists a layer of the row's count, valued at the
+    // item's case cost, received today; closes those rows. A row another window removed, saved
+    // or changed meanwhile is left as it is and answered in `unapplied`. Items, recipes, vendors
+    // and other staging rows stay. A failure throws and changes nothing; a save that loses to
+    // another workstation runs again, whole (db::runOperation).
     SaveResult save(batches::StagingBatch &batch) const;
 
 private:
-    SaveResult replaceStock(const batches::StagingBatch &batch) const;
+    SaveResult replaceStock(batches::StagingBatch &batch) const;
 
     db::Database m_db;
     stock::Clock m_clock;

@@ -55,20 +55,34 @@ QList<CountItem> OnHandCount::items(const CountFilter &filter) const
     return items;
 }
 
-OnHandCount::SaveResult OnHandCount::save(const batches::StagingBatch &batch, const QDate &businessDay,
+OnHandCount::OnHand OnHandCount::stage(
+    batches::StagingBatch &batch, int item, double counted, const QString &typed) const
+{
+    const QVariant total = m_db.scalar(QStringLiteral("SELECT %1").arg(stock::onHandOfItem()), { item });
+    OnHand onHand;
+    onHand.stocked = !total.isNull();
+    onHand.units = Round5(total.toDouble());
+    batch.stage(item, difference(onHand.units, counted), typed);
+    return onHand;
+}
+
+OnHandCount::SaveResult OnHandCount::save(batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {
     SaveResult result = db::runOperation(m_db, [&] { return saveRows(batch, businessDay, progress); });
     if (progress)
         progress(result.rows, result.rows);
+    batch.startNew();
     return result;
 }
 
-OnHandCount::SaveResult OnHandCount::saveRows(const batches::StagingBatch &batch, const QDate &businessDay,
+OnHandCount::SaveResult OnHandCount::saveRows(batches::StagingBatch &batch, const QDate &businessDay,
     const std::function<void(int done, int total)> &progress) const
 {
     SaveResult result;
-    QMap<int, batches::StagedRow> rows = batch.lockOpenRows();
+    batches::RowsToSave toSave = batch.lockRowsToSave();
+    QMap<int, batches::StagedRow> &rows = toSave.rows;
+    result.unapplied = toSave.unapplied;
     const QList<int> items = rows.keys();
     result.rows = int(items.size());
     if (progress)

@@ -51,24 +51,40 @@ public:
     // The staged difference for a counted quantity: stock on hand minus the count.
     static double difference(double onHand, double counted) { return onHand - counted; }
 
+    // An item's stock on hand as the count staged against it.
+    struct OnHand
+    {
+        bool stocked = false; // the item has layers with stock
+        double units = 0;
+    };
+    // Stages a counted quantity (in units; `typed` as the user typed it) against the item's
+    // stock on hand as it is now, not as it was listed: what moved before the count was typed
+    // is not counted again. Answers that stock, for the window to show. What moves after it
+    // stays moved: the staged difference is applied on save.
+    OnHand stage(batches::StagingBatch &batch, int item, double counted, const QString &typed) const;
+
     struct SaveResult
     {
-        int rows = 0; // open rows of the batch when the save began
+        int rows = 0; // the window's rows the save took up (those as it staged them)
         int applied = 0; // rows that moved stock
+        // The window's entries that another window removed, applied or changed meanwhile: not
+        // applied, and named to the user.
+        QList<batches::UnappliedEntry> unapplied;
     };
-    // Applies every open row of the batch, all in one transaction with their movements: each
-    // item's "Last Count Date" becomes today, a difference below 0 (more counted than the layers
-    // hold) also covers the item's pending reductions, the row is closed with the difference it
-    // applied and a difference other than 0 moves stock as "Shrinkage" (or back as "Overage")
-    // on `businessDay`, every movement in one batch of the stock engine. A row that another
-    // window saved or withdrew meanwhile is passed over. A failure throws and changes nothing:
-    // every row stays open and unmoved for the next save. A save that loses to another
-    // workstation runs again, whole (db::runOperation).
-    SaveResult save(const batches::StagingBatch &batch, const QDate &businessDay,
+    // Applies every row of the batch that is as the window staged it, all in one transaction
+    // with their movements: each item's "Last Count Date" becomes today, a difference below 0
+    // (more counted than the layers hold) also covers the item's pending reductions, the row is
+    // closed with the difference it applied and a difference other than 0 moves stock as
+    // "Shrinkage" (or back as "Overage") on `businessDay`, every movement in one batch of the
+    // stock engine; then the window goes on with a fresh batch. A row that another window
+    // removed, saved or changed meanwhile is not applied and is answered in `unapplied`. A
+    // failure throws and changes nothing: every row stays open and unmoved for the next save. A
+    // save that loses to another workstation runs again, whole (db::runOperation).
+    SaveResult save(batches::StagingBatch &batch, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress = {}) const;
 
 private:
-    SaveResult saveRows(const batches::StagingBatch &batch, const QDate &businessDay,
+    SaveResult saveRows(batches::StagingBatch &batch, const QDate &businessDay,
         const std::function<void(int done, int total)> &progress) const;
     void setLastCountDate(const QList<int> &items) const;
 

@@ -15,42 +15,40 @@ MultipleReceipts::MultipleReceipts(db::Database db, stock::Clock clock)
 MultipleReceiptsResult MultipleReceipts::receive(batches::StagingBatch &batch, const QDate &dateReceived,
     const std::function<void(int done, int total)> &progress) const
 {
-    MultipleReceiptsResult result;
-    const QMap<int, batches::StagedRow> rows = batch.openRows();
-    result.rows = int(rows.size());
-    for (const batches::StagedRow &row : rows)
-        if (Round5(row.count) <= 0 || row.cost < Money()) {
-            const QVariant description = m_db.scalar(
-                QStringLiteral(R"(SELECT "Description" FROM "Inventory" WHERE "Number" = ?)"), { row.item });
-            result.refused.append(
-                { row.item, description.isValid() ? description.toString() : QStringLiteral("Item %1").arg(row.item),
-                    row.count, row.cost });
-        }
-    if (!result.refused.isEmpty())
-        return result;
-
-    if (progress)
-        progress(0, result.rows);
     // All rows in one transaction, one batch of layers, each layer followed by its item's
-    // allocation; run again whole when it loses to another workstation.
+    // allocation; run again whole when it loses to another workstation. The rows are checked
+    // under their locks, as they are received.
     stock::StockEngine engine(m_db, m_clock);
-    result.received = db::runOperation(m_db, [&] {
-        // A row changed by another window since the check is checked again under its lock, and
-        // one withdrawn meanwhile is passed over.
-        const QMap<int, batches::StagedRow> locked = batch.lockOpenRows();
+    const MultipleReceiptsResult result = db::runOperation(m_db, [&] {
+        MultipleReceiptsResult attempt;
+        const batches::RowsToSave toSave = batch.lockRowsToSave();
+        attempt.rows = int(toSave.rows.size());
+        attempt.unapplied = toSave.unapplied;
+        for (const batches::StagedRow &row : toSave.rows)
+            if (Round5(row.count) <= 0 || row.cost < Money()) {
+                const QVariant description = m_db.scalar(
+                    QStringLiteral(R"(SELECT "Description" FROM "Inventory" WHERE "Number" = ?)"), { row.item });
+                attempt.refused.append({ row.item,
+                    description.isValid() ? description.toString() : QStringLiteral("Item %1").arg(row.item), row.count,
+                    row.cost });
+            }
+        if (!attempt.refused.isEmpty())
+            return attempt;
+        if (progress)
+            progress(0, attempt.rows);
         std::vector<stock::NewLayer> layers;
         QList<batches::StagedRow> received;
-        for (const int item : rows.keys()) {
-            const auto row = locked.constFind(item);
-            if (row == locked.constEnd() || Round5(row->count) <= 0 || row->cost < Money())
-                continue;
-            layers.push_back(receiptLayer(item, QString(), row->cost, row->count, dateReceived));
-            received.append(*row);
+        for (const batches::StagedRow &row : toSave.rows) {
+            layers.push_back(receiptLayer(row.item, QString(), row.cost, row.count, dateReceived));
+            received.append(row);
         }
         engine.receive(layers);
         batch.closeRows(received);
-        return int(received.size());
+        attempt.received = int(received.size());
+        return attempt;
     });
+    if (!result.refused.isEmpty())
+        return result;
     if (progress)
         progress(result.rows, result.rows);
     batch.startNew();

@@ -22,9 +22,12 @@ struct RefusedReceipt
 
 struct MultipleReceiptsResult
 {
-    int rows = 0; // open rows of the batch when receiving began
+    int rows = 0; // the window's rows the receiving took up (those as it staged them)
     int received = 0; // rows received
     QList<RefusedReceipt> refused; // when not empty, nothing was received
+    // The window's entries that another window removed, received or changed meanwhile: not
+    // received, and named to the user.
+    QList<batches::UnappliedEntry> unapplied;
 };
 
 // The multiple receipts: quantities and total costs staged for many items ("Receipt" rows),
@@ -34,9 +37,11 @@ class MultipleReceipts
 public:
     explicit MultipleReceipts(db::Database db, stock::Clock clock = stock::systemClock());
 
-    // Checks the open rows of the batch first: when any has no quantity above 0 or a negative
-    // cost, nothing is received and those rows are answered. Otherwise receives every row in one
-    // transaction: per row, in item order, a layer of the row's quantity at the row's cost dated
+    // Takes up the rows of the batch that are as the window staged them (a row another window
+    // removed, received or changed meanwhile is left as it is and answered in `unapplied`) and
+    // checks them first: when any has no quantity above 0 or a negative cost, nothing is
+    // received and those rows are answered. Otherwise receives every row in one transaction:
+    // per row, in item order, a layer of the row's quantity at the row's cost dated
     // `dateReceived` followed by the attaching of the item's pending reductions, and the row
     // closed; then a fresh batch starts. A failure throws and receives nothing: every row stays
     // open in the batch.

@@ -94,6 +94,8 @@ void TformMultipleAdjustment::askComment()
     try {
         if (item != 0 && currentBatch().setComment(item, m_comment))
             reloadItems();
+    } catch (const batches::BatchTaken &taken) {
+        batchTaken(taken);
     } catch (const db::DbError &e) {
         showError(e.message());
     }
@@ -122,6 +124,7 @@ void TformMultipleAdjustment::save()
     if (m_lastResult.applied > 0)
         tellItemsUpdated(m_lastResult.applied);
     reportSkipped(m_lastResult.skipped);
+    tellUnapplied(m_lastResult.unapplied);
     if (adjust::MultipleAdjustment::transferPrinted(type, m_lastResult.applied))
         printTransfer(m_lastResult.adjustedBatch);
 }

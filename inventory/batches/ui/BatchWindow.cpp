@@ -134,6 +134,9 @@ bool BatchWindow::stageEntry(int row, const QString &text)
             m_model->setStagedRow(*staged);
         else
             m_model->clearStagedRow(item.number);
+    } catch (const batches::BatchTaken &taken) {
+        batchTaken(taken);
+        return false;
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;
@@ -165,6 +168,9 @@ bool BatchWindow::stageCost(int row, const QString &text)
         currentBatch().stageCost(item, cost);
         if (const std::optional<batches::StagedRow> staged = batch().openRow(item))
             m_model->setStagedRow(*staged);
+    } catch (const batches::BatchTaken &taken) {
+        batchTaken(taken);
+        return false;
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;

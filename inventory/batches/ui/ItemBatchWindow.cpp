@@ -213,6 +213,26 @@ void ItemBatchWindow::tellItemsUpdated(int count)
     Messages::plain(QString::number(count) + QStringLiteral(" Inventory Items have been updated."));
 }
 
+void ItemBatchWindow::tellUnapplied(const QList<batches::UnappliedEntry> &unapplied)
+{
+    if (unapplied.isEmpty())
+        return;
+    QStringList lines { QStringLiteral("These entries were not applied: another window removed, applied or changed "
+                                       "them while this window had the batch open.") };
+    lines << QString();
+    for (const batches::UnappliedEntry &entry : unapplied)
+        lines << (entry.changed ? QStringLiteral("%1 (\"%2\"): changed by another window; the changed entry stays open")
+                                : QStringLiteral("%1 (\"%2\"): removed or already applied by another window"))
+                     .arg(entry.description, entry.typed);
+    Messages::warning(lines.join(QLatin1Char('\n')));
+}
+
+void ItemBatchWindow::batchTaken(const batches::BatchTaken &taken)
+{
+    showError(taken.message());
+    reloadItems();
+}
+
 void ItemBatchWindow::prepare()
 {
     showFigures(m_setup.onHandFigures && m_context.canUserDoOperation(permission::CountFigures));
@@ -257,6 +277,7 @@ void ItemBatchWindow::editNext()
 void ItemBatchWindow::done(int result)
 {
     commitOpenEditors(m_grid);
+    m_batch.letGo();
     QDialog::done(result);
 }
 

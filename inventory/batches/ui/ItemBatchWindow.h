@@ -60,7 +60,8 @@ public:
     // The item of the highlighted row, or 0.
     virtual int currentItem() const = 0;
 
-    // Closing stores an entry still being typed; the batch stays open for the next time.
+    // Closing stores an entry still being typed; the batch stays open for the next time, and
+    // the window lets go of it, so that another window may load it.
     void done(int result) override;
 
 protected:
@@ -99,6 +100,12 @@ protected:
     static bool confirmAdjusting();
     bool adjustWithProgress(const std::function<void(const BatchRowsProgress &progress)> &save);
     static void tellItemsUpdated(int count);
+    // After a save: names the entries it did not apply because another window removed, applied
+    // or changed them meanwhile; says nothing when there are none.
+    static void tellUnapplied(const QList<batches::UnappliedEntry> &unapplied);
+    // Another window took this window's batch: says so and lists the items again, showing the
+    // fresh batch the window goes on with.
+    void batchTaken(const batches::BatchTaken &taken);
 
 private:
     class CellDelegate;

@@ -109,17 +109,24 @@ bool TformAdjustCount::stageEntry(int row, const QString &text)
     case batches::BatchEntry::Status::Quantity:
         break;
     }
+    const int number = item.number;
     try {
-        if (entry.status == batches::BatchEntry::Status::Empty)
-            currentBatch().withdraw(item.number);
-        else
-            currentBatch().stage(
-                item.number, count::OnHandCount::difference(item.onHand, Round5(entry.units)), text.trimmed());
+        if (entry.status == batches::BatchEntry::Status::Empty) {
+            currentBatch().withdraw(number);
+        } else {
+            // The difference is taken against the stock as it is now, which the figures show.
+            const count::OnHandCount::OnHand onHand
+                = m_count.stage(currentBatch(), number, Round5(entry.units), text.trimmed());
+            m_model->setOnHand(number, onHand.stocked, onHand.units);
+        }
+    } catch (const batches::BatchTaken &taken) {
+        batchTaken(taken);
+        return false;
     } catch (const db::DbError &e) {
         showError(e.message());
         return false;
     }
-    m_model->setEntry(item.number, text.trimmed());
+    m_model->setEntry(number, text.trimmed());
     return true;
 }
 
@@ -131,10 +138,11 @@ void TformAdjustCount::saveCount()
     const bool saved = adjustWithProgress([&](const BatchRowsProgress &progress) {
         result = m_count.save(currentBatch(), datePicker()->date(), progress);
     });
-    // A failure applied nothing: every row stays open in this batch for the next save.
+    // A failure applied nothing: every row stays open in this batch for the next save. A save
+    // goes on with a fresh batch.
     if (saved) {
         tellItemsUpdated(result.applied);
-        currentBatch().startNew();
+        tellUnapplied(result.unapplied);
     }
     reloadItems();
 }

@@ -68,8 +68,9 @@ void TformInitialCount::save()
             "WARNING: Pressing save will delete current inventory stock, purchase and sales data and set initial "
             "stock levels to the values input here.  Do you wish to continue?")))
         return;
+    count::InitialCount::SaveResult saved;
     try {
-        count::InitialCount(context().database, context().now).save(currentBatch());
+        saved = count::InitialCount(context().database, context().now).save(currentBatch());
     } catch (const db::DbError &e) {
         // Nothing was emptied or written: the entries stay staged for another try.
         Messages::plain(QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was "
@@ -79,6 +80,7 @@ void TformInitialCount::save()
         return;
     }
     Messages::plain(QStringLiteral("Initial Stock has been set"));
+    tellUnapplied(saved.unapplied);
     accept();
 }
 

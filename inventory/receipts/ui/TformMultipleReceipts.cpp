@@ -78,6 +78,7 @@ void TformMultipleReceipts::save()
     if (model()->rowCount() > 0)
         grid()->setCurrentIndex(model()->index(0, model()->columnOf(batches::BatchColumn::Entry)));
     tellItemsUpdated(m_lastResult.received);
+    tellUnapplied(m_lastResult.unapplied);
 }
 
 void ShowMultipleReceipts(const InventoryContext &context, QWidget *owner)

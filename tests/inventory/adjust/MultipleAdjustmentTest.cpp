@@ -65,10 +65,13 @@ protected:
         allowedOperations = { 1001, 1005, 1010 };
     }
 
-    // The window over the test's context, its forms printed into `prints`.
-    std::unique_ptr<TformMultipleAdjustment> openWindow()
+    // The window over the test's context, its forms printed into `prints`; on a connection of
+    // its own (another workstation) or on the test's.
+    std::unique_ptr<TformMultipleAdjustment> openWindow(const db::Database &connection = {})
     {
         InventoryItemEntryContext own = context();
+        if (connection.isValid())
+            own.database = connection;
         own.reportPrinter = [this](int report, const QString &printer, const QList<ReportCriterion> &c) {
             prints.append({ report, printer, c });
             return true;
@@ -461,6 +464,8 @@ TEST_P(MultipleAdjustment, AFailureCarryingTheEntriesLeftOpenStoresNothing)
     EXPECT_EQ(sampletest::inventoryDigest(db), before);
     EXPECT_EQ(batch.number(), staged);
     EXPECT_EQ(batch.openRows().keys(), (QList<int> { int(flour), int(rice) }));
+    // Let go of, as a window that closes lets go of its batch, so that the next window loads it.
+    batch.letGo();
 
     // The window shows the error alone and keeps both entries for the next try.
     std::unique_ptr<TformMultipleAdjustment> form;
@@ -524,6 +529,61 @@ TEST_P(MultipleAdjustment, TwoWorkstationsCannotBothTakeTheSameStock)
         EXPECT_EQ(stock::stockOnHand(db, int(item)).pending, 0);
     }
     EXPECT_EQ(invariants().toStdString(), "");
+}
+
+// Workstation 1 types an adjustment; workstation 2 opens the window meanwhile. The batch
+// workstation 1 has open is not offered to workstation 2, whose entries go into a batch of its
+// own, and each adjustment applies what was typed on its workstation.
+TEST_P(MultipleAdjustment, ABatchOpenOnOneWorkstationIsNotOfferedToAnother)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 20);
+    auto first = openWindow();
+    ASSERT_TRUE(enter(*first, flour, QStringLiteral("2")));
+    auto second = openWindow(openAnother()); // no question: any box would fail the test
+    EXPECT_TRUE(second->model()->entry(int(flour)).isEmpty());
+    ASSERT_TRUE(enter(*second, flour, QStringLiteral("5")));
+    EXPECT_NE(second->batch().number(), first->batch().number());
+
+    for (TformMultipleAdjustment *form : { first.get(), second.get() }) {
+        chooseType(*form, QStringLiteral("Waste"));
+        MessageScript script;
+        script.expectOkCancel(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+        form->save();
+    }
+    EXPECT_EQ(onHand(flour), 13);
+    EXPECT_EQ(reductions(flour, QStringLiteral("Waste")).size(), 2);
+}
+
+// An adjustment that finds entries of its batch removed or changed by another window applies
+// the rest and names those items.
+TEST_P(MultipleAdjustment, AnAdjustmentNamesTheEntriesAnotherWindowRemovedOrChanged)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 20);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 20);
+    const qint64 salt = stockedItem(QStringLiteral("Salt"), 20);
+    auto form = openWindow();
+    for (const qint64 item : { flour, rice, salt })
+        ASSERT_TRUE(enter(*form, item, QStringLiteral("2")));
+    const db::Database other = openAnother();
+    other.exec(QStringLiteral(R"(DELETE FROM "InventoryTransactions" WHERE "Inventory Number" = ?)"), { rice });
+    other.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = 7, "Count String" = '7' )"
+                              R"(WHERE "Inventory Number" = ?)"),
+        { salt });
+    chooseType(*form, QStringLiteral("Waste"));
+    {
+        MessageScript script;
+        script.expectOkCancel(AdjustQuestion, true);
+        script.expectPlain(QStringLiteral("1 Inventory Items have been updated."));
+        script.expectWarning(QStringLiteral("These entries were not applied: another window removed, applied or "
+                                            "changed them while this window had the batch open.\n\n"
+                                            "Rice (\"2\"): removed or already applied by another window\n"
+                                            "Salt (\"2\"): changed by another window; the changed entry stays open"));
+        form->save();
+    }
+    EXPECT_EQ(onHand(flour), 18);
+    EXPECT_EQ(onHand(rice), 20);
+    EXPECT_EQ(onHand(salt), 20);
 }
 
 TALVENMARK_ON_BOTH_ENGINES(MultipleAdjustment);

@@ -1,5 +1,6 @@
 #include "inventory/batches/BatchNumbers.h"
 #include "inventory/count/ui/TformAdjustCount.h"
+#include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
@@ -37,11 +38,71 @@ public:
     QStringList errors;
 };
 
+// Another workstation's movement of an item, saved on its own connection.
+void moveElsewhere(const db::Database &other, qint64 item, double quantity)
+{
+    stock::Movement waste;
+    waste.key = int(item);
+    waste.quantity = quantity;
+    waste.type = QStringLiteral("Waste");
+    waste.businessDay = Today;
+    stock::StockEngine(other, testsupport::fixedClock()).move(waste);
+}
+
 } // namespace
 
 class OnHandCount : public CountTest
 {
 };
+
+// Another workstation moves stock after the count listed the items: a count typed after that
+// movement is taken against the stock as it is when it is typed, so that the stock ends at the
+// count, while what moves after the count was typed stays moved.
+TEST_P(OnHandCount, ACountIsTakenAgainstTheStockWhenItIsTypedNotWhenTheItemsWereListed)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 40);
+    const qint64 rice = stockedItem(QStringLiteral("Rice"), 40);
+    const count::OnHandCount counting(db, testsupport::fixedClock());
+    for (const count::CountItem &listed : counting.items({}))
+        ASSERT_EQ(listed.onHand, 40);
+    const db::Database other = openAnother();
+    batches::StagingBatch batch(db, batches::BatchType::Count, testsupport::fixedClock());
+
+    moveElsewhere(other, flour, 5);
+    const count::OnHandCount::OnHand counted = counting.stage(batch, int(flour), 35, QStringLiteral("35"));
+    EXPECT_TRUE(counted.stocked);
+    EXPECT_EQ(counted.units, 35);
+    counting.stage(batch, int(rice), 40, QStringLiteral("40"));
+    moveElsewhere(other, rice, 3);
+
+    const count::OnHandCount::SaveResult saved = counting.save(batch, Today);
+    EXPECT_EQ(saved.applied, 0);
+    EXPECT_EQ(onHand(flour), 35);
+    EXPECT_EQ(onHand(rice), 37);
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
+// The window takes the count against the stock of the moment and shows that stock.
+TEST_P(OnHandCount, TheWindowCountsAgainstTheStockWhenTheCountIsTypedAndShowsIt)
+{
+    const qint64 flour = stockedItem(QStringLiteral("Flour"), 40);
+    auto form = openCount();
+    const count::CountItemsModel &model = *form->model();
+    auto figures = [&] {
+        const int row = model.rowOfItem(int(flour));
+        return QStringList { model.index(row, 1).data().toString(), model.index(row, 2).data().toString(),
+            model.index(row, 3).data().toString() }
+            .join(QStringLiteral(", "))
+            .toStdString();
+    };
+    EXPECT_EQ(figures(), "1.00 Case, 2.00 Bag, 4.00 Lb");
+    moveElsewhere(openAnother(), flour, 5);
+    ASSERT_TRUE(type(*form, flour, QStringLiteral("35")));
+    EXPECT_EQ(figures(), "1.00 Case, 1.00 Bag, 5.00 Lb");
+    EXPECT_EQ(stagingRows().constLast().count, 0);
+    saveCount(*form, 0);
+    EXPECT_EQ(onHand(flour), 35);
+}
 
 TEST_P(OnHandCount, SetsEachCountedItemToItsCountThroughTheEngine)
 {

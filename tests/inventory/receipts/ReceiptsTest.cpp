@@ -336,8 +336,10 @@ TEST_P(Receipts, AFaultOnOneRowReceivesNoRowOfTheBatch)
     ASSERT_TRUE(enterCost(*form, flour, QStringLiteral("48")));
     ASSERT_TRUE(enter(*form, rice, QStringLiteral("3")));
     ASSERT_TRUE(enterCost(*form, rice, QStringLiteral("9.99")));
+    // The window closes, letting go of its batch, which the receiving below takes up.
+    form->reject();
     batches::StagingBatch batch(db, batches::BatchType::Receipt, testsupport::fixedClock());
-    batch.load(form->batch().number());
+    ASSERT_TRUE(batch.load(form->batch().number()));
     const receipts::MultipleReceipts receiver(db, testsupport::fixedClock());
 
     injectLayerFault(rice);
