@@ -7,6 +7,7 @@
 #include "server/provisioning/SystemDatabase.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace server {
@@ -104,7 +105,40 @@ QString allowConnections(const db::Database &admin, int workstations)
         .arg(needed);
 }
 
+// The other computers connect to PostgreSQL at the address their search found this server at,
+// this computer's network address: a root that reaches it at an address of its own works for
+// this computer, but says what the others need.
+QString onlyThisComputerWarning(const db::ServerConfig &config)
+{
+    const QString host = config.pgHost.isEmpty() ? QStringLiteral("the default Unix socket") : config.pgHost;
+    return QStringLiteral("Warning: other computers cannot reach PostgreSQL at %1, which only this computer "
+                          "reaches. They find this server by \"quaymind serve\" and connect to PostgreSQL at this "
+                          "computer's network address, port %2: PostgreSQL must listen there (listen_addresses) "
+                          "and accept password logins of \"%3\" and \"%4\" from them (pg_hba.conf). This "
+                          "computer alone works with the server as it is.")
+        .arg(host)
+        .arg(config.pgPort)
+        .arg(appUser(), setupUser());
+}
+
 } // namespace
+
+bool onlyThisComputerReaches(const QString &pgHost)
+{
+    const QString host = pgHost.trimmed();
+    // libpq takes a host that is empty or starts with "/" for a socket folder, "@" for an
+    // abstract socket.
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@')))
+        return true;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    if (address.isNull())
+        return false;
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).isLoopback() : address.isLoopback();
+}
 
 int connectionsNeeded(int workstations, int reservedForSuperusers)
 {
@@ -291,6 +325,8 @@ QStringList initServerRoot(const InitOptions &options)
                 { name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString() }, false);
         done << QStringLiteral("Server database \"%1\" in folder \"%2\" is ready.").arg(name, folder);
     }
+    if (config.engine == db::Engine::Postgres && onlyThisComputerReaches(config.pgHost))
+        done << onlyThisComputerWarning(config);
     return done;
 }
 

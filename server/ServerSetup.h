@@ -72,9 +72,16 @@ int connectionsNeeded(int workstations, int reservedForSuperusers);
 // on PostgreSQL), the system, install and application databases with their tables and seed
 // rows. A second run changes nothing and keeps every row. On PostgreSQL the cluster is set to
 // allow the connections the workstations need (max_connections, raised, never lowered; it takes
-// effect when PostgreSQL restarts). Answers what it did, line by line.
+// effect when PostgreSQL restarts). Answers what it did, line by line, and last a warning when the
+// root reaches PostgreSQL at an address other computers cannot use (onlyThisComputerReaches).
 // Throws DbError.
 QStringList initServerRoot(const InitOptions &options);
+
+// Whether PostgreSQL at this host, as a connection names it, is reached from this computer only: a
+// loopback address (127.x, ::1), "localhost" (any case), or a Unix-domain socket (a folder, an
+// abstract socket "@name", or no host at all). Nothing is looked up: any other name is taken for
+// one the network knows.
+bool onlyThisComputerReaches(const QString &pgHost);
 
 // "host=127.0.0.1 port=5432 user=postgres password=... dbname=quaymind"; the database name
 // defaults to "quaymind", the user to "postgres".

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -216,4 +217,9 @@ Money Money::dividedBy(double divisor) const
     if (divisor == 0.0)
         return Money();
     return fromDouble(toDouble() / divisor);
+}
+
+void PrintTo(const Money &amount, std::ostream *out)
+{
+    *out << amount.toString().toStdString();
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 // A money amount: a 64-bit count of ten-thousandths. Every conversion from a floating
 // number says how it rounds; sums and differences are exact.
@@ -93,3 +94,7 @@ private:
     }
     std::int64_t m_units = 0;
 };
+
+// An amount as toString() writes it ("499.9996"): how a failed comparison in a test shows it,
+// the test framework finding the function by this name. Nothing of the framework is needed here.
+void PrintTo(const Money &amount, std::ostream *out);

@@ -1,8 +1,13 @@
 // The quaymind program itself: init on a fresh root and again, serve until stopped.
+#include "server/ServerSetup.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <csignal>
@@ -39,6 +44,7 @@ TEST(QuaymindProgram, InitTwiceOnSqliteKeepsTheConfiguration)
     const QString root = dir.filePath(QStringLiteral("root"));
     QString output;
     ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }, &output), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Warning"))) << output.toStdString();
     const QByteArray ini = fileBytes(root + QStringLiteral("/quaymind.ini"));
     EXPECT_TRUE(ini.contains("Engine=sqlite"));
     EXPECT_TRUE(ini.contains("MainPort=22007"));
@@ -48,6 +54,59 @@ TEST(QuaymindProgram, InitTwiceOnSqliteKeepsTheConfiguration)
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/Sample Data")));
     ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }, &output), 0) << output.toStdString();
     EXPECT_EQ(fileBytes(root + QStringLiteral("/quaymind.ini")), ini);
+}
+
+// PostgreSQL given at a loopback address serves this computer: init sets the server up, and says
+// that the other workstations reach PostgreSQL at the network address and what that needs.
+TEST(QuaymindProgram, InitOnALoopbackPostgresAddressWarnsThatOtherComputersCannotReachIt)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    const db::PgAddress admin = testsupport::pgCluster().admin;
+    ASSERT_TRUE(server::onlyThisComputerReaches(admin.host)) << "the test cluster listens on loopback only";
+    const QString control = QStringLiteral("qprogram%1").arg(QCoreApplication::applicationPid());
+    struct DropDatabases
+    {
+        db::PgAddress admin;
+        QString control;
+        ~DropDatabases()
+        {
+            try {
+                const db::Database cluster = db::Database::openPostgres(admin);
+                QSqlQuery names = cluster.exec(
+                    QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR starts_with(datname, ?)"),
+                    { control, control + QLatin1Char(' ') });
+                QStringList drop;
+                while (names.next())
+                    drop << names.value(0).toString();
+                for (const QString &name : drop)
+                    cluster.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::quoteIdent(name)));
+            } catch (const db::DbError &) {
+                // The cluster goes with the run.
+            }
+        }
+    } dropDatabases { admin, control };
+
+    QTemporaryDir dir;
+    QString conninfo
+        = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(admin.host).arg(admin.port).arg(admin.user, control);
+    if (!admin.password.isEmpty())
+        conninfo += QStringLiteral(" password='%1'").arg(admin.password);
+    QString output;
+    ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), dir.filePath(QStringLiteral("root")),
+                      QStringLiteral("--engine"), QStringLiteral("postgresql"), QStringLiteral("--pg"), conninfo,
+                      QStringLiteral("--workstations"), QStringLiteral("10") },
+                  &output),
+        0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Server database \"RIX Data\" in folder \"Data\" is ready.")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Warning: other computers cannot reach PostgreSQL at %1, which only "
+                                               "this computer reaches. They find this server by \"quaymind serve\" "
+                                               "and connect to PostgreSQL at this computer's network address, port %2")
+                                    .arg(admin.host)
+                                    .arg(admin.port)))
+        << output.toStdString();
 }
 
 TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)

@@ -2,7 +2,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace testsupport {
 
@@ -160,6 +162,25 @@ void TableTest::SetUp()
               .arg(db::quoteIdent(m_table.name), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     for (const QVariantList &row : m_rows)
         db.exec(insert, row);
+}
+
+bool waitForAnotherConnectionToWaitForALock(const db::Database &db)
+{
+    if (!db.isPostgres())
+        return true;
+    constexpr qint64 DeadlineMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'");
+    while (db.scalar(waiting).toInt() == 0) {
+        if (waited.elapsed() > DeadlineMs) {
+            ADD_FAILURE() << "no other connection waited for a lock within " << DeadlineMs / 1000 << " s";
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -105,6 +105,12 @@ private:
     QList<QVariantList> m_rows;
 };
 
+// For a test of two workstations: waits until another connection to the database of `db` waits
+// for a lock (on PostgreSQL, as the server reports it), so that the test goes on only once that
+// connection has queued. Fails the test and answers false after a generous deadline. SQLite
+// cannot say who waits: there it answers true at once.
+bool waitForAnotherConnectionToWaitForALock(const db::Database &db);
+
 // True when the engine can be tested here: SQLite always, PostgreSQL while the run's cluster is up.
 bool engineAvailable(db::Engine engine);
 // For a test's SetUp: skips the test (or fails it, where PostgreSQL is required) and answers

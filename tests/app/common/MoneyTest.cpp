@@ -3,9 +3,11 @@
 #include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <limits>
+#include <optional>
 
 TEST(Money, ConvertsAndRoundsExplicitly)
 {
@@ -24,6 +26,15 @@ TEST(Money, ConvertsAndRoundsExplicitly)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Money::fromDouble(c.in).toString().toStdString(), c.text) << c.in;
+}
+
+// A failed comparison in a test shows the amounts, not the bytes of the value.
+TEST(Money, TestFailuresShowTheAmount)
+{
+    EXPECT_EQ(::testing::PrintToString(Money::fromUnits(4999996)), "499.9996");
+    EXPECT_EQ(::testing::PrintToString(Money::fromCents(-150)), "-1.5000");
+    EXPECT_EQ(::testing::PrintToString(std::optional<Money>(Money::fromCents(500))), "(5.0000)");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Money::fromCents(50000), Money::fromUnits(4999996)), "499.9996");
 }
 
 TEST(Money, ParsesDecimalTextExactly)

@@ -182,7 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Splits, WholeUnitSplitTable,
         SplitCase { "units with decimals", 95.76, 4, 6, 3, 3, 5.76 },
         SplitCase { "a third of a package", 7, 3, 3, 0, 2, 1 }, SplitCase { "less than a unit", 0.5, 4, 6, 0, 0, 0.5 },
         SplitCase { "nothing", 0, 4, 6, 0, 0, 0 }, SplitCase { "a shortfall", -26, 4, 6, -1, 0, -2 },
-        SplitCase { "no package size", 5, 0, 6, 0, 0, 0 }, SplitCase { "no usable quantity", 5, 4, 0, 0, 0, 0 }),
+        SplitCase { "no package size", 5, 0, 6, 0, 0, 0 }, SplitCase { "no usable quantity", 5, 4, 0, 0, 0, 0 },
+        // Divisions that do not come out exact in binary: 0.3 / 0.1 is 2.9999999999999996, and
+        // 0.3 / (1 x 0.1) the same; counted at five decimals they are 3 whole packages, 3 cases.
+        SplitCase { "packages of a tenth of a unit", 0.3, 10, 0.1, 0, 3, 0 },
+        SplitCase { "cases of a tenth of a unit", 0.3, 1, 0.1, 3, 0, 0 }),
     rowName<SplitCase>);
 
 TEST(ItemUnits, AUnitCostsTheCaseCostDividedByBothSizes)

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 #include <functional>
+#include <string>
+#include <thread>
 
 using namespace potest;
 
@@ -439,6 +441,43 @@ TEST_P(PurchaseOrderReceiving, TwoWorkstationsReceivingOneItemKeepItsLayersRight
     EXPECT_DOUBLE_EQ(level.onHand, 12 * 48 - 300);
     EXPECT_DOUBLE_EQ(level.pending, 0);
     EXPECT_EQ(rows->count(QStringLiteral("PurchaseOrders"), QStringLiteral(R"("Status" = 'Closed')")), Orders);
+}
+
+// Another workstation changes an item's units while this one receives a line of it: the receipt
+// reads the units under the item's lock, so it converts the line with the units as the change
+// left them. Here the change holds the item when the receipt starts, and the receipt waits for it.
+TEST_P(PurchaseOrderReceiving, AReceiptConvertsWithTheUnitsAnotherWorkstationChangedMeanwhile)
+{
+    const qint64 item = rows->addItem(); // a case of 4 bags of 12 lb
+    const qint64 order = rows->addOrder();
+    LineSpec spec;
+    spec.item = item;
+    spec.received = true;
+    spec.quantityReceived = 2; // cases
+    const qint64 line = rows->addLine(order, spec);
+
+    const db::Database editor = openAnother();
+    db::Transaction change(editor);
+    editor.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Usable Quantity" = 24 WHERE "Number" = ?)"), { item });
+    std::string failure;
+    std::thread receiving([&] {
+        try {
+            const db::Database own = openAnother();
+            PurchaseOrderData data(own);
+            PurchaseOrderReceiver(own, stocktest::fixedClock()).receive(*data.find(order), data.linesByNumber(order));
+        } catch (const std::exception &error) {
+            failure = error.what();
+        }
+    });
+    testsupport::waitForAnotherConnectionToWaitForALock(db);
+    change.commit();
+    receiving.join();
+
+    ASSERT_EQ(failure, "");
+    const std::vector<LayerOfLine> layers = layersOf(line);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].received, 2 * 4 * 24);
+    EXPECT_EQ(stock->checkInvariants().toStdString(), "");
 }
 
 TALVENMARK_ON_BOTH_ENGINES(PurchaseOrderReceiving);

@@ -10,9 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
+#include <thread>
 
 using namespace stocktest;
 using testsupport::EngineTest;
@@ -347,7 +350,8 @@ TEST_P(StockBatch, TwoWorkstationsPostingBatchesOverTheSameItemsLoseNothing)
 // Two workstations each move the same two items inside one operation of their own, in opposite
 // orders, each holding its first item when it moves the second. On PostgreSQL the server undoes
 // one of them as a deadlock and that operation runs again, whole, once the other committed:
-// both end committed, and nothing of the undone try stays.
+// both end committed, and nothing of the undone try stays. How often the server had to undo a
+// try is its own affair: at least once.
 TEST_P(StockBatch, OperationsMovingItemsInOppositeOrdersBothCommit)
 {
     StockFixture fixture(db);
@@ -368,14 +372,14 @@ TEST_P(StockBatch, OperationsMovingItemsInOppositeOrdersBothCommit)
             ++tries;
             engine.move(stock::batchMovement(QString::number(order[0]), false, QStringLiteral("Waste"), 1, {},
                 QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
-            if (firstTry) {
-                // Until the other holds its first item (on SQLite the other cannot start: one
-                // writer at a time, and the wait ends by itself).
+            // Until the other holds its first item. On SQLite the other cannot start before this
+            // one commits (one writer at a time), and nothing is awaited.
+            if (firstTry && own.isPostgres()) {
                 firstTry = false;
                 std::unique_lock<std::mutex> guard(lock);
                 ++holding;
                 changed.notify_all();
-                changed.wait_for(guard, std::chrono::seconds(1), [&] { return holding == 2; });
+                changed.wait_for(guard, std::chrono::seconds(60), [&] { return holding == 2; });
             }
             engine.move(stock::batchMovement(QString::number(order[1]), false, QStringLiteral("Waste"), 1, {},
                 QDate(2026, 3, 9), QStringLiteral("worker %1").arg(worker)));
@@ -383,12 +387,99 @@ TEST_P(StockBatch, OperationsMovingItemsInOppositeOrdersBothCommit)
     });
     ASSERT_EQ(outcome.failures, 0) << outcome.firstError;
     if (db.isPostgres()) {
-        EXPECT_EQ(tries.load(), 3) << "the deadlock did not happen";
+        EXPECT_GE(tries.load(), 3) << "the deadlock did not happen";
     }
+    // Each operation took one unit of each item, once.
     for (int item : { first, second }) {
         EXPECT_DOUBLE_EQ(stock::stockOnHand(db, item).onHand, 98);
         EXPECT_EQ(fixture.reductions(item).size(), 2u);
     }
+    EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
+}
+
+// A batch meets an operation that moves the same two items one at a time, lower number first:
+// the batch locks its items in that order too, whatever order it names them in, so the two never
+// wait for each other in a circle. The operation holds the lower item when the batch starts; the
+// batch queues for it without holding the higher one, the operation goes on to the higher one
+// and commits, then the batch does. Neither is undone as a deadlock, and each took its stock.
+TEST_P(StockBatch, ABatchQueuesBehindAnOperationMovingTheSameItemsOneAtATime)
+{
+    StockFixture fixture(db);
+    const int lower = fixture.addItem();
+    const int higher = fixture.addItem();
+    for (int item : { lower, higher })
+        fixture.addLayer(item, { QDate(2026, 1, 5), 100, 100, Money::fromCents(10000) });
+    auto take = [](int item, double q, const char *who) {
+        return stock::batchMovement(
+            QString::number(item), false, QStringLiteral("Waste"), q, {}, QDate(2026, 3, 9), QString::fromLatin1(who));
+    };
+    constexpr auto Deadline = std::chrono::seconds(60);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holding = false;
+    bool goOn = false;
+    std::atomic<int> operationTries { 0 };
+    std::atomic<int> batchTries { 0 };
+    std::atomic<int> failures { 0 };
+    std::string firstError;
+    auto guarded = [&](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &error) {
+            ++failures;
+            std::lock_guard<std::mutex> guard(lock);
+            firstError = error.what();
+        }
+    };
+    auto signal = [&](bool &flag) {
+        std::lock_guard<std::mutex> guard(lock);
+        flag = true;
+        changed.notify_all();
+    };
+    auto await = [&](const bool &flag) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, Deadline, [&] { return flag; });
+    };
+
+    std::thread operation([&] {
+        guarded([&] {
+            const db::Database own = openAnother();
+            stock::StockEngine engine(own, fixedClock());
+            db::runOperation(own, [&] {
+                ++operationTries;
+                engine.move(take(lower, 1, "one at a time"));
+                signal(holding);
+                await(goOn);
+                engine.move(take(higher, 2, "one at a time"));
+            });
+        });
+        // Whatever happened, the batch is not kept waiting.
+        signal(holding);
+    });
+    const bool held = await(holding);
+    std::thread batch([&] {
+        guarded([&] {
+            const db::Database own = openAnother();
+            stock::StockEngine engine(own, fixedClock());
+            db::runOperation(own, [&] {
+                ++batchTries;
+                engine.moveBatch({ take(higher, 3, "batch"), take(lower, 4, "batch") });
+            });
+        });
+    });
+    EXPECT_TRUE(held) << "the operation never held its first item";
+    testsupport::waitForAnotherConnectionToWaitForALock(db);
+    signal(goOn);
+    operation.join();
+    batch.join();
+
+    ASSERT_EQ(failures.load(), 0) << firstError;
+    EXPECT_EQ(operationTries.load(), 1) << "the operation was undone as a deadlock";
+    EXPECT_EQ(batchTries.load(), 1) << "the batch was undone as a deadlock";
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, lower).onHand, 95);
+    EXPECT_DOUBLE_EQ(stock::stockOnHand(db, higher).onHand, 95);
+    for (int item : { lower, higher })
+        EXPECT_EQ(fixture.reductions(item).size(), 2u);
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
 }
 

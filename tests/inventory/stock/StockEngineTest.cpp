@@ -56,6 +56,8 @@ struct Case
     std::optional<NewLayer> newLayer;
     std::optional<LayerOrder> allocate; // run the allocation instead of a movement
     bool itemExists = true;
+    // A layer received with the allocation `allocate` after it, instead of a movement.
+    std::optional<NewLayer> receipt;
 };
 
 LayerSpec layer(QDate date, double received, double remaining, double cost = 0)
@@ -97,6 +99,10 @@ const std::vector<Case> &cases()
             { { TransferOut, 0, 6, 15 } }, 15 },
         { "TransferOutAcrossLayers", { layer(D1, 10, 4, 25), layer(D2, 8, 8, 20) }, {}, TransferOut, 6, 0, { 0, 6 },
             { { TransferOut, 0, 4, 10 }, { TransferOut, 1, 2, 5 } }, 15 },
+        // The layer's stored remainder rounds to exactly the quantity taken: the layer is used up,
+        // and it costs what it held as stored, not the quantity's share of the layer.
+        { "TransferOutTakingALayersWholeStoredRemainderCostsThatRemainder", { layer(D1, 1, 0.4999996, 1000) }, {},
+            TransferOut, 0.5, 0, { 0 }, { { TransferOut, 0, 0.5, 499.9996 } }, 499.9996 },
         { "TransferOutPendingRemainderCostsNothing", { layer(D1, 10, 4, 25) }, {}, TransferOut, 6, 0, { 0 },
             { { TransferOut, 0, 4, 10 }, { TransferOut, Pending, 2, 0 } }, 10 },
         { "UnknownTypeIsWrittenEmpty", { layer(D1, 10, 10) }, {}, QStringLiteral("Breakage"), 1, 0, { 9 },
@@ -135,14 +141,27 @@ const std::vector<Case> &cases()
         { "PutBackAllocatesIntoTheNewLayer", { layer(D1, 10, 0) }, { { D2, 13 } }, Waste, -12, 0, { 0, 0 },
             { { Sale, 0, 10, 1 }, { Overage, 0, -10, 0 }, { Sale, 1, 2, 1 }, { Sale, Pending, 1, 1 } }, 0,
             NewLayer { 2, 0, Today, 4 } },
-        { "AllocateByDaySplitsAndQueuesTheRestBehindItsDay", { layer(D2, 5, 5), layer(D1, 4, 4) },
-            { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
-            { { Sale, 1, 4, 1 }, { Sale, 0, 2, 1 }, { Sale, 0, 1, 1 }, { Sale, 0, 2, 1 }, { Sale, Pending, 2, 1 } }, 0,
-            std::nullopt, LayerOrder::ByInventoryAndDay },
+        // The 6 splits on the older layer, walked first; its rest of 2 waits behind the 3 of its own
+        // day and before the 3 of the next, so the newer layer takes the 3, then 1 of the rest, which
+        // splits again. Queued last, the rest would leave the next day's 3 split instead; queued
+        // before the 3 of its day, that 3 would be split.
+        { "AllocateByDaySplitsAndQueuesTheRestBehindItsDay", { layer(D2, 4, 4), layer(D1, 4, 4) },
+            { { D1, 6 }, { D1, 3 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
+            { { Sale, 1, 4, 1 }, { Sale, 0, 3, 1 }, { Sale, Pending, 3, 1 }, { Sale, 0, 1, 1 },
+                { Sale, Pending, 1, 1 } },
+            0, std::nullopt, LayerOrder::ByInventoryAndDay },
         { "AllocateByNumberWalksLayersInCreationOrder", { layer(D2, 5, 5), layer(D1, 4, 4) },
             { { D1, 6 }, { D1, 2 }, { D2, 3 } }, {}, 0, 0, { 0, 0 },
             { { Sale, 0, 5, 1 }, { Sale, 1, 2, 1 }, { Sale, 1, 1, 1 }, { Sale, 1, 1, 1 }, { Sale, Pending, 2, 1 } }, 0,
             std::nullopt, LayerOrder::ByInventoryNumber },
+        // A received layer followed by the allocation its caller asks for: by day the older second
+        // layer gives first, by number the first one created.
+        { "AReceiptAllocatedByDayWalksTheLayersByDateReceived", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { QDate(2026, 1, 7), 6 } }, {}, 0, 0, { 3, 0, 1 }, { { Sale, 1, 4, 1 }, { Sale, 0, 2, 1 } }, 0,
+            NewLayer { 1, 1, D3, 2 }, LayerOrder::ByInventoryAndDay, true, NewLayer { 1, 1, D3, 2 } },
+        { "AReceiptAllocatedByNumberWalksTheLayersInCreationOrder", { layer(D2, 5, 5), layer(D1, 4, 4) },
+            { { QDate(2026, 1, 7), 6 } }, {}, 0, 0, { 0, 3, 1 }, { { Sale, 0, 5, 1 }, { Sale, 1, 1, 1 } }, 0,
+            NewLayer { 1, 1, D3, 2 }, LayerOrder::ByInventoryNumber, true, NewLayer { 1, 1, D3, 2 } },
         { "AllocateTakesOlderBusinessDaysFirst", { layer(D3, 5, 5) }, { { D2, 2 }, { D1, 2 } }, {}, 0, 0, { 1 },
             { { Sale, 0, 2, 1 }, { Sale, 0, 2, 1 } }, 0, std::nullopt, LayerOrder::ByInventoryAndDay },
         { "AllocateExactFitLeavesNothingPending", { layer(D3, 5, 5) }, { { D1, 5 } }, {}, 0, 0, { 0 },
@@ -217,11 +236,20 @@ TEST_P(StockEngineRule, LeavesTheLayersAndReductionsItPromises)
 
     stock::StockEngine engine(db, fixedClock());
     double result = 0;
-    if (c.allocate)
+    if (c.receipt) {
+        stock::NewLayer received;
+        received.item = item;
+        received.received = c.receipt->received;
+        received.cost = Money::fromDouble(c.receipt->cost);
+        received.dateReceived = c.receipt->dateReceived;
+        received.allocation = c.allocate;
+        engine.receive({ received });
+    } else if (c.allocate) {
         engine.AllocatePendingReductions(item, *c.allocate);
-    else
+    } else {
         result = engine.AdjustStock(QString::number(item), false, c.type, c.quantity, Money::fromDouble(c.cost),
             BusinessDay, QStringLiteral("note"));
+    }
 
     EXPECT_EQ(fixture.checkInvariants().toStdString(), "");
     EXPECT_DOUBLE_EQ(result, c.result);

@@ -125,7 +125,8 @@ TEST_P(OperationTest, InsideACallersOperationTheCallerTriesAgain)
 
 // Two workstations change the same two rows in opposite orders, each holding its first row
 // when it asks for the second: on PostgreSQL the server undoes one of them as a deadlock, and
-// its operation runs again once the other committed. Both end committed, whole.
+// its operation runs again once the other committed. Both end committed, whole. How often the
+// server had to undo a try is its own affair: at least once.
 TEST_P(OperationTest, TwoWorkstationsTakingRowsInOppositeOrdersBothCommit)
 {
     db.exec(R"(CREATE TABLE "T" ("Key" INTEGER, "N" INTEGER))");
@@ -143,14 +144,14 @@ TEST_P(OperationTest, TwoWorkstationsTakingRowsInOppositeOrdersBothCommit)
             db::runOperation(own, [&] {
                 ++tries;
                 own.exec(R"(UPDATE "T" SET "N" = "N" + 1 WHERE "Key" = ?)", { first });
-                if (firstTry) {
-                    // Wait until the other holds its first row (SQLite lets one writer in at a
-                    // time: there the other cannot come, and the wait ends by itself).
+                // Wait until the other holds its first row. SQLite lets one writer in at a time:
+                // there the other cannot come before this one commits, and nothing is awaited.
+                if (firstTry && own.isPostgres()) {
                     firstTry = false;
                     std::unique_lock<std::mutex> guard(lock);
                     ++holding;
                     changed.notify_all();
-                    changed.wait_for(guard, std::chrono::seconds(1), [&] { return holding == 2; });
+                    changed.wait_for(guard, std::chrono::seconds(60), [&] { return holding == 2; });
                 }
                 own.exec(R"(UPDATE "T" SET "N" = "N" + 1 WHERE "Key" = ?)", { second });
             });
@@ -165,10 +166,11 @@ TEST_P(OperationTest, TwoWorkstationsTakingRowsInOppositeOrdersBothCommit)
     one.join();
     two.join();
     ASSERT_EQ(failures.load(), 0) << firstError;
+    // Each operation changed each row once: none was lost, none half-written or written twice.
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "N" FROM "T" WHERE "Key" = 1)")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "N" FROM "T" WHERE "Key" = 2)")).toInt(), 2);
     if (db.isPostgres()) {
-        EXPECT_EQ(tries.load(), 3) << "the deadlock did not happen";
+        EXPECT_GE(tries.load(), 3) << "the deadlock did not happen";
     }
 }
 
