@@ -166,6 +166,15 @@ Money Money::fromVariant(const QVariant &value, bool *ok)
     return read ? amount : Money();
 }
 
+bool Money::readsBack() const
+{
+    // The bound text as the engine reads it: the nearest double (an integer when it is whole,
+    // which reads back the same), and that double as fromVariant() reads it.
+    bool isNumber = false;
+    const double stored = toString().toDouble(&isNumber);
+    return isNumber && fits(stored);
+}
+
 QString Money::toString() const
 {
     // The magnitude as unsigned: the lowest amount has no positive counterpart in int64.

@@ -40,6 +40,13 @@ public:
     QString toString() const;
     // The value to bind for a money column: exact decimal text both engines store as a number.
     QVariant toVariant() const { return toString(); }
+    // Whether the amount, stored in a money column, reads back as an amount. Both engines give a
+    // stored amount back as the nearest double (SQLite's column keeps one; PostgreSQL's keeps the
+    // amount exactly, but its driver hands it over as one), which for amounts within about 0.06
+    // of the ends of the range lies beyond them (922337203685477.58 reads back as
+    // 922337203685477.625). Writers of amounts that come from outside refuse one that does not,
+    // instead of storing a value nobody can read.
+    bool readsBack() const;
 
     // Two decimals, halves to the even neighbour (12.345 gives 12.34, 12.355 gives 12.36).
     Money roundedToCents() const;

@@ -8,20 +8,41 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 
 namespace count {
 
-InitialCount::InitialCount(db::Database db, stock::Clock clock)
+InitialCount::InitialCount(db::Database db, stock::Clock clock, std::chrono::milliseconds busyLimit)
     : m_db(std::move(db))
     , m_clock(std::move(clock))
+    , m_busyLimit(busyLimit)
 {
 }
 
 InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
 {
-    const SaveResult saved = db::runOperation(m_db, [&] { return replaceStock(batch); });
+    SaveResult saved;
+    try {
+        const db::BusyLimit limit(m_db, m_busyLimit);
+        saved = db::runOperation(m_db, [&] { return replaceStock(batch); });
+    } catch (const db::DbError &error) {
+        if (!db::isBusy(error))
+            throw;
+        throw busyError(error, m_busyLimit);
+    }
     batch.startNew();
     return saved;
+}
+
+db::DbError InitialCount::busyError(const db::DbError &error, std::chrono::milliseconds busyLimit)
+{
+    const qint64 seconds = std::max<qint64>(1, (busyLimit.count() + 999) / 1000);
+    return db::DbError(
+        QStringLiteral("Another workstation kept the stock, purchase or sales data in use for more than %1. Please "
+                       "try again when the other workstations have finished their work.")
+            .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds)),
+        error.nativeCode(), error.details().isEmpty() ? error.message() : error.details());
 }
 
 namespace {
@@ -59,12 +80,24 @@ InitialCount::SaveResult InitialCount::replaceStock(batches::StagingBatch &batch
     const QMap<int, batches::StagedRow> &rows = toSave.rows;
     result.unapplied = toSave.unapplied;
     stock::StockEngine engine(m_db, m_clock);
-    // The counted items are locked first, in the one order of every writer of stock, before
-    // their case costs are read.
+    // Every writer of the tables emptied here is held off until the count commits: the item locks
+    // hold off only the movements of the counted items. The tables are taken in the order the
+    // writers take them (an order or a day's sales before its items' stock), so that a writer
+    // halfway through finishes first instead of waiting on the count in a circle. SQLite's
+    // BEGIN IMMEDIATE already holds every writer off.
+    const QStringList tables { QStringLiteral("PurchaseOrders"), QStringLiteral("PurchaseOrderItems"),
+        QStringLiteral("Sales") };
+    QStringList quoted;
+    for (const QString &table : tables)
+        quoted << db::quoteIdent(table);
+    if (m_db.isPostgres())
+        m_db.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted.join(QStringLiteral(", "))));
+    // The counted items are locked in the one order of every writer of stock, before their case
+    // costs are read; then the stock tables, as their rows are removed.
     engine.lockItems(rows.keys());
     engine.removeAllStock();
-    for (const char *table : { "PurchaseOrders", "PurchaseOrderItems", "Sales" })
-        m_db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(QString::fromLatin1(table))));
+    for (const QString &table : std::as_const(quoted))
+        m_db.exec(QStringLiteral("DELETE FROM %1").arg(table));
 
     const QDate today = m_clock().date();
     const QHash<int, CountedItem> items = countedItems(m_db, rows.keys());

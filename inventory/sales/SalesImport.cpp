@@ -231,6 +231,7 @@ int SalesImport::ImportOrderSales(
         QSqlQuery lines = m_db.exec(claimLines, { db::dateValue(day), Paid, Refund, false });
         QList<qint64> takenOver;
         QMap<SaleKey, DaySale> sold;
+        QMap<SaleKey, QPair<qint64, qint64>> lastLineOf; // the order and line that last added to a sale
         qint64 ordersSeen = 0;
         qint64 lastOrder = -1;
         while (lines.next()) {
@@ -285,10 +286,26 @@ int SalesImport::ImportOrderSales(
                 }
                 sale.quantity = quantityTotal;
                 sale.amount = *amountTotal;
+                lastLineOf.insert(key, { order, lineNumber });
             }
             takenOver.append(lines.value(0).toLongLong());
         }
         lines.finish();
+        // The amounts as they will be stored, which must read back: a day's sum just inside the
+        // range can read back as a number beyond it. The day's own sum (a fresh row) and that sum
+        // added to the row written earlier in the run.
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+            const Money before = written.value(it.key()).total.amount;
+            for (const Money stored : { it->amount, before + it->amount })
+                if (!stored.readsBack()) {
+                    const auto [order, line] = lastLineOf.value(it.key());
+                    refuseLine(order, line, it.key().second,
+                        QStringLiteral("the business day's amount of product %1, %2, lies beyond what the database "
+                                       "can keep as a money amount")
+                            .arg(it.key().second, stored.toString()),
+                        day);
+                }
+        }
 
         markRows(m_db, QStringLiteral("OrderItems"), QStringLiteral("Posted To Inventory"), takenOver);
         const QVariant created = db::dateTimeValue(m_now());

@@ -368,13 +368,16 @@ SELECT "Number" FROM inserted ORDER BY "Number"
 
 // The statements of a return to the vendor, as StockMovement writes them row by row: the paid
 // layer with what earlier returns took from it, what was taken from it newest first, and the
-// writes of the return's plan.
+// writes of the return's plan. The layer is read locked, the one read of the engine that does
+// not write what it reads: so it waits for a starting count that holds the stock tables, and
+// then finds the layer gone instead of planning the return on a layer about to be deleted.
 const QString ReturnedLayerOf = QStringLiteral(R"SQL(
 SELECT r."Received", r."Remaining", r."Received Cost",
        coalesce((SELECT sum(t."Quantity") FROM "InventoryReductions" t
                  WHERE t."Inventory Number" = $1::int AND t."Type" = 'Return' AND t."Receipt Number" = r."Number"), 0)
 FROM "InventoryReceipts" r
 WHERE r."Number" = $2::bigint AND r."Inventory Number" = $1::int AND r."Received Cost" > 0 AND r."Received" > 0
+FOR UPDATE OF r
 )SQL");
 const QString LayerConsumptionOf = QStringLiteral(R"SQL(
 SELECT t."Number", t."Quantity" FROM "InventoryReductions" t

@@ -217,6 +217,12 @@ ReturnedStock StockEngine::returnToVendor(int item, qint64 layer, double units, 
 
 void StockEngine::removeAllStock()
 {
+    // PostgreSQL takes a statement's locks on its tables before the statement reads anything.
+    // Every statement of the engine that starts reading an item's layers or reductions also
+    // writes them or locks what it reads, so one that comes while these locks are held waits,
+    // and then reads what the caller committed.
+    if (database().isPostgres())
+        database().exec(QStringLiteral(R"(LOCK TABLE "InventoryReceipts", "InventoryReductions" IN EXCLUSIVE MODE)"));
     m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")")).finish();
     m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReductions")")).finish();
 }

@@ -152,7 +152,11 @@ public:
     ReturnedStock returnToVendor(int item, qint64 layer, double units, Money fees);
 
     // Deletes every layer and every reduction of every item, inside the caller's transaction:
-    // the stock records start over (the initial count).
+    // the stock records start over (the initial count). First it holds every other writer of
+    // layers and reductions off until the caller's transaction ends, the items it has not locked
+    // included (PostgreSQL: both tables locked against writes and row locks, reads go on; SQLite
+    // holds the whole file from BEGIN IMMEDIATE): a movement that comes meanwhile waits, and then
+    // reads the stock the caller left instead of what it could see before.
     void removeAllStock();
 
     // Locks the item for the rest of the current transaction (PostgreSQL: its "Inventory" row,

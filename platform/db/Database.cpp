@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/BusyLimit.h"
 #include "platform/db/Catalog.h"
 
 #include <QAtomicInt>
@@ -189,7 +190,7 @@ Database Database::openSqlite(const QString &file)
     conn->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
     conn->db.setDatabaseName(file);
     // Writers wait for each other instead of failing at once.
-    conn->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    conn->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyLimit.count()));
     if (!conn->db.open())
         throw DbError(
             QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));

@@ -2,6 +2,8 @@
 
 #include "app/common/NumberRangeError.h"
 #include "app/common/RixCommon.h"
+#include "platform/db/Schema.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -218,3 +220,51 @@ TEST(Money, SumsAndDifferencesBeyondTheRangeAreRefused)
     EXPECT_EQ(Money::lowest() + Money::highest() - Money::lowest(), Money::highest());
     EXPECT_EQ(-Money::highest(), Money::lowest() + unit);
 }
+
+namespace {
+
+// Amounts stored in a money column and read back, on each engine.
+class MoneyStorage : public testsupport::TableTest
+{
+protected:
+    MoneyStorage()
+        : TableTest({ QStringLiteral("Amounts"), { db::layout::currency(QStringLiteral("Amount")) } })
+    {
+    }
+};
+
+} // namespace
+
+// What readsBack() answers is what the engines give back: an amount it calls safe reads back as an
+// amount, one it refuses as none. Both hand a stored amount over as the nearest double, whose
+// steps near the ends of the range are an eighth.
+TEST_P(MoneyStorage, AnAmountReadsBackWhereTheCheckSaysSo)
+{
+    const Money whole = Money::fromUnits(922337203685477LL * Money::Scale);
+    const struct
+    {
+        const char *name;
+        Money amount;
+        bool readsBack;
+    } cases[] = {
+        { "a plain amount", Money::fromUnits(123456), true },
+        { "the whole amount next to the end", whole, true },
+        { "read as .5", whole + Money::fromCents(56), true },
+        { "read as .625", whole + Money::fromCents(57), false },
+        { "the day's sum of 922337203685477 and 0.58", whole + Money::fromCents(58), false },
+        { "the highest", Money::highest(), false },
+        { "the lowest", Money::lowest(), false },
+        { "read as -.5", -whole - Money::fromCents(56), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.amount.readsBack(), c.readsBack);
+        db.exec(QStringLiteral(R"(DELETE FROM "Amounts")"));
+        db.exec(QStringLiteral(R"(INSERT INTO "Amounts" ("Amount") VALUES (?))"), { c.amount.toVariant() });
+        bool read = false;
+        Money::fromVariant(db.scalar(QStringLiteral(R"(SELECT "Amount" FROM "Amounts")")), &read);
+        EXPECT_EQ(read, c.readsBack);
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(MoneyStorage);

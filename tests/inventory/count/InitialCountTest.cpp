@@ -1,12 +1,24 @@
+#include "inventory/count/InitialCount.h"
+
 #include "inventory/count/ui/TformInitialCount.h"
+#include "inventory/stock/StockEngine.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
 #include "tests/support/MessageScript.h"
+#include "tests/support/TestClock.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 using counttest::StagingRow;
 using testsupport::MessageScript;
@@ -50,13 +62,114 @@ protected:
         flour = stockedItem(QStringLiteral("Flour"), 30);
         addPending(flour, 5);
         salt = stockedItem(QStringLiteral("Salt"), 12);
-        db.exec(QStringLiteral(R"(INSERT INTO "PurchaseOrders" ("Vendor", "Status") VALUES ('SYS', 'Open'))"));
+        addOrderAndSale();
+    }
+
+    // An open order for flour and a day's sale of bread.
+    void addOrderAndSale()
+    {
+        const qint64 order
+            = db.insert(QStringLiteral(R"(INSERT INTO "PurchaseOrders" ("Vendor", "Status") VALUES ('SYS', 'Open'))"),
+                {}, QStringLiteral("Number"));
         db.exec(QStringLiteral(R"(INSERT INTO "PurchaseOrderItems" ("Purchase Order Number", "Inventory Number", )"
-                               R"("Quantity Ordered", "Status", "Position") VALUES (1, ?, 2, 'Open', 1))"),
-            { flour });
+                               R"("Quantity Ordered", "Status", "Position") VALUES (?, ?, 2, 'Open', 1))"),
+            { order, flour });
         db.exec(QStringLiteral(R"(INSERT INTO "Sales" ("RIX Product Code", "Quantity", "Business Day") )"
                                R"(VALUES ('BRD', 3, ?))"),
             { db::dateValue(QDate(2026, 3, 1)) });
+    }
+
+    // The stock, orders and sales of SetUp again, with two crates of cider staged for a count.
+    void startOver()
+    {
+        for (const char *table : { "InventoryReceipts", "InventoryReductions", "PurchaseOrders", "PurchaseOrderItems",
+                 "Sales", "InventoryTransactions" })
+            db.exec(QStringLiteral("DELETE FROM %1").arg(db::quoteIdent(QString::fromLatin1(table))));
+        addLayer(flour, 30, 30, QDate(2026, 2, 1), 15);
+        addPending(flour, 5);
+        addLayer(salt, 12, 12, QDate(2026, 2, 1), 6);
+        addOrderAndSale();
+        batches::StagingBatch(db, batches::BatchType::InitialCount, testsupport::fixedClock())
+            .stage(int(cider), 12, QStringLiteral("2"));
+    }
+
+    // Saves the staged count on a connection of its own, as another workstation would.
+    static void saveCountOn(const db::Database &own, std::chrono::milliseconds busyLimit = db::DefaultBusyLimit)
+    {
+        batches::StagingBatch batch(own, batches::BatchType::InitialCount, testsupport::fixedClock());
+        batch.load(batch.oldestOpenBatch());
+        count::InitialCount(own, testsupport::fixedClock(), busyLimit).save(batch);
+    }
+
+    // The message of what `work` threw, empty when it threw nothing.
+    static QString errorOf(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const db::DbError &error) {
+            return error.message();
+        } catch (const std::exception &error) {
+            return QString::fromStdString(error.what());
+        }
+        return {};
+    }
+
+    // PostgreSQL: how many connections to the test's database wait for a lock.
+    int lockWaiters() const
+    {
+        return db
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND wait_event_type = 'Lock'"))
+            .toInt();
+    }
+    // PostgreSQL: waits until `done` or until `waiters` connections wait for a lock; answers
+    // whether they did. A generous deadline keeps a test that meets neither from hanging.
+    bool waitForLockWaiters(int waiters, const std::function<bool()> &done = {}) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (lockWaiters() >= waiters)
+                return true;
+            if (done && done())
+                return false;
+            QThread::msleep(10);
+        }
+        ADD_FAILURE() << "nothing came to wait for a lock";
+        return false;
+    }
+
+    // "item remaining" per layer, in creation order.
+    static std::string layersOf(const QList<QPair<qint64, double>> &rows)
+    {
+        QStringList text;
+        for (const auto &[item, remaining] : rows)
+            text << QStringLiteral("%1 %2").arg(item).arg(remaining);
+        return text.join(QStringLiteral(", ")).toStdString();
+    }
+    std::string layers() const
+    {
+        QSqlQuery q = db.exec(
+            QStringLiteral(R"(SELECT "Inventory Number", "Remaining" FROM "InventoryReceipts" ORDER BY "Number")"));
+        QList<QPair<qint64, double>> rows;
+        while (q.next())
+            rows.append({ q.value(0).toLongLong(), q.value(1).toDouble() });
+        return layersOf(rows);
+    }
+    // "type quantity receipt" per reduction of the item, in creation order.
+    std::string reductionsOf(qint64 item) const
+    {
+        QSqlQuery q
+            = db.exec(QStringLiteral(R"(SELECT "Type", "Quantity", "Receipt Number" FROM "InventoryReductions" )"
+                                     R"(WHERE "Inventory Number" = ? ORDER BY "Number")"),
+                { item });
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(q.value(0).toString())
+                        .arg(q.value(1).toDouble())
+                        .arg(q.value(2).toLongLong());
+        return rows.join(QStringLiteral(", ")).toStdString();
     }
 
     std::unique_ptr<TformInitialCount> openWindow()
@@ -203,6 +316,131 @@ TEST_P(InitialCount, EditNeedsAnItemAndThePermission)
     MessageScript script;
     script.expectPlain(QStringLiteral("Access Denied."));
     form->newItem();
+}
+
+// A movement of an item that is not counted, on another workstation while the count runs: a
+// third workstation holds a row the count needs, which keeps the count at work long enough for
+// the movement to come. Whichever goes first, the other finds what it left: the stock is that of
+// one after the other, and no reduction points at a layer that is gone. A movement that waited
+// for the count finds the new stock: flour has none, so the take-away waits for stock and the
+// return of its layer finds the layer gone.
+TEST_P(InitialCount, AMovementBesideTheCountFindsTheStockOneLeavesTheOther)
+{
+    enum class Held { SalesRow, Reduction };
+    enum class Move { TakeAway, Return };
+    struct Case
+    {
+        const char *name;
+        Held held;
+        Move move;
+    };
+    const Case cases[] = {
+        { "a take-away while a sale is held", Held::SalesRow, Move::TakeAway },
+        { "a take-away while a reduction is held", Held::Reduction, Move::TakeAway },
+        { "a return while a sale is held", Held::SalesRow, Move::Return },
+        { "a return while a reduction is held", Held::Reduction, Move::Return },
+    };
+    const std::string layerGone = "The receipt to return is no longer there.";
+    const std::string waiting = "Waste 5 0";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        const qint64 flourLayer = db.scalar(QStringLiteral(R"(SELECT "Number" FROM "InventoryReceipts" )"
+                                                           R"(WHERE "Inventory Number" = ?)"),
+                                        { flour })
+                                      .toLongLong();
+        const std::function<void(const db::Database &)> move = [&](const db::Database &own) {
+            stock::StockEngine engine(own, testsupport::fixedClock());
+            if (c.move == Move::TakeAway) {
+                stock::Movement waste;
+                waste.key = int(flour);
+                waste.quantity = 5;
+                waste.type = QStringLiteral("Waste");
+                engine.move(waste);
+            } else {
+                engine.returnToVendor(int(flour), flourLayer, 5, Money());
+            }
+        };
+
+        const db::Database third = openAnother();
+        std::optional<db::Transaction> holding(std::in_place, third);
+        // On SQLite the transaction holds every writer off already.
+        if (db.isPostgres())
+            third.exec(c.held == Held::SalesRow
+                    ? QStringLiteral(R"(SELECT "Number" FROM "Sales" FOR UPDATE)")
+                    : QStringLiteral(R"(SELECT "Number" FROM "InventoryReductions" WHERE "Inventory Number" = ? )"
+                                     R"(FOR UPDATE)"),
+                c.held == Held::SalesRow ? QVariantList {} : QVariantList { flour });
+
+        QString countError, moveError;
+        std::atomic<bool> moved { false };
+        std::thread counting([&] { countError = errorOf([&] { saveCountOn(scratch().open()); }); });
+        bool moveWaited = false;
+        if (db.isPostgres())
+            waitForLockWaiters(1);
+        std::thread moving([&] {
+            moveError = errorOf([&] { move(scratch().open()); });
+            moved = true;
+        });
+        if (db.isPostgres())
+            moveWaited = waitForLockWaiters(2, [&] { return moved.load(); });
+        holding.reset();
+        counting.join();
+        moving.join();
+
+        // A reduction held keeps the count from the stock tables at its last step, when every
+        // movement has to wait for it.
+        if (db.isPostgres() && c.held == Held::Reduction) {
+            EXPECT_TRUE(moveWaited) << "the movement did not wait for the count";
+        }
+        EXPECT_EQ(countError.toStdString(), "");
+        EXPECT_EQ(invariants().toStdString(), "");
+        EXPECT_EQ(layers(), layersOf({ { cider, 12 } })) << "the count's layer, and none of flour";
+        const std::string flourRows = reductionsOf(flour);
+        if (c.move == Move::TakeAway) {
+            EXPECT_EQ(moveError.toStdString(), "");
+            if (moveWaited) {
+                EXPECT_EQ(flourRows, waiting) << "the take-away that waited found no stock";
+            } else {
+                EXPECT_TRUE(flourRows.empty() || flourRows == waiting) << flourRows;
+            }
+        } else {
+            EXPECT_EQ(flourRows, "");
+            if (moveWaited) {
+                EXPECT_EQ(moveError.toStdString(), layerGone) << "the return that waited found its layer gone";
+            } else {
+                EXPECT_TRUE(moveError.isEmpty() || moveError.toStdString() == layerGone) << moveError.toStdString();
+            }
+        }
+    }
+}
+
+// A count that another workstation keeps waiting longer than its busy limit stops with a word,
+// having changed nothing; once the other is done, it saves.
+TEST_P(InitialCount, ACountKeptWaitingPastItsBusyLimitChangesNothing)
+{
+    startOver();
+    const QString before = sampletest::inventoryDigest(db);
+    const db::Database third = openAnother();
+    std::optional<db::Transaction> holding(std::in_place, third);
+    if (db.isPostgres())
+        third.exec(QStringLiteral(R"(SELECT "Number" FROM "Sales" FOR UPDATE)"));
+
+    auto counting = std::async(
+        std::launch::async, [&] { return errorOf([&] { saveCountOn(scratch().open(), std::chrono::seconds(1)); }); });
+    // The other workstation lets go in the end, so that a count that waits on fails the test
+    // instead of hanging it.
+    EXPECT_EQ(counting.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the count waited past its limit";
+    holding.reset();
+    EXPECT_EQ(counting.get().toStdString(),
+        "Another workstation kept the stock, purchase or sales data in use for more than 1 second. Please try again "
+        "when the other workstations have finished their work.");
+    EXPECT_EQ(sampletest::inventoryDigest(db).toStdString(), before.toStdString());
+
+    saveCountOn(db);
+    EXPECT_EQ(layers(), layersOf({ { cider, 12 } }));
+    EXPECT_EQ(invariants().toStdString(), "");
 }
 
 TALVENMARK_ON_BOTH_ENGINES(InitialCount);

@@ -293,6 +293,70 @@ TEST_P(SalesImportTest, ADayOfManyProductsIsAddedToRowByRow)
     EXPECT_EQ(salesRows(), expected);
 }
 
+// Amounts that are each within Money's range can add up to a day's amount that would read back
+// as a number beyond it (922337203685477.58 reads back as 922337203685477.625): the line that
+// brings the day to it is refused, and what is stored reads back.
+TEST_P(SalesImportTest, ADaysAmountThatWouldNotReadBackIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        bool secondOrderDay; // the 0.58 comes with the next order-day, dated the first
+    };
+    const QList<Case> cases { { "two lines of one order", false },
+        { "a line added to the row of the day before", true } };
+    const qint64 item = addStockedItem(QStringLiteral("Beef"), 100);
+    addProduct(QStringLiteral("BRG"), QStringLiteral("Burger"));
+    addSoldRecipe(QStringLiteral("BRG"), { { item, 1 } });
+    const Money large = Money::fromUnits(922337203685477LL * Money::Scale);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral(R"(DELETE FROM "Sales")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "OrderItems")"));
+        db.exec(QStringLiteral(R"(DELETE FROM "Order")"));
+        LineSpec first;
+        first.product = QStringLiteral("BRG");
+        first.amount = large;
+        LineSpec second = first;
+        second.amount = Money::fromCents(58);
+        qint64 order = 0;
+        if (c.secondOrderDay) {
+            addOrderWith(day(1), { first });
+            second.day = day(1);
+            order = addOrder(day(2));
+        } else {
+            order = addOrder(day(1));
+            addOrderLine(order, first);
+        }
+        const qint64 line = addOrderLine(order, second);
+        const QDate refusedDay = c.secondOrderDay ? day(2) : day(1);
+
+        try {
+            import().ImportOrderSales(day(1), day(2));
+            ADD_FAILURE() << "the day's amount was taken";
+        } catch (const sales::SalesImportError &e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("Order %1, line %2 (product BRG) cannot be imported: the business day's amount of "
+                               "product BRG, 922337203685477.5800, lies beyond what the database can keep as a money "
+                               "amount.  Nothing of business day %3 was imported; correct the line and import again.")
+                    .arg(order)
+                    .arg(line)
+                    .arg(QLocale().toString(refusedDay, QLocale::ShortFormat)));
+        }
+        // What is stored reads back: the order-day before stays imported, the refused one waits.
+        QSqlQuery stored = db.exec(QStringLiteral(R"(SELECT "Retail Price" FROM "Sales")"));
+        int rows = 0;
+        while (stored.next()) {
+            ++rows;
+            bool read = false;
+            EXPECT_EQ(Money::fromVariant(stored.value(0), &read), large);
+            EXPECT_TRUE(read);
+        }
+        EXPECT_EQ(rows, c.secondOrderDay ? 1 : 0);
+        EXPECT_EQ(postedLines(), c.secondOrderDay ? 1 : 0);
+    }
+}
+
 // A line no sale can come from stops the run at its day: the days before stay imported, its
 // day and the days after wait, untouched, for a run after the line is put right.
 TEST_P(SalesImportTest, ALineNoSaleCanComeFromIsRefusedByOrderAndLine)
