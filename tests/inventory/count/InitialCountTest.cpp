@@ -97,7 +97,7 @@ protected:
     static void saveCountOn(const db::Database &own, std::chrono::milliseconds busyLimit = db::DefaultBusyLimit)
     {
         batches::StagingBatch batch(own, batches::BatchType::InitialCount, testsupport::fixedClock());
-        batch.load(batch.oldestOpenBatch());
+        batch.loadOldestOpenBatch();
         count::InitialCount(own, testsupport::fixedClock(), busyLimit).save(batch);
     }
 
