@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QVersionNumber>
 #include <cmath>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace db {
@@ -158,6 +162,96 @@ DbError otherTables(const QString &file, const QStringList &listed, const QStrin
             .arg(listed.join(QStringLiteral(", ")), held.join(QStringLiteral(", "))));
 }
 
+// --- Staging folders
+
+// The name every staging folder starts with.
+constexpr char StagingPrefix[] = "talvenmark-staging-";
+
+// A folder of its own for the copy of an SQLite database that a backup or a restore works on,
+// made beside where the work goes (the backup file's folder, the restored database's folder),
+// so that the copy takes its room on that disk and is never left anywhere else. While a run
+// uses it, it is locked by a lock the system lets go when the process ends, however it ends: a
+// staging folder whose lock is free was left by a run that was killed, and the next run in the
+// same place removes it before it makes its own.
+class StagingFolder
+{
+public:
+    explicit StagingFolder(const QString &beside)
+    {
+        removeAbandoned(beside);
+        // Another run's clean-up may take the new folder between its making and its lock; then
+        // it is made again.
+        for (int attempt = 0; attempt < 3 && m_lock < 0; ++attempt) {
+            QTemporaryDir made(QDir(beside).filePath(QLatin1String(StagingPrefix) + QStringLiteral("XXXXXX")));
+            if (!made.isValid())
+                throw DbError(
+                    QStringLiteral("No staging folder can be made in %1: %2").arg(native(beside), made.errorString()));
+            const int lock = lockFolder(made.path(), LOCK_EX | LOCK_NB);
+            if (lock >= 0 && isSameFolder(lock, made.path())) {
+                made.setAutoRemove(false);
+                m_path = made.path();
+                m_lock = lock;
+            } else if (lock >= 0) {
+                ::close(lock);
+            }
+        }
+        if (m_lock < 0)
+            throw DbError(QStringLiteral("No staging folder can be kept in %1.").arg(native(beside)));
+    }
+    ~StagingFolder()
+    {
+        QDir(m_path).removeRecursively();
+        ::close(m_lock);
+    }
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+
+private:
+    // The folder opened and locked (`how`: flock's operation), or -1.
+    static int lockFolder(const QString &path, int how)
+    {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return -1;
+        if (::flock(descriptor, how) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
+
+    static bool isSameFolder(int descriptor, const QString &path)
+    {
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        return ::fstat(descriptor, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    static void removeAbandoned(const QString &folder)
+    {
+        const QDir dir(folder);
+        const QStringList names = dir.entryList({ QLatin1String(StagingPrefix) + u'*' },
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString &name : names) {
+            const int lock = lockFolder(dir.filePath(name), LOCK_EX | LOCK_NB);
+            if (lock < 0)
+                continue; // in use by a run that goes on
+            QDir(dir.filePath(name)).removeRecursively();
+            ::close(lock);
+        }
+    }
+
+    QString m_path;
+    int m_lock = -1;
+};
+
 // --- zlib streams
 
 void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFile)
@@ -191,14 +285,14 @@ void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFil
 
 // Unpacks the rest of `in` into `out`, which takes at most `limit` bytes (-1: any number);
 // `tooLarge` says why a stream past the limit is refused. The stream must end where the file
-// ends.
-void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbError()> &tooLarge)
+// ends. A write that fails says `what` failed, naming the disk of `place` when it is full.
+void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbError()> &tooLarge, const QString &what,
+    const QString &place)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         throw DbError(QStringLiteral("The decompression could not start."));
     const QString file = in.fileName();
-    const QString what = QStringLiteral("The backup cannot be unpacked into %1").arg(native(out.fileName()));
     QByteArray input;
     QByteArray output(int(ChunkSize), Qt::Uninitialized);
     qint64 total = 0;
@@ -220,7 +314,7 @@ void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbErro
                 total += produced;
                 if (limit >= 0 && total > limit)
                     throw tooLarge();
-                writeAll(out, output.constData(), produced, out.fileName(), what);
+                writeAll(out, output.constData(), produced, place, what);
             } while (stream.avail_out == 0 && status != Z_STREAM_END);
         }
         if (stream.avail_in > 0 || !in.atEnd())
@@ -344,17 +438,21 @@ void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &
 
 void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, const QString &file, int level)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw DbError(QStringLiteral("No temporary folder for the backup: %1").arg(scratch.errorString()));
-    const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
+    // The copy is made beside the backup file, on the disk that has to hold the backup anyway.
+    const StagingFolder staging(QFileInfo(file).absolutePath());
+    const QString image = staging.filePath(QStringLiteral("image.sqlite"));
     const QString source = database.databaseName();
     {
         SqliteHandle from;
         SqliteHandle copy;
         openSqlite(from, source, SQLITE_OPEN_READONLY);
+        const qint64 size = sqliteColumn(from.db, "PRAGMA page_count").value(0).toLongLong()
+            * sqliteColumn(from.db, "PRAGMA page_size").value(0).toLongLong();
+        if (diskIsFull(file, size))
+            throw DbError(QStringLiteral("%1: %2").arg(what, diskFullText(file)));
         openSqlite(copy, image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), image);
+        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), file);
     }
     // A backup of damaged pages would restore the damage: none is made.
     if (const QString damage = sqliteDamage(image, "PRAGMA quick_check"); !damage.isEmpty())
@@ -364,8 +462,7 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
     info.tables = sqliteTables(image);
     info.size = QFileInfo(image).size();
     const QByteArray header = headerBytes(info);
-    writeAll(out, header.constData(), header.size(), file,
-        QStringLiteral("The backup file %1 cannot be written").arg(native(file)));
+    writeAll(out, header.constData(), header.size(), file, what);
     QFile in(image);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The backup copy cannot be read: %1").arg(in.errorString()));
@@ -374,32 +471,32 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
 
 void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database, std::chrono::milliseconds busyLimit)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw DbError(QStringLiteral("No temporary folder for the restore: %1").arg(scratch.errorString()));
-    const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString target = database.databaseName();
     const QString cannotUnpack = QStringLiteral("The backup file %1 cannot be unpacked").arg(native(file.fileName()));
     // What is unpacked stays within what the header states and the room on the disk: a small
     // file must not fill the disk.
-    if (info.size >= 0 && diskIsFull(image, info.size))
-        throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image)));
+    if (info.size >= 0 && diskIsFull(target, info.size))
+        throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(target)));
+    // The copy is unpacked beside the database, on the disk the restore writes anyway.
+    const StagingFolder staging(QFileInfo(target).absolutePath());
+    const QString image = staging.filePath(QStringLiteral("image.sqlite"));
     qint64 limit = info.size;
     std::function<DbError()> tooLarge = [&] {
         return damaged(
             file.fileName(), QStringLiteral("it unpacks to more than the %1 bytes its header states.").arg(info.size));
     };
     if (limit < 0) {
-        const qint64 free = freeDiskSpace(image);
+        const qint64 free = freeDiskSpace(target);
         if (free >= 0) {
             limit = free;
-            tooLarge = [&] { return DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image))); };
+            tooLarge = [&] { return DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(target))); };
         }
     }
     {
         QFile out(image);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, out.errorString()));
-        inflateInto(file, out, limit, tooLarge);
+        inflateInto(file, out, limit, tooLarge, cannotUnpack, target);
         if (info.size >= 0 && out.size() != info.size)
             throw damaged(file.fileName(),
                 QStringLiteral("it unpacks to %1 bytes, not the %2 its header states.").arg(out.size()).arg(info.size));
@@ -411,12 +508,11 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     if (folded(held) != folded(info.tables))
         throw otherTables(file.fileName(), info.tables, held);
     SqliteHandle source;
-    SqliteHandle target;
+    SqliteHandle into;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
-    openSqlite(target, database.databaseName(), SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(target.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
-    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())),
-        database.databaseName(), busyLimit);
+    openSqlite(into, target, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(into.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
+    copySqlite(source.db, into.db, QStringLiteral("The restore of %1").arg(native(target)), target, busyLimit);
 }
 
 // --- PostgreSQL

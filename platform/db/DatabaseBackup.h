@@ -15,7 +15,11 @@
 // database file, made through SQLite's online backup while the database stays open, deflated
 // with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
 // The file is written under a temporary name and renamed when complete: a failed backup
-// leaves no file behind. A write that fails for want of room names the disk that is full.
+// leaves no file behind. The SQLite copy that a backup packs, or that a restore unpacks, is
+// staged beside the backup file or the restored database, on the disk that is written anyway,
+// never in the temporary folder; a run that is killed leaves its staging folder there, and the
+// next backup or restore in that place removes it. A write that fails for want of room names
+// the disk that is full.
 namespace db {
 
 struct BackupInfo

@@ -13,11 +13,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using testsupport::EngineTest;
@@ -137,6 +141,10 @@ public:
         if (bytes >= 0)
             db::setFreeDiskSpaceProbe([bytes](const QString &) { return bytes; });
     }
+    explicit FreeSpace(std::function<qint64(const QString &path)> bytes)
+    {
+        db::setFreeDiskSpaceProbe(std::move(bytes));
+    }
     ~FreeSpace() { db::setFreeDiskSpaceProbe({}); }
 };
 
@@ -163,6 +171,38 @@ private:
     rlimit m_saved {};
     void (*m_handler)(int) = nullptr;
 };
+
+// While the object lives, the process's temporary folder is `path`.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const QString &path)
+        : m_had(qEnvironmentVariableIsSet("TMPDIR"))
+        , m_saved(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// The names in a folder, in order, one text.
+std::string entriesOf(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QStringLiteral(", "))
+        .toStdString();
+}
 
 QString errorOf(const std::function<void()> &run)
 {
@@ -317,11 +357,12 @@ TEST_P(DatabaseBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItWas)
     }
 }
 
-// The backup runs out of room where it writes: SQLite's copy in the temporary folder, or the
-// backup file itself. The message names the full disk, or else gives the system's reason.
+// The backup runs out of room where it writes: beside the backup file, where SQLite's copy is
+// staged and the file itself written. The message names the full disk, or else gives the
+// system's reason.
 TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
 {
-    const QString where = QDir::toNativeSeparators(engine() == db::Engine::Sqlite ? QDir::tempPath() : m_dir.path());
+    const QString where = QDir::toNativeSeparators(m_dir.path());
     const struct
     {
         const char *name;
@@ -369,6 +410,89 @@ TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
+
+// SQLite's copy, packed by a backup or unpacked by a restore, is staged beside where the work
+// goes: the temporary folder is never written, and a run that is killed leaves its copy only
+// where the next run in that place removes it.
+class SqliteStagingTest : public DatabaseBackupTest
+{
+protected:
+    QString databaseFolder() const { return QFileInfo(db.databaseName()).absolutePath(); }
+};
+
+TEST_P(SqliteStagingTest, NeitherABackupNorARestoreNeedsTheTemporaryFolder)
+{
+    // A temporary "folder" that is a plain file: nothing can be made in it.
+    QTemporaryDir scratch;
+    const QString temporary = scratch.filePath(QStringLiteral("not a folder"));
+    QFile blocker(temporary);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TemporaryFolder folder(temporary);
+    const QString file = m_dir.filePath(QStringLiteral("again.dbz"));
+    EXPECT_EQ(errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); }).toStdString(), "");
+    EXPECT_EQ(errorOf([&] { db::restoreDatabase(m_file, db); }).toStdString(), "");
+    EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
+    EXPECT_EQ(entriesOf(m_dir.path()), "again.dbz, backup.dbz");
+}
+
+// The probe is killed at its second page written: while SQLite copies the database for a
+// backup, or while a restore unpacks its copy.
+TEST_P(SqliteStagingTest, ACopyLeftByAKilledRunIsRemovedByTheNextRunInThatPlace)
+{
+    const struct
+    {
+        const char *name;
+        bool backup;
+    } cases[] = { { "backup", true }, { "restore", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString place = c.backup ? m_dir.path() : databaseFolder();
+        const QString file = m_dir.filePath(QStringLiteral("killed.dbz"));
+        const std::string before = entriesOf(place);
+        QTemporaryDir temporary;
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(BACKUP_PROBE),
+            c.backup ? QStringList { QStringLiteral("backup"), db.databaseName(), file, QStringLiteral("4096") }
+                     : QStringList { QStringLiteral("restore"), m_file, db.databaseName(), QStringLiteral("4096") });
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardOutput().toStdString();
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+        EXPECT_TRUE(!c.backup || !QFileInfo::exists(file));
+
+        if (c.backup)
+            db::backupDatabase(db, file, QStringLiteral("Test backup"));
+        else
+            db::restoreDatabase(m_file, db);
+        EXPECT_EQ(entriesOf(place), c.backup ? "backup.dbz, killed.dbz" : before);
+    }
+}
+
+// Another run that goes on keeps its staged copy; once it has gone, the copy is removed.
+TEST_P(SqliteStagingTest, TheCopyOfARunThatGoesOnIsKept)
+{
+    const QString other = m_dir.filePath(QStringLiteral("talvenmark-staging-other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    QFile image(QDir(other).filePath(QStringLiteral("image.sqlite")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+    {
+        const int lock = ::open(QFile::encodeName(other).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        db::backupDatabase(db, m_dir.filePath(QStringLiteral("first.dbz")), QStringLiteral("Test backup"));
+        EXPECT_TRUE(QFileInfo::exists(image.fileName()));
+        ::close(lock);
+    }
+    db::backupDatabase(db, m_dir.filePath(QStringLiteral("second.dbz")), QStringLiteral("Test backup"));
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SqliteStagingTest, ::testing::Values(db::Engine::Sqlite), testsupport::engineParamName);
 
 // On PostgreSQL the restore runs statements one after the other: one that fails part way (a view
 // made since the backup keeps the server from replacing the table under it) leaves every table
