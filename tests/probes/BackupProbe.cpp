@@ -2,9 +2,11 @@
 // killed leaves behind:
 //   backup_probe backup <database file> <backup file> [<bytes>]
 //   backup_probe restore <backup file> <database file> [<bytes>]
+//   backup_probe restore-pg <backup file> <host> <port> <user> <password> <database> <no-progress ms>
 // With <bytes>, the process is killed at the first write that would take one of its files past
-// that size, as a user or the system may kill it at any moment. Prints the error and exits 1
-// when the backup or restore fails, exits 0 when it succeeds.
+// that size, as a user or the system may kill it at any moment. A PostgreSQL restore gives up
+// after the given time without progress, unless the test kills the probe first. Prints the
+// error and exits 1 when the backup or restore fails, exits 0 when it succeeds.
 #include "platform/db/DatabaseBackup.h"
 
 #include <QCoreApplication>
@@ -46,6 +48,11 @@ int main(int argc, char **argv)
             if (args.size() > 4)
                 killAtFileSize(argv[4]);
             db::restoreDatabase(args.at(2), database);
+        } else if (args.size() == 9 && args.at(1) == QLatin1String("restore-pg")) {
+            const db::Database database
+                = db::Database::openPostgres({ args.at(3), args.at(4).toInt(), args.at(5), args.at(6), args.at(7) });
+            db::restoreDatabase(
+                args.at(2), database, std::chrono::seconds(30), std::chrono::milliseconds(args.at(8).toLongLong()));
         } else {
             return 2;
         }
