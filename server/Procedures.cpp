@@ -42,10 +42,12 @@ bool belongsToAnother(const db::ServerRegistry &registry, const QList<db::Server
 
 // Whether a folder is the data's own: not the folder of another server database, nor one the
 // server or a registered application keeps for itself (backups, system and sample data), nor
-// inside or around one of them.
+// inside or around one of them, nor at the place of a file the server keeps in the root.
 bool isOwnFolder(const db::ServerRegistry &registry, const QList<db::ServerRegistry::Application> &apps,
     const QString &name, const QString &folder)
 {
+    if (db::isServerRootFile(folder))
+        return false;
     QStringList taken = serverOwnFolders();
     for (const db::ServerRegistry::ServerDatabase &database : registry.databases())
         if (database.name.compare(name, Qt::CaseInsensitive) != 0)

@@ -17,7 +17,13 @@
 #include <QTemporaryDir>
 #include <QVersionNumber>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace db {
@@ -158,6 +164,96 @@ DbError otherTables(const QString &file, const QStringList &listed, const QStrin
             .arg(listed.join(QStringLiteral(", ")), held.join(QStringLiteral(", "))));
 }
 
+// --- Staging folders
+
+// The name every staging folder starts with.
+constexpr char StagingPrefix[] = "talvenmark-staging-";
+
+// A folder of its own for the copy of an SQLite database that a backup or a restore works on,
+// made beside where the work goes (the backup file's folder, the restored database's folder),
+// so that the copy takes its room on that disk and is never left anywhere else. While a run
+// uses it, it is locked by a lock the system lets go when the process ends, however it ends: a
+// staging folder whose lock is free was left by a run that was killed, and the next run in the
+// same place removes it before it makes its own.
+class StagingFolder
+{
+public:
+    explicit StagingFolder(const QString &beside)
+    {
+        removeAbandoned(beside);
+        // Another run's clean-up may take the new folder between its making and its lock; then
+        // it is made again.
+        for (int attempt = 0; attempt < 3 && m_lock < 0; ++attempt) {
+            QTemporaryDir made(QDir(beside).filePath(QLatin1String(StagingPrefix) + QStringLiteral("XXXXXX")));
+            if (!made.isValid())
+                throw DbError(
+                    QStringLiteral("No staging folder can be made in %1: %2").arg(native(beside), made.errorString()));
+            const int lock = lockFolder(made.path(), LOCK_EX | LOCK_NB);
+            if (lock >= 0 && isSameFolder(lock, made.path())) {
+                made.setAutoRemove(false);
+                m_path = made.path();
+                m_lock = lock;
+            } else if (lock >= 0) {
+                ::close(lock);
+            }
+        }
+        if (m_lock < 0)
+            throw DbError(QStringLiteral("No staging folder can be kept in %1.").arg(native(beside)));
+    }
+    ~StagingFolder()
+    {
+        QDir(m_path).removeRecursively();
+        ::close(m_lock);
+    }
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+
+private:
+    // The folder opened and locked (`how`: flock's operation), or -1.
+    static int lockFolder(const QString &path, int how)
+    {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return -1;
+        if (::flock(descriptor, how) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
+
+    static bool isSameFolder(int descriptor, const QString &path)
+    {
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        return ::fstat(descriptor, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    static void removeAbandoned(const QString &folder)
+    {
+        const QDir dir(folder);
+        const QStringList names = dir.entryList({ QLatin1String(StagingPrefix) + u'*' },
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString &name : names) {
+            const int lock = lockFolder(dir.filePath(name), LOCK_EX | LOCK_NB);
+            if (lock < 0)
+                continue; // in use by a run that goes on
+            QDir(dir.filePath(name)).removeRecursively();
+            ::close(lock);
+        }
+    }
+
+    QString m_path;
+    int m_lock = -1;
+};
+
 // --- zlib streams
 
 void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFile)
@@ -191,14 +287,14 @@ void deflateInto(QIODevice &in, QIODevice &out, int level, const QString &outFil
 
 // Unpacks the rest of `in` into `out`, which takes at most `limit` bytes (-1: any number);
 // `tooLarge` says why a stream past the limit is refused. The stream must end where the file
-// ends.
-void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbError()> &tooLarge)
+// ends. A write that fails says `what` failed, naming the disk of `place` when it is full.
+void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbError()> &tooLarge, const QString &what,
+    const QString &place)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         throw DbError(QStringLiteral("The decompression could not start."));
     const QString file = in.fileName();
-    const QString what = QStringLiteral("The backup cannot be unpacked into %1").arg(native(out.fileName()));
     QByteArray input;
     QByteArray output(int(ChunkSize), Qt::Uninitialized);
     qint64 total = 0;
@@ -220,7 +316,7 @@ void inflateInto(QFile &in, QFile &out, qint64 limit, const std::function<DbErro
                 total += produced;
                 if (limit >= 0 && total > limit)
                     throw tooLarge();
-                writeAll(out, output.constData(), produced, out.fileName(), what);
+                writeAll(out, output.constData(), produced, place, what);
             } while (stream.avail_out == 0 && status != Z_STREAM_END);
         }
         if (stream.avail_in > 0 || !in.atEnd())
@@ -299,6 +395,17 @@ QStringList sqliteTables(const QString &file)
     return tables;
 }
 
+// What ended a restore or a copy that waited `busyLimit` for another program to let go of the
+// database.
+DbError keptBusy(const QString &what, std::chrono::milliseconds busyLimit, const QString &code)
+{
+    return DbError(QStringLiteral("%1 gave up: another program kept the database busy for %2 seconds. Nothing "
+                                  "was changed; try again when the database is not in use.")
+                       .arg(what)
+                       .arg(qMax<qint64>(1, (busyLimit.count() + 999) / 1000)),
+        code);
+}
+
 // Copies one SQLite database into another with SQLite's online backup: a consistent image
 // of the source, whatever other connections do meanwhile. The copy is one transaction of the
 // destination: a failed copy leaves it as it was.
@@ -328,11 +435,7 @@ void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &
     if (status == SQLITE_DONE)
         return;
     if (status == SQLITE_BUSY || status == SQLITE_LOCKED)
-        throw DbError(QStringLiteral("%1 gave up: another program kept the database busy for %2 seconds. Nothing "
-                                     "was changed; try again when the database is not in use.")
-                          .arg(what)
-                          .arg(qMax<qint64>(1, (busyLimit.count() + 999) / 1000)),
-            QString::number(status));
+        throw keptBusy(what, busyLimit, QString::number(status));
     // A full disk shows as "database or disk is full" or, with a few kilobytes left, as
     // "disk I/O error".
     const QString reason = QString::fromUtf8(sqlite3_errstr(status));
@@ -344,17 +447,21 @@ void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &
 
 void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, const QString &file, int level)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw DbError(QStringLiteral("No temporary folder for the backup: %1").arg(scratch.errorString()));
-    const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString what = QStringLiteral("The backup file %1 cannot be written").arg(native(file));
+    // The copy is made beside the backup file, on the disk that has to hold the backup anyway.
+    const StagingFolder staging(QFileInfo(file).absolutePath());
+    const QString image = staging.filePath(QStringLiteral("image.sqlite"));
     const QString source = database.databaseName();
     {
         SqliteHandle from;
         SqliteHandle copy;
         openSqlite(from, source, SQLITE_OPEN_READONLY);
+        const qint64 size = sqliteColumn(from.db, "PRAGMA page_count").value(0).toLongLong()
+            * sqliteColumn(from.db, "PRAGMA page_size").value(0).toLongLong();
+        if (diskIsFull(file, size))
+            throw DbError(QStringLiteral("%1: %2").arg(what, diskFullText(file)));
         openSqlite(copy, image, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), image);
+        copySqlite(from.db, copy.db, QStringLiteral("The backup of %1").arg(native(source)), file);
     }
     // A backup of damaged pages would restore the damage: none is made.
     if (const QString damage = sqliteDamage(image, "PRAGMA quick_check"); !damage.isEmpty())
@@ -364,8 +471,7 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
     info.tables = sqliteTables(image);
     info.size = QFileInfo(image).size();
     const QByteArray header = headerBytes(info);
-    writeAll(out, header.constData(), header.size(), file,
-        QStringLiteral("The backup file %1 cannot be written").arg(native(file)));
+    writeAll(out, header.constData(), header.size(), file, what);
     QFile in(image);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The backup copy cannot be read: %1").arg(in.errorString()));
@@ -374,32 +480,32 @@ void backupSqlite(const Database &database, BackupInfo &info, QSaveFile &out, co
 
 void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database, std::chrono::milliseconds busyLimit)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw DbError(QStringLiteral("No temporary folder for the restore: %1").arg(scratch.errorString()));
-    const QString image = scratch.filePath(QStringLiteral("image.sqlite"));
+    const QString target = database.databaseName();
     const QString cannotUnpack = QStringLiteral("The backup file %1 cannot be unpacked").arg(native(file.fileName()));
     // What is unpacked stays within what the header states and the room on the disk: a small
     // file must not fill the disk.
-    if (info.size >= 0 && diskIsFull(image, info.size))
-        throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image)));
+    if (info.size >= 0 && diskIsFull(target, info.size))
+        throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(target)));
+    // The copy is unpacked beside the database, on the disk the restore writes anyway.
+    const StagingFolder staging(QFileInfo(target).absolutePath());
+    const QString image = staging.filePath(QStringLiteral("image.sqlite"));
     qint64 limit = info.size;
     std::function<DbError()> tooLarge = [&] {
         return damaged(
             file.fileName(), QStringLiteral("it unpacks to more than the %1 bytes its header states.").arg(info.size));
     };
     if (limit < 0) {
-        const qint64 free = freeDiskSpace(image);
+        const qint64 free = freeDiskSpace(target);
         if (free >= 0) {
             limit = free;
-            tooLarge = [&] { return DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(image))); };
+            tooLarge = [&] { return DbError(QStringLiteral("%1: %2").arg(cannotUnpack, diskFullText(target))); };
         }
     }
     {
         QFile out(image);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw DbError(QStringLiteral("%1: %2").arg(cannotUnpack, out.errorString()));
-        inflateInto(file, out, limit, tooLarge);
+        inflateInto(file, out, limit, tooLarge, cannotUnpack, target);
         if (info.size >= 0 && out.size() != info.size)
             throw damaged(file.fileName(),
                 QStringLiteral("it unpacks to %1 bytes, not the %2 its header states.").arg(out.size()).arg(info.size));
@@ -411,12 +517,11 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     if (folded(held) != folded(info.tables))
         throw otherTables(file.fileName(), info.tables, held);
     SqliteHandle source;
-    SqliteHandle target;
+    SqliteHandle into;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
-    openSqlite(target, database.databaseName(), SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(target.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
-    copySqlite(source.db, target.db, QStringLiteral("The restore of %1").arg(native(database.databaseName())),
-        database.databaseName(), busyLimit);
+    openSqlite(into, target, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(into.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
+    copySqlite(source.db, into.db, QStringLiteral("The restore of %1").arg(native(target)), target, busyLimit);
 }
 
 // --- PostgreSQL
@@ -456,6 +561,16 @@ void startPg(QProcess &process, const QString &program, const QStringList &argum
     environment.insert(QStringLiteral("PGPASSWORD"), database.handle().password());
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     process.setProcessEnvironment(environment);
+    // The program dies with the one that started it, however that one ends: no pg_restore goes
+    // on reading an archive, and no psql holds the database's locks, for a caller that is gone.
+    // (The signal comes when the starting thread ends; the programs are started and waited for
+    // on one thread.)
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     process.start(pgProgram(program), arguments);
     if (!process.waitForStarted())
         throw DbError(QStringLiteral("%1 could not be started: %2").arg(program, process.errorString()));
@@ -505,31 +620,67 @@ void dumpPostgres(const Database &database, QIODevice *out, const QString &file,
     finishPg(dump, QStringLiteral("pg_dump"));
 }
 
+// Kills a program that still runs when its caller leaves, however the caller leaves.
+class StopOnLeaving
+{
+public:
+    explicit StopOnLeaving(QProcess &process)
+        : m_process(process)
+    {
+    }
+    ~StopOnLeaving()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(-1);
+        }
+    }
+    StopOnLeaving(const StopOnLeaving &) = delete;
+    StopOnLeaving &operator=(const StopOnLeaving &) = delete;
+
+private:
+    QProcess &m_process;
+};
+
+// pg_restore that neither takes the archive nor writes a statement, while nothing holds it back,
+// is stuck on it: a damaged archive can make it spin for ever.
+DbError stalled(const Database &database, const QString &file, std::chrono::milliseconds stallLimit)
+{
+    return DbError(QStringLiteral("The restore of %1 failed; the database was left as it was: pg_restore made no "
+                                  "progress on the backup file %2 for %3 seconds, so the file may be damaged.")
+                       .arg(database.databaseName(), native(file))
+                       .arg(qMax<qint64>(1, (stallLimit.count() + 999) / 1000)));
+}
+
 // Feeds the rest of the file into a process's input until the file ends or the process stops
-// taking it; answers whether it took all.
-bool feed(QFile &file, QProcess &process)
+// taking it. Throws when the process, still running, takes nothing for `stallLimit`.
+void feed(QFile &file, QProcess &process, const Database &database, std::chrono::milliseconds stallLimit)
 {
     bool taking = true;
     while (taking && !file.atEnd()) {
         const QByteArray chunk = file.read(ChunkSize);
         taking = process.write(chunk) == chunk.size();
         while (taking && process.bytesToWrite() > 0)
-            taking = process.waitForBytesWritten(-1);
+            taking = process.waitForBytesWritten(int(stallLimit.count()));
+        if (!taking && process.state() != QProcess::NotRunning)
+            throw stalled(database, file.fileName(), stallLimit);
     }
     process.closeWriteChannel();
-    return taking;
 }
 
 // The tables of an archive, from its table of contents. An entry reads "<id>; <oids> TABLE
 // <schema> <name> <owner>": the owner is the last word, the name what lies between. Archives
 // with large objects are refused: restoring them commits on its own, which would end the
 // restore's one transaction.
-QStringList archivedTables(QFile &file, const Database &database, const QString &schema)
+QStringList archivedTables(
+    QFile &file, const Database &database, const QString &schema, std::chrono::milliseconds stallLimit)
 {
     QProcess list;
+    const StopOnLeaving stop(list);
     startPg(list, QStringLiteral("pg_restore"), { QStringLiteral("--list") }, database);
-    feed(file, list);
-    list.waitForFinished(-1);
+    feed(file, list, database, stallLimit);
+    if (!list.waitForFinished(int(stallLimit.count())) && list.state() != QProcess::NotRunning)
+        throw stalled(database, file.fileName(), stallLimit);
     if (!succeeded(list))
         throw damaged(file.fileName(), QStringLiteral("its archive cannot be read: %1").arg(errorsOf(list)));
     static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (.+)$"));
@@ -550,15 +701,44 @@ QStringList archivedTables(QFile &file, const Database &database, const QString 
     return tables;
 }
 
-// Hands what one process writes to the other, waiting while the other has much to take.
-void pass(QProcess &from, QProcess &to)
+// pg_restore's script opens by setting lock_timeout to 0, to wait for ever; the restore's own
+// setting takes its place, so that no lock the script takes is waited for longer than the
+// restore may wait. Only the opening is looked at: what follows passes as it comes.
+class ScriptOpening
 {
-    const QByteArray chunk = from.readAllStandardOutput();
-    if (!chunk.isEmpty() && to.state() == QProcess::Running)
-        to.write(chunk);
-    while (to.bytesToWrite() > ChunkSize && to.state() == QProcess::Running)
-        to.waitForBytesWritten(1000);
-}
+public:
+    explicit ScriptOpening(QByteArray setting)
+        : m_setting(std::move(setting))
+    {
+    }
+
+    // What of the script may go on to psql now.
+    QByteArray pass(const QByteArray &statements)
+    {
+        if (m_open)
+            return statements;
+        m_held += statements;
+        static const QByteArray reset = QByteArrayLiteral("\nSET lock_timeout = 0;\n");
+        const qsizetype at = m_held.indexOf(reset);
+        if (at >= 0)
+            m_held.replace(at + 1, reset.size() - 2, m_setting);
+        else if (m_held.size() < OpeningSize)
+            return {};
+        return rest();
+    }
+    // What is held when the script has ended.
+    QByteArray rest()
+    {
+        m_open = true;
+        return std::exchange(m_held, {});
+    }
+
+private:
+    static constexpr qsizetype OpeningSize = 64 * 1024;
+    QByteArray m_setting;
+    QByteArray m_held;
+    bool m_open = false;
+};
 
 DbError restoreFailed(const Database &database, const QString &why)
 {
@@ -566,80 +746,115 @@ DbError restoreFailed(const Database &database, const QString &why)
                        .arg(database.databaseName(), why));
 }
 
+// psql stopped at a statement that failed, and the server rolled the transaction back. A lock
+// waited for longer than the restore may wait, or a deadlock, means the database was kept busy.
+DbError applyFailed(QProcess &apply, const Database &database, std::chrono::milliseconds busyLimit)
+{
+    QStringList lines;
+    for (const QString &line : errorsOf(apply).split(u'\n'))
+        if (!line.startsWith(QLatin1String("LOCATION:")))
+            lines << line;
+    const QString errors = lines.join(u'\n');
+    static const QRegularExpression state(QStringLiteral("ERROR:\\s+([0-9A-Z]{5}):"));
+    const QString code = state.match(errors).captured(1);
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
+        return keptBusy(QStringLiteral("The restore of %1").arg(database.databaseName()), busyLimit, code);
+    return restoreFailed(database, errors);
+}
+
 // pg_restore turns the archive into statements, and psql runs them together with the removal
 // of the tables made since the backup in one transaction: the database's tables stay as they
 // were until the restored ones are complete. psql is told to commit only once pg_restore has
-// read the whole archive; otherwise it is stopped and the server rolls everything back.
-void restorePostgres(QFile &file, const BackupInfo &info, const Database &database)
+// read the whole archive; otherwise it is stopped and the server rolls everything back. Every
+// table there is now is taken first, before any is dropped, and no lock is waited for longer
+// than `busyLimit`. Neither program outlives the restore.
+void restorePostgres(QFile &file, const BackupInfo &info, const Database &database, std::chrono::milliseconds busyLimit,
+    std::chrono::milliseconds stallLimit)
 {
     const qint64 start = file.pos();
     const QString schema = database.scalar(QStringLiteral("SELECT current_schema()")).toString();
-    const QStringList archived = archivedTables(file, database, schema);
+    const QStringList archived = archivedTables(file, database, schema, stallLimit);
     if (folded(archived) != folded(info.tables))
         throw otherTables(file.fileName(), info.tables, archived);
     if (!file.seek(start))
         throw DbError(QStringLiteral("The backup file %1 cannot be read again: %2")
                           .arg(native(file.fileName()), file.errorString()));
-    const QStringList keep = folded(archived);
+    // PostgreSQL tells names apart by letter case: a table made since the backup is removed
+    // unless the archive holds one of exactly its name.
+    QStringList present;
     QByteArray removals;
-    for (const QString &table : Catalog(database).tables())
-        if (!keep.contains(table.toCaseFolded()))
-            removals += QStringLiteral("DROP TABLE IF EXISTS %1.%2 CASCADE;\n")
-                            .arg(quoteIdent(schema), quoteIdent(table))
-                            .toUtf8();
+    for (const QString &table : Catalog(database).tables()) {
+        const QString name = quoteIdent(schema) + u'.' + quoteIdent(table);
+        present << name;
+        if (!archived.contains(table))
+            removals += QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE;\n").arg(name).toUtf8();
+    }
+    // 0 would mean no limit.
+    const QByteArray lockLimit = QByteArray::number(qMax<qint64>(1, busyLimit.count()));
+    QByteArray opening = "BEGIN;\nSET LOCAL lock_timeout = " + lockLimit + ";\n";
+    if (!present.isEmpty())
+        opening += "LOCK TABLE " + present.join(QStringLiteral(", ")).toUtf8() + " IN ACCESS EXCLUSIVE MODE;\n";
+    ScriptOpening scriptOpening("SET lock_timeout = " + lockLimit + ";");
 
-    QProcess script;
     QProcess apply;
+    QProcess script;
+    const StopOnLeaving stopApplying(apply);
+    const StopOnLeaving stopScript(script);
     apply.setStandardOutputFile(QProcess::nullDevice());
     QStringList psql = pgConnectionArguments(database);
     psql << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--set=ON_ERROR_STOP=1")
-         << QStringLiteral("--dbname") << database.databaseName();
+         << QStringLiteral("--set=VERBOSITY=verbose") << QStringLiteral("--dbname") << database.databaseName();
     startPg(apply, QStringLiteral("psql"), psql, database);
-    const auto stopApplying = [&] {
-        apply.kill();
-        apply.waitForFinished(-1);
-    };
-    try {
-        startPg(script, QStringLiteral("pg_restore"),
-            { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                QStringLiteral("--file=-") },
-            database);
-    } catch (...) {
-        stopApplying();
-        throw;
-    }
-    apply.write("BEGIN;\n");
-    while (!file.atEnd() && script.state() == QProcess::Running && apply.state() == QProcess::Running) {
-        const QByteArray chunk = file.read(ChunkSize);
-        script.write(chunk);
-        while (script.bytesToWrite() > 0 && script.state() == QProcess::Running) {
-            script.waitForBytesWritten(1000);
-            pass(script, apply);
-        }
-    }
-    script.closeWriteChannel();
+    startPg(script, QStringLiteral("pg_restore"),
+        { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+            QStringLiteral("--file=-") },
+        database);
+    apply.write(opening);
+    bool fed = false;
+    // Since pg_restore last took or gave a byte while nothing held it back.
+    QElapsedTimer quiet;
+    quiet.start();
     while (script.state() != QProcess::NotRunning && apply.state() == QProcess::Running) {
-        script.waitForReadyRead(1000);
-        pass(script, apply);
+        if (!fed && script.bytesToWrite() == 0) {
+            if (file.atEnd()) {
+                script.closeWriteChannel();
+                fed = true;
+            } else {
+                script.write(file.read(ChunkSize));
+            }
+        }
+        if (apply.bytesToWrite() > ChunkSize) {
+            // psql has statements enough to run: pg_restore waits for it and is not stuck.
+            apply.waitForBytesWritten(100);
+            quiet.restart();
+            continue;
+        }
+        const qint64 untaken = script.bytesToWrite();
+        if (untaken > 0)
+            script.waitForBytesWritten(100);
+        else
+            script.waitForReadyRead(100);
+        const QByteArray statements = script.readAllStandardOutput();
+        if (!statements.isEmpty())
+            apply.write(scriptOpening.pass(statements));
+        if (!statements.isEmpty() || script.bytesToWrite() < untaken)
+            quiet.restart();
+        else if (quiet.elapsed() >= stallLimit.count())
+            throw stalled(database, file.fileName(), stallLimit);
     }
     if (apply.state() != QProcess::Running) {
-        // psql stopped at a statement that failed: the server rolled the transaction back.
-        script.kill();
-        script.waitForFinished(-1);
         apply.waitForFinished(-1);
-        throw restoreFailed(database, errorsOf(apply));
+        throw applyFailed(apply, database, busyLimit);
     }
     script.waitForFinished(-1);
-    pass(script, apply);
-    if (!succeeded(script)) {
-        stopApplying();
+    apply.write(scriptOpening.pass(script.readAllStandardOutput()) + scriptOpening.rest());
+    if (!succeeded(script))
         throw damaged(file.fileName(), QStringLiteral("pg_restore cannot read its archive: %1").arg(errorsOf(script)));
-    }
     apply.write(removals + "COMMIT;\n");
     apply.closeWriteChannel();
     apply.waitForFinished(-1);
     if (!succeeded(apply))
-        throw restoreFailed(database, errorsOf(apply));
+        throw applyFailed(apply, database, busyLimit);
 }
 
 } // namespace
@@ -704,7 +919,8 @@ BackupInfo readBackupInfo(const QString &file)
     return readHeader(in);
 }
 
-void restoreDatabase(const QString &file, const Database &database, std::chrono::milliseconds busyLimit)
+void restoreDatabase(const QString &file, const Database &database, std::chrono::milliseconds busyLimit,
+    std::chrono::milliseconds stallLimit)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -714,7 +930,7 @@ void restoreDatabase(const QString &file, const Database &database, std::chrono:
         throw DbError(QStringLiteral("The backup file %1 holds a %2 database; it cannot be restored into %3.")
                           .arg(native(file), engineName(info.engine), engineName(database.engine())));
     if (info.engine == Engine::Postgres)
-        restorePostgres(in, info, database);
+        restorePostgres(in, info, database, busyLimit, stallLimit);
     else
         restoreSqlite(in, info, database, busyLimit);
 }

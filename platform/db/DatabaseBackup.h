@@ -15,7 +15,11 @@
 // database file, made through SQLite's online backup while the database stays open, deflated
 // with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
 // The file is written under a temporary name and renamed when complete: a failed backup
-// leaves no file behind. A write that fails for want of room names the disk that is full.
+// leaves no file behind. The SQLite copy that a backup packs, or that a restore unpacks, is
+// staged beside the backup file or the restored database, on the disk that is written anyway,
+// never in the temporary folder; a run that is killed leaves its staging folder there, and the
+// next backup or restore in that place removes it. A write that fails for want of room names
+// the disk that is full.
 namespace db {
 
 struct BackupInfo
@@ -55,14 +59,20 @@ QString sqliteFileProblem(const QString &file);
 BackupInfo readBackupInfo(const QString &file);
 
 // Makes the database what it was at the backup: its tables with their layouts, indexes and
-// rows; tables made since are removed. The backup must come from the database's engine and
-// the database must not be inside a transaction. The backup is checked before the database
-// is touched (its header against what it holds; on SQLite the unpacked copy, bounded by the
-// size its header states and the room on the disk, must pass SQLite's integrity check), and
-// the database changes all at once or not at all. Throws DbError; a refused or failed restore
-// leaves the database as it was. On SQLite, another connection that keeps the database busy is
-// waited for up to `busyLimit`; then the restore gives up and changes nothing.
-void restoreDatabase(
-    const QString &file, const Database &database, std::chrono::milliseconds busyLimit = std::chrono::seconds(30));
+// rows; tables made since are removed (on PostgreSQL, which tells names apart by letter case,
+// every table whose name the backup does not hold exactly). The backup must come from the
+// database's engine and the database must not be inside a transaction. The backup is checked
+// before the database is touched (its header against what it holds; on SQLite the unpacked
+// copy, bounded by the size its header states and the room on the disk, must pass SQLite's
+// integrity check), and the database changes all at once or not at all. Throws DbError; a
+// refused or failed restore leaves the database as it was. Another connection that keeps the
+// database busy (on PostgreSQL, holds a lock on one of its tables) is waited for up to
+// `busyLimit`; then the restore gives up and changes nothing. On PostgreSQL, pg_restore that
+// neither takes the backup nor writes a statement for `stallLimit` while nothing holds it back
+// is stuck on a damaged archive: the restore ends with an error and changes nothing. No
+// pg_restore or psql outlives the call, nor the calling program when it is killed.
+void restoreDatabase(const QString &file, const Database &database,
+    std::chrono::milliseconds busyLimit = std::chrono::seconds(30),
+    std::chrono::milliseconds stallLimit = std::chrono::seconds(30));
 
 } // namespace db

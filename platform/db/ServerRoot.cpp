@@ -11,6 +11,7 @@
 namespace db {
 
 namespace {
+const char *const ConfigurationFile = "quaymind.ini";
 const char *const ControlFile = "quaymind.sqlite";
 const char *const DatabaseFile = "quaymind.sqlite";
 } // namespace
@@ -26,7 +27,7 @@ QString ServerConfig::defaultRoot()
 
 QString ServerConfig::iniPath(const QString &root)
 {
-    return QDir(root).filePath(QStringLiteral("quaymind.ini"));
+    return QDir(root).filePath(QLatin1String(ConfigurationFile));
 }
 
 bool ServerConfig::exists(const QString &root)
@@ -39,7 +40,7 @@ ServerConfig ServerConfig::load(const QString &root)
     const QString path = iniPath(root);
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("No database server is set up in %1 (%2 is missing; run \"quaymind init\").")
-                          .arg(QDir::toNativeSeparators(root), QStringLiteral("quaymind.ini")));
+                          .arg(QDir::toNativeSeparators(root), QLatin1String(ConfigurationFile)));
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         throw DbError(
@@ -146,6 +147,17 @@ bool serverFoldersOverlap(const QString &a, const QString &b)
     const QString x = a.toCaseFolded();
     const QString y = b.toCaseFolded();
     return x == y || x.startsWith(y + QLatin1Char('/')) || y.startsWith(x + QLatin1Char('/'));
+}
+
+bool isServerRootFile(const QString &folder)
+{
+    const QString first = normalizeServerFolder(folder).section(QLatin1Char('/'), 0, 0).toCaseFolded();
+    const QString control = QString::fromLatin1(ControlFile).toCaseFolded();
+    const QString configuration = QString::fromLatin1(ConfigurationFile).toCaseFolded();
+    // SQLite names every file it keeps for a database after it: "<file>-journal", "-wal",
+    // "-shm", "-mj<random>".
+    return first == control || first.startsWith(control + QLatin1Char('-')) || first == configuration
+        || first == configuration + QStringLiteral(".lock");
 }
 
 QString localComputerName()

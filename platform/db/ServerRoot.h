@@ -52,6 +52,11 @@ QString serverFolderBelow(const QString &root, const QString &folder);
 // Whether two folders below the root are the same or one lies inside the other, ignoring case
 // (the programs name Windows folders).
 bool serverFoldersOverlap(const QString &a, const QString &b);
+// Whether a folder below the root would lie at, or inside, the place of a file the server keeps
+// in the root: its configuration, or its control database and the files SQLite makes beside it
+// ("-journal", "-wal", "-shm" and the like), ignoring case as serverFoldersOverlap does. A folder
+// there would keep the server from opening its control database.
+bool isServerRootFile(const QString &folder);
 
 // 127.x, "localhost" (any case), this computer's name, or any address of this computer's own
 // network interfaces (a server on this computer answers a broadcast from those).

@@ -176,6 +176,49 @@ TEST_P(ProceduresTest, SetupDbTakesOnlyAFolderOfItsOwnBelowTheRoot)
     EXPECT_EQ(registry.findDatabase(QStringLiteral("RIX Data"))->folder, QStringLiteral("Systems"));
 }
 
+// A data folder at the place of a file the server keeps in the root (its configuration, its
+// control database and the files SQLite makes beside it) is refused, in any letter case: a
+// folder where SQLite looks for the control database's journal would keep every later session
+// from opening it.
+TEST_P(ProceduresTest, SetupDbRefusesThePlacesOfTheServersOwnFiles)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    const struct
+    {
+        const char *name;
+        const char *folder;
+        bool refused;
+    } cases[] = {
+        { "control database", "quaymind.sqlite", true },
+        { "rollback journal", "quaymind.sqlite-journal", true },
+        { "write-ahead log", "quaymind.sqlite-wal", true },
+        { "shared memory", "quaymind.sqlite-shm", true },
+        { "super-journal", "quaymind.sqlite-mj1A2B3C9D4", true },
+        { "journal in capitals", "QUAYMIND.SQLITE-JOURNAL", true },
+        { "folder inside the journal", "quaymind.sqlite-journal/Data", true },
+        { "journal named below the product folder", "c:\\Talvenmark\\Quaymind.Sqlite-Journal", true },
+        { "configuration", "quaymind.ini", true },
+        { "configuration's lock", "Quaymind.ini.lock", true },
+        { "a name that only begins like them", "quaymind.sqlite data", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->remoteParams().clear();
+        addSetupInputs(QString::fromUtf8(c.folder));
+        session->callProcedure(QStringLiteral("SetupDB"));
+        EXPECT_EQ(session->remoteParams().value(QStringLiteral("Result")), QVariant(!c.refused));
+        // A new session opens the control database and finds the application there.
+        EXPECT_NO_THROW({
+            auto other = openSession(QStringLiteral("SUser"));
+            EXPECT_TRUE(db::ServerRegistry(other->controlDatabase()).isRegistered(QStringLiteral("RIX")));
+        });
+    }
+    // No folder was made at a refused place.
+    QStringList made = QDir(rootPath()).entryList({ QStringLiteral("quaymind.*") }, QDir::Dirs | QDir::NoDotAndDotDot);
+    made.removeAll(QStringLiteral("quaymind.sqlite data"));
+    EXPECT_EQ(made.join(QStringLiteral(", ")).toStdString(), "");
+}
+
 // "<code> Data" names the data of that code only: a code chosen to reach another database is refused.
 TEST_P(ProceduresTest, SetupDbSetsUpOnlyTheApplicationsOwnData)
 {

@@ -13,11 +13,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using testsupport::EngineTest;
@@ -137,6 +143,10 @@ public:
         if (bytes >= 0)
             db::setFreeDiskSpaceProbe([bytes](const QString &) { return bytes; });
     }
+    explicit FreeSpace(std::function<qint64(const QString &path)> bytes)
+    {
+        db::setFreeDiskSpaceProbe(std::move(bytes));
+    }
     ~FreeSpace() { db::setFreeDiskSpaceProbe({}); }
 };
 
@@ -163,6 +173,111 @@ private:
     rlimit m_saved {};
     void (*m_handler)(int) = nullptr;
 };
+
+// A pg_dump archive (custom format) on which pg_restore spins for ever: the last piece of the
+// first table's compressed data is said to be 5 bytes longer, taking in the end mark after it,
+// so that pg_restore finds bytes after the end of the compressed stream and tries them again
+// and again. An empty array when no table data is found.
+QByteArray spinningArchive(QByteArray body)
+{
+    // An integer of the archive: a sign byte, then 4 bytes, the least significant first; -1
+    // where there is none.
+    const auto integerAt = [&body](qsizetype at) -> qint64 {
+        if (at < 0 || at + 5 > body.size() || body.at(at) != 0)
+            return -1;
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= quint32(quint8(body.at(at + 1 + i))) << (8 * i);
+        return value;
+    };
+    // A table's data: the block mark 1 and its entry's number, then pieces of a zlib stream
+    // (which starts with 0x78), each with its length before it, up to a length of 0.
+    for (qsizetype block = 0; block + 12 < body.size(); ++block) {
+        if (body.at(block) != 1 || integerAt(block + 1) < 0)
+            continue;
+        qsizetype piece = block + 6;
+        qint64 length = integerAt(piece);
+        if (length <= 0 || quint8(body.at(piece + 5)) != 0x78)
+            continue;
+        qsizetype last = -1;
+        while (length > 0 && piece + 5 + length <= body.size()) {
+            last = piece;
+            piece += 5 + length;
+            length = integerAt(piece);
+        }
+        if (length != 0 || last < 0)
+            continue;
+        const qint64 longer = integerAt(last) + 5;
+        for (int i = 0; i < 4; ++i)
+            body[last + 1 + i] = char((longer >> (8 * i)) & 0xff);
+        return body;
+    }
+    return {};
+}
+
+// The name of a process that has not ended, or an empty text.
+QByteArray runningProgram(qint64 pid, qint64 *parent = nullptr)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return {};
+    // "<pid> (<name>) <state> <parent> ...": the name may hold blanks and brackets.
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> after = line.mid(close + 2).split(' ');
+    if (open < 0 || close < open || after.size() < 2 || after.at(0) == "Z")
+        return {};
+    if (parent)
+        *parent = after.at(1).toLongLong();
+    return line.mid(open + 1, close - open - 1);
+}
+
+// The pg_restore and psql that a process has started and that have not ended.
+QList<qint64> pgProgramsOf(qint64 parent)
+{
+    QList<qint64> children;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const qint64 pid = name.toLongLong();
+        qint64 itsParent = 0;
+        const QByteArray program = runningProgram(pid, &itsParent);
+        if (itsParent == parent && (program == "pg_restore" || program == "psql"))
+            children << pid;
+    }
+    return children;
+}
+
+// While the object lives, the process's temporary folder is `path`.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const QString &path)
+        : m_had(qEnvironmentVariableIsSet("TMPDIR"))
+        , m_saved(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryFolder()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// The names in a folder, in order, one text.
+std::string entriesOf(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QStringLiteral(", "))
+        .toStdString();
+}
 
 QString errorOf(const std::function<void()> &run)
 {
@@ -317,11 +432,12 @@ TEST_P(DatabaseBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItWas)
     }
 }
 
-// The backup runs out of room where it writes: SQLite's copy in the temporary folder, or the
-// backup file itself. The message names the full disk, or else gives the system's reason.
+// The backup runs out of room where it writes: beside the backup file, where SQLite's copy is
+// staged and the file itself written. The message names the full disk, or else gives the
+// system's reason.
 TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
 {
-    const QString where = QDir::toNativeSeparators(engine() == db::Engine::Sqlite ? QDir::tempPath() : m_dir.path());
+    const QString where = QDir::toNativeSeparators(m_dir.path());
     const struct
     {
         const char *name;
@@ -350,25 +466,129 @@ TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
     }
 }
 
-// Another program holding the SQLite database's write lock makes the restore give up after the
-// time it is given, saying why, instead of waiting for ever; the database stays as it was.
+// Another program holding a lock the restore needs makes the restore give up after the time it
+// is given, saying why, instead of waiting for ever; the database stays as it was. On SQLite the
+// lock is the database's write lock; on PostgreSQL a lock on a table, which the restore takes
+// first, or on a table's counter, which pg_restore's script takes on its own.
 TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
 {
-    if (engine() != db::Engine::Sqlite)
-        GTEST_SKIP() << "PostgreSQL restores wait in the server, under its own lock time-outs";
+    const struct
+    {
+        const char *name;
+        db::Engine engine;
+        const char *hold;
+    } cases[] = {
+        { "a writer", db::Engine::Sqlite, "BEGIN IMMEDIATE" },
+        { "a table read", db::Engine::Postgres, R"(SELECT COUNT(*) FROM "Vendor")" },
+        { "a number drawn", db::Engine::Postgres,
+            R"(SELECT nextval(pg_get_serial_sequence('"Inventory"', 'Number')))" },
+    };
     const QString before = state(db);
-    const db::Database other = db::Database::openSqlite(db.databaseName());
-    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    QElapsedTimer timer;
-    timer.start();
-    const QString error = errorOf([&] { db::restoreDatabase(m_file, db, std::chrono::milliseconds(300)); });
-    EXPECT_LT(timer.elapsed(), 10000);
-    other.exec(QStringLiteral("ROLLBACK"));
-    EXPECT_TRUE(error.contains(QStringLiteral("busy"))) << error.toStdString();
-    EXPECT_EQ(state(db).toStdString(), before.toStdString());
+    for (const auto &c : cases) {
+        if (c.engine != engine())
+            continue;
+        SCOPED_TRACE(c.name);
+        const db::Database other = openAnother();
+        if (engine() == db::Engine::Postgres) {
+            // Should the restore wait on, the server ends the other's transaction after a while.
+            other.exec(QStringLiteral("SET idle_in_transaction_session_timeout = 20000"));
+            other.exec(QStringLiteral("BEGIN"));
+        }
+        other.exec(QString::fromUtf8(c.hold));
+        QElapsedTimer timer;
+        timer.start();
+        const QString error = errorOf([&] { db::restoreDatabase(m_file, db, std::chrono::milliseconds(300)); });
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_NO_THROW(other.exec(QStringLiteral("ROLLBACK")));
+        EXPECT_TRUE(error.contains(QStringLiteral("kept the database busy"))) << error.toStdString();
+        EXPECT_EQ(state(db).toStdString(), before.toStdString());
+    }
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
+
+// SQLite's copy, packed by a backup or unpacked by a restore, is staged beside where the work
+// goes: the temporary folder is never written, and a run that is killed leaves its copy only
+// where the next run in that place removes it.
+class SqliteStagingTest : public DatabaseBackupTest
+{
+protected:
+    QString databaseFolder() const { return QFileInfo(db.databaseName()).absolutePath(); }
+};
+
+TEST_P(SqliteStagingTest, NeitherABackupNorARestoreNeedsTheTemporaryFolder)
+{
+    // A temporary "folder" that is a plain file: nothing can be made in it.
+    QTemporaryDir scratch;
+    const QString temporary = scratch.filePath(QStringLiteral("not a folder"));
+    QFile blocker(temporary);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TemporaryFolder folder(temporary);
+    const QString file = m_dir.filePath(QStringLiteral("again.dbz"));
+    EXPECT_EQ(errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); }).toStdString(), "");
+    EXPECT_EQ(errorOf([&] { db::restoreDatabase(m_file, db); }).toStdString(), "");
+    EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
+    EXPECT_EQ(entriesOf(m_dir.path()), "again.dbz, backup.dbz");
+}
+
+// The probe is killed at its second page written: while SQLite copies the database for a
+// backup, or while a restore unpacks its copy.
+TEST_P(SqliteStagingTest, ACopyLeftByAKilledRunIsRemovedByTheNextRunInThatPlace)
+{
+    const struct
+    {
+        const char *name;
+        bool backup;
+    } cases[] = { { "backup", true }, { "restore", false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString place = c.backup ? m_dir.path() : databaseFolder();
+        const QString file = m_dir.filePath(QStringLiteral("killed.dbz"));
+        const std::string before = entriesOf(place);
+        QTemporaryDir temporary;
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(BACKUP_PROBE),
+            c.backup ? QStringList { QStringLiteral("backup"), db.databaseName(), file, QStringLiteral("4096") }
+                     : QStringList { QStringLiteral("restore"), m_file, db.databaseName(), QStringLiteral("4096") });
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardOutput().toStdString();
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+        EXPECT_TRUE(!c.backup || !QFileInfo::exists(file));
+
+        if (c.backup)
+            db::backupDatabase(db, file, QStringLiteral("Test backup"));
+        else
+            db::restoreDatabase(m_file, db);
+        EXPECT_EQ(entriesOf(place), c.backup ? "backup.dbz, killed.dbz" : before);
+    }
+}
+
+// Another run that goes on keeps its staged copy; once it has gone, the copy is removed.
+TEST_P(SqliteStagingTest, TheCopyOfARunThatGoesOnIsKept)
+{
+    const QString other = m_dir.filePath(QStringLiteral("talvenmark-staging-other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    QFile image(QDir(other).filePath(QStringLiteral("image.sqlite")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+    {
+        const int lock = ::open(QFile::encodeName(other).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        db::backupDatabase(db, m_dir.filePath(QStringLiteral("first.dbz")), QStringLiteral("Test backup"));
+        EXPECT_TRUE(QFileInfo::exists(image.fileName()));
+        ::close(lock);
+    }
+    db::backupDatabase(db, m_dir.filePath(QStringLiteral("second.dbz")), QStringLiteral("Test backup"));
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SqliteStagingTest, ::testing::Values(db::Engine::Sqlite), testsupport::engineParamName);
 
 // On PostgreSQL the restore runs statements one after the other: one that fails part way (a view
 // made since the backup keeps the server from replacing the table under it) leaves every table
@@ -386,6 +606,86 @@ TEST_P(PostgresBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
         QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
         << error.toStdString();
     EXPECT_EQ(state(db).toStdString(), before.toStdString());
+}
+
+// PostgreSQL tells table names apart by letter case: a table made since the backup is removed
+// even where the backup holds one whose name differs from it in letter case only.
+TEST_P(PostgresBackupTest, ATableNamedLikeABackedUpOneButForLetterCaseIsRemoved)
+{
+    db.exec(QStringLiteral(R"(CREATE TABLE "inventory" ("Value" INTEGER))"));
+    db.exec(QStringLiteral(R"(INSERT INTO "inventory" ("Value") VALUES (1))"));
+    db::restoreDatabase(m_file, db);
+    EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
+}
+
+// An archive on which pg_restore spins for ever: the restore ends by its limit of no progress,
+// and when its caller is killed meanwhile, pg_restore and psql die with it. Either way none of
+// them goes on, and the database stays as it was.
+TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
+{
+    BackupParts parts = readParts(m_file);
+    parts.body = spinningArchive(parts.body);
+    ASSERT_FALSE(parts.body.isEmpty());
+    const QString file = m_dir.filePath(QStringLiteral("spinning.dbz"));
+    QFile::copy(m_file, file);
+    writeParts(file, parts);
+    const QString before = state(db);
+    const struct
+    {
+        const char *name;
+        bool killed;
+    } cases[] = { { "ended by its limit", false }, { "its caller killed", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::PgAddress address = scratch().pgAddress();
+        QProcess probe;
+        probe.start(QStringLiteral(BACKUP_PROBE),
+            { QStringLiteral("restore-pg"), file, address.host, QString::number(address.port), address.user,
+                address.password, address.database, QString::number(c.killed ? 600000 : 2000) });
+        ASSERT_TRUE(probe.waitForStarted());
+        const qint64 probeId = probe.processId();
+        // The programs the probe starts, watched until it ends, or until it is killed once
+        // pg_restore has had a while on the archive.
+        QSet<qint64> started;
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer seen;
+        while (probe.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+            for (const qint64 pid : pgProgramsOf(probeId))
+                started << pid;
+            if (c.killed && !started.isEmpty() && !seen.isValid())
+                seen.start();
+            if (seen.isValid() && seen.elapsed() > 1500)
+                probe.kill();
+            probe.waitForFinished(20);
+        }
+        const bool ended = probe.state() == QProcess::NotRunning;
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(started.isEmpty());
+        if (!c.killed) {
+            EXPECT_EQ(probe.exitCode(), 1);
+            EXPECT_TRUE(probe.readAllStandardOutput().contains("made no progress"));
+        }
+        QSet<qint64> left = started;
+        timer.restart();
+        while (!left.isEmpty() && timer.elapsed() < 10000) {
+            for (const qint64 pid : QSet<qint64>(left))
+                if (runningProgram(pid).isEmpty())
+                    left.remove(pid);
+            QThread::msleep(20);
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.size() << " of the programs it started still run";
+        for (const qint64 pid : left) {
+            const QByteArray program = runningProgram(pid);
+            if (program == "pg_restore" || program == "psql")
+                ::kill(pid_t(pid), SIGKILL);
+        }
+        EXPECT_EQ(state(db).toStdString(), before.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
