@@ -355,9 +355,8 @@ void settle()
     }
 }
 
-// Opens the window on the screen as a user would have it opened there: with the mouse on that
-// screen and the screen the window's own, over its parent when that is shown there. The window
-// chooses its size and position itself.
+// Opens the window anew as a user would open it on the screen: with the mouse on that screen and
+// the screen the window's own. The window and the placement choose its size and position.
 void openOn(QWidget *window, QScreen *screen)
 {
     if (window->isVisible()) {
@@ -439,6 +438,8 @@ QStringList layoutFaultsOnTestScreens(QWidget *window)
         return layoutFaults(window);
     }
     const bool maximized = window->windowState() & Qt::WindowMaximized;
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const bool moved = window->testAttribute(Qt::WA_Moved);
     // A dialog running modally cannot be opened anew: it is checked where it opened.
     const bool runsModally = window->isVisible() && window->isModal();
     const QList<QSize> &sizes = testScreenSizes();
@@ -480,6 +481,11 @@ QStringList layoutFaultsOnTestScreens(QWidget *window)
         if (!maximized && !runsModally && opened != expected && opened != nullptr)
             faults << onScreen
                     + QStringLiteral("the window opens on the %1 screen instead").arg(sizeText(opened->size()));
+    }
+    if (maximized) {
+        // The geometry given for the screens was the window manager's, not the window's code's.
+        window->setAttribute(Qt::WA_Resized, sized);
+        window->setAttribute(Qt::WA_Moved, moved);
     }
     return faults;
 }
