@@ -1,5 +1,6 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
+#include "app/common/ui/WindowPlacement.h"
 #include "app/mainwindow/ui/InventoryApplication.h"
 #include "app/mainwindow/ui/InventoryStartup.h"
 #include "cards/ui/TformProcessCard.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     InventoryApplication app(argc, argv);
     Messages::install(std::make_shared<WidgetMessagePresenter>());
+    windowplacement::install();
     ApplyInternationalFormats(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Inventory"));

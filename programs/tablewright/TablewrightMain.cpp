@@ -3,6 +3,7 @@
 // and imports the report files waiting for the report store, then ends.
 #include "app/common/RixCommon.h"
 #include "app/common/ui/WidgetMessagePresenter.h"
+#include "app/common/ui/WindowPlacement.h"
 #include "programs/tablewright/TablewrightRun.h"
 #include "server/Procedures.h"
 #include "setup/SetupArguments.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    windowplacement::install();
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     QApplication::setApplicationName(QStringLiteral("Tablewright"));
     QApplication::setApplicationDisplayName(QStringLiteral("Inventory Data Creator"));

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 namespace testsupport {
 
@@ -259,6 +261,14 @@ QHeaderView *columnHeader(const QAbstractItemView *view)
 // What a window may leave of its screen's width and still count as opened as wide as it can be.
 constexpr int ScreenEdge = 64;
 
+// The screen the window stands on: the one its middle lies on.
+const QScreen *screenOf(const QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::screenAt(window->geometry().center()))
+        return screen;
+    return window->screen();
+}
+
 // The columns of a dialog's grid are all in view at its default size: a dialog is a fixed task,
 // and a column behind a scroll bar is one the user does not know is there. A grid wider than the
 // screen can show is a fault unless its dialog opens as wide as the screen allows.
@@ -272,28 +282,69 @@ void checkGridFits(const QAbstractItemView *view, QStringList &faults)
     const int room = view->viewport()->width();
     if (need <= room)
         return;
-    const QScreen *screen = window->screen();
-    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 0;
-    const bool asWideAsItCan
-        = window->frameGeometry().width() >= screenWidth - ScreenEdge && window->maximumWidth() > window->width();
-    const int extra = window->frameGeometry().width() - room;
+    const QScreen *screen = screenOf(window);
+    const int screenWidth = screen != nullptr ? roomForWindows(screen).width() : 0;
+    const int framedWidth = withFrame(window).width();
+    const bool asWideAsItCan = framedWidth >= screenWidth - ScreenEdge && window->maximumWidth() > window->width();
+    const int extra = framedWidth - room;
     if (need + extra > screenWidth && asWideAsItCan)
         return;
     faults << QStringLiteral("%1 needs %2 px for its columns, shows %3").arg(describe(view)).arg(need).arg(room);
 }
 
-void checkWindowSize(const QWidget *window, QStringList &faults)
+// The frame a window manager draws around the window: the allowance, or the frame the platform
+// reports where that is larger.
+QMargins frameAround(const QWidget *window)
 {
-    const QScreen *screen = window->screen();
+    const QRect client = window->geometry();
+    const QRect reported = window->frameGeometry();
+    return QMargins(std::max(FrameAllowance.left(), client.left() - reported.left()),
+        std::max(FrameAllowance.top(), client.top() - reported.top()),
+        std::max(FrameAllowance.right(), reported.right() - client.right()),
+        std::max(FrameAllowance.bottom(), reported.bottom() - client.bottom()));
+}
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1 at %2,%3").arg(sizeText(rect.size())).arg(rect.x()).arg(rect.y());
+}
+
+// The window with its frame is no larger than the room its screen leaves for windows, can be made
+// that small, and lies inside it: its title bar can be taken hold of, nothing is under the taskbar.
+void checkWindowPlace(const QWidget *window, QStringList &faults)
+{
+    const QScreen *screen = screenOf(window);
     if (screen == nullptr)
         return;
-    const QSize room = screen->availableGeometry().size();
-    const QSize size = window->frameGeometry().size();
-    if (!fits(size, room))
-        faults << QStringLiteral("the window is %1, larger than the screen").arg(sizeText(size));
-    else if (!fits(window->minimumSize(), room))
-        faults << QStringLiteral("the window cannot be smaller than %1, larger than the screen")
-                      .arg(sizeText(window->minimumSize()));
+    const QRect room = roomForWindows(screen);
+    const QMargins frame = frameAround(window);
+    const QRect framed = window->geometry().marginsAdded(frame);
+    const QString roomText = QStringLiteral("the %1 its screen leaves for windows").arg(rectText(room));
+    if (!fits(window->minimumSize().grownBy(frame), room.size())) {
+        faults << QStringLiteral("the window cannot be smaller than %1, with its frame larger than %2")
+                      .arg(sizeText(window->minimumSize()), roomText);
+        return;
+    }
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    if (!fits(framed.size(), room.size())) {
+        faults
+            << QStringLiteral("the window is %1 with its frame, larger than %2").arg(sizeText(framed.size()), roomText);
+        return;
+    }
+    if (room.contains(framed))
+        return;
+    QStringList outside;
+    if (framed.top() < room.top())
+        outside << QStringLiteral("its title bar is %1 px above the top").arg(room.top() - framed.top());
+    if (framed.bottom() > room.bottom())
+        outside << QStringLiteral("it runs %1 px off the bottom").arg(framed.bottom() - room.bottom());
+    if (framed.left() < room.left())
+        outside << QStringLiteral("it runs %1 px off the left").arg(room.left() - framed.left());
+    if (framed.right() > room.right())
+        outside << QStringLiteral("it runs %1 px off the right").arg(framed.right() - room.right());
+    faults << QStringLiteral("the window opens as %1 with its frame, outside %2: %3")
+                  .arg(rectText(framed), roomText, outside.join(QStringLiteral(", ")));
 }
 
 void settle()
@@ -302,6 +353,28 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
     }
+}
+
+// Opens the window anew as a user would open it on the screen: with the mouse on that screen and
+// the screen the window's own. The window and the placement choose its size and position.
+void openOn(QWidget *window, QScreen *screen)
+{
+    if (window->isVisible()) {
+        settle();
+        window->hide();
+        // The offscreen platform keeps a hidden window as the one with the keyboard, so shown again
+        // it would not become the active window: another window has the keyboard in between, as
+        // the one a user goes to before opening the window again would.
+        QWindow between;
+        between.setGeometry(QRect(screen->geometry().topLeft(), QSize(1, 1)));
+        between.show();
+        settle();
+    }
+    settle();
+    QCursor::setPos(screen->geometry().center());
+    window->setScreen(screen);
+    window->show();
+    settle();
 }
 
 } // namespace
@@ -316,12 +389,25 @@ QScreen *testScreen(const QSize &size)
     return nullptr;
 }
 
+QRect roomForWindows(const QScreen *screen)
+{
+    const QRect available = screen->availableGeometry();
+    if (available != screen->geometry())
+        return available;
+    return available.adjusted(0, 0, 0, -PanelAllowance);
+}
+
+QRect withFrame(const QWidget *window)
+{
+    return window->geometry().marginsAdded(frameAround(window));
+}
+
 QStringList layoutFaults(QWidget *root)
 {
     QStringList faults;
     settle();
     if (root->isWindow())
-        checkWindowSize(root, faults);
+        checkWindowPlace(root, faults);
     const auto widgets = root->findChildren<QWidget *>();
     for (const QWidget *w : widgets) {
         if (w->isWindow() || !w->isVisibleTo(root))
@@ -351,10 +437,11 @@ QStringList layoutFaultsOnTestScreens(QWidget *window)
             window->show();
         return layoutFaults(window);
     }
+    const bool maximized = window->windowState() & Qt::WindowMaximized;
     const bool sized = window->testAttribute(Qt::WA_Resized);
     const bool moved = window->testAttribute(Qt::WA_Moved);
-    const QSize codeSize = window->size();
-    const bool maximized = window->windowState() & Qt::WindowMaximized;
+    // A dialog running modally cannot be opened anew: it is checked where it opened.
+    const bool runsModally = window->isVisible() && window->isModal();
     const QList<QSize> &sizes = testScreenSizes();
     // The first screen last, so the window stays there.
     for (auto it = sizes.crbegin(); it != sizes.crend(); ++it) {
@@ -363,32 +450,43 @@ QStringList layoutFaultsOnTestScreens(QWidget *window)
             faults << QStringLiteral("there is no %1 screen to show the window on").arg(sizeText(*it));
             continue;
         }
+        const QString onScreen = QStringLiteral("on the %1 screen: ").arg(sizeText(*it));
         if (maximized) {
-            // A maximised window fills whichever screen it is on.
+            // A maximised window fills whichever screen it is on: the window manager's part,
+            // which the offscreen platform leaves to the check.
             window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
             window->setGeometry(screen->availableGeometry());
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
-        } else {
-            window->move(screen->availableGeometry().topLeft());
-            // A dialog is shown anew, as if opened there (unless it runs modally), at its own size.
-            if (window->isVisible() && !window->isModal() && qobject_cast<QDialog *>(window) != nullptr) {
-                settle();
-                window->hide();
+            if (!window->isVisible())
+                window->show();
+        } else if (runsModally) {
+            if (screenOf(window) != screen) {
+                const QRect framed = withFrame(window);
+                if (!fits(framed.size(), roomForWindows(screen).size()))
+                    faults << onScreen
+                            + QStringLiteral("the window is %1 with its frame, larger than the %2 the screen leaves")
+                                  .arg(sizeText(framed.size()), sizeText(roomForWindows(screen).size()));
+                continue;
             }
+        } else {
+            openOn(window, screen);
         }
-        if (!window->isVisible())
-            window->show();
-        settle();
-        if (sized && !maximized)
-            window->resize(codeSize);
-        else if (!maximized)
-            window->adjustSize();
         const QStringList found = layoutFaults(window);
         for (const QString &fault : found)
-            faults << QStringLiteral("on the %1 screen: %2").arg(sizeText(*it), fault);
+            faults << onScreen + fault;
+        // A window opens over its parent window when that is shown, on the parent's screen.
+        const QWidget *parent = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+        const QScreen *expected = parent != nullptr && parent->isVisible() ? screenOf(parent) : screen;
+        const QScreen *opened = screenOf(window);
+        if (!maximized && !runsModally && opened != expected && opened != nullptr)
+            faults << onScreen
+                    + QStringLiteral("the window opens on the %1 screen instead").arg(sizeText(opened->size()));
     }
-    window->setAttribute(Qt::WA_Resized, sized);
-    window->setAttribute(Qt::WA_Moved, moved);
+    if (maximized) {
+        // The geometry given for the screens was the window manager's, not the window's code's.
+        window->setAttribute(Qt::WA_Resized, sized);
+        window->setAttribute(Qt::WA_Moved, moved);
+    }
     return faults;
 }
 

@@ -1,6 +1,7 @@
 // The one main of every test binary: an offscreen QApplication, a fresh temporary home for
 // settings, data and the server root, and a message presenter that fails on any box a test
 // did not ask for.
+#include "app/common/ui/WindowPlacement.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/MessageScript.h"
 
@@ -67,6 +68,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Talvenmark"));
     Messages::install(testsupport::makeStrictPresenter());
+    // Windows open where the programs open them (the layout check looks at where that is).
+    windowplacement::install();
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,8 +1,10 @@
 #include "app/services/ui/TChildForm.h"
 
+#include "app/common/ui/WindowPlacement.h"
+
 #include <QEvent>
 #include <QLayout>
-#include <QScreen>
+#include <QShowEvent>
 
 namespace {
 
@@ -55,12 +57,9 @@ bool TChildForm::eventFilter(QObject *watched, QEvent *event)
 void TChildForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_asChild || m_centred)
+    // A stand-alone window opens in the middle of the screen each time it is shown (not when it
+    // comes back from being minimised).
+    if (m_asChild || event->spontaneous())
         return;
-    m_centred = true;
-    if (QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    windowplacement::centreOnScreen(this);
 }

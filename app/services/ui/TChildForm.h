@@ -5,7 +5,7 @@
 
 // Base of every window a center embeds in the main window's client panel. Built with a
 // parent panel it fills that panel and follows its size; built with an owner only it is a
-// stand-alone window centred on the screen.
+// stand-alone window that opens centred on the screen.
 class TChildForm : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,5 @@ protected:
 
 private:
     bool m_asChild = false;
-    bool m_centred = false;
     QPointer<QWidget> m_tempParent;
 };

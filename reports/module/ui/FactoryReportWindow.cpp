@@ -1,10 +1,18 @@
 #include "reports/module/ui/FactoryReportWindow.h"
 
 #include "app/common/Messages.h"
+#include "app/common/ui/WindowPlacement.h"
 #include "platform/report/ui/ReportPreview.h"
 #include "reports/host/TformReportCore.h"
 
 #include <QVBoxLayout>
+
+namespace {
+
+// What a report page shows well in at a readable scale.
+const QSize PreferredSize(1000, 760);
+
+} // namespace
 
 FactoryReportWindow::FactoryReportWindow(const QString &caption, QWidget *parent)
     : QDialog(parent)
@@ -16,7 +24,9 @@ FactoryReportWindow::FactoryReportWindow(const QString &caption, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_preview);
-    resize(1000, 760);
+    // On a screen that leaves less room than that (a laptop's, less the frame and the taskbar) the
+    // window takes the room there is, and the preview scrolls.
+    resize(PreferredSize.boundedTo(windowplacement::roomFor(this)));
     connect(m_preview, &report::ReportPreview::closeRequested, this, &QDialog::accept);
 }
 

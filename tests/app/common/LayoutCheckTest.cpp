@@ -6,12 +6,14 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,6 +36,26 @@ QTableWidget *table(QWidget *parent, int columns, int width)
     }
     return grid;
 }
+
+// Moves its window so that its title bar is above the screen, once the window is on screen.
+class MovesUpWhenShown : public QObject
+{
+public:
+    explicit MovesUpWhenShown(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *window = static_cast<QWidget *>(watched);
+            QTimer::singleShot(0, window, [window] { window->move(window->x(), -10); });
+        }
+        return false;
+    }
+};
 
 struct Case
 {
@@ -91,8 +113,15 @@ const Case cases[] = {
             d.setFixedSize(320, 200);
         },
         "QTableWidget gridLines needs 900 px for its columns" },
-    { "window larger than the screen", [](QDialog &d) { d.resize(1600, 900); },
-        "on the 1366×768 screen: the window is" },
+    { "window that cannot be made as small as the screen", [](QDialog &d) { d.setMinimumSize(1600, 900); },
+        "on the 1366×768 screen: the window cannot be smaller than 1600×900" },
+    { "fixed window as high as the screen but for the frame and the taskbar",
+        [](QDialog &d) { d.setFixedSize(1000, 720); },
+        "on the 1366×768 screen: the window cannot be smaller than 1000×720, with its frame larger than the "
+        "1366×728 at 0,0 its screen leaves for windows" },
+    { "window that moves itself above the screen once it is shown", [](QDialog &d) { new MovesUpWhenShown(&d); },
+        "on the 1366×768 screen: the window opens as" },
+    { "window as large as the screen, which opens made to fit", [](QDialog &d) { d.resize(1600, 900); }, "" },
     { "a window laid out well",
         [](QDialog &d) {
             auto *layout = new QVBoxLayout(&d);

@@ -14,11 +14,13 @@
 #include "inventory/sample/SampleInventory.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 #include "tests/support/CenterFrame.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -64,6 +66,50 @@ TEST_P(RecipeWindowsSmoke, SmokeRendersTheRecipeEntryWithACopiedBlock)
     EXPECT_NE(form.figureText("labRecipeCost"), QStringLiteral("0.00"));
     form.grid()->setCurrentIndex(form.linesModel()->index(form.linesModel()->lineCount() - 1, 1));
     testsupport::saveScreen(&form, QStringLiteral("TformRecipeEntry"));
+}
+
+namespace {
+
+// The application's font for the life of the scope.
+class FontScope
+{
+public:
+    explicit FontScope(int points)
+        : m_original(QApplication::font())
+    {
+        QFont font = m_original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~FontScope() { QApplication::setFont(m_original); }
+
+private:
+    QFont m_original;
+};
+
+} // namespace
+
+// Opened from the Recipes center, the entry is centred on the main window, which fills the laptop
+// screen. At the tests' font and at a desktop's 12-point one, where the fixed dialog is nearly as
+// high as the room the laptop leaves, its frame lies inside that room, the title bar on screen.
+TEST_P(RecipeWindowsSmoke, TheRecipeEntryOpensOnTheLaptopWithItsTitleBarOnScreen)
+{
+    QScreen *laptop = testsupport::testScreen(QSize(1366, 768));
+    ASSERT_NE(laptop, nullptr);
+    for (const int points : { 9, 12 }) {
+        const FontScope font(points);
+        QWidget main;
+        main.setGeometry(laptop->availableGeometry());
+        main.show();
+        TformRecipeEntry form(recipeContext(), &main);
+        ASSERT_TRUE(form.openEdit(recipeNamed(QStringLiteral("House Salad"))));
+        form.show();
+        QApplication::processEvents();
+        const QRect room = testsupport::roomForWindows(laptop);
+        const QRect framed = testsupport::withFrame(&form);
+        EXPECT_TRUE(room.contains(framed)) << points << " points: " << framed.width() << "x" << framed.height()
+                                           << " at " << framed.x() << "," << framed.y();
+    }
 }
 
 TEST_P(RecipeWindowsSmoke, SmokeRendersTheSubRecipeChooser)

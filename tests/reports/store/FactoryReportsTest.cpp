@@ -18,6 +18,7 @@
 #include "setup/InventoryTables.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ServerRootTest.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +230,20 @@ TEST_P(FactoryReportsTest, MenuEngineeringShowsTheRunItsClassesAndTheChart)
     EXPECT_EQ(pages, doc.pageCount());
     for (const char *t : { "Average contribution margin:", "Popularity threshold:", "Jan 23, 2025", "Plowhorses" })
         EXPECT_TRUE(text.contains(QString::fromLatin1(t))) << t;
+}
+
+// The window asks for no more than the screen it opens on leaves for it: on the laptop, less its
+// frame and its taskbar, the 760 pixels it would like are too high.
+TEST(FactoryReportWindow, AsksNoLargerASizeThanItsScreenLeaves)
+{
+    QScreen *laptop = testsupport::testScreen(QSize(1366, 768));
+    ASSERT_NE(laptop, nullptr);
+    // Without an owner, a window is first on the primary screen, the laptop.
+    FactoryReportWindow sized(QStringLiteral("Menu Engineering"));
+    const QSize room = testsupport::roomForWindows(laptop).size().shrunkBy(testsupport::FrameAllowance);
+    EXPECT_LE(sized.height(), room.height());
+    EXPECT_LE(sized.width(), room.width());
+    EXPECT_GE(sized.height(), room.height() * 9 / 10) << "it takes the room there is";
 }
 
 TEST_P(FactoryReportsTest, SmokeShowsMenuEngineeringInAWindowOfItsOwn)
