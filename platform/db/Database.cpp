@@ -401,7 +401,9 @@ DbError Database::statementError(const QString &engineText, const QString &code,
                                  : QStringLiteral("the database engine gave no reason (code %1)").arg(state);
     const QString where = QStringLiteral("%1 (in %2 on %3: %4)")
                               .arg(reason, engineName(engine()), databaseName(), sql.simplified().left(300));
-    const QString plain = plainErrorText(state, reason);
+    // SQLite tells a disk without room from other I/O failures only by the system's error.
+    const int systemErrno = isSqlite() && m_conn->sqlite ? sqlite3_system_errno(m_conn->sqlite) : 0;
+    const QString plain = plainErrorText(state, reason, systemErrno);
     return plain.isEmpty() ? DbError(where, state) : DbError(plain, state, where);
 }
 

@@ -31,8 +31,15 @@ private:
 // has none: a lost connection, a deadlock or serialization failure, a full disk, a value that
 // must be unique, a missing permission. Codes are PostgreSQL's SQLSTATEs (five characters) and
 // SQLite's result codes, primary or extended; SQLite's primary code of a failed constraint is
-// told apart by the engine's text.
-QString plainErrorText(const QString &nativeCode, const QString &engineText = {});
+// told apart by the engine's text, and its I/O errors by the operating system's error number
+// (`systemErrno`, 0 when unknown), which tells a disk without room from other failures.
+QString plainErrorText(const QString &nativeCode, const QString &engineText = {}, int systemErrno = 0);
+
+// True for the codes of a disk without room: PostgreSQL's disk full (53100), SQLite's full
+// database or disk, the shared-memory file of SQLite's log that cannot grow (the first write of a
+// database on a disk with a few kilobytes left), and any SQLite I/O error whose system error is
+// ENOSPC or EDQUOT.
+bool isDiskFullCode(const QString &nativeCode, int systemErrno = 0);
 
 // The text of a deadlock or serialization failure: another workstation's transaction and this
 // one waited on each other, and this one was undone whole.
@@ -43,5 +50,13 @@ QString connectionLostText();
 // True for the failures after which the whole transaction was undone and running it again can
 // succeed: a deadlock (40P01) or a serialization failure (40001).
 bool isConflict(const DbError &error);
+
+// True for a failure of the connection to the database server rather than of the work: a
+// connection that broke off or could not be made (SQLSTATE class 08, 57P01 to 57P03), also where
+// only PostgreSQL's client library's words tell it (a connect, a client program such as pg_dump).
+bool isConnectionLost(const DbError &error);
+// True when the words of PostgreSQL's client library or server say that the connection broke off
+// or could not be made (the server went away, refused or was starting or shutting down).
+bool isConnectionLostText(const QString &text);
 
 } // namespace db
