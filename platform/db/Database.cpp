@@ -535,10 +535,20 @@ void Transaction::commit()
     auto &conn = *m_db.m_conn;
     if (conn.transactionDepth != m_depth)
         throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
-    if (m_depth == 1)
-        m_db.execTransactionStatement(QStringLiteral("COMMIT"));
-    else
+    if (m_depth == 1) {
+        try {
+            m_db.execTransactionStatement(QStringLiteral("COMMIT"));
+        } catch (const DbError &error) {
+            // Any other failure of COMMIT undid the transaction; a connection that broke off
+            // leaves no way to know whether the server committed it before it went.
+            if (m_db.isPostgres() && isConnectionLost(error))
+                throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(),
+                    error.details().isEmpty() ? error.message() : error.details());
+            throw;
+        }
+    } else {
         m_db.execTransactionStatement(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+    }
     m_done = true;
     conn.transactionDepth = m_depth - 1;
 }

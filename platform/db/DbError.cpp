@@ -31,6 +31,18 @@ QString connectionLostText()
     return QStringLiteral("The connection to the database server was lost. Please try again.");
 }
 
+QString commitOutcomeUnknownText()
+{
+    return QStringLiteral("The connection to the database server was lost while the change was being saved, so it "
+                          "may have been saved or not. Please look whether it was saved before you do it again.");
+}
+
+QString lostCommitNotSavedText()
+{
+    return QStringLiteral("The connection to the database server was lost while the change was being saved, and "
+                          "it was not saved. Please try again.");
+}
+
 namespace {
 
 bool isConnectionLostCode(const QString &code)
@@ -133,6 +145,11 @@ bool isConnectionLost(const DbError &error)
     if (!code.isEmpty())
         return isConnectionLostCode(code);
     return isConnectionLostText(error.message()) || isConnectionLostText(error.details());
+}
+
+bool isCommitOutcomeUnknown(const DbError &error)
+{
+    return dynamic_cast<const CommitOutcomeUnknown *>(&error) != nullptr;
 }
 
 } // namespace db

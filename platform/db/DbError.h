@@ -27,6 +27,18 @@ private:
     QString m_details;
 };
 
+// The connection to the database server broke off while the transaction's COMMIT was on its way
+// or its answer was: the server may have committed the transaction or not, and the connection can
+// no longer tell. Running the work again could do it twice, so nothing runs it again by itself;
+// an operation that can look its own rows up tells which it was (db::runCheckedOperation), any
+// other leaves it to the user (commitOutcomeUnknownText()). Only PostgreSQL gives it: SQLite's
+// COMMIT runs in this program and always answers.
+class CommitOutcomeUnknown : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // The plain sentence for a failure the engine reports with this code, or empty for a code that
 // has none: a lost connection, a deadlock or serialization failure, a full disk, a value that
 // must be unique, a missing permission. Codes are PostgreSQL's SQLSTATEs (five characters) and
@@ -46,6 +58,11 @@ bool isDiskFullCode(const QString &nativeCode, int systemErrno = 0);
 QString conflictErrorText();
 // The text of a connection to the database server that broke off.
 QString connectionLostText();
+// The text of a COMMIT whose answer was lost (CommitOutcomeUnknown): the change may have been
+// saved, and must be looked at before it is done again.
+QString commitOutcomeUnknownText();
+// The text of such a COMMIT where the operation looked and found that nothing was saved.
+QString lostCommitNotSavedText();
 
 // True for the failures after which the whole transaction was undone and running it again can
 // succeed: a deadlock (40P01) or a serialization failure (40001).
@@ -58,5 +75,8 @@ bool isConnectionLost(const DbError &error);
 // True when the words of PostgreSQL's client library or server say that the connection broke off
 // or could not be made (the server went away, refused or was starting or shutting down).
 bool isConnectionLostText(const QString &text);
+
+// True for an error thrown where the connection broke at COMMIT (CommitOutcomeUnknown).
+bool isCommitOutcomeUnknown(const DbError &error);
 
 } // namespace db
