@@ -148,9 +148,10 @@ void CommitCutter::run()
                     || ((armed == SyncBefore || armed == SyncAfter) && chunk.endsWith(SyncMessage));
                 int expected = armed;
                 if (atCommit && m_armed.compare_exchange_strong(expected, None)) {
+                    // Told before the client can find its connection closed.
                     if (armed == CommitBefore || armed == SyncBefore) {
-                        relay.close();
                         m_cutDone.store(true);
+                        relay.close();
                         continue;
                     }
                     relay.draining = true;
@@ -170,8 +171,8 @@ void CommitCutter::run()
                     // The server committed once its answer is complete; the client never gets it.
                     relay.answer.append(buffer, int(n));
                     if (relay.answer.contains(ReadyForQuery)) {
-                        relay.close();
                         m_cutDone.store(true);
+                        relay.close();
                     }
                 } else if (!writeAll(relay.client, buffer, n)) {
                     relay.close();
