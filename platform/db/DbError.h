@@ -28,7 +28,8 @@ private:
 };
 
 // The connection to the database server broke off while the transaction's COMMIT was on its way
-// or its answer was: the server may have committed the transaction or not, and the connection can
+// or its answer was (or the sync that commits statements sent together as a transaction of their
+// own, db::Pipeline): the server may have committed the transaction or not, and the connection can
 // no longer tell. Running the work again could do it twice, so nothing runs it again by itself;
 // an operation that can look its own rows up tells which it was (db::runCheckedOperation), any
 // other leaves it to the user (commitOutcomeUnknownText()). Only PostgreSQL gives it: SQLite's
@@ -48,9 +49,9 @@ public:
 QString plainErrorText(const QString &nativeCode, const QString &engineText = {}, int systemErrno = 0);
 
 // True for the codes of a disk without room: PostgreSQL's disk full (53100), SQLite's full
-// database or disk, the shared-memory file of SQLite's log that cannot grow (the first write of a
-// database on a disk with a few kilobytes left), and any SQLite I/O error whose system error is
-// ENOSPC or EDQUOT.
+// database or disk, the shared-memory file of SQLite's log that cannot grow (met at the first
+// statement on a database when its disk has a few kilobytes left), and any SQLite I/O error whose
+// system error is ENOSPC or EDQUOT.
 bool isDiskFullCode(const QString &nativeCode, int systemErrno = 0);
 
 // The text of a deadlock or serialization failure: another workstation's transaction and this
