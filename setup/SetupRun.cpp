@@ -133,7 +133,9 @@ QString SetupRun::folderProblem(const QString &dataPath, QString &folder)
 
 // The data already in the folder, before anything is changed: damaged data would be backed up
 // with their damage and then converted, and an empty file be given new, empty tables. SQLite's
-// quick check reads the file without writing it; on PostgreSQL, pg_dump must read it all.
+// quick check reads the file without writing it; on PostgreSQL, pg_dump must read it all. A
+// connection to the server that breaks off or cannot be made meanwhile (the server restarting)
+// says nothing about the data: it is thrown, for the run to say so.
 QString SetupRun::dataProblem(const QString &folder)
 {
     const db::ServerConfig &config = m_session.serverConfig();
@@ -148,6 +150,8 @@ QString SetupRun::dataProblem(const QString &folder)
                   .isValid();
         return exists ? db::databaseProblem(m_services.openFolder(m_session, folder, false)) : QString();
     } catch (const db::DbError &failure) {
+        if (db::isConnectionLost(failure))
+            throw;
         return failure.message();
     }
 }
@@ -176,7 +180,15 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     QString folder;
     if (const QString problem = folderProblem(dataPath, folder); !problem.isEmpty())
         return fail(problem);
-    if (const QString problem = dataProblem(folder); !problem.isEmpty())
+    QString problem;
+    try {
+        problem = dataProblem(folder);
+    } catch (const db::DbError &lost) {
+        // The engine's own words stay in the log; the user reads the cause.
+        AddToLog(lost.details().isEmpty() ? lost.message() : lost.details());
+        return fail(db::connectionLostText());
+    }
+    if (!problem.isEmpty())
         return fail(QStringLiteral("Nothing was changed, since the data in \"%1\" cannot be used as they are: %2")
                         .arg(dataPath, problem));
 

@@ -81,8 +81,8 @@ public:
     // The whole setup of one data set. True when every step succeeded. A step that fails
     // without stopping the others (registration, the data set-up, a report file) is logged and
     // answers false; an error that ends the run (bad data name or path, damaged data already in
-    // the folder, the tables, the report store) is logged and put into `error`, which the
-    // window shows.
+    // the folder, a connection to the server lost while those data are checked, the tables, the
+    // report store) is logged and put into `error`, which the window shows.
     bool CreateDatabase(const QString &dataName, const QString &dataPath, QString *error = nullptr);
 
     // "RegApp": true when the application is (or already was) registered.

@@ -150,10 +150,18 @@ Money PurchaseOrderReceiver::bookedFees(qint64 order, const QList<PurchaseOrderL
 ReceiptRun PurchaseOrderReceiver::receive(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited)
 {
     checkHeader(order);
-    return db::runOperation(m_data.database(), [&] { return receiveLines(order, edited); });
+    std::vector<stock::WrittenLayer> written;
+    return db::runCheckedOperation(
+        m_data.database(),
+        [&] {
+            written.clear();
+            return receiveLines(order, edited, written);
+        },
+        [&] { return stock::layersStored(m_data.database(), written); });
 }
 
-ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited)
+ReceiptRun PurchaseOrderReceiver::receiveLines(
+    const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited, std::vector<stock::WrittenLayer> &written)
 {
     const QString status = lockAndWriteLines(order, edited);
     // The run works on what is stored now, in creation order.
@@ -244,7 +252,9 @@ ReceiptRun PurchaseOrderReceiver::receiveLines(const PurchaseOrder &order, const
     }
     m_data.markReceived(received, now);
     m_data.setCaseCosts(caseCosts);
-    m_engine.receive(layers);
+    const std::vector<qint64> numbers = m_engine.receive(layers);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        written.push_back({ layers[i].item, numbers[i] });
     run.receivedLines = int(received.size());
 
     PurchaseOrder stored = order;

@@ -2,6 +2,7 @@
 
 #include "inventory/purchasing/PurchaseOrderData.h"
 #include "inventory/stock/StockEngine.h"
+#include "inventory/stock/StoredLayers.h"
 
 #include <QList>
 
@@ -61,7 +62,9 @@ public:
     // and the item's pending reductions are attached to its layers, oldest business day first.
     // The order is closed when every line is ticked. The fee reaches the layers whole once the
     // order closes, however many runs received it. A run that loses to another workstation
-    // runs again, whole (db::runOperation).
+    // runs again, whole (db::runOperation). When the connection breaks at its COMMIT, the layers
+    // it wrote are looked for (db::runCheckedOperation): found, the run answers as saved; else it
+    // fails saying whether it was saved or must be looked at.
     ReceiptRun receive(const PurchaseOrder &order, const QList<PurchaseOrderLine> &lines);
 
     // Rows written so far by this receiver and its stock engine.
@@ -74,8 +77,9 @@ private:
     void writeHeader(const PurchaseOrder &order, bool close);
     // The fee the order's layers already carry, from lines received in earlier runs.
     Money bookedFees(qint64 order, const QList<PurchaseOrderLine> &lines);
-    // One try of receive(), inside its transaction.
-    ReceiptRun receiveLines(const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited);
+    // One try of receive(), inside its transaction; `written` gets the layers it wrote.
+    ReceiptRun receiveLines(
+        const PurchaseOrder &order, const QList<PurchaseOrderLine> &edited, std::vector<stock::WrittenLayer> &written);
 
     PurchaseOrderData m_data;
     stock::StockEngine m_engine;

@@ -4,6 +4,7 @@
 #include "app/common/TypedValues.h"
 #include "inventory/items/ItemUnits.h"
 #include "inventory/receipts/ReceiptLayers.h"
+#include "inventory/stock/StoredLayers.h"
 #include "platform/db/Operation.h"
 
 #include <QSqlQuery>
@@ -63,7 +64,17 @@ qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units
         throw ReceiptRuleError(problem);
     stock::StockEngine engine(db, std::move(clock));
     const stock::NewLayer layer = receiptLayer(item.number, item.productCode, cost, units, dateReceived);
-    return db::runOperation(db, [&] { return engine.receive({ layer }).front(); });
+    // The layer's number tells whether a receipt whose COMMIT lost its answer was saved.
+    qint64 number = 0;
+    return db::runCheckedOperation(
+        db,
+        [&] {
+            number = engine.receive({ layer }).front();
+            return number;
+        },
+        [&] {
+            return stock::layersStored(db, { { layer.item, number } });
+        });
 }
 
 } // namespace receipts

@@ -61,7 +61,9 @@ double ReceiptUnits(const items::ItemUnits &item, const QString &measurement, do
 
 // The single receipt: one layer of the item at the total cost typed, then the allocation of its
 // pending reductions, in one transaction. Answers the layer's number. A receipt that
-// ReceiptAmountProblem refuses throws ReceiptRuleError with its text and writes nothing.
+// ReceiptAmountProblem refuses throws ReceiptRuleError with its text and writes nothing. When the
+// connection breaks at its COMMIT, the layer is looked for (db::runCheckedOperation): found, the
+// receipt answers as saved; else it fails saying whether it was saved or must be looked at.
 qint64 SaveReceipt(const db::Database &db, const ReceiptItem &item, double units, Money cost, const QDate &dateReceived,
     stock::Clock clock = stock::systemClock());
 

@@ -170,11 +170,19 @@ void RecipeProduction::run(const QList<QPair<qint64, double>> &batches, const QD
     for (const auto &[recipe, b] : std::as_const(ordered))
         if (b > 0)
             recipes.append(recipe);
-    db::runOperation(m_db, [&] { produce(ordered, recipes, dateReceived); });
+    // The produced layers tell whether a run whose COMMIT lost its answer was saved.
+    std::vector<stock::WrittenLayer> written;
+    db::runCheckedOperation(
+        m_db,
+        [&] {
+            written.clear();
+            produce(ordered, recipes, dateReceived, written);
+        },
+        [&] { return stock::layersStored(m_db, written); });
 }
 
-void RecipeProduction::produce(
-    const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes, const QDate &dateReceived) const
+void RecipeProduction::produce(const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes,
+    const QDate &dateReceived, std::vector<stock::WrittenLayer> &written) const
 {
     stock::StockEngine engine(m_db, m_clock);
     // Every item the run takes or makes is locked first, in one order for every writer of stock,
@@ -216,7 +224,9 @@ void RecipeProduction::produce(
             layer.allocation = stock::LayerOrder::ByInventoryAndDay;
             layers.push_back(layer);
         }
-        engine.receive(layers);
+        const std::vector<qint64> numbers = engine.receive(layers);
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            written.push_back({ layers[i].item, numbers[i] });
         for (const ProductionStep &step : std::as_const(group))
             m_db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Case Cost" = ? WHERE "Number" = ?)"),
                 { step.cost.dividedBy(step.batches).toVariant(), step.produced });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/stock/StockEngine.h"
+#include "inventory/stock/StoredLayers.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -57,13 +58,16 @@ public:
     // case cost becomes that cost per batch. The whole run is one transaction: when anything
     // fails nothing is written; when it loses to another workstation it runs again, whole
     // (db::runOperation). Every item it takes or makes is locked first, in ascending order,
-    // before any case cost or stock is read.
+    // before any case cost or stock is read. When the connection breaks at its COMMIT, the run
+    // looks for the layers it wrote (db::runCheckedOperation): found, it returns as a run that
+    // committed; not found, it fails saying that nothing was saved; and it fails with
+    // db::CommitOutcomeUnknown only when it cannot look or wrote no layer.
     // Throws db::DbError, and RecipeRuleError when a recipe's produced item no longer exists.
     void run(const QList<QPair<qint64, double>> &batches, const QDate &dateReceived) const;
 
 private:
-    void produce(
-        const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes, const QDate &dateReceived) const;
+    void produce(const QList<QPair<qint64, double>> &ordered, const QList<qint64> &recipes, const QDate &dateReceived,
+        std::vector<stock::WrittenLayer> &written) const;
 
     db::Database m_db;
     stock::Clock m_clock;

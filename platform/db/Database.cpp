@@ -402,7 +402,9 @@ DbError Database::statementError(const QString &engineText, const QString &code,
                                  : QStringLiteral("the database engine gave no reason (code %1)").arg(state);
     const QString where = QStringLiteral("%1 (in %2 on %3: %4)")
                               .arg(reason, engineName(engine()), databaseName(), sql.simplified().left(300));
-    const QString plain = plainErrorText(state, reason);
+    // SQLite tells a disk without room from other I/O failures only by the system's error.
+    const int systemErrno = isSqlite() && m_conn->sqlite ? sqlite3_system_errno(m_conn->sqlite) : 0;
+    const QString plain = plainErrorText(state, reason, systemErrno);
     return plain.isEmpty() ? DbError(where, state) : DbError(plain, state, where);
 }
 
@@ -534,10 +536,20 @@ void Transaction::commit()
     auto &conn = *m_db.m_conn;
     if (conn.transactionDepth != m_depth)
         throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
-    if (m_depth == 1)
-        m_db.execTransactionStatement(QStringLiteral("COMMIT"));
-    else
+    if (m_depth == 1) {
+        try {
+            m_db.execTransactionStatement(QStringLiteral("COMMIT"));
+        } catch (const DbError &error) {
+            // Any other failure of COMMIT undid the transaction; a connection that broke off
+            // leaves no way to know whether the server committed it before it went.
+            if (m_db.isPostgres() && isConnectionLost(error))
+                throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(),
+                    error.details().isEmpty() ? error.message() : error.details());
+            throw;
+        }
+    } else {
         m_db.execTransactionStatement(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+    }
     m_done = true;
     conn.transactionDepth = m_depth - 1;
 }

@@ -560,6 +560,10 @@ void startPg(QProcess &process, const QString &program, const QStringList &argum
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), database.handle().password());
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // Their failures carry no code: a lost connection is told by libpq's words, untranslated.
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     process.setProcessEnvironment(environment);
     // The program dies with the one that started it, however that one ends: no pg_restore goes
     // on reading an archive, and no psql holds the database's locks, for a caller that is gone.
@@ -893,6 +897,9 @@ QString databaseProblem(const Database &database)
     try {
         dumpPostgres(database, nullptr, {}, 0);
     } catch (const DbError &error) {
+        // A connection that broke off while the data were read says nothing about them.
+        if (isConnectionLost(error))
+            throw;
         return QStringLiteral("The database %1 cannot be read whole: %2").arg(database.databaseName(), error.message());
     }
     return {};

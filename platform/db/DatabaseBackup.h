@@ -49,7 +49,9 @@ void backupDatabase(
 
 // Why the database cannot be trusted as it stands, or an empty text when it can: on SQLite
 // the file must hold a database (not an empty file) whose pages pass SQLite's quick check; on
-// PostgreSQL pg_dump must read all of it. Changes nothing.
+// PostgreSQL pg_dump must read all of it. Changes nothing. A connection to the server that
+// breaks off or cannot be made while it reads says nothing about the data: it throws DbError
+// (isConnectionLost).
 QString databaseProblem(const Database &database);
 // The same for an SQLite file that is not open: read, never written.
 QString sqliteFileProblem(const QString &file);

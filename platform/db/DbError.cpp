@@ -1,5 +1,7 @@
 #include "platform/db/DbError.h"
 
+#include <cerrno>
+
 namespace db {
 
 namespace {
@@ -29,22 +31,66 @@ QString connectionLostText()
     return QStringLiteral("The connection to the database server was lost. Please try again.");
 }
 
-QString plainErrorText(const QString &nativeCode, const QString &engineText)
+QString commitOutcomeUnknownText()
+{
+    return QStringLiteral("The connection to the database server was lost while the change was being saved, so it "
+                          "may have been saved or not. Please look whether it was saved before you do it again.");
+}
+
+QString lostCommitNotSavedText()
+{
+    return QStringLiteral("The connection to the database server was lost while the change was being saved, and "
+                          "it was not saved. Please try again.");
+}
+
+namespace {
+
+bool isConnectionLostCode(const QString &code)
+{
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03");
+}
+
+} // namespace
+
+bool isDiskFullCode(const QString &nativeCode, int systemErrno)
+{
+    const QString code = nativeCode.trimmed().toUpper();
+    if (code.size() == 5)
+        return code == QLatin1String("53100");
+    bool ok = false;
+    const int sqlite = code.toInt(&ok);
+    if (!ok)
+        return false;
+    constexpr int Full = 13; // SQLITE_FULL
+    constexpr int IoError = 10; // SQLITE_IOERR, the low byte of each of its extended codes
+    // SQLITE_IOERR_SHMSIZE: the shared-memory file beside a database in WAL mode could not be
+    // made as large as it must be, which on a local disk means no room for it.
+    constexpr int ShmSize = IoError | (19 << 8);
+    if (sqlite == Full || sqlite == ShmSize)
+        return true;
+    bool noRoom = systemErrno == ENOSPC;
+#ifdef EDQUOT
+    noRoom = noRoom || systemErrno == EDQUOT;
+#endif
+    return (sqlite & 0xff) == IoError && noRoom;
+}
+
+QString plainErrorText(const QString &nativeCode, const QString &engineText, int systemErrno)
 {
     const QString code = nativeCode.trimmed().toUpper();
     const QString diskFull
         = QStringLiteral("The database server's disk is full, so nothing could be saved. Please make "
                          "room on the server and try again.");
     const QString duplicate = QStringLiteral("This could not be saved: a value that must be unique is already in use.");
+    if (isDiskFullCode(code, systemErrno))
+        return diskFull;
     if (code.size() == 5) {
         // PostgreSQL's SQLSTATE: two characters of class, three of condition.
         if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
             return conflictErrorText();
-        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
-            || code == QLatin1String("57P03"))
+        if (isConnectionLostCode(code))
             return connectionLostText();
-        if (code == QLatin1String("53100"))
-            return diskFull;
         if (code == QLatin1String("23505"))
             return duplicate;
         if (code == QLatin1String("42501"))
@@ -52,8 +98,6 @@ QString plainErrorText(const QString &nativeCode, const QString &engineText)
         return {};
     }
     // SQLite's result code, primary or extended.
-    if (code == QLatin1String("13"))
-        return diskFull;
     if (code == QLatin1String("2067") || code == QLatin1String("1555")
         || (code == QLatin1String("19") && engineText.contains(QLatin1String("UNIQUE constraint failed"))))
         return duplicate;
@@ -64,6 +108,48 @@ bool isConflict(const DbError &error)
 {
     const QString code = error.nativeCode().trimmed().toUpper();
     return code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
+bool isConnectionLostText(const QString &text)
+{
+    // libpq's own words (the client programs are run with its messages untranslated) and the
+    // server's for a connection it ends or does not take.
+    static const char *const phrases[] = {
+        "server closed the connection unexpectedly",
+        "terminating connection due to",
+        "the database system is starting up",
+        "the database system is shutting down",
+        "the database system is in recovery mode",
+        "the database system is not yet accepting connections",
+        "the database system is not accepting connections",
+        "connection refused",
+        "connection reset by peer",
+        "could not connect to server",
+        "could not receive data from server",
+        "could not send data to server",
+        "no connection to the server",
+        "connection to server was lost",
+        "ssl syscall error",
+        "ssl connection has been closed unexpectedly",
+        "timeout expired",
+    };
+    for (const char *phrase : phrases)
+        if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isConnectionLost(const DbError &error)
+{
+    const QString code = error.nativeCode().trimmed().toUpper();
+    if (!code.isEmpty())
+        return isConnectionLostCode(code);
+    return isConnectionLostText(error.message()) || isConnectionLostText(error.details());
+}
+
+bool isCommitOutcomeUnknown(const DbError &error)
+{
+    return dynamic_cast<const CommitOutcomeUnknown *>(&error) != nullptr;
 }
 
 } // namespace db

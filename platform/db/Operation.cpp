@@ -18,7 +18,7 @@ void retryConflicts(const Database &db, const std::function<void()> &attempt, co
             attempt();
             return;
         } catch (const DbError &error) {
-            if (!isConflict(error))
+            if (isCommitOutcomeUnknown(error) || !isConflict(error))
                 throw;
             if (tried >= policy.attempts)
                 throw DbError(conflictErrorText(), error.nativeCode(),
@@ -28,6 +28,20 @@ void retryConflicts(const Database &db, const std::function<void()> &attempt, co
         QThread::msleep(QRandomGenerator::global()->bounded(longestPause / 2, longestPause + 1));
         longestPause *= 2;
     }
+}
+
+void settleLostCommit(const CommitOutcomeUnknown &lost, const SavedCheck &saved)
+{
+    std::optional<bool> found;
+    try {
+        found = saved ? saved() : std::nullopt;
+    } catch (const DbError &) {
+        // The server cannot be asked yet (it may still be starting): the user has to look.
+    }
+    if (!found)
+        throw lost;
+    if (!*found)
+        throw DbError(lostCommitNotSavedText(), lost.nativeCode(), lost.details());
 }
 
 } // namespace db

@@ -20,7 +20,9 @@ struct RetryPolicy
 // or it is a single statement or pipeline on a connection without one), and runs it again, whole,
 // when the database undid it for a deadlock or a serialization failure with another
 // workstation's transaction, after a short random pause, up to the policy's number of tries;
-// after the last it throws DbError with conflictErrorText(). Other failures pass at once.
+// after the last it throws DbError with conflictErrorText(). Other failures pass at once; so
+// does, always, a COMMIT whose answer was lost (CommitOutcomeUnknown): the work may be saved
+// already, and running it again could do it twice.
 //
 // Inside a caller's transaction the attempt runs once: the conflict undid the caller's
 // transaction too, so the caller's own runner is the one that tries again.
@@ -52,6 +54,43 @@ template <typename Work> auto runOperation(const Database &db, Work &&work, cons
                 transaction.commit();
             },
             policy);
+        return std::move(*result);
+    }
+}
+
+// What an operation finds by its own rows after its COMMIT lost its answer: whether it was saved;
+// nothing when its rows cannot tell. It runs on the operation's connection, which connects again
+// for it; a DbError it throws means that it could not look.
+using SavedCheck = std::function<std::optional<bool>()>;
+
+// After a COMMIT that lost its answer: returns when `saved` finds the operation saved, throws
+// DbError with lostCommitNotSavedText() when it finds it not saved, and throws the lost commit
+// again when it cannot tell.
+void settleLostCommit(const CommitOutcomeUnknown &lost, const SavedCheck &saved);
+
+// runOperation for an operation that can tell by its own rows whether it was saved (a layer,
+// a row with the number its insert answered): when the connection breaks at its COMMIT, `saved`
+// looks; an operation found saved answers as if the COMMIT had answered (what its work answered
+// in that try), one found not saved fails saying so, and the user is told that it may have been
+// saved only when its rows cannot tell. The work keeps what `saved` needs from its last try.
+template <typename Work>
+auto runCheckedOperation(const Database &db, Work &&work, const SavedCheck &saved, const RetryPolicy &policy = {})
+{
+    using Result = std::invoke_result_t<Work &>;
+    if constexpr (std::is_void_v<Result>) {
+        try {
+            runOperation(db, work, policy);
+        } catch (const CommitOutcomeUnknown &lost) {
+            settleLostCommit(lost, saved);
+        }
+    } else {
+        std::optional<Result> result;
+        try {
+            runOperation(
+                db, [&] { result.emplace(work()); }, policy);
+        } catch (const CommitOutcomeUnknown &lost) {
+            settleLostCommit(lost, saved);
+        }
         return std::move(*result);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Pipeline.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -80,6 +81,33 @@ void waitForSocket(PGconn *conn, bool writing)
             throw DbError(QStringLiteral("Waiting for the PostgreSQL server failed."));
 }
 
+// Whether the statement may change data: anything but a query (the locks of SELECT ... FOR UPDATE
+// change nothing that outlives the transaction). Comments and parentheses ahead of the first word
+// are passed over.
+bool mayWrite(const QString &sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql.at(i).isSpace() || sql.at(i) == u'(') {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? n : end + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && sql.at(end).isLetter())
+        ++end;
+    const QString word = sql.mid(i, end - i).toUpper();
+    return word != QLatin1String("SELECT") && word != QLatin1String("VALUES") && word != QLatin1String("SHOW");
+}
+
 } // namespace
 
 Pipeline::Pipeline(const Database &db)
@@ -118,6 +146,10 @@ public:
     // Remembers what the connection has now prepared; after a failure undoes the unit of work
     // and throws the first failing statement's error.
     void finish();
+    // Whether the error, met once the statements were on their way, leaves it unknown whether
+    // they were committed: the connection broke off while the pipeline's own transaction, which
+    // commits at the sync, might have been changing data.
+    bool mayHaveCommitted(const DbError &error) const;
 
 private:
     struct Outcome
@@ -147,6 +179,8 @@ private:
     PGconn *m_conn;
     QString m_firstStatement;
     bool m_ownTransaction = false;
+    // The sync, at which the server commits a pipeline's own transaction, is on its way.
+    bool m_syncQueued = false;
     QByteArray m_savepoint;
     // What each command sent answers: a control statement (-1), the Parse of statement i
     // (-2 - i) or statement i itself (i).
@@ -160,6 +194,11 @@ Pipeline::Round::Round(Pipeline &pipeline)
     , m_conn(static_cast<PGconn *>(pipeline.m_db.pgConnection()))
     , m_firstStatement(m_statements.empty() ? QString() : m_statements.front().sql)
 {
+    // A connection that the server ended while it was idle shows here, before anything of this
+    // unit of work is sent: then none of it can have been committed. The server's last words
+    // come first, then the end of the connection, which only the next read finds.
+    for (int read = 0; read < 2 && PQstatus(m_conn) == CONNECTION_OK; ++read)
+        PQconsumeInput(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw connectionFailed();
     // A forward-only query of the driver that is still being read, or whose last answers were
@@ -225,6 +264,7 @@ void Pipeline::Round::send()
         sendControl("RELEASE SAVEPOINT " + m_savepoint);
     if (PQpipelineSync(m_conn) != 1)
         throw connectionFailed();
+    m_syncQueued = true;
 }
 
 void Pipeline::Round::readAnswers()
@@ -347,18 +387,33 @@ void Pipeline::Round::finish()
     throw m_db.statementError(message, failure.state, where);
 }
 
+bool Pipeline::Round::mayHaveCommitted(const DbError &error) const
+{
+    if (!m_ownTransaction || !m_syncQueued || !isConnectionLost(error))
+        return false;
+    return std::any_of(
+        m_statements.cbegin(), m_statements.cend(), [](const Statement &statement) { return mayWrite(statement.sql); });
+}
+
 void Pipeline::run()
 {
     if (m_ran)
         throw DbError(QStringLiteral("A pipeline runs once."));
     m_ran = true;
     Round round(*this);
-    {
-        PipelineMode mode(round.connection());
-        round.send();
-        round.readAnswers();
+    try {
+        {
+            PipelineMode mode(round.connection());
+            round.send();
+            round.readAnswers();
+        }
+        round.finish();
+    } catch (const DbError &error) {
+        if (round.mayHaveCommitted(error))
+            throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(),
+                error.details().isEmpty() ? error.message() : error.details());
+        throw;
     }
-    round.finish();
 }
 
 const Pipeline::Statement &Pipeline::answered(int statement) const

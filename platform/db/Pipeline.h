@@ -36,7 +36,10 @@ public:
     int size() const { return int(m_statements.size()); }
 
     // Sends the statements and reads every answer. Throws DbError with the first failing
-    // statement's message and SQLSTATE; nothing of the unit of work is then left.
+    // statement's message and SQLSTATE; nothing of the unit of work is then left. The one
+    // exception: when the connection breaks off after statements that may change data were sent
+    // as a transaction of their own, the server may have committed them, and run() throws
+    // CommitOutcomeUnknown.
     void run();
 
     // The answers of a statement that ran, as text.

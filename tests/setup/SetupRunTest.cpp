@@ -11,8 +11,12 @@
 #include "tests/setup/OlderLayout.h"
 #include "tests/setup/SetupRunFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace setuptest;
 
@@ -244,6 +248,56 @@ TEST_P(SetupRunTest, DamagedOrEmptyDataStopTheRunBeforeAnythingIsChanged)
         EXPECT_EQ(state().toStdString(), before.toStdString());
         EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty());
     }
+}
+
+// The server that ends the check's connection while it reads the data (as a restart of the
+// server does) leaves nothing known about the data: the run says that the connection was lost,
+// not that the data cannot be used, and changes nothing. The check is held at a table that
+// another connection keeps locked, and its server process is ended while it waits there.
+TEST_P(SetupRunTest, AConnectionLostWhileTheDataAreCheckedIsSaidAsTheLostConnection)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's check reads the file in this program, with no connection to lose";
+    auto session = openSession(QStringLiteral("SUser"));
+    makeOlderInstallation(folderDatabase(QStringLiteral("Data"), true));
+    db::PgAddress address = testsupport::pgCluster().admin;
+    address.database = session->serverConfig().pgDatabase(QStringLiteral("Data"));
+    const db::Database admin = db::Database::openPostgres(address);
+    const QString before = snapshot(admin);
+
+    std::atomic<bool> ended { false };
+    std::thread administrator([&ended, database = address.database] {
+        const db::Database watcher = db::Database::openPostgres(testsupport::pgCluster().admin);
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
+            const QVariant checking = watcher.scalar(
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND application_name = 'pg_dump' "
+                               "AND wait_event_type = 'Lock'"),
+                { database });
+            if (checking.isValid()) {
+                ended = watcher.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), { checking }).toBool();
+                return;
+            }
+            QThread::msleep(10);
+        }
+    });
+    QString error;
+    bool created = true;
+    {
+        db::Transaction locking(admin);
+        admin.exec(QStringLiteral(R"(LOCK TABLE "Inventory" IN ACCESS EXCLUSIVE MODE)"));
+        setup::SetupRun run(services());
+        EXPECT_TRUE(run.ConnectLocalServer());
+        created = run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data"), &error);
+        administrator.join();
+        EXPECT_EQ(run.log().last(), error);
+    }
+    ASSERT_TRUE(ended) << "the check never waited at the locked table";
+    EXPECT_FALSE(created);
+    EXPECT_EQ(error.toStdString(), db::connectionLostText().toStdString());
+    EXPECT_FALSE(db::ServerRegistry(session->controlDatabase()).isRegistered(QStringLiteral("RIX")));
+    EXPECT_EQ(snapshot(admin).toStdString(), before.toStdString());
+    EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty());
 }
 
 // What the user typed for the data is checked before anything is done: a name must be able to

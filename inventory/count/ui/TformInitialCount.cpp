@@ -72,10 +72,13 @@ void TformInitialCount::save()
     try {
         saved = count::InitialCount(context().database, context().now).save(currentBatch());
     } catch (const db::DbError &e) {
-        // Nothing was emptied or written: the entries stay staged for another try.
-        Messages::plain(QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was "
-                                       "changed:\n\n")
-            + e.message());
+        // Nothing was emptied or written: the entries stay staged for another try. Only a
+        // connection that broke at the commit leaves that unknown, and its own words say so.
+        Messages::plain(db::isCommitOutcomeUnknown(e)
+                ? e.message()
+                : QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was "
+                                 "changed:\n\n")
+                    + e.message());
         reloadItems();
         return;
     }

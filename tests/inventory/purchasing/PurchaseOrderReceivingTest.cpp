@@ -7,6 +7,7 @@
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/purchasing/PurchasingFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
+#include "tests/support/CommitCutter.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -111,6 +112,47 @@ TEST_P(PurchaseOrderReceiving, TheReceiveUnitGivesTheLayerAndTheCaseCostFollowsW
             EXPECT_EQ(rows->orderStatus(order), QStringLiteral("Closed"));
         }
     }
+    EXPECT_EQ(stock->checkInvariants().toStdString(), "");
+}
+
+// A run whose connection breaks at its COMMIT looks for the layers it wrote once it can connect
+// again: not found, it says that nothing was saved and the order can be received again; found,
+// it answers as the run that was saved. SQLite's COMMIT always answers, so this is PostgreSQL's.
+TEST_P(PurchaseOrderReceiving, ARunWhoseCommitLostItsAnswerSaysWhetherItWasSaved)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's COMMIT runs in this program and always answers";
+    LineSpec spec;
+    spec.item = rows->addItem();
+    const qint64 order = rows->addOrder();
+    const qint64 line = rows->addLine(order, spec);
+    testsupport::CommitCutter cutter(scratch().pgAddress());
+    const db::Database workstation = db::Database::openPostgres(cutter.address());
+    PurchaseOrderData data(workstation);
+    const PurchaseOrder header = *data.find(order);
+    QList<PurchaseOrderLine> lines = data.linesByNumber(order);
+    lines[0].received = true;
+    PurchaseOrderReceiver receiver(workstation, stocktest::fixedClock());
+
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::BeforeTheServer);
+    try {
+        receiver.receive(header, lines);
+        ADD_FAILURE() << "a run that was not saved answered";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.message(), db::lostCommitNotSavedText());
+    }
+    EXPECT_TRUE(cutter.cut());
+    EXPECT_TRUE(layersOf(line).empty());
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Open"));
+
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::AfterTheServer);
+    const ReceiptRun run = receiver.receive(header, lines);
+    EXPECT_TRUE(cutter.cut());
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.receivedLines, 1);
+    EXPECT_EQ(layersOf(line).size(), 1u);
+    EXPECT_EQ(rows->lineStatuses(order), QStringLiteral("Received"));
+    EXPECT_EQ(rows->orderStatus(order), QStringLiteral("Closed"));
     EXPECT_EQ(stock->checkInvariants().toStdString(), "");
 }
 

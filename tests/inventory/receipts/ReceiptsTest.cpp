@@ -5,6 +5,7 @@
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/CommitCutter.h"
 #include "tests/support/MessageScript.h"
 
 #include <QCheckBox>
@@ -249,6 +250,46 @@ TEST_P(Receipts, TheSingleReceiptWriterRefusesNoStockAndACostBelowZero)
     }
     EXPECT_FALSE(form->savePressed());
     EXPECT_TRUE(layers(flour).isEmpty());
+}
+
+// A single receipt whose connection breaks at its COMMIT looks for its layer once it can connect
+// again: found, it answers as saved, with the layer's number; not found, it says that nothing was
+// saved. SQLite's COMMIT always answers, so this is PostgreSQL's.
+TEST_P(Receipts, ASingleReceiptWhoseCommitLostItsAnswerSaysWhetherItWasSaved)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's COMMIT runs in this program and always answers";
+    const qint64 flour = receivedItem(QStringLiteral("Flour"), QStringLiteral("Case"), 10);
+    const std::optional<receipts::ReceiptItem> item = receipts::FindReceiptItem(db, int(flour));
+    ASSERT_TRUE(item.has_value());
+    testsupport::CommitCutter cutter(scratch().pgAddress());
+    const db::Database workstation = db::Database::openPostgres(cutter.address());
+    const auto save = [&] {
+        return receipts::SaveReceipt(
+            workstation, *item, 48, Money::fromCents(4800), QDate(2026, 3, 9), testsupport::fixedClock());
+    };
+
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::BeforeTheServer);
+    try {
+        save();
+        ADD_FAILURE() << "a receipt that was not saved answered";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.message(), db::lostCommitNotSavedText());
+    }
+    EXPECT_TRUE(cutter.cut());
+    EXPECT_TRUE(layers(flour).isEmpty());
+    EXPECT_EQ(pending(flour), 10);
+
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::AfterTheServer);
+    const qint64 number = save();
+    EXPECT_TRUE(cutter.cut());
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "Inventory Number" FROM "InventoryReceipts" WHERE "Number" = ?)"),
+                    { number })
+                  .toLongLong(),
+        flour);
+    EXPECT_EQ(layers(flour).size(), 1);
+    EXPECT_EQ(pending(flour), 0);
+    EXPECT_EQ(invariants().toStdString(), "");
 }
 
 TEST_P(Receipts, MultipleReceiptsStageQuantitiesInTheReceiveUnitAndCostsInEitherOrder)

@@ -9,6 +9,7 @@
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/recipes/RecipeFixture.h"
 #include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/CommitCutter.h"
 #include "tests/support/MessageScript.h"
 
 #include <QElapsedTimer>
@@ -206,6 +207,77 @@ TEST_P(RecipeProductionTest, TheWindowKeepsTheBatchesEnteredAndCountsThem)
     ASSERT_EQ(layersOf(sauce).size(), 1);
     EXPECT_EQ(layersOf(sauce)[0].received, 10);
     EXPECT_EQ(layersOf(sauce)[0].dateReceived, QDate(2026, 3, 11));
+}
+
+// A production whose connection breaks at its COMMIT (the server restarted at that moment)
+// looks for the layers it wrote once it can connect again, and says whether it was made: a run
+// made already must not be made again, one not made may be. Only when it cannot look does it
+// say that it may have been made. SQLite's COMMIT always answers, so this is PostgreSQL's.
+TEST_P(RecipeProductionTest, AProductionWhoseCommitLostItsAnswerSaysWhetherItWasMade)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's COMMIT runs in this program and always answers";
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));
+    testsupport::CommitCutter cutter(scratch().pgAddress());
+    const db::Database workstation = db::Database::openPostgres(cutter.address());
+    using Cut = testsupport::CommitCutter::Cut;
+    const struct
+    {
+        const char *name;
+        Cut cut;
+        bool serverBack;
+        QString told; // empty: the run returns as made
+        int layersMade;
+    } cases[] = {
+        { "made, its answer lost", Cut::AfterTheServer, true, QString(), 1 },
+        { "not made", Cut::BeforeTheServer, true, db::lostCommitNotSavedText(), 0 },
+        { "made, but the server is not back to look", Cut::AfterTheServer, false, db::commitOutcomeUnknownText(), 1 },
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cutter.cutNextCommit(c.cut);
+        cutter.refuseConnections(!c.serverBack);
+        QString told;
+        try {
+            RecipeProduction(workstation, testsupport::fixedClock()).run({ { batch, 1 } }, QDate(2026, 3, 12));
+        } catch (const db::DbError &error) {
+            told = error.message();
+            EXPECT_EQ(db::isCommitOutcomeUnknown(error), c.told == db::commitOutcomeUnknownText());
+        }
+        cutter.refuseConnections(false);
+        EXPECT_TRUE(cutter.cut());
+        EXPECT_EQ(told, c.told);
+        made += c.layersMade;
+        EXPECT_EQ(layersOf(sauce).size(), made) << "each run is made once at most";
+        EXPECT_EQ(reductionsOf(tomatoes).size(), made);
+    }
+    EXPECT_EQ(stocktest::StockFixture(db).checkInvariants(), QString());
+}
+
+// The window tells the user that the production may have been made, and stays open.
+TEST_P(RecipeProductionTest, TheWindowSaysThatAProductionWhoseCommitLostItsAnswerMayHaveBeenMade)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's COMMIT runs in this program and always answers";
+    addLayer(tomatoes, 10, 10, QDate(2026, 3, 1));
+    testsupport::CommitCutter cutter(scratch().pgAddress());
+    TformRecipeProduction form(db::Database::openPostgres(cutter.address()), testsupport::fixedClock());
+    form.setDate(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
+    form.loadRecipes();
+    form.setBatches(form.rowOf(batch), QStringLiteral("1"));
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::AfterTheServer);
+    cutter.refuseConnections(true);
+    {
+        MessageScript script;
+        script.expectError(QStringLiteral("The connection to the database server was lost while the change was being "
+                                          "saved, so it may have been saved or not. Please look whether it was saved "
+                                          "before you do it again."));
+        EXPECT_FALSE(form.create());
+    }
+    EXPECT_EQ(form.result(), 0) << "the window stays open with the batches entered";
+    EXPECT_EQ(form.batches().rows(), (QList<QPair<qint64, double>> { { batch, 1 } }));
+    EXPECT_EQ(layersOf(sauce).size(), 1) << "the data hold the production";
 }
 
 TEST_P(RecipeProductionTest, TheCalculatorScalesTheLinesAndMarksWhatStockCannotCover)

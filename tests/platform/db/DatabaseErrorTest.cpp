@@ -3,6 +3,7 @@
 #include "platform/db/StatementCache.h"
 #include "tests/support/TestDatabase.h"
 
+#include <cerrno>
 #include <functional>
 
 using testsupport::EngineTest;
@@ -61,6 +62,88 @@ TEST_P(PlainErrorText, NamesTheCommonFailuresInPlainWords)
 
 INSTANTIATE_TEST_SUITE_P(Codes, PlainErrorText, ::testing::Range<std::size_t>(0, textCases().size()),
     [](const ::testing::TestParamInfo<std::size_t> &info) { return std::string(textCases()[info.param].name); });
+
+namespace {
+
+// SQLite's I/O errors (its extended codes) with the operating system's error behind them.
+struct IoErrorCase
+{
+    const char *name;
+    int code;
+    int systemErrno;
+    bool diskFull;
+};
+
+const std::vector<IoErrorCase> &ioErrorCases()
+{
+    static const std::vector<IoErrorCase> all {
+        // With a few kilobytes left, the shared-memory file of the log cannot grow at the first
+        // statement on the database ("disk I/O error", at PRAGMA journal_mode=WAL).
+        { "SharedMemoryCannotGrow", 4874, 0, true },
+        { "SharedMemoryCannotGrowNoSpace", 4874, ENOSPC, true },
+        { "WriteWithoutRoom", 778, ENOSPC, true },
+        { "WriteOverQuota", 778, EDQUOT, true },
+        { "SyncWithoutRoom", 1034, ENOSPC, true },
+        { "TruncateWithoutRoom", 1546, ENOSPC, true },
+        { "IoErrorWithoutRoom", 10, ENOSPC, true },
+        { "Full", 13, 0, true },
+        { "WriteOfAFailingDevice", 778, EIO, false },
+        { "WriteWithoutCause", 778, 0, false },
+        { "ReadOfAFailingDevice", 266, EIO, false },
+        { "SharedMemoryMapWithoutMemory", 5386, ENOMEM, false },
+        { "BusyIsNoIoError", 5, ENOSPC, false },
+    };
+    return all;
+}
+
+class DiskFullIoErrors : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+TEST_P(DiskFullIoErrors, AreSaidAsAFullDisk)
+{
+    const IoErrorCase &c = ioErrorCases()[GetParam()];
+    const QString code = QString::number(c.code);
+    EXPECT_EQ(db::isDiskFullCode(code, c.systemErrno), c.diskFull);
+    EXPECT_EQ(
+        db::plainErrorText(code, QStringLiteral("disk I/O error"), c.systemErrno), c.diskFull ? DiskFull : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DiskFullIoErrors, ::testing::Range<std::size_t>(0, ioErrorCases().size()),
+    [](const ::testing::TestParamInfo<std::size_t> &info) { return std::string(ioErrorCases()[info.param].name); });
+
+// The words with which PostgreSQL's client programs and library report a connection that broke
+// off or could not be made (the client programs' failures carry no code), and words that do not.
+TEST(ConnectionLostText, TellsTheConnectionFromTheWork)
+{
+    const struct
+    {
+        const char *text;
+        bool lost;
+    } cases[] = {
+        { "pg_dump failed: pg_dump: error: query failed: FATAL:  terminating connection due to administrator "
+          "command\nserver closed the connection unexpectedly",
+            true },
+        { "pg_dump failed: pg_dump: error: connection to server at \"127.0.0.1\", port 5432 failed: Connection "
+          "refused",
+            true },
+        { "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  the database system is starting up", true },
+        { "pg_dump failed: pg_dump: error: query failed: ERROR:  permission denied for table Locked Away", false },
+        { "pg_dump failed: pg_dump: error: query failed: ERROR:  could not read block 0 in file", false },
+        { "password authentication failed for user \"RIX User\"", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(db::isConnectionLostText(QString::fromLatin1(c.text)), c.lost);
+        EXPECT_EQ(db::isConnectionLost(db::DbError(QString::fromLatin1(c.text))), c.lost);
+    }
+    // A code decides where there is one: the statement's text names no cause.
+    EXPECT_TRUE(db::isConnectionLost(db::DbError(QStringLiteral("x"), QStringLiteral("57P01"))));
+    EXPECT_FALSE(db::isConnectionLost(
+        db::DbError(QStringLiteral("relation \"Connection refused\" does not exist"), QStringLiteral("42P01"))));
+}
 
 class DatabaseErrorTest : public EngineTest
 {
