@@ -219,7 +219,7 @@ void StagingBatch::noteEntry(int batch, int item)
         m_entries.remove(item);
 }
 
-void StagingBatch::stage(int item, double count, const QString &countString, Money cost, const QString &comment)
+void StagingBatch::writeEntry(int item, const std::function<void(int batch, const QVariant &existing)> &write)
 {
     ensureHeld();
     int fresh = 0;
@@ -230,16 +230,7 @@ void StagingBatch::stage(int item, double count, const QString &countString, Mon
             fresh = freshHeldNumber();
         const int batch = fresh != 0 ? fresh : m_number;
         lockBatch(batch);
-        const QVariant existing = openRowId(batch, item);
-        const double stored = Round5(count);
-        if (existing.isValid()) {
-            m_db.exec(
-                QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ? WHERE %1 = ?)")
-                    .arg(recordId()),
-                { stored, countString.left(CountStringWidth), existing.toLongLong() });
-        } else {
-            insertRow(batch, item, stored, countString, cost, comment);
-        }
+        write(batch, openRowId(batch, item));
         noteEntry(batch, item);
         transaction.commit();
         m_number = batch;
@@ -252,32 +243,29 @@ void StagingBatch::stage(int item, double count, const QString &countString, Mon
     }
 }
 
+void StagingBatch::stage(int item, double count, const QString &countString, Money cost, const QString &comment)
+{
+    writeEntry(item, [&](int batch, const QVariant &existing) {
+        const double stored = Round5(count);
+        if (existing.isValid())
+            m_db.exec(
+                QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = ?, "Count String" = ? WHERE %1 = ?)")
+                    .arg(recordId()),
+                { stored, countString.left(CountStringWidth), existing.toLongLong() });
+        else
+            insertRow(batch, item, stored, countString, cost, comment);
+    });
+}
+
 void StagingBatch::stageCost(int item, Money cost)
 {
-    ensureHeld();
-    int fresh = 0;
-    QMap<int, StagedRow> entries = m_entries;
-    try {
-        db::Transaction transaction(m_db);
-        if (m_number == 0)
-            fresh = freshHeldNumber();
-        const int batch = fresh != 0 ? fresh : m_number;
-        lockBatch(batch);
-        const QVariant existing = openRowId(batch, item);
+    writeEntry(item, [&](int batch, const QVariant &existing) {
         if (existing.isValid())
             m_db.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Cost" = ? WHERE %1 = ?)").arg(recordId()),
                 { cost.toVariant(), existing.toLongLong() });
         else
             insertRow(batch, item, 0, QString(), cost, QString());
-        noteEntry(batch, item);
-        transaction.commit();
-        m_number = batch;
-    } catch (...) {
-        m_entries = entries;
-        if (fresh != 0)
-            m_holds->release(fresh);
-        throw;
-    }
+    });
 }
 
 bool StagingBatch::setComment(int item, const QString &comment)

@@ -170,6 +170,10 @@ private:
     // Before a write to the batch: holds it still, or again; BatchTaken (with a fresh batch
     // started) when another window took it.
     void ensureHeld();
+    // One write of the item's entry in its own transaction: in the window's batch, or in a fresh
+    // one (held by this window) for the first entry; `write` gets the batch and the item's open
+    // row there (invalid when it has none). An undone write leaves the window as it stood.
+    void writeEntry(int item, const std::function<void(int batch, const QVariant &existing)> &write);
     // A fresh batch number, held by this window, inside the caller's transaction.
     int freshHeldNumber();
     QList<int> openBatches() const;

@@ -35,8 +35,6 @@ namespace {
 constexpr char Signature[8] = { 'T', 'L', 'V', 'B', 'A', 'K', '\r', '\n' };
 constexpr int FormatVersion = 1;
 constexpr qint64 ChunkSize = 256 * 1024;
-// How long a restore waits for other connections of the SQLite file to let it write.
-constexpr int BusyTimeoutMs = 30000;
 // How many lines of SQLite's check a message quotes.
 constexpr int CheckLinesShown = 3;
 // The largest size a header may state: what a JSON number holds exactly.
@@ -346,7 +344,7 @@ void openSqlite(SqliteHandle &handle, const QString &file, int flags)
         throw DbError(
             QStringLiteral("Cannot open the database file %1: %2")
                 .arg(native(file), QString::fromUtf8(handle.db ? sqlite3_errmsg(handle.db) : "out of memory")));
-    sqlite3_busy_timeout(handle.db, BusyTimeoutMs);
+    sqlite3_busy_timeout(handle.db, int(DefaultBusyLimit.count()));
 }
 
 // The first column of every row of a statement; throws DbError with SQLite's own text.
@@ -412,7 +410,7 @@ DbError keptBusy(const QString &what, std::chrono::milliseconds busyLimit, const
 // Another connection that keeps either database busy is waited for up to `busyLimit`, then the
 // copy gives up instead of waiting for ever.
 void copySqlite(sqlite3 *from, sqlite3 *to, const QString &what, const QString &destination,
-    std::chrono::milliseconds busyLimit = std::chrono::milliseconds(BusyTimeoutMs))
+    std::chrono::milliseconds busyLimit = DefaultBusyLimit)
 {
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
@@ -520,7 +518,7 @@ void restoreSqlite(QFile &file, const BackupInfo &info, const Database &database
     SqliteHandle into;
     openSqlite(source, image, SQLITE_OPEN_READONLY);
     openSqlite(into, target, SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(into.db, int(qMin<qint64>(BusyTimeoutMs, busyLimit.count())));
+    sqlite3_busy_timeout(into.db, int(qMin<qint64>(DefaultBusyLimit.count(), busyLimit.count())));
     copySqlite(source.db, into.db, QStringLiteral("The restore of %1").arg(native(target)), target, busyLimit);
 }
 

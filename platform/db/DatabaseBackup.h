@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BusyLimit.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ BackupInfo readBackupInfo(const QString &file);
 // is stuck on a damaged archive: the restore ends with an error and changes nothing. No
 // pg_restore or psql outlives the call, nor the calling program when it is killed.
 void restoreDatabase(const QString &file, const Database &database,
-    std::chrono::milliseconds busyLimit = std::chrono::seconds(30),
+    std::chrono::milliseconds busyLimit = DefaultBusyLimit,
     std::chrono::milliseconds stallLimit = std::chrono::seconds(30));
 
 } // namespace db

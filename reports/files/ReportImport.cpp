@@ -1,5 +1,6 @@
 #include "reports/files/ReportImport.h"
 
+#include "platform/db/BusyLimit.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/files/ReportFileHeader.h"
@@ -90,19 +91,15 @@ void ReportImport::lockStore() const
     // SQLite: the transaction began IMMEDIATE and so already holds every other writer off.
     if (!m_db.isPostgres())
         return;
-    const QVariant before = m_db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
-    m_db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-        { QString::number(qMax<qint64>(1, m_busyLimit.count())) });
     try {
         m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), { AdvisoryLockClass });
     } catch (const db::DbError &error) {
-        if (error.nativeCode() != QLatin1String("55P03"))
+        if (!db::isBusy(error))
             throw;
         throw db::DbError(QStringLiteral("another import kept the report store busy for %1 seconds")
                               .arg(qMax<qint64>(1, (m_busyLimit.count() + 999) / 1000)),
             error.nativeCode(), error.message());
     }
-    m_db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), { before });
 }
 
 bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromFile) const
@@ -166,6 +163,8 @@ ReportImport::FileResult ReportImport::importFile(
     }
     needsFixing = fixed.needsFixing;
 
+    // Waits for another import (or any other writer) no longer than the busy limit.
+    const db::BusyLimit busyLimit(m_db, m_busyLimit);
     db::Transaction transaction(m_db);
     // Before anything of the store is read: two imports at once (two installs on one server)
     // each find what the other wrote, as if one ran after the other.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BusyLimit.h"
 #include "platform/db/Database.h"
 #include "reports/store/ReportStore.h"
 
@@ -65,8 +66,8 @@ public:
 
     // Deletes an imported file; true when it is gone. QFile::remove unless a test says otherwise.
     void setFileRemover(std::function<bool(const QString &path)> remover) { m_remove = std::move(remover); }
-    // How long a file waits for another import to let go of the store on PostgreSQL (on SQLite
-    // the connection's own busy time-out, the same 30 s); then the file is skipped, saying so.
+    // How long a file waits for another import (on SQLite for any other writer) to let go of the
+    // store; then the file is skipped, saying so.
     void setBusyLimit(std::chrono::milliseconds limit) { m_busyLimit = limit; }
 
     // The folder of that name (exactly), made when missing; 0 for an empty name.
@@ -91,8 +92,7 @@ private:
     db::Database m_db;
     ReportStore m_store;
     std::function<bool(const QString &path)> m_remove;
-    // As long as a writer on SQLite waits for another.
-    std::chrono::milliseconds m_busyLimit { 30000 };
+    std::chrono::milliseconds m_busyLimit = db::DefaultBusyLimit;
 };
 
 // The information after an import whose reports need their SQL corrected.
