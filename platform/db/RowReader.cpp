@@ -128,6 +128,9 @@ bool RowReader::next()
         ++m_readInBatch;
         return true;
     }
+    // A statement that fails at a row ends there too: the failure is not the end.
+    if (m_query.lastError().isValid())
+        throw m_db.statementError(m_query.lastError(), m_sql);
     // A batch shorter than asked for was the last.
     if (!m_transaction || m_readInBatch < m_batchRows) {
         m_atEnd = true;

@@ -19,7 +19,8 @@ namespace db {
 // sending any row of it (and never end for data that never ends), so the statement is read
 // through a cursor: the server makes only the rows asked for, `batchRows` at a time, inside a
 // transaction of the reader's own (a savepoint inside the caller's) that it rolls back when it
-// goes. Throws DbError, naming the statement, when the statement cannot run.
+// goes. Throws DbError, naming the statement, when the statement cannot run or fails at any
+// row.
 class RowReader
 {
 public:

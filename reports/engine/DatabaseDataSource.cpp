@@ -8,6 +8,11 @@
 
 namespace {
 
+report::ReportError unreadable(const db::DbError &error)
+{
+    return report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(error.message()));
+}
+
 class QueryCursor : public report::RowCursor
 {
 public:
@@ -19,7 +24,14 @@ public:
             m_columns.append(record.fieldName(i));
     }
     QStringList columns() const override { return m_columns; }
-    bool next() override { return m_rows->next(); }
+    bool next() override
+    {
+        try {
+            return m_rows->next();
+        } catch (const db::DbError &e) {
+            throw unreadable(e);
+        }
+    }
     QVariant value(int column) const override { return m_rows->value(column); }
 
 private:
@@ -49,7 +61,7 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
     try {
         return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound));
     } catch (const db::DbError &e) {
-        throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
+        throw unreadable(e);
     }
 }
 

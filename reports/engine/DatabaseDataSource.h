@@ -7,8 +7,8 @@
 // The report engine's rows from a database of either engine. Dates and date-times are bound in
 // the form both engines compare (db::dateValue, db::dateTimeValue). A template's SQL may come
 // from an imported report file, so it runs as exactly one query, read a batch at a time
-// (db::RowReader): however many rows it has, the reader keeps control between rows. A failing
-// statement becomes a ReportError carrying the database's own words.
+// (db::RowReader): however many rows it has, the reader keeps control between rows. A statement
+// that fails, at once or at any row, becomes a ReportError carrying the database's own words.
 class DatabaseDataSource : public report::DataSource
 {
 public:

@@ -7,6 +7,7 @@
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 #include "reports/engine/DatabaseDataSource.h"
+#include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLineF>
@@ -461,4 +462,68 @@ TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
 
 TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
+// A report whose one view is the statement, a field of it on each line.
+ReportTemplate oneViewReport(const QString &name, const QString &sql, const QString &field)
+{
+    ReportTemplate t;
+    t.name = name;
+    DataView v;
+    v.name = QStringLiteral("Numbers");
+    v.sql = sql;
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
+    return t;
+}
+
+std::string caseName(
+    const ::testing::TestParamInfo<std::tuple<db::Engine, std::size_t>> &info, const char *(*name)(std::size_t))
+{
+    return db::engineName(std::get<0>(info.param)).toStdString() + "_" + name(std::get<1>(info.param));
+}
+
+struct DataFailureCase
+{
+    const char *name;
+    int failingRow;
+};
+
+const std::vector<DataFailureCase> &dataFailureCases()
+{
+    static const std::vector<DataFailureCase> all {
+        { "OnTheSeventhRow", 7 },
+        { "AfterSomeBatches", 3000 },
+    };
+    return all;
+}
+
+class ReportDataFailure : public testsupport::EngineCaseTest
+{
+};
+
 } // namespace
+
+// A view that fails at a row fails the run with the database's words, as the report error the
+// generator promises: never a shorter report as if the rows had ended there.
+TEST_P(ReportDataFailure, FailsTheRunWithTheDatabasesError)
+{
+    const DataFailureCase &c = dataFailureCases()[caseIndex()];
+    const ReportTemplate t = oneViewReport(
+        QStringLiteral("Overflow"), testsupport::failingAtRowStatement(c.failingRow), QStringLiteral("n"));
+    DatabaseDataSource source(db);
+    try {
+        const Document doc = ReportGenerator(t, source).generate();
+        ADD_FAILURE() << "a report of " << doc.pageCount() << " pages";
+    } catch (const ReportError &e) {
+        const QString words = engine() == db::Engine::Sqlite ? QStringLiteral("integer overflow")
+                                                             : QStringLiteral("bigint out of range");
+        EXPECT_TRUE(e.message().contains(words)) << e.message().toStdString();
+    } catch (const db::DbError &e) {
+        ADD_FAILURE() << "not a report error: " << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDataFailure,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, dataFailureCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return dataFailureCases()[i].name; }); });
