@@ -5,15 +5,46 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <libpq-fe.h>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace db {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 QAtomicInt cursorCounter;
+
+// PostgreSQL's first batch: small, so that a statement of wide rows is not asked for its rows
+// by the thousand before their width is known.
+constexpr int FirstPgBatch = 16;
+// How much a batch may grow over the one before.
+constexpr int PgBatchGrowth = 8;
+// The server's own limit for the reader's statements lies this far past the reader's
+// deadline: the reader stops them itself first, and the server's limit ends them when the
+// program has gone.
+constexpr std::chrono::milliseconds ServerTimeGrace(1000);
+// How often the server looks whether the program that asked for a statement is still there.
+constexpr int ClientCheckMilliseconds = 1000;
+// How often a PostgreSQL cancel request is sent again while the statement still runs: one
+// sent before the statement reached the server is lost.
+constexpr std::chrono::milliseconds CancelAgain(1000);
+// SQLite calls its progress handler every so many steps of its virtual machine.
+constexpr int SqliteProgressSteps = 1000;
+// SQLite's result code of a statement that its progress handler stopped.
+const QString SqliteInterrupted = QString::number(SQLITE_INTERRUPT);
+// PostgreSQL's SQLSTATE of a statement that was cancelled or ran past its time-out.
+const QString PgQueryCanceled = QStringLiteral("57014");
 
 // A value as PostgreSQL reads a parameter's text; null for SQL NULL.
 QByteArray parameterText(const QVariant &value, bool &isNull)
@@ -62,24 +93,324 @@ void refuseSqliteWrite(const Database &db, const QString &sql)
             sql);
 }
 
+// The error of a PostgreSQL result that did not succeed.
+QSqlError pgError(PGconn *conn, const PGresult *result)
+{
+    QString message = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QString state = QString::fromLatin1(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    return QSqlError(QString(), message, QSqlError::StatementError, state);
+}
+
 } // namespace
 
-RowReader::RowReader(const Database &db, const QString &sql, const QVariantList &params, int batchRows)
+ReadStopped::ReadStopped(Reason reason)
+    : DbError(reason == Reason::Cancelled ? QStringLiteral("Reading the rows was cancelled.")
+                                          : QStringLiteral("Reading the rows took longer than allowed."),
+        PgQueryCanceled)
+    , m_reason(reason)
+{
+}
+
+// What SQLite's progress handler looks at while a statement works: a flag and a deadline,
+// nothing that uses the connection or the program.
+struct RowReader::Interrupt
+{
+    std::atomic<bool> stop { false };
+    Clock::time_point deadline = Clock::time_point::max();
+
+    static int check(void *context)
+    {
+        const auto *self = static_cast<const Interrupt *>(context);
+        return self->stop.load(std::memory_order_relaxed) || Clock::now() >= self->deadline ? 1 : 0;
+    }
+};
+
+// PostgreSQL's request to cancel what the connection's server process runs now; sent from the
+// reader's thread while the worker waits for the statement.
+struct RowReader::CancelRequest
+{
+    explicit CancelRequest(PGconn *conn)
+        : cancel(PQgetCancel(conn))
+    {
+    }
+    ~CancelRequest()
+    {
+        if (cancel)
+            PQfreeCancel(cancel);
+    }
+    CancelRequest(const CancelRequest &) = delete;
+    CancelRequest &operator=(const CancelRequest &) = delete;
+    void send() const
+    {
+        // A request that cannot be sent leaves the statement to the server's own time-out.
+        char message[256];
+        if (cancel)
+            PQcancel(cancel, message, int(sizeof message));
+    }
+
+    PGcancel *cancel;
+};
+
+// The one thread on which a reader's statement works: a job at a time, while the reader's
+// thread waits for it.
+class RowReader::Worker
+{
+public:
+    Worker()
+        : m_thread([this] { loop(); })
+    {
+    }
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void start(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = std::move(job);
+            m_done = false;
+            m_failure = nullptr;
+        }
+        m_wake.notify_all();
+    }
+    // Waits at most `turn` for the job; true once it is done (its failure rethrown).
+    bool waitFor(std::chrono::milliseconds turn)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_finished.wait_for(lock, turn, [this] { return m_done; }))
+            return false;
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        return true;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [this] { return m_quit || m_job; });
+            if (m_quit)
+                return;
+            const std::function<void()> job = std::exchange(m_job, nullptr);
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                job();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            m_failure = failure;
+            m_done = true;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    std::function<void()> m_job;
+    std::exception_ptr m_failure;
+    bool m_done = true;
+    bool m_quit = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+RowReader::RowReader(const Database &db, const QString &sql, const QVariantList &params, ReadOptions options)
     : m_db(db)
     , m_sql(sql)
-    , m_batchRows(qMax(1, batchRows))
+    , m_options(std::move(options))
+    , m_interrupt(std::make_unique<Interrupt>())
 {
+    m_options.batchRows = qMax(1, m_options.batchRows);
+    m_options.batchBytes = qMax<qint64>(1, m_options.batchBytes);
+    m_interrupt->deadline = m_options.deadline;
     if (db.isSqlite()) {
         refuseSqliteWrite(db, sql);
-        m_query = db.execOneStatement(sql, params);
+        m_sqlite = db.sqliteConnection();
+        m_query = QSqlQuery(db.handle());
+        m_query.setForwardOnly(true);
+        // SQLite's driver refuses to prepare text that holds more than one statement.
+        if (!m_query.prepare(sql))
+            throw db.statementError(m_query.lastError(), sql);
+        for (const QVariant &value : params)
+            m_query.addBindValue(value);
+        readSqliteBatch(true);
         return;
     }
     m_transaction = std::make_unique<Transaction>(db);
+    limitServerTime();
+    m_cancel = std::make_unique<CancelRequest>(static_cast<PGconn *>(db.pgConnection()));
+    declareCursor(params);
+    m_nextAsk = qMin(FirstPgBatch, m_options.batchRows);
+    fetch();
+    m_record = m_query.record();
+}
+
+RowReader::~RowReader() = default;
+
+qint64 RowReader::valueBytes(const QVariant &value)
+{
+    constexpr qint64 Held = qint64(sizeof(QVariant));
+    constexpr qint64 Allocated = 32; // an allocation's header and the engine's rounding
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return Held + Allocated + 2 * static_cast<const QString *>(value.constData())->size();
+    case QMetaType::QByteArray:
+        return Held + Allocated + static_cast<const QByteArray *>(value.constData())->size();
+    default:
+        return Held;
+    }
+}
+
+void RowReader::work(const std::function<void()> &job)
+{
+    if (Clock::now() >= m_options.deadline)
+        throw ReadStopped(ReadStopped::Reason::TimeLimit);
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    m_interrupt->stop = false;
+    m_db.setBusyReading(true);
+    m_worker->start(job);
+    std::optional<ReadStopped::Reason> stopping;
+    std::exception_ptr waitFailed;
+    Clock::time_point cancelSent;
+    bool done = false;
+    while (!done) {
+        try {
+            done = m_worker->waitFor(m_options.turn);
+        } catch (...) {
+            m_db.setBusyReading(false);
+            throw;
+        }
+        if (done)
+            break;
+        if (stopping) {
+            if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
+                interrupt();
+                cancelSent = Clock::now();
+            }
+            continue;
+        }
+        if (Clock::now() >= m_options.deadline) {
+            stopping = ReadStopped::Reason::TimeLimit;
+        } else if (m_options.keepWaiting) {
+            // The connection is not the caller's while it waits: whatever the events it processes
+            // start fails on the connection, and the caller's own steps run once the job is done.
+            try {
+                if (!m_options.keepWaiting())
+                    stopping = ReadStopped::Reason::Cancelled;
+            } catch (...) {
+                waitFailed = std::current_exception();
+                stopping = ReadStopped::Reason::Cancelled;
+            }
+        }
+        if (stopping) {
+            interrupt();
+            cancelSent = Clock::now();
+        }
+    }
+    m_db.setBusyReading(false);
+    if (waitFailed)
+        std::rethrow_exception(waitFailed);
+    if (stopping)
+        throw ReadStopped(*stopping);
+}
+
+void RowReader::interrupt()
+{
+    m_interrupt->stop = true;
+    if (m_cancel)
+        m_cancel->send();
+}
+
+std::exception_ptr RowReader::failure(const QSqlError &error) const
+{
+    const QString code = error.nativeErrorCode();
+    // Stopped by the engine at the deadline (SQLite's handler, PostgreSQL's own time-out).
+    if ((code == SqliteInterrupted || code == PgQueryCanceled) && Clock::now() >= m_options.deadline)
+        return std::make_exception_ptr(ReadStopped(ReadStopped::Reason::TimeLimit));
+    return std::make_exception_ptr(m_db.statementError(error, m_sql));
+}
+
+void RowReader::readSqliteBatch(bool first)
+{
+    m_rows.clear();
+    m_row = -1;
+    bool ran = true;
+    bool failed = false;
+    const int batchRows = m_options.batchRows;
+    const qint64 batchBytes = m_options.batchBytes;
+    work([&] {
+        sqlite3_progress_handler(m_sqlite, SqliteProgressSteps, &Interrupt::check, m_interrupt.get());
+        if (first)
+            ran = m_query.exec();
+        const int columns = ran ? m_query.record().count() : 0;
+        qint64 bytes = 0;
+        while (ran && m_rows.size() < batchRows && bytes < batchBytes) {
+            if (!m_query.next()) {
+                // A statement that fails at a row ends there too: the failure is not the end.
+                m_atEnd = true;
+                failed = m_query.lastError().isValid();
+                break;
+            }
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                row.append(m_query.value(i));
+                bytes += valueBytes(row.constLast());
+            }
+            m_rows.append(std::move(row));
+        }
+        sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
+    });
+    if (!ran)
+        std::rethrow_exception(failure(m_query.lastError()));
+    if (first)
+        m_record = m_query.record();
+    if (failed)
+        m_failure = failure(m_query.lastError());
+}
+
+void RowReader::limitServerTime()
+{
+    auto *conn = static_cast<PGconn *>(m_db.pgConnection());
+    QStringList settings;
+    QVariantList values;
+    if (m_options.deadline != Clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_options.deadline - Clock::now());
+        if (left.count() <= 0)
+            throw ReadStopped(ReadStopped::Reason::TimeLimit);
+        settings << QStringLiteral("set_config('statement_timeout', ?, true)");
+        values << QString::number((left + ServerTimeGrace).count());
+    }
+    // Without it a server goes on with a statement whose program has gone until the statement
+    // sends something.
+    if (PQserverVersion(conn) >= 140000) {
+        settings << QStringLiteral("set_config('client_connection_check_interval', ?, true)");
+        values << QString::number(ClientCheckMilliseconds);
+    }
+    if (!settings.isEmpty())
+        m_db.exec(QStringLiteral("SELECT ") + settings.join(QStringLiteral(", ")), values);
+}
+
+void RowReader::declareCursor(const QVariantList &params)
+{
     m_cursor = QByteArrayLiteral("talvenmark_rows_") + QByteArray::number(cursorCounter.fetchAndAddRelaxed(1) + 1);
     // Sent by the protocol's own prepare, which takes exactly one statement; a cursor takes a
     // query only.
     const QByteArray text = QByteArrayLiteral("DECLARE ") + m_cursor + QByteArrayLiteral(" NO SCROLL CURSOR FOR ")
-        + numberedPlaceholders(sql);
+        + numberedPlaceholders(m_sql);
     std::vector<QByteArray> texts;
     std::vector<const char *> values;
     texts.reserve(std::size_t(params.size()));
@@ -88,56 +419,85 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
         texts.push_back(parameterText(param, isNull));
         values.push_back(isNull ? nullptr : texts.back().constData());
     }
-    auto *conn = static_cast<PGconn *>(db.pgConnection());
-    PGresult *declared
-        = PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(declared) != PGRES_COMMAND_OK) {
-        QString message = QString::fromUtf8(declared ? PQresultErrorField(declared, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
-        if (message.isEmpty())
-            message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-        const QString state = QString::fromLatin1(declared ? PQresultErrorField(declared, PG_DIAG_SQLSTATE) : nullptr);
-        PQclear(declared);
-        throw db.statementError(QSqlError(QString(), message, QSqlError::StatementError, state), sql);
-    }
-    PQclear(declared);
-    fetch();
-}
-
-RowReader::~RowReader()
-{
-    // The batch goes before the transaction that holds its cursor.
-    m_query = QSqlQuery();
+    auto *conn = static_cast<PGconn *>(m_db.pgConnection());
+    std::unique_ptr<PGresult, void (*)(PGresult *)> declared(nullptr, PQclear);
+    work([&] {
+        declared.reset(
+            PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    });
+    if (PQresultStatus(declared.get()) != PGRES_COMMAND_OK)
+        std::rethrow_exception(failure(pgError(conn, declared.get())));
 }
 
 void RowReader::fetch()
 {
     m_query = QSqlQuery(m_db.handle());
-    m_query.setForwardOnly(true);
-    const QString fetch
-        = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batchRows).arg(QString::fromLatin1(m_cursor));
-    if (!m_query.exec(fetch))
-        throw m_db.statementError(m_query.lastError(), m_sql);
+    // Not forward-only: Qt's driver reads a forward-only query a row at a time from the
+    // connection, which would leave the waiting for the rows to next(). This way every row of
+    // the batch has come once the statement is done.
+    m_query.setForwardOnly(false);
+    const QString text = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_nextAsk).arg(QString::fromLatin1(m_cursor));
+    bool ok = false;
+    work([&] { ok = m_query.exec(text); });
+    if (!ok)
+        std::rethrow_exception(failure(m_query.lastError()));
+    m_asked = m_nextAsk;
     m_readInBatch = 0;
+
+    // The next batch: larger while the rows are narrow, never more rows than fit its bytes.
+    qint64 widest = 1;
+    const QVariant handle = m_query.result() ? m_query.result()->handle() : QVariant();
+    if (handle.isValid()) {
+        const auto *result = *static_cast<const PGresult *const *>(handle.constData());
+        const int rows = result ? PQntuples(result) : 0;
+        const int columns = result ? PQnfields(result) : 0;
+        for (int r = 0; r < rows; ++r) {
+            // Read, a text takes about twice its bytes, as a value of its own.
+            qint64 bytes = 0;
+            for (int c = 0; c < columns; ++c)
+                bytes += qint64(sizeof(QVariant)) + 2 * qint64(PQgetlength(result, r, c));
+            widest = qMax(widest, bytes);
+        }
+    }
+    const qint64 fitting = qMax<qint64>(1, m_options.batchBytes / widest);
+    m_nextAsk = int(std::min({ qint64(m_options.batchRows), qint64(m_asked) * PgBatchGrowth, fitting }));
 }
 
 bool RowReader::next()
 {
+    if (m_sqlite) {
+        while (true) {
+            if (++m_row < m_rows.size())
+                return true;
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            if (m_atEnd)
+                return false;
+            readSqliteBatch(false);
+        }
+    }
     if (m_atEnd)
         return false;
     if (m_query.next()) {
         ++m_readInBatch;
         return true;
     }
-    // A statement that fails at a row ends there too: the failure is not the end.
-    if (m_query.lastError().isValid())
-        throw m_db.statementError(m_query.lastError(), m_sql);
     // A batch shorter than asked for was the last.
-    if (!m_transaction || m_readInBatch < m_batchRows) {
+    if (m_readInBatch < m_asked) {
         m_atEnd = true;
         return false;
     }
     fetch();
     return next();
+}
+
+QVariant RowReader::value(int column) const
+{
+    if (!m_sqlite)
+        return m_query.value(column);
+    if (m_row < 0 || m_row >= m_rows.size() || column < 0 || column >= m_rows[m_row].size())
+        return {};
+    return m_rows[m_row][column];
 }
 
 } // namespace db

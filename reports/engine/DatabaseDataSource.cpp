@@ -8,9 +8,15 @@
 
 namespace {
 
-report::ReportError unreadable(const db::DbError &error)
+// The reader's failures as the report engine knows them.
+[[noreturn]] void throwReportError(const db::DbError &error)
 {
-    return report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(error.message()));
+    if (const auto *stopped = dynamic_cast<const db::ReadStopped *>(&error)) {
+        if (stopped->reason() == db::ReadStopped::Reason::Cancelled)
+            throw report::RunCancelled();
+        throw report::ReadTimeLimit();
+    }
+    throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(error.message()));
 }
 
 class QueryCursor : public report::RowCursor
@@ -29,7 +35,7 @@ public:
         try {
             return m_rows->next();
         } catch (const db::DbError &e) {
-            throw unreadable(e);
+            throwReportError(e);
         }
     }
     QVariant value(int column) const override { return m_rows->value(column); }
@@ -41,7 +47,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql, const QVariantList &params)
+std::unique_ptr<report::RowCursor> DatabaseDataSource::query(
+    const QString &sql, const QVariantList &params, const report::ReadControl &control)
 {
     QVariantList bound;
     bound.reserve(params.size());
@@ -58,19 +65,25 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
             break;
         }
     }
+    db::ReadOptions options;
+    options.deadline = control.deadline;
+    options.keepWaiting = control.keepWaiting;
     try {
-        return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound));
+        return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound, std::move(options)));
     } catch (const db::DbError &e) {
-        throw unreadable(e);
+        throwReportError(e);
     }
 }
 
-report::ViewTestRun DatabaseDataSource::testRun(const QString &viewSql, int maxRows)
+report::ViewTestRun DatabaseDataSource::testRun(
+    const QString &viewSql, int maxRows, std::chrono::milliseconds timeLimit)
 {
     report::ViewTestRun run;
+    report::ReadControl control;
+    control.deadline = std::chrono::steady_clock::now() + timeLimit;
     try {
         std::unique_ptr<report::RowCursor> cursor
-            = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) });
+            = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) }, control);
         run.columns = cursor->columns();
         while (cursor->next()) {
             QVariantList row;
@@ -80,6 +93,9 @@ report::ViewTestRun DatabaseDataSource::testRun(const QString &viewSql, int maxR
         }
     } catch (const report::ReportError &e) {
         run.error = e.message();
+    } catch (const report::ReadTimeLimit &) {
+        run.error = QStringLiteral("The data view was stopped: its rows did not all come within %1 seconds.")
+                        .arg(QString::number(double(timeLimit.count()) / 1000.0));
     }
     return run;
 }

@@ -10,8 +10,11 @@
 #include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineF>
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
 
 using namespace report;
@@ -476,11 +479,86 @@ ReportTemplate oneViewReport(const QString &name, const QString &sql, const QStr
     return t;
 }
 
+struct DataStopCase
+{
+    const char *name;
+    bool sorted; // the database sorts the endless set first
+    bool cancelled; // else the run is printed: its progress never cancels, and the time limit holds
+};
+
+const std::vector<DataStopCase> &dataStopCases()
+{
+    static const std::vector<DataStopCase> all {
+        { "CancelledWhileTheDatabaseWorks", false, true },
+        { "CancelledWhileTheDatabaseSorts", true, true },
+        { "PrintedUntilTheTimeLimit", false, false },
+        { "PrintedSortedUntilTheTimeLimit", true, false },
+    };
+    return all;
+}
+
+class ReportDataStop : public testsupport::EngineCaseTest
+{
+};
+
 std::string caseName(
     const ::testing::TestParamInfo<std::tuple<db::Engine, std::size_t>> &info, const char *(*name)(std::size_t))
 {
     return db::engineName(std::get<0>(info.param)).toStdString() + "_" + name(std::get<1>(info.param));
 }
+
+} // namespace
+
+// A view whose first row never comes: Cancel (pressed by a timer while the progress call lets
+// the events through) ends the run as cancelled; a print, whose progress never cancels, ends
+// at the run's time limit with an error naming it. Either way soon, and on PostgreSQL the server
+// is not left working on the statement.
+TEST_P(ReportDataStop, AViewThatNeverGivesARowStops)
+{
+    const DataStopCase &c = dataStopCases()[caseIndex()];
+    const ReportTemplate t
+        = oneViewReport(QStringLiteral("Nothing"), testsupport::endlessRowlessStatement(c.sorted), QStringLiteral("n"));
+    const qint64 backend = engine() == db::Engine::Postgres ? testsupport::pgBackend(db) : 0;
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    bool cancel = false;
+    if (c.cancelled) {
+        options.progress = [&cancel](qint64, qint64) {
+            QCoreApplication::processEvents();
+            return !cancel;
+        };
+        QTimer::singleShot(300, [&cancel] { cancel = true; });
+    } else {
+        options.progress = [](qint64, qint64) { return true; };
+        options.dataTimeLimit = std::chrono::milliseconds(300);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const Document doc = ReportGenerator(t, source).generate(options);
+        EXPECT_TRUE(c.cancelled) << "a print has nobody to cancel it";
+        EXPECT_TRUE(doc.cancelled);
+        EXPECT_EQ(doc.pageCount(), 0);
+    } catch (const ReportError &e) {
+        EXPECT_FALSE(c.cancelled) << e.message().toStdString();
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The report \"Nothing\" was stopped: reading its data view \"Numbers\" took longer than a "
+                           "report may take to read its data (0.3 seconds). Check the data view's SQL."));
+    }
+    EXPECT_LT(clock.elapsed(), 20000) << "it went on long after it was told to stop";
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_TRUE(testsupport::pgBackendIdle(openAnother(), backend, std::chrono::seconds(30)))
+            << "the server still runs the view";
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDataStop,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, dataStopCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return dataStopCases()[i].name; }); });
+
+namespace {
 
 struct DataFailureCase
 {
