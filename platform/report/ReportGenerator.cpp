@@ -1,5 +1,6 @@
 #include "platform/report/ReportGenerator.h"
 
+#include "platform/db/RowReader.h"
 #include "platform/report/CriteriaSql.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportErrors.h"
@@ -243,8 +244,10 @@ private:
     qint64 m_progressDone = 0;
     qint64 m_progressTotal = 0;
     qint64 m_rowsRead = 0; // from every view
+    qint64 m_bytesHeld = 0; // by the rows of every view
     std::chrono::steady_clock::time_point m_readDeadline;
     static constexpr qint64 ReadProgressRows = 1000; // rows read between two progress reports
+    static constexpr qint64 RowHeld = 48; // bytes of a row's list, beside its values
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -407,8 +410,15 @@ void ReportGenerator::Run::readRows(ViewData &d)
                 QStringLiteral("%1 in all").arg(m_options.rowLimit));
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
+        qint64 bytes = RowHeld;
+        for (int i = 0; i < n; ++i) {
             row.append(normalizeValue(cursor->value(i), d.types[i]));
+            bytes += db::RowReader::valueBytes(row.constLast());
+        }
+        m_bytesHeld += bytes;
+        if (m_bytesHeld > m_options.byteLimit)
+            stopRun(d, QStringLiteral("its data view \"%1\" gives more data than a report may hold"),
+                QStringLiteral("%1 MB in all").arg(QString::number(double(m_options.byteLimit) / (1 << 20), 'g', 4)));
         d.rows.append(std::move(row));
         if (++m_rowsRead % ReadProgressRows == 0 && !reportProgress(m_rowsRead, 0)) {
             m_doc.cancelled = true;

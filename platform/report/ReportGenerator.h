@@ -32,6 +32,10 @@ struct GenerateOptions
     // The most rows the run reads from all its views together: past it the run stops with a
     // ReportError, so that data that never ends (a recursive view) does not fill the memory.
     qint64 rowLimit = DefaultRowLimit;
+    // The most the rows the run holds may take together, in bytes (their values and what holds
+    // them): past it the run stops with a ReportError, so that rows of long texts do not fill the
+    // memory long before the row limit. The database's batches in between hold a few megabytes.
+    qint64 byteLimit = DefaultByteLimit;
     // How long the run may take to read its data, statements and rows of every view together,
     // also while the database works on a statement that gives no row: past it the run stops with
     // a ReportError. A PostgreSQL server is given the same limit for the run's statements, so
@@ -40,6 +44,8 @@ struct GenerateOptions
     // The functions the program adds to the script language of the template.
     ScriptFunctions functions;
     static constexpr qint64 DefaultRowLimit = 1'000'000; // some 20,000 pages of single-line rows
+    // Some half a million rows of ten short fields; a run stopped there has grown by about as much.
+    static constexpr qint64 DefaultByteLimit = qint64(256) << 20;
     // A million rows of ten short fields are read in some three seconds from a server on the
     // same computer: a minute leaves room for a slow network and a busy server.
     static constexpr std::chrono::milliseconds DefaultDataTimeLimit = std::chrono::minutes(1);

@@ -463,6 +463,34 @@ TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "Stock")")).toInt(), 7);
 }
 
+// Rows of long texts without end stop at the bytes a run may hold, long before the row limit,
+// without the run holding much more than that.
+TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
+{
+    ReportTemplate t;
+    t.name = QStringLiteral("Wide");
+    DataView v;
+    v.name = QStringLiteral("Texts");
+    v.sql = testsupport::endlessWideStatement(engine(), 200000);
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("n"), 0));
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    options.byteLimit = qint64(16) << 20;
+    options.rowLimit = 1000; // low only so that a run without a byte bound ends too
+    const testsupport::PeakMemory memory;
+    try {
+        ReportGenerator(t, source).generate(options);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The report \"Wide\" was stopped: its data view \"Texts\" gives more data than a report may "
+                           "hold (16 MB in all). Check the data view's SQL."));
+    }
+    EXPECT_LT(memory.grownMegabytes(), 200);
+}
+
 TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
 // A report whose one view is the statement, a field of it on each line.
