@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
 #include <atomic>
@@ -245,19 +246,24 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
             throw db.statementError(m_query.lastError(), sql);
         for (const QVariant &value : params)
             m_query.addBindValue(value);
-        readSqliteBatch(true);
+        startSqliteBatch(true);
+        takeSqliteBatch(true);
         return;
     }
     m_transaction = std::make_unique<Transaction>(db);
     limitServerTime();
     m_cancel = std::make_unique<CancelRequest>(static_cast<PGconn *>(db.pgConnection()));
     declareCursor(params);
-    m_nextAsk = qMin(FirstPgBatch, m_options.batchRows);
-    fetch();
-    m_record = m_query.record();
+    m_comingAsk = qMin(FirstPgBatch, m_options.batchRows);
+    startFetch();
+    takeFetch(true);
 }
 
-RowReader::~RowReader() = default;
+RowReader::~RowReader()
+{
+    if (m_jobRunning)
+        abandonJob();
+}
 
 qint64 RowReader::valueBytes(const QVariant &value)
 {
@@ -273,15 +279,18 @@ qint64 RowReader::valueBytes(const QVariant &value)
     }
 }
 
-void RowReader::work(const std::function<void()> &job)
+void RowReader::startJob(std::function<void()> job)
 {
-    if (Clock::now() >= m_options.deadline)
-        throw ReadStopped(ReadStopped::Reason::TimeLimit);
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
     m_interrupt->stop = false;
     m_db.setBusyReading(true);
-    m_worker->start(job);
+    m_jobRunning = true;
+    m_worker->start(std::move(job));
+}
+
+void RowReader::collectJob()
+{
     std::optional<ReadStopped::Reason> stopping;
     std::exception_ptr waitFailed;
     Clock::time_point cancelSent;
@@ -290,6 +299,7 @@ void RowReader::work(const std::function<void()> &job)
         try {
             done = m_worker->waitFor(m_options.turn);
         } catch (...) {
+            m_jobRunning = false;
             m_db.setBusyReading(false);
             throw;
         }
@@ -305,8 +315,8 @@ void RowReader::work(const std::function<void()> &job)
         if (Clock::now() >= m_options.deadline) {
             stopping = ReadStopped::Reason::TimeLimit;
         } else if (m_options.keepWaiting) {
-            // The connection is not the caller's while it waits: whatever the events it processes
-            // start fails on the connection, and the caller's own steps run once the job is done.
+            // Whatever the events processed here start fails on the connection until the job
+            // is done.
             try {
                 if (!m_options.keepWaiting())
                     stopping = ReadStopped::Reason::Cancelled;
@@ -320,11 +330,34 @@ void RowReader::work(const std::function<void()> &job)
             cancelSent = Clock::now();
         }
     }
+    m_jobRunning = false;
     m_db.setBusyReading(false);
     if (waitFailed)
         std::rethrow_exception(waitFailed);
+    if (!stopping && Clock::now() >= m_options.deadline)
+        stopping = ReadStopped::Reason::TimeLimit;
     if (stopping)
         throw ReadStopped(*stopping);
+}
+
+void RowReader::abandonJob()
+{
+    interrupt();
+    Clock::time_point cancelSent = Clock::now();
+    while (true) {
+        try {
+            if (m_worker->waitFor(m_options.turn))
+                break;
+        } catch (...) {
+            break; // nobody is left to hear of it
+        }
+        if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
+            interrupt();
+            cancelSent = Clock::now();
+        }
+    }
+    m_jobRunning = false;
+    m_db.setBusyReading(false);
 }
 
 void RowReader::interrupt()
@@ -343,43 +376,58 @@ std::exception_ptr RowReader::failure(const QSqlError &error) const
     return std::make_exception_ptr(m_db.statementError(error, m_sql));
 }
 
-void RowReader::readSqliteBatch(bool first)
+void RowReader::startSqliteBatch(bool first)
 {
-    m_rows.clear();
-    m_row = -1;
-    bool ran = true;
-    bool failed = false;
-    const int batchRows = m_options.batchRows;
-    const qint64 batchBytes = m_options.batchBytes;
-    work([&] {
+    m_coming.values.clear();
+    m_coming.rows = 0;
+    m_coming.atEnd = false;
+    m_coming.error = QSqlError();
+    startJob([this, first] {
+        Batch &batch = m_coming;
         sqlite3_progress_handler(m_sqlite, SqliteProgressSteps, &Interrupt::check, m_interrupt.get());
-        if (first)
-            ran = m_query.exec();
-        const int columns = ran ? m_query.record().count() : 0;
-        qint64 bytes = 0;
-        while (ran && m_rows.size() < batchRows && bytes < batchBytes) {
-            if (!m_query.next()) {
-                // A statement that fails at a row ends there too: the failure is not the end.
-                m_atEnd = true;
-                failed = m_query.lastError().isValid();
-                break;
+        if (first && !m_query.exec()) {
+            batch.atEnd = true;
+            batch.error = m_query.lastError();
+        } else {
+            if (first)
+                m_width = m_query.record().count();
+            batch.values.reserve(std::size_t(qMin(m_options.batchRows, 4096)) * std::size_t(m_width));
+            qint64 bytes = 0;
+            while (batch.rows < m_options.batchRows && bytes < m_options.batchBytes) {
+                if (!m_query.next()) {
+                    // A statement that fails at a row ends there too: the failure is not the end.
+                    batch.atEnd = true;
+                    batch.error = m_query.lastError();
+                    break;
+                }
+                for (int i = 0; i < m_width; ++i)
+                    bytes += valueBytes(batch.values.emplace_back(m_query.value(i)));
+                ++batch.rows;
             }
-            QVariantList row;
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i) {
-                row.append(m_query.value(i));
-                bytes += valueBytes(row.constLast());
-            }
-            m_rows.append(std::move(row));
         }
         sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
     });
-    if (!ran)
-        std::rethrow_exception(failure(m_query.lastError()));
-    if (first)
-        m_record = m_query.record();
-    if (failed)
-        m_failure = failure(m_query.lastError());
+}
+
+void RowReader::takeSqliteBatch(bool first)
+{
+    collectJob();
+    std::swap(m_current, m_coming);
+    m_row = -1;
+    if (m_current.error.isValid()) {
+        m_failure = failure(m_current.error);
+        // What cannot run fails here; a failure after some rows, once they are read.
+        if (first && m_current.rows == 0)
+            std::rethrow_exception(m_failure);
+    }
+    if (first) {
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_columnNames.append(record.fieldName(i));
+    }
+    // The next batch is read while the caller reads this one.
+    if (!m_current.atEnd)
+        startSqliteBatch(false);
 }
 
 void RowReader::limitServerTime()
@@ -421,36 +469,50 @@ void RowReader::declareCursor(const QVariantList &params)
     }
     auto *conn = static_cast<PGconn *>(m_db.pgConnection());
     std::unique_ptr<PGresult, void (*)(PGresult *)> declared(nullptr, PQclear);
-    work([&] {
+    startJob([&] {
         declared.reset(
             PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     });
+    collectJob();
     if (PQresultStatus(declared.get()) != PGRES_COMMAND_OK)
         std::rethrow_exception(failure(pgError(conn, declared.get())));
 }
 
-void RowReader::fetch()
+void RowReader::startFetch()
 {
-    m_query = QSqlQuery(m_db.handle());
+    m_comingQuery = QSqlQuery(m_db.handle());
     // Not forward-only: Qt's driver reads a forward-only query a row at a time from the
     // connection, which would leave the waiting for the rows to next(). This way every row of
     // the batch has come once the statement is done.
-    m_query.setForwardOnly(false);
-    const QString text = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_nextAsk).arg(QString::fromLatin1(m_cursor));
-    bool ok = false;
-    work([&] { ok = m_query.exec(text); });
-    if (!ok)
-        std::rethrow_exception(failure(m_query.lastError()));
-    m_asked = m_nextAsk;
+    m_comingQuery.setForwardOnly(false);
+    const QString text = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_comingAsk).arg(QString::fromLatin1(m_cursor));
+    m_comingRan = false;
+    startJob([this, text] { m_comingRan = m_comingQuery.exec(text); });
+}
+
+void RowReader::takeFetch(bool first)
+{
+    collectJob();
+    if (!m_comingRan)
+        std::rethrow_exception(failure(m_comingQuery.lastError()));
+    m_query = std::move(m_comingQuery);
+    m_comingQuery = QSqlQuery();
+    m_asked = m_comingAsk;
     m_readInBatch = 0;
 
     // The next batch: larger while the rows are narrow, never more rows than fit its bytes.
     qint64 widest = 1;
+    int rows = 0;
     const QVariant handle = m_query.result() ? m_query.result()->handle() : QVariant();
     if (handle.isValid()) {
         const auto *result = *static_cast<const PGresult *const *>(handle.constData());
-        const int rows = result ? PQntuples(result) : 0;
+        rows = result ? PQntuples(result) : 0;
         const int columns = result ? PQnfields(result) : 0;
+        // Taken from the result itself: Qt's record of a query that is not forward-only asks the
+        // connection for the columns' tables, and the connection is the next batch's.
+        if (first)
+            for (int c = 0; c < columns; ++c)
+                m_columnNames.append(QString::fromUtf8(PQfname(result, c)));
         for (int r = 0; r < rows; ++r) {
             // Read, a text takes about twice its bytes, as a value of its own.
             qint64 bytes = 0;
@@ -459,45 +521,56 @@ void RowReader::fetch()
             widest = qMax(widest, bytes);
         }
     }
+    // A batch shorter than asked for was the last; else the next is read while the caller reads
+    // this one.
+    m_lastBatch = rows < m_asked;
+    if (m_lastBatch)
+        return;
     const qint64 fitting = qMax<qint64>(1, m_options.batchBytes / widest);
-    m_nextAsk = int(std::min({ qint64(m_options.batchRows), qint64(m_asked) * PgBatchGrowth, fitting }));
+    m_comingAsk = int(std::min({ qint64(m_options.batchRows), qint64(m_asked) * PgBatchGrowth, fitting }));
+    startFetch();
 }
 
 bool RowReader::next()
 {
     if (m_sqlite) {
         while (true) {
-            if (++m_row < m_rows.size())
+            if (++m_row < m_current.rows)
                 return true;
             if (m_failure)
                 std::rethrow_exception(m_failure);
-            if (m_atEnd)
+            if (m_current.atEnd)
                 return false;
-            readSqliteBatch(false);
+            takeSqliteBatch(false);
         }
     }
-    if (m_atEnd)
-        return false;
-    if (m_query.next()) {
-        ++m_readInBatch;
-        return true;
+    while (true) {
+        if (m_query.next()) {
+            ++m_readInBatch;
+            return true;
+        }
+        if (m_lastBatch)
+            return false;
+        takeFetch(false);
     }
-    // A batch shorter than asked for was the last.
-    if (m_readInBatch < m_asked) {
-        m_atEnd = true;
-        return false;
-    }
-    fetch();
-    return next();
+}
+
+QVariant RowReader::take(int column)
+{
+    // Moved, the value's text is not counted again here: the batch was filled on the worker's
+    // thread, and touching its count from this one costs more than the rest of reading it.
+    if (!m_sqlite || m_row < 0 || m_row >= m_current.rows || column < 0 || column >= m_width)
+        return value(column);
+    return std::move(m_current.values[std::size_t(m_row * m_width + column)]);
 }
 
 QVariant RowReader::value(int column) const
 {
     if (!m_sqlite)
         return m_query.value(column);
-    if (m_row < 0 || m_row >= m_rows.size() || column < 0 || column >= m_rows[m_row].size())
+    if (m_row < 0 || m_row >= m_current.rows || column < 0 || column >= m_width)
         return {};
-    return m_rows[m_row][column];
+    return m_current.values[std::size_t(m_row * m_width + column)];
 }
 
 } // namespace db

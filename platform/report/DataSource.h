@@ -21,6 +21,9 @@ public:
     virtual QStringList columns() const = 0;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // The value, for a caller that reads each value of a row once: the cursor may hand it over
+    // instead of a copy.
+    virtual QVariant take(int column) { return value(column); }
 };
 
 // How long a statement and the reading of its rows may go on, and who may stop them. Both hold
@@ -31,7 +34,8 @@ struct ReadControl
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     // Asked on the caller's thread a few times a second while the database works and the rows
     // have not come; answering false stops the statement and the source throws RunCancelled. It
-    // may process window events; the database's connection is the statement's meanwhile.
+    // may process window events; the database's connection is the statement's while its rows
+    // are read.
     std::function<bool()> keepWaiting;
 };
 

@@ -412,7 +412,7 @@ void ReportGenerator::Run::readRows(ViewData &d)
         row.reserve(n);
         qint64 bytes = RowHeld;
         for (int i = 0; i < n; ++i) {
-            row.append(normalizeValue(cursor->value(i), d.types[i]));
+            row.append(normalizeValue(cursor->take(i), d.types[i]));
             bytes += db::RowReader::valueBytes(row.constLast());
         }
         m_bytesHeld += bytes;

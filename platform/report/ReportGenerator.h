@@ -23,8 +23,8 @@ struct GenerateOptions
     // Called while the data is read (rows read so far, and 0 for rows in all, not known yet), also
     // a few times a second while the database works on a statement, as rows are laid out (rows
     // done, rows in all), and again and again while script code runs long; answering false
-    // cancels the run. While the database works, the database's connection is not the caller's:
-    // whatever the call lets run (window events) fails on it.
+    // cancels the run. While the data is read the database's connection is the run's: whatever
+    // the call lets run (window events) fails on it.
     std::function<bool(qint64 done, qint64 total)> progress;
     // How long the template's script, or one expression, may run before the run stops with an
     // error naming the report and the code.

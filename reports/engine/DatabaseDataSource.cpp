@@ -4,8 +4,6 @@
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 
-#include <QSqlRecord>
-
 namespace {
 
 // The reader's failures as the report engine knows them.
@@ -24,10 +22,8 @@ class QueryCursor : public report::RowCursor
 public:
     explicit QueryCursor(std::unique_ptr<db::RowReader> rows)
         : m_rows(std::move(rows))
+        , m_columns(m_rows->columns())
     {
-        const QSqlRecord record = m_rows->record();
-        for (int i = 0; i < record.count(); ++i)
-            m_columns.append(record.fieldName(i));
     }
     QStringList columns() const override { return m_columns; }
     bool next() override
@@ -39,6 +35,7 @@ public:
         }
     }
     QVariant value(int column) const override { return m_rows->value(column); }
+    QVariant take(int column) override { return m_rows->take(column); }
 
 private:
     std::unique_ptr<db::RowReader> m_rows;

@@ -146,7 +146,7 @@ TEST_P(DatabaseTest, RowReaderReadsEveryRowOfOneStatementABatchAtATime)
             db::ReadOptions options;
             options.batchRows = batch;
             db::RowReader rows(db, sql, params, options);
-            EXPECT_EQ(rows.record().fieldName(1), QStringLiteral("Name"));
+            EXPECT_EQ(rows.columns().value(1), QStringLiteral("Name"));
             QList<int> numbers;
             while (rows.next())
                 numbers << rows.value(0).toInt();

@@ -148,6 +148,8 @@ class RowReaderTest : public testsupport::EngineTest
 {
 };
 
+using namespace std::chrono_literals;
+
 } // namespace
 
 // Rows of 200,000 characters are not asked for by the thousand: reading the first thirty holds a
@@ -185,6 +187,52 @@ TEST_P(RowReaderTest, RowsOfChangingWidthAllCome)
         ASSERT_EQ(rows.value(1).toString().size(), n * 1000);
     }
     EXPECT_EQ(n, 150);
+}
+
+// While the engine works on the reader's statement the connection is the reader's: another
+// statement on it (a window's, the session's keep-alive) fails at once instead of meeting the
+// statement there, and the reader reads on undisturbed.
+TEST_P(RowReaderTest, TheConnectionIsTheReadersWhileItWaits)
+{
+    db::ReadOptions options;
+    options.deadline = std::chrono::steady_clock::now() + 500ms;
+    int refused = 0;
+    options.keepWaiting = [&] {
+        try {
+            db.exec(QStringLiteral("SELECT 1"));
+        } catch (const db::DbError &) {
+            ++refused;
+        }
+        return true;
+    };
+    EXPECT_THROW(db::RowReader(db, testsupport::endlessRowlessStatement(false), {}, options), db::ReadStopped);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+// A reader left before its rows end stops the statement it was reading ahead on: the next batch
+// here never comes, and nothing of it runs on once the reader has gone.
+TEST_P(RowReaderTest, LeavingEarlyStopsTheStatementReadAhead)
+{
+    const qint64 backend = engine() == db::Engine::Postgres ? testsupport::pgBackend(db) : 0;
+    const QString sql = QStringLiteral(
+        R"(WITH RECURSIVE "r"("n") AS (SELECT 1 UNION ALL SELECT "n" + 1 FROM "r") SELECT "n" FROM "r" WHERE "n" <= 20 OR "n" < 0)");
+    db::ReadOptions options;
+    options.batchRows = 16;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        db::RowReader rows(db, sql, {}, options);
+        for (int n = 1; n <= 10; ++n) {
+            ASSERT_TRUE(rows.next());
+            ASSERT_EQ(rows.value(0).toInt(), n);
+        }
+    }
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_TRUE(testsupport::pgBackendIdle(openAnother(), backend, 30s)) << "the server still runs it";
+    }
 }
 
 TALVENMARK_ON_BOTH_ENGINES(RowReaderTest);
