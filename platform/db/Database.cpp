@@ -154,6 +154,7 @@ struct Database::Connection
     sqlite3 *sqlite = nullptr; // SQLite: the driver's handle, while db is open
     PgAddress address; // PostgreSQL: where to connect again when the connection is lost
     bool lost = false; // a statement found the connection broken off
+    bool busyReading = false; // a RowReader's statement works on its own thread
     int transactionDepth = 0;
     // Statements prepared on this connection by a Pipeline: text -> statement name.
     QHash<QString, QByteArray> prepared;
@@ -295,6 +296,7 @@ QSqlDatabase &Database::handle() const
 {
     if (!m_conn)
         throw DbError(QStringLiteral("The database is not open."));
+    throwIfBusyReading();
     reconnectIfLost();
     return m_conn->db;
 }
@@ -436,6 +438,7 @@ sqlite3 *Database::sqliteConnection() const
 {
     if (!isSqlite())
         throw DbError(QStringLiteral("%1 is not a SQLite database.").arg(databaseName()));
+    throwIfBusyReading();
     if (!m_conn->sqlite || !m_conn->db.isOpen())
         throw DbError(QStringLiteral("The connection to %1 is closed.").arg(databaseName()));
     return m_conn->sqlite;
@@ -471,6 +474,19 @@ void Database::execTransactionStatement(const QString &sql) const
         throw error;
     }
     sqlite3_reset(statement);
+}
+
+void Database::setBusyReading(bool busy) const
+{
+    m_conn->busyReading = busy;
+}
+
+void Database::throwIfBusyReading() const
+{
+    if (m_conn->busyReading)
+        throw DbError(QStringLiteral("The connection to %1 is busy reading the rows of another task. Please try again "
+                                     "once it is done.")
+                          .arg(databaseName()));
 }
 
 int Database::transactionDepth() const

@@ -125,6 +125,11 @@ private:
     void *pgConnection() const;
     // For StatementCache: the SQLite connection's own handle.
     sqlite3 *sqliteConnection() const;
+    // For RowReader: while a statement of the connection works on a thread of the reader's own
+    // and the reader's thread waits (and may process window events), every other use of the
+    // connection fails with a DbError instead of meeting the statement there.
+    void setBusyReading(bool busy) const;
+    void throwIfBusyReading() const;
     // Runs a statement of Transaction (BEGIN, COMMIT, ROLLBACK, a savepoint's); on SQLite each
     // text is prepared once per connection.
     void execTransactionStatement(const QString &sql) const;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // Where the report engine reads its rows: the application database in the programs, anything
@@ -19,14 +21,36 @@ public:
     virtual QStringList columns() const = 0;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // The value, for a caller that reads each value of a row once: the cursor may hand it over
+    // instead of a copy.
+    virtual QVariant take(int column) { return value(column); }
+};
+
+// How long a statement and the reading of its rows may go on, and who may stop them. Both hold
+// while the database works on the statement, also when no row comes for ever.
+struct ReadControl
+{
+    // Past it the source stops the statement and throws ReadTimeLimit.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // Asked on the caller's thread a few times a second while the database works and the rows
+    // have not come; answering false stops the statement and the source throws RunCancelled. It
+    // may process window events; the database's connection is the statement's while its rows
+    // are read.
+    std::function<bool()> keepWaiting;
 };
 
 class DataSource
 {
 public:
     virtual ~DataSource() = default;
-    // Runs the statement; throws ReportError (or the source's own error) when it fails.
-    virtual std::unique_ptr<RowCursor> query(const QString &sql, const QVariantList &params) = 0;
+    // Runs the statement; throws ReportError (or the source's own error) when it fails, at
+    // once or at any row, and RunCancelled or ReadTimeLimit when the control stops it.
+    virtual std::unique_ptr<RowCursor> query(const QString &sql, const QVariantList &params, const ReadControl &control)
+        = 0;
+    std::unique_ptr<RowCursor> query(const QString &sql, const QVariantList &params)
+    {
+        return query(sql, params, ReadControl());
+    }
 };
 
 } // namespace report

@@ -40,12 +40,20 @@ public:
     using ReportError::ReportError;
 };
 
-// The user cancelled the run while script code ran; the generator turns it into a cancelled
-// document.
+// The user cancelled the run while script code ran or the database worked on a statement; the
+// generator turns it into a cancelled document.
 class RunCancelled : public std::exception
 {
 public:
     const char *what() const noexcept override { return "The report run was cancelled."; }
+};
+
+// A data source stopped a statement at the deadline it was given; the generator turns it into a
+// ReportError naming the report, the data view and the limit.
+class ReadTimeLimit : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "Reading the report's data took longer than allowed."; }
 };
 
 // The handlers through which report failures reach the user. Each report engine host pushes

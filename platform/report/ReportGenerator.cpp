@@ -1,5 +1,6 @@
 #include "platform/report/ReportGenerator.h"
 
+#include "platform/db/RowReader.h"
 #include "platform/report/CriteriaSql.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/ReportErrors.h"
@@ -179,9 +180,13 @@ private:
     ViewData &data(const QString &view);
     ViewData *findData(const QString &view);
     QList<SearchCriterion> criteriaOf(const QString &view) const;
+    // How the run's statements may go on: until the run's reading deadline, and while the
+    // progress call lets them.
+    ReadControl readControl();
     void probe(ViewData &d);
     void learnTypes(ViewData &d, const QList<SearchCriterion> &criteria);
     void readRows(ViewData &d);
+    [[noreturn]] void stopRun(const ViewData &d, const QString &why, const QString &limit) const;
     void checkFields();
     QVariant fieldValue(const QString &view, const QString &field, bool &found);
     QString masterKey(const ViewData &detail) const;
@@ -239,7 +244,10 @@ private:
     qint64 m_progressDone = 0;
     qint64 m_progressTotal = 0;
     qint64 m_rowsRead = 0; // from every view
+    qint64 m_bytesHeld = 0; // by the rows of every view
+    std::chrono::steady_clock::time_point m_readDeadline;
     static constexpr qint64 ReadProgressRows = 1000; // rows read between two progress reports
+    static constexpr qint64 RowHeld = 48; // bytes of a row's list, beside its values
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &reportTemplate, DataSource &source)
@@ -272,7 +280,8 @@ Document ReportGenerator::generate(const GenerateOptions &options)
         }
         return doc;
     } catch (const RunCancelled &) {
-        // Cancelled while script code ran: no page of the run is worth showing.
+        // Cancelled while script code ran or the database worked: no page of the run is worth
+        // showing.
         Document doc;
         doc.page = m_template.page;
         doc.title = m_template.name;
@@ -308,9 +317,23 @@ QList<SearchCriterion> ReportGenerator::Run::criteriaOf(const QString &view) con
     return list;
 }
 
+ReadControl ReportGenerator::Run::readControl()
+{
+    ReadControl control;
+    control.deadline = m_readDeadline;
+    control.keepWaiting = [this] { return reportProgress(m_rowsRead, 0); };
+    return control;
+}
+
+void ReportGenerator::Run::stopRun(const ViewData &d, const QString &why, const QString &limit) const
+{
+    throw ReportError(QStringLiteral("The report \"%1\" was stopped: %2 (%3). Check the data view's SQL.")
+                          .arg(m_t.name, why.arg(d.view->name), limit));
+}
+
 void ReportGenerator::Run::probe(ViewData &d)
 {
-    std::unique_ptr<RowCursor> cursor = m_source.query(columnsProbe(*d.view), {});
+    std::unique_ptr<RowCursor> cursor = m_source.query(columnsProbe(*d.view), {}, readControl());
     d.columns = cursor->columns();
     d.types.clear();
     for (int i = 0; i < d.columns.size(); ++i) {
@@ -328,7 +351,7 @@ void ReportGenerator::Run::learnTypes(ViewData &d, const QList<SearchCriterion> 
         const int i = d.column(c.field);
         if (i < 0 || !c.restricts() || c.type != FieldType::Unknown || d.types[i] != FieldType::Unknown)
             continue;
-        std::unique_ptr<RowCursor> cursor = m_source.query(sampleProbe(*d.view, d.columns[i]), {});
+        std::unique_ptr<RowCursor> cursor = m_source.query(sampleProbe(*d.view, d.columns[i]), {}, readControl());
         if (!cursor->next())
             continue;
         const QVariant v = cursor->value(0);
@@ -379,19 +402,23 @@ void ReportGenerator::Run::readRows(ViewData &d)
         q.masterCriteria = criteriaOf(m.view->name);
     }
     const BoundSql sql = buildViewQuery(q);
-    std::unique_ptr<RowCursor> cursor = m_source.query(sql.sql, sql.params);
+    std::unique_ptr<RowCursor> cursor = m_source.query(sql.sql, sql.params, readControl());
     const int n = int(d.columns.size());
     while (cursor->next()) {
-        if (m_rowsRead == m_options.rowLimit) {
-            throw ReportError(QStringLiteral("The report \"%1\" was stopped: its data view \"%2\" gives more rows than "
-                                             "a report may read (%3 in all). Check the data view's SQL.")
-                                  .arg(m_t.name, d.view->name)
-                                  .arg(m_options.rowLimit));
-        }
+        if (m_rowsRead == m_options.rowLimit)
+            stopRun(d, QStringLiteral("its data view \"%1\" gives more rows than a report may read"),
+                QStringLiteral("%1 in all").arg(m_options.rowLimit));
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(normalizeValue(cursor->value(i), d.types[i]));
+        qint64 bytes = RowHeld;
+        for (int i = 0; i < n; ++i) {
+            row.append(normalizeValue(cursor->take(i), d.types[i]));
+            bytes += db::RowReader::valueBytes(row.constLast());
+        }
+        m_bytesHeld += bytes;
+        if (m_bytesHeld > m_options.byteLimit)
+            stopRun(d, QStringLiteral("its data view \"%1\" gives more data than a report may hold"),
+                QStringLiteral("%1 MB in all").arg(QString::number(double(m_options.byteLimit) / (1 << 20), 'g', 4)));
         d.rows.append(std::move(row));
         if (++m_rowsRead % ReadProgressRows == 0 && !reportProgress(m_rowsRead, 0)) {
             m_doc.cancelled = true;
@@ -483,13 +510,25 @@ void ReportGenerator::Run::loadViews()
         if (!progressed)
             break;
     }
+    m_readDeadline = std::chrono::steady_clock::now() + m_options.dataTimeLimit;
+    const auto timed = [this](ViewData &d, const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const ReadTimeLimit &) {
+            stopRun(d,
+                QStringLiteral("reading its data view \"%1\" took longer than a report may take to read its data"),
+                QStringLiteral("%1 seconds").arg(QString::number(double(m_options.dataTimeLimit.count()) / 1000.0)));
+        }
+    };
     for (ViewData *d : order) {
-        probe(*d);
-        learnTypes(*d, criteriaOf(d->view->name));
+        timed(*d, [&] {
+            probe(*d);
+            learnTypes(*d, criteriaOf(d->view->name));
+        });
     }
     checkFields();
     for (ViewData *d : order) {
-        readRows(*d);
+        timed(*d, [&] { readRows(*d); });
         if (m_doc.cancelled)
             return;
     }

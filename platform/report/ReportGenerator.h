@@ -20,9 +20,11 @@ struct GenerateOptions
     bool blankPageWhenNoData = true;
     // The date and time the report shows as its run date; now when invalid.
     QDateTime runDate;
-    // Called while the data is read (rows read so far, and 0 for rows in all, not known yet), as
-    // rows are laid out (rows done, rows in all), and again and again while script code runs
-    // long; answering false cancels the run.
+    // Called while the data is read (rows read so far, and 0 for rows in all, not known yet), also
+    // a few times a second while the database works on a statement, as rows are laid out (rows
+    // done, rows in all), and again and again while script code runs long; answering false
+    // cancels the run. While the data is read the database's connection is the run's: whatever
+    // the call lets run (window events) fails on it.
     std::function<bool(qint64 done, qint64 total)> progress;
     // How long the template's script, or one expression, may run before the run stops with an
     // error naming the report and the code.
@@ -30,9 +32,23 @@ struct GenerateOptions
     // The most rows the run reads from all its views together: past it the run stops with a
     // ReportError, so that data that never ends (a recursive view) does not fill the memory.
     qint64 rowLimit = DefaultRowLimit;
+    // The most the rows the run holds may take together, in bytes (their values and what holds
+    // them): past it the run stops with a ReportError, so that rows of long texts do not fill the
+    // memory long before the row limit. The database's batches in between hold a few megabytes.
+    qint64 byteLimit = DefaultByteLimit;
+    // How long the run may take to read its data, statements and rows of every view together,
+    // also while the database works on a statement that gives no row: past it the run stops with
+    // a ReportError. A PostgreSQL server is given the same limit for the run's statements, so
+    // that they end there also when the program has gone.
+    std::chrono::milliseconds dataTimeLimit = DefaultDataTimeLimit;
     // The functions the program adds to the script language of the template.
     ScriptFunctions functions;
     static constexpr qint64 DefaultRowLimit = 1'000'000; // some 20,000 pages of single-line rows
+    // Some half a million rows of ten short fields; a run stopped there has grown by about as much.
+    static constexpr qint64 DefaultByteLimit = qint64(256) << 20;
+    // A million rows of ten short fields are read in some three seconds from a server on the
+    // same computer: a minute leaves room for a slow network and a busy server.
+    static constexpr std::chrono::milliseconds DefaultDataTimeLimit = std::chrono::minutes(1);
 };
 
 // Lays a template's rows out on pages. The run reads each data view once (a detail view in one

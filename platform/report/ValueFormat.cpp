@@ -165,7 +165,7 @@ QDateTime parseDateTimeText(const QString &text)
 
 } // namespace
 
-QVariant normalizeValue(const QVariant &value, FieldType type)
+QVariant normalizeValue(QVariant value, FieldType type)
 {
     if (value.isNull() || !value.isValid())
         return QVariant();

@@ -22,6 +22,6 @@ QString formatValue(const QVariant &value, const QString &format, FieldType type
 
 // A database value in the type the template declares for it: SQLite hands dates, date-times
 // and Booleans over as text or numbers, PostgreSQL its numerics as text.
-QVariant normalizeValue(const QVariant &value, FieldType type);
+QVariant normalizeValue(QVariant value, FieldType type);
 
 } // namespace report

@@ -4,23 +4,38 @@
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 
-#include <QSqlRecord>
-
 namespace {
+
+// The reader's failures as the report engine knows them.
+[[noreturn]] void throwReportError(const db::DbError &error)
+{
+    if (const auto *stopped = dynamic_cast<const db::ReadStopped *>(&error)) {
+        if (stopped->reason() == db::ReadStopped::Reason::Cancelled)
+            throw report::RunCancelled();
+        throw report::ReadTimeLimit();
+    }
+    throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(error.message()));
+}
 
 class QueryCursor : public report::RowCursor
 {
 public:
     explicit QueryCursor(std::unique_ptr<db::RowReader> rows)
         : m_rows(std::move(rows))
+        , m_columns(m_rows->columns())
     {
-        const QSqlRecord record = m_rows->record();
-        for (int i = 0; i < record.count(); ++i)
-            m_columns.append(record.fieldName(i));
     }
     QStringList columns() const override { return m_columns; }
-    bool next() override { return m_rows->next(); }
+    bool next() override
+    {
+        try {
+            return m_rows->next();
+        } catch (const db::DbError &e) {
+            throwReportError(e);
+        }
+    }
     QVariant value(int column) const override { return m_rows->value(column); }
+    QVariant take(int column) override { return m_rows->take(column); }
 
 private:
     std::unique_ptr<db::RowReader> m_rows;
@@ -29,7 +44,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql, const QVariantList &params)
+std::unique_ptr<report::RowCursor> DatabaseDataSource::query(
+    const QString &sql, const QVariantList &params, const report::ReadControl &control)
 {
     QVariantList bound;
     bound.reserve(params.size());
@@ -46,19 +62,25 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(const QString &sql,
             break;
         }
     }
+    db::ReadOptions options;
+    options.deadline = control.deadline;
+    options.keepWaiting = control.keepWaiting;
     try {
-        return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound));
+        return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound, std::move(options)));
     } catch (const db::DbError &e) {
-        throw report::ReportError(QStringLiteral("The data of the report cannot be read: %1").arg(e.message()));
+        throwReportError(e);
     }
 }
 
-report::ViewTestRun DatabaseDataSource::testRun(const QString &viewSql, int maxRows)
+report::ViewTestRun DatabaseDataSource::testRun(
+    const QString &viewSql, int maxRows, std::chrono::milliseconds timeLimit)
 {
     report::ViewTestRun run;
+    report::ReadControl control;
+    control.deadline = std::chrono::steady_clock::now() + timeLimit;
     try {
         std::unique_ptr<report::RowCursor> cursor
-            = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) });
+            = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) }, control);
         run.columns = cursor->columns();
         while (cursor->next()) {
             QVariantList row;
@@ -68,6 +90,9 @@ report::ViewTestRun DatabaseDataSource::testRun(const QString &viewSql, int maxR
         }
     } catch (const report::ReportError &e) {
         run.error = e.message();
+    } catch (const report::ReadTimeLimit &) {
+        run.error = QStringLiteral("The data view was stopped: its rows did not all come within %1 seconds.")
+                        .arg(QString::number(double(timeLimit.count()) / 1000.0));
     }
     return run;
 }

@@ -143,8 +143,10 @@ TEST_P(DatabaseTest, RowReaderReadsEveryRowOfOneStatementABatchAtATime)
             caller = std::make_unique<db::Transaction>(db);
         for (int batch : { 1, 2, 5, 100 }) {
             SCOPED_TRACE(batch);
-            db::RowReader rows(db, sql, params, batch);
-            EXPECT_EQ(rows.record().fieldName(1), QStringLiteral("Name"));
+            db::ReadOptions options;
+            options.batchRows = batch;
+            db::RowReader rows(db, sql, params, options);
+            EXPECT_EQ(rows.columns().value(1), QStringLiteral("Name"));
             QList<int> numbers;
             while (rows.next())
                 numbers << rows.value(0).toInt();

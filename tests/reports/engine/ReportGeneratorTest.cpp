@@ -7,10 +7,14 @@
 #include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 #include "reports/engine/DatabaseDataSource.h"
+#include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineF>
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
 
 using namespace report;
@@ -459,6 +463,173 @@ TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "Stock")")).toInt(), 7);
 }
 
+// Rows of long texts without end stop at the bytes a run may hold, long before the row limit,
+// without the run holding much more than that.
+TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
+{
+    ReportTemplate t;
+    t.name = QStringLiteral("Wide");
+    DataView v;
+    v.name = QStringLiteral("Texts");
+    v.sql = testsupport::endlessWideStatement(engine(), 200000);
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("n"), 0));
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    options.byteLimit = qint64(16) << 20;
+    options.rowLimit = 1000; // low only so that a run without a byte bound ends too
+    const testsupport::PeakMemory memory;
+    try {
+        ReportGenerator(t, source).generate(options);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The report \"Wide\" was stopped: its data view \"Texts\" gives more data than a report may "
+                           "hold (16 MB in all). Check the data view's SQL."));
+    }
+    EXPECT_LT(memory.grownMegabytes(), 200);
+}
+
 TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
+// A report whose one view is the statement, a field of it on each line.
+ReportTemplate oneViewReport(const QString &name, const QString &sql, const QString &field)
+{
+    ReportTemplate t;
+    t.name = name;
+    DataView v;
+    v.name = QStringLiteral("Numbers");
+    v.sql = sql;
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
+    return t;
+}
+
+struct DataStopCase
+{
+    const char *name;
+    bool sorted; // the database sorts the endless set first
+    bool cancelled; // else the run is printed: its progress never cancels, and the time limit holds
+};
+
+const std::vector<DataStopCase> &dataStopCases()
+{
+    static const std::vector<DataStopCase> all {
+        { "CancelledWhileTheDatabaseWorks", false, true },
+        { "CancelledWhileTheDatabaseSorts", true, true },
+        { "PrintedUntilTheTimeLimit", false, false },
+        { "PrintedSortedUntilTheTimeLimit", true, false },
+    };
+    return all;
+}
+
+class ReportDataStop : public testsupport::EngineCaseTest
+{
+};
+
+std::string caseName(
+    const ::testing::TestParamInfo<std::tuple<db::Engine, std::size_t>> &info, const char *(*name)(std::size_t))
+{
+    return db::engineName(std::get<0>(info.param)).toStdString() + "_" + name(std::get<1>(info.param));
+}
+
 } // namespace
+
+// A view whose first row never comes: Cancel (pressed by a timer while the progress call lets
+// the events through) ends the run as cancelled; a print, whose progress never cancels, ends
+// at the run's time limit with an error naming it. Either way soon, and on PostgreSQL the server
+// is not left working on the statement.
+TEST_P(ReportDataStop, AViewThatNeverGivesARowStops)
+{
+    const DataStopCase &c = dataStopCases()[caseIndex()];
+    const ReportTemplate t
+        = oneViewReport(QStringLiteral("Nothing"), testsupport::endlessRowlessStatement(c.sorted), QStringLiteral("n"));
+    const qint64 backend = engine() == db::Engine::Postgres ? testsupport::pgBackend(db) : 0;
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    bool cancel = false;
+    if (c.cancelled) {
+        options.progress = [&cancel](qint64, qint64) {
+            QCoreApplication::processEvents();
+            return !cancel;
+        };
+        QTimer::singleShot(300, [&cancel] { cancel = true; });
+    } else {
+        options.progress = [](qint64, qint64) { return true; };
+        options.dataTimeLimit = std::chrono::milliseconds(300);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const Document doc = ReportGenerator(t, source).generate(options);
+        EXPECT_TRUE(c.cancelled) << "a print has nobody to cancel it";
+        EXPECT_TRUE(doc.cancelled);
+        EXPECT_EQ(doc.pageCount(), 0);
+    } catch (const ReportError &e) {
+        EXPECT_FALSE(c.cancelled) << e.message().toStdString();
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The report \"Nothing\" was stopped: reading its data view \"Numbers\" took longer than a "
+                           "report may take to read its data (0.3 seconds). Check the data view's SQL."));
+    }
+    EXPECT_LT(clock.elapsed(), 20000) << "it went on long after it was told to stop";
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_TRUE(testsupport::pgBackendIdle(openAnother(), backend, std::chrono::seconds(30)))
+            << "the server still runs the view";
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDataStop,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, dataStopCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return dataStopCases()[i].name; }); });
+
+namespace {
+
+struct DataFailureCase
+{
+    const char *name;
+    int failingRow;
+};
+
+const std::vector<DataFailureCase> &dataFailureCases()
+{
+    static const std::vector<DataFailureCase> all {
+        { "OnTheSeventhRow", 7 },
+        { "AfterSomeBatches", 3000 },
+    };
+    return all;
+}
+
+class ReportDataFailure : public testsupport::EngineCaseTest
+{
+};
+
+} // namespace
+
+// A view that fails at a row fails the run with the database's words, as the report error the
+// generator promises: never a shorter report as if the rows had ended there.
+TEST_P(ReportDataFailure, FailsTheRunWithTheDatabasesError)
+{
+    const DataFailureCase &c = dataFailureCases()[caseIndex()];
+    const ReportTemplate t = oneViewReport(
+        QStringLiteral("Overflow"), testsupport::failingAtRowStatement(c.failingRow), QStringLiteral("n"));
+    DatabaseDataSource source(db);
+    try {
+        const Document doc = ReportGenerator(t, source).generate();
+        ADD_FAILURE() << "a report of " << doc.pageCount() << " pages";
+    } catch (const ReportError &e) {
+        const QString words = engine() == db::Engine::Sqlite ? QStringLiteral("integer overflow")
+                                                             : QStringLiteral("bigint out of range");
+        EXPECT_TRUE(e.message().contains(words)) << e.message().toStdString();
+    } catch (const db::DbError &e) {
+        ADD_FAILURE() << "not a report error: " << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDataFailure,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, dataFailureCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return dataFailureCases()[i].name; }); });

@@ -1,10 +1,12 @@
 // A report template's SQL comes from report files that may have been imported from anywhere:
 // it is run as exactly one statement, so text that carries a second one fails and changes
-// nothing, whether or not criteria values are bound.
+// nothing, whether or not criteria values are bound; the SQL editor's test run of a view whose
+// rows never come ends at its time limit.
 #include "platform/db/Schema.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/ReportGenerator.h"
 #include "reports/engine/DatabaseDataSource.h"
+#include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace report;
@@ -141,6 +143,17 @@ TEST_P(TemplateStatementTest, ATestRunShowsTheFirstRowsOfTheViewAndRunsNothingEl
         }
         EXPECT_EQ(stockRows(), 3);
     }
+}
+
+// A test run of a view whose rows never come ends at its time limit, saying so.
+TEST_P(TemplateStatementTest, ATestRunOfAViewWithoutRowsEndsAtItsTimeLimit)
+{
+    DatabaseDataSource source(db);
+    const ViewTestRun run
+        = source.testRun(testsupport::endlessRowlessStatement(false), 20, std::chrono::milliseconds(300));
+    EXPECT_EQ(run.error.toStdString(), "The data view was stopped: its rows did not all come within 0.3 seconds.");
+    EXPECT_TRUE(run.rows.isEmpty());
+    EXPECT_EQ(stockRows(), 3);
 }
 
 TALVENMARK_ON_BOTH_ENGINES(TemplateStatementTest);

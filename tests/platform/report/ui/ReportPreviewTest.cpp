@@ -177,7 +177,7 @@ namespace {
 class NoData : public DataSource
 {
 public:
-    std::unique_ptr<RowCursor> query(const QString &, const QVariantList &) override
+    std::unique_ptr<RowCursor> query(const QString &, const QVariantList &, const ReadControl &) override
     {
         throw ReportError(QStringLiteral("This report reads no data."));
     }
