@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostReach,
         HostCase { "Ipv4LoopbackWrittenAsIpv6", "::ffff:127.0.0.1", true }, HostCase { "Localhost", "localhost", true },
         HostCase { "LocalhostInCapitals", "LocalHost", true }, HostCase { "SocketFolder", "/var/run/postgresql", true },
         HostCase { "AbstractSocket", "@pgsocket", true }, HostCase { "NoHostIsTheDefaultSocket", "", true },
-        HostCase { "NetworkAddress", "192.168.1.10", false }, HostCase { "Ipv6NetworkAddress", "fd00::10", false },
+        HostCase { "NetworkAddress", "192.0.2.10", false }, HostCase { "Ipv6NetworkAddress", "fd00::10", false },
         HostCase { "ComputerName", "backoffice", false }, HostCase { "NameInADomain", "db.restaurant.lan", false },
         HostCase { "NameStartingLikeLocalhost", "localhostel", false }),
     [](const ::testing::TestParamInfo<HostCase> &info) { return std::string(info.param.what); });
