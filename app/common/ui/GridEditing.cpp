@@ -1,11 +1,12 @@
 #include "app/common/ui/GridEditing.h"
 
+#include "app/common/ui/WindowPlacement.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -96,7 +97,7 @@ int widthForAllColumns(const QTableView *grid)
 namespace {
 
 // Holds a grid wide enough for all its columns each time its window is shown, as far as the
-// screen it is shown on allows.
+// room its window is placed in allows.
 class AllColumnsInView : public QObject
 {
 public:
@@ -114,9 +115,9 @@ public:
 
     void apply()
     {
-        int width = widthForAllColumns(m_grid);
-        if (const QScreen *screen = m_grid->screen())
-            width = std::min(width, screen->availableGeometry().width() - m_besides);
+        // The room is the one the window is placed in: its screen's part for windows, less its frame.
+        const int width
+            = std::min(widthForAllColumns(m_grid), windowplacement::roomFor(m_grid->window()).width() - m_besides);
         m_grid->setMinimumWidth(std::max(width, m_least));
     }
 

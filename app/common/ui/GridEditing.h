@@ -33,9 +33,9 @@ void fitColumnTitles(QHeaderView *header);
 int widthForAllColumns(const QTableView *grid);
 
 // Holds the grid at least as wide as widthForAllColumns, so the window opens showing every
-// column, as far as the free width of the screen it opens on allows once `besides` pixels are
-// left for what the window puts around the grid. Called again (the columns changed), it measures
-// anew.
+// column, as far as the room its window is placed in allows (windowplacement::roomFor) once
+// `besides` pixels are left for what the window puts around the grid. Called again (the columns
+// changed), it measures anew.
 void holdAllColumnsInView(QTableView *grid, int besides = 64);
 
 } // namespace grid
