@@ -37,11 +37,10 @@ InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
 
 db::DbError InitialCount::busyError(const db::DbError &error, std::chrono::milliseconds busyLimit)
 {
-    const qint64 seconds = std::max<qint64>(1, (busyLimit.count() + 999) / 1000);
     return db::DbError(
         QStringLiteral("Another workstation kept the stock, purchase or sales data in use for more than %1. Please "
                        "try again when the other workstations have finished their work.")
-            .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds)),
+            .arg(db::secondsText(busyLimit)),
         error.nativeCode(), error.details().isEmpty() ? error.message() : error.details());
 }
 

@@ -35,6 +35,12 @@ BusyLimit::~BusyLimit()
     }
 }
 
+QString secondsText(std::chrono::milliseconds wait)
+{
+    const qint64 seconds = std::max<qint64>(1, (wait.count() + 999) / 1000);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 bool isBusy(const DbError &error)
 {
     const QString code = error.nativeCode().trimmed().toUpper();

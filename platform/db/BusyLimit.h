@@ -29,6 +29,9 @@ private:
     QString m_previous; // the setting to put back
 };
 
+// A wait as a message gives it, in whole seconds rounded up: "1 second", "30 seconds".
+QString secondsText(std::chrono::milliseconds wait);
+
 // True for the failure of a statement that gave up waiting for a lock another connection held:
 // SQLite's busy result (primary or extended), PostgreSQL's lock_not_available (55P03).
 bool isBusy(const DbError &error);

@@ -1,5 +1,6 @@
 #include "platform/db/DatabaseBackup.h"
 
+#include "platform/db/BusyLimit.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/DiskSpace.h"
 
@@ -397,10 +398,9 @@ QStringList sqliteTables(const QString &file)
 // database.
 DbError keptBusy(const QString &what, std::chrono::milliseconds busyLimit, const QString &code)
 {
-    return DbError(QStringLiteral("%1 gave up: another program kept the database busy for %2 seconds. Nothing "
-                                  "was changed; try again when the database is not in use.")
-                       .arg(what)
-                       .arg(qMax<qint64>(1, (busyLimit.count() + 999) / 1000)),
+    return DbError(QStringLiteral("%1 gave up: another program kept the database busy for %2. Nothing was "
+                                  "changed; try again when the database is not in use.")
+                       .arg(what, secondsText(busyLimit)),
         code);
 }
 
@@ -649,9 +649,8 @@ private:
 DbError stalled(const Database &database, const QString &file, std::chrono::milliseconds stallLimit)
 {
     return DbError(QStringLiteral("The restore of %1 failed; the database was left as it was: pg_restore made no "
-                                  "progress on the backup file %2 for %3 seconds, so the file may be damaged.")
-                       .arg(database.databaseName(), native(file))
-                       .arg(qMax<qint64>(1, (stallLimit.count() + 999) / 1000)));
+                                  "progress on the backup file %2 for %3, so the file may be damaged.")
+                       .arg(database.databaseName(), native(file), secondsText(stallLimit)));
 }
 
 // Feeds the rest of the file into a process's input until the file ends or the process stops

@@ -96,8 +96,8 @@ void ReportImport::lockStore() const
     } catch (const db::DbError &error) {
         if (!db::isBusy(error))
             throw;
-        throw db::DbError(QStringLiteral("another import kept the report store busy for %1 seconds")
-                              .arg(qMax<qint64>(1, (m_busyLimit.count() + 999) / 1000)),
+        throw db::DbError(
+            QStringLiteral("another import kept the report store busy for %1").arg(db::secondsText(m_busyLimit)),
             error.nativeCode(), error.message());
     }
 }

@@ -76,3 +76,13 @@ TEST(BusyError, IsToldByTheEnginesCode)
     for (const auto &c : cases)
         EXPECT_EQ(db::isBusy(db::DbError(QStringLiteral("failed"), QString::fromLatin1(c.code))), c.busy) << c.code;
 }
+
+// A wait is said in whole seconds, rounded up, never as none.
+TEST(BusyLimitText, AWaitIsSaidInWholeSecondsRoundedUp)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(db::secondsText(milliseconds(1)), QStringLiteral("1 second"));
+    EXPECT_EQ(db::secondsText(milliseconds(1000)), QStringLiteral("1 second"));
+    EXPECT_EQ(db::secondsText(milliseconds(1001)), QStringLiteral("2 seconds"));
+    EXPECT_EQ(db::secondsText(milliseconds(30000)), QStringLiteral("30 seconds"));
+}
