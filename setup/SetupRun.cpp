@@ -185,7 +185,7 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
         problem = dataProblem(folder);
     } catch (const db::DbError &lost) {
         // The engine's own words stay in the log; the user reads the cause.
-        AddToLog(lost.details().isEmpty() ? lost.message() : lost.details());
+        AddToLog(lost.fullText());
         return fail(db::connectionLostText());
     }
     if (!problem.isEmpty())

@@ -41,7 +41,7 @@ db::DbError InitialCount::busyError(const db::DbError &error, std::chrono::milli
         QStringLiteral("Another workstation kept the stock, purchase or sales data in use for more than %1. Please "
                        "try again when the other workstations have finished their work.")
             .arg(db::secondsText(busyLimit)),
-        error.nativeCode(), error.details().isEmpty() ? error.message() : error.details());
+        error.nativeCode(), error.fullText());
 }
 
 namespace {

@@ -559,8 +559,7 @@ void Transaction::commit()
             // Any other failure of COMMIT undid the transaction; a connection that broke off
             // leaves no way to know whether the server committed it before it went.
             if (m_db.isPostgres() && isConnectionLost(error))
-                throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(),
-                    error.details().isEmpty() ? error.message() : error.details());
+                throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(), error.fullText());
             throw;
         }
     } else {

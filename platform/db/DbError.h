@@ -20,6 +20,9 @@ public:
     // The engine's own text with the statement and the database, where the message is a plain
     // sentence in its place; empty where the message carries them itself.
     QString details() const { return m_details; }
+    // The fullest account there is: the details where kept, else the message. What a message of
+    // another sentence keeps as its own details, and what a log writes.
+    QString fullText() const { return m_details.isEmpty() ? m_message : m_details; }
 
 private:
     QString m_message;

@@ -21,8 +21,7 @@ void retryConflicts(const Database &db, const std::function<void()> &attempt, co
             if (isCommitOutcomeUnknown(error) || !isConflict(error))
                 throw;
             if (tried >= policy.attempts)
-                throw DbError(conflictErrorText(), error.nativeCode(),
-                    error.details().isEmpty() ? error.message() : error.details());
+                throw DbError(conflictErrorText(), error.nativeCode(), error.fullText());
         }
         // A random pause, so that the two workstations do not meet again at the same moment.
         QThread::msleep(QRandomGenerator::global()->bounded(longestPause / 2, longestPause + 1));

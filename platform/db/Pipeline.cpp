@@ -410,8 +410,7 @@ void Pipeline::run()
         round.finish();
     } catch (const DbError &error) {
         if (round.mayHaveCommitted(error))
-            throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(),
-                error.details().isEmpty() ? error.message() : error.details());
+            throw CommitOutcomeUnknown(commitOutcomeUnknownText(), error.nativeCode(), error.fullText());
         throw;
     }
 }
