@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -50,7 +51,7 @@ public:
     static QString lockFile(const QString &databaseFile, int batch);
 
     // The first key of the PostgreSQL advisory lock of a held batch (the second is its number).
-    static constexpr int AdvisoryLockClass = 0x510A;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::BatchHold);
 
 private:
     bool heldBySession(int batch) const;

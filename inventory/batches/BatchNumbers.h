@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ public:
 
     static QString optionName() { return QStringLiteral("Last Inventory Batch"); }
     // The first key of the PostgreSQL advisory lock (the second is 0).
-    static constexpr int AdvisoryLockClass = 0x5108;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::BatchNumbers);
 
 private:
     db::Database m_db;

@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "inventory/batches/BatchHolds.h"
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -164,7 +165,7 @@ public:
 
     // The first key of the PostgreSQL advisory lock that serializes the staging of one batch
     // (the second is the batch number): two writers of one batch never stage an item twice.
-    static constexpr int AdvisoryLockClass = 0x5109;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::StagingBatch);
 
 private:
     // Before a write to the batch: holds it still, or again; BatchTaken (with a fresh batch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/Money.h"
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -48,7 +49,7 @@ public:
 
     // The first key of the PostgreSQL advisory lock that serialises product imports, so that
     // two workstations importing the same product create one recipe.
-    static constexpr int AdvisoryLockClass = 0x5163;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::ProductImport);
 
 private:
     db::Database m_db;

@@ -2,6 +2,7 @@
 
 #include "app/common/Money.h"
 #include "inventory/stock/StockOnHand.h"
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementCache.h"
 
@@ -169,7 +170,7 @@ public:
 
     // The first key of the PostgreSQL advisory lock taken on the number of an item that is
     // missing from "Inventory" (the second key is the number).
-    static constexpr int AdvisoryLockClass = 0x5107;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::StockItem);
 
     const db::Database &database() const { return m_statements.database(); }
     const Clock &clock() const { return m_clock; }

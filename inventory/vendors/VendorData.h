@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/vendors/Vendor.h"
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -46,7 +47,7 @@ public:
     QString MakeVendorCode(const QString &name) const;
 
     // The first key of the PostgreSQL advisory lock that serializes vendor saves (the second is 0).
-    static constexpr int AdvisoryLockClass = 0x510A;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::VendorSave);
 
 private:
     db::Database m_db;

@@ -8,14 +8,14 @@
 namespace db {
 
 // How long a connection waits for a lock that another connection holds before it gives up:
-// a SQLite connection waits this long for another's write (its busy time-out).
+// a SQLite connection waits this long for another's write (its busy time-out), a PostgreSQL
+// connection this long for any lock (its lock time-out).
 inline constexpr std::chrono::milliseconds DefaultBusyLimit { 30000 };
 
 // While it lives, a statement of the connection that waits for a lock another connection holds
 // gives up after `limit` with a busy error (isBusy), each wait on its own: on SQLite the busy
-// time-out, which BEGIN IMMEDIATE waits by too; on PostgreSQL the lock time-out, where the
-// connection otherwise waits without limit. Make it before the transaction it is meant for
-// begins; the connection's own wait comes back when it goes.
+// time-out, which BEGIN IMMEDIATE waits by too; on PostgreSQL the lock time-out. Make it before the transaction it is
+// meant for begins; the connection's own wait comes back when it goes.
 class BusyLimit
 {
 public:

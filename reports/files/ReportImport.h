@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/AdvisoryLocks.h"
 #include "platform/db/BusyLimit.h"
 #include "platform/db/Database.h"
 #include "reports/store/ReportStore.h"
@@ -78,7 +79,7 @@ public:
 
     static constexpr int DescriptionCapacity = 250;
     // The first key of the PostgreSQL advisory lock that serialises imports (the second is 0).
-    static constexpr int AdvisoryLockClass = 0x5170;
+    static constexpr int AdvisoryLockClass = db::advisoryKey(db::AdvisoryLock::ReportImport);
 
 private:
     enum class FileResult { Imported, AlreadyImported };

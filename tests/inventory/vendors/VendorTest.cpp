@@ -1,9 +1,11 @@
 #include "app/common/InternationalFormats.h"
 #include "app/common/RixCommon.h"
 #include "app/dialogs/ui/TframeInsertDateTime.h"
+#include "inventory/batches/BatchHolds.h"
 #include "inventory/sample/SampleInventory.h"
 #include "inventory/vendors/VendorData.h"
 #include "inventory/vendors/ui/TformVendorEntry.h"
+#include "platform/db/BusyLimit.h"
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/ModalDriver.h"
 #include "tests/inventory/list/InventoryListFixture.h"
@@ -266,6 +268,17 @@ TEST_P(VendorEntry, SavesOfManyWorkstationsNeverShareACode)
     EXPECT_EQ(all.size(), 2 * PerWorker);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 2 * PerWorker);
     EXPECT_EQ(all.constLast(), QStringLiteral("SUMMIT%1").arg(2 * PerWorker - 1, 4, 10, QLatin1Char('0')));
+}
+
+// A window on another workstation holding a batch, even one numbered 0 (a staging row written
+// without a number), never keeps a vendor save waiting.
+TEST_P(VendorEntry, AWindowHoldingABatchNeverHoldsUpAVendorSave)
+{
+    const db::Database other = openAnother();
+    batches::BatchHolds holds(other);
+    ASSERT_TRUE(holds.take(0));
+    const db::BusyLimit limit(db, std::chrono::seconds(2));
+    EXPECT_EQ(named(QStringLiteral("Harbor Produce")), QStringLiteral("HARBOR0000"));
 }
 
 TEST_P(VendorEntry, SmokeShowsASampleVendor)

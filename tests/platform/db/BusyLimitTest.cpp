@@ -1,7 +1,9 @@
 #include "platform/db/BusyLimit.h"
 
+#include "platform/db/AdvisoryLocks.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSet>
 #include <chrono>
 #include <optional>
 
@@ -55,7 +57,44 @@ TEST_P(BusyLimitTest, AWaitEndsAtTheLimitWithABusyError)
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "N" FROM "T")")).toInt(), 3);
 }
 
+// Every connection, new or made again after a loss, waits for another's lock no longer than the
+// busy limit: PostgreSQL would otherwise wait for as long as the other holds on.
+TEST_P(BusyLimitTest, EveryConnectionWaitsNoLongerThanTheBusyLimit)
+{
+    const auto waitMs = [](const db::Database &connection) {
+        return connection
+            .scalar(connection.isPostgres()
+                    ? QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM CAST(current_setting('lock_timeout') AS "
+                                     "interval)) * 1000 AS bigint)")
+                    : QStringLiteral("PRAGMA busy_timeout"))
+            .toLongLong();
+    };
+    EXPECT_EQ(waitMs(db), db::DefaultBusyLimit.count());
+    EXPECT_EQ(waitMs(openAnother()), db::DefaultBusyLimit.count());
+    if (!db.isPostgres())
+        return;
+    const db::Database other = openAnother();
+    other.exec(
+        QStringLiteral("SELECT pg_terminate_backend(?)"), { db.scalar(QStringLiteral("SELECT pg_backend_pid()")) });
+    try {
+        db.exec(QStringLiteral("SELECT 1"));
+    } catch (const db::DbError &) {
+        // The statement that finds the session gone fails; the next one connects again.
+    }
+    EXPECT_EQ(waitMs(db), db::DefaultBusyLimit.count());
+}
+
 TALVENMARK_ON_BOTH_ENGINES(BusyLimitTest);
+
+// Two kinds of work whose advisory locks shared a first key would wait for each other.
+TEST(AdvisoryLocks, EveryKindOfWorkHasAClassOfItsOwn)
+{
+    EXPECT_TRUE(db::advisoryLocksDistinct());
+    QSet<int> keys;
+    for (const db::AdvisoryLock lock : db::AllAdvisoryLocks)
+        keys.insert(db::advisoryKey(lock));
+    EXPECT_EQ(keys.size(), qsizetype(db::AllAdvisoryLocks.size()));
+}
 
 TEST(BusyError, IsToldByTheEnginesCode)
 {
