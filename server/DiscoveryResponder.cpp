@@ -3,6 +3,8 @@
 #include "platform/db/ServerRegistry.h"
 #include "talvenmark/Version.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 
 namespace server {
@@ -33,17 +35,22 @@ bool DiscoveryResponder::start(
     return true;
 }
 
-bool DiscoveryResponder::isRegistered(const QString &code)
+char DiscoveryResponder::registrationFlag(const QString &code)
 {
     if (code.isEmpty())
-        return false;
+        return NotRegisteredFlag;
     // The registry is read anew for every request, so a registration shows at once; the
-    // connection is kept and opened again after a failure.
+    // connection is kept and opened again after a failure, so the server is offered again as soon
+    // as its database engine runs.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             if (!m_control.isValid()) {
                 if (m_config.engine == db::Engine::Sqlite) {
-                    m_control = db::Database::openSqlite(m_config.controlSqliteFile());
+                    // Opening a missing file would create an empty one in its place.
+                    const QString file = m_config.controlSqliteFile();
+                    if (!QFileInfo::exists(file))
+                        throw db::DbError(QStringLiteral("%1 is missing.").arg(QDir::toNativeSeparators(file)));
+                    m_control = db::Database::openSqlite(file);
                 } else {
                     db::PgAddress address;
                     address.host = m_config.pgHost;
@@ -54,13 +61,13 @@ bool DiscoveryResponder::isRegistered(const QString &code)
                     m_control = db::Database::openPostgres(address);
                 }
             }
-            return db::ServerRegistry(m_control).isRegistered(code);
+            return db::ServerRegistry(m_control).isRegistered(code) ? RegisteredFlag : NotRegisteredFlag;
         } catch (const db::DbError &error) {
             qWarning("quaymind: the registry cannot be read: %s", qPrintable(error.message()));
             m_control = db::Database();
         }
     }
-    return false;
+    return UnknownFlag;
 }
 
 QByteArray DiscoveryResponder::answerFor(const QByteArray &datagram)
@@ -76,8 +83,7 @@ QByteArray DiscoveryResponder::answerFor(const QByteArray &datagram)
         code = QString::fromLatin1(text.mid(RequestText.size() + 1));
     else
         return {};
-    const char flag = isRegistered(code) ? '1' : 'X';
-    return QByteArrayLiteral("dbsFound") + flag + ':' + db::localComputerName().toLatin1() + '`'
+    return QByteArrayLiteral("dbsFound") + registrationFlag(code) + ':' + db::localComputerName().toLatin1() + '`'
         + QByteArray::number(m_config.mainPort) + '~' + QByteArray::number(m_config.adminPort) + '#'
         + QByteArray(talvenmark::version::Text);
 }

@@ -12,14 +12,20 @@ namespace server {
 // Answers the programs' search for a database server: a request datagram
 // "Helloooo quaymind:" + application code gets "dbsFound" + flag + ":" + computer name + "`"
 // + main port + "~" + administration port + "#" + server version, sent to the asker's
-// address on the answer port. The flag is "X" while the application is not registered with
-// this server, "1" once it is. Anything else gets no answer.
+// address on the answer port. The flag is "1" when the application is registered with this
+// server and "X" when it is not; "?" when the registry cannot be read (its database engine is
+// not running yet, or has stopped): the server cannot tell, so the programs try it and their
+// connection says what is wrong. Anything else gets no answer.
 class DiscoveryResponder : public QObject
 {
     Q_OBJECT
 public:
     static constexpr quint16 DefaultDiscoveryPort = 22009;
     static constexpr quint16 DefaultAnswerPort = 22010;
+
+    static constexpr char RegisteredFlag = '1';
+    static constexpr char NotRegisteredFlag = 'X';
+    static constexpr char UnknownFlag = '?';
 
     explicit DiscoveryResponder(db::ServerConfig config, QObject *parent = nullptr);
 
@@ -32,7 +38,8 @@ public:
 
 private:
     void readPending();
-    bool isRegistered(const QString &code);
+    // RegisteredFlag, NotRegisteredFlag, or UnknownFlag when the registry cannot be read.
+    char registrationFlag(const QString &code);
 
     db::ServerConfig m_config;
     QUdpSocket m_socket;

@@ -107,15 +107,16 @@ QString allowConnections(const db::Database &admin, int workstations)
 
 // The other computers connect to PostgreSQL at the address their search found this server at,
 // this computer's network address: a root that reaches it at an address of its own works for
-// this computer, but says what the others need.
+// this computer, but says what the others need. Whether PostgreSQL is set so already is not
+// asked (the settings may be made before or after init), so the warning does not claim either.
 QString onlyThisComputerWarning(const db::ServerConfig &config)
 {
     const QString host = config.pgHost.isEmpty() ? QStringLiteral("the default Unix socket") : config.pgHost;
     return QStringLiteral("Warning: other computers cannot reach PostgreSQL at %1, which only this computer "
                           "reaches. They find this server by \"quaymind serve\" and connect to PostgreSQL at this "
                           "computer's network address, port %2: PostgreSQL must listen there (listen_addresses) "
-                          "and accept password logins of \"%3\" and \"%4\" from them (pg_hba.conf). This "
-                          "computer alone works with the server as it is.")
+                          "and accept password logins of \"%3\" and \"%4\" from them (pg_hba.conf). If these "
+                          "settings are not made yet, this computer alone works with the server.")
         .arg(host)
         .arg(config.pgPort)
         .arg(appUser(), setupUser());

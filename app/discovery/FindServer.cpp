@@ -13,6 +13,14 @@ QString DiscoverySettingsFile(const QString &appFolder, const QString &appCode)
     return appFolder + QLatin1Char('/') + appCode + QStringLiteral("DS.ini");
 }
 
+QString databaseNotAnsweringText(const QString &address, const QString &reason)
+{
+    return QStringLiteral("The database server program at %1 answered, but its database (PostgreSQL) did not. "
+                          "Start PostgreSQL on that computer, or wait until it has started, then start this "
+                          "program again.\n(%2)")
+        .arg(address, reason);
+}
+
 QString GetLocalComputerName()
 {
     const QString host = QSysInfo::machineHostName();

@@ -18,7 +18,14 @@ struct FoundServer
     int mainPort = 0;
     int adminPort = 0;
     QString address; // empty when nothing was chosen
+    // The server answered the search (an address typed or stored was not asked).
+    bool answered = false;
 };
+
+// Why the connection to a server that answered the search failed, where the failure
+// (`reason`, the database layer's words) is its database engine not taking connections: the
+// server's program runs, but the database engine it keeps its data in does not.
+QString databaseNotAnsweringText(const QString &address, const QString &reason);
 
 // This computer's name (at most 15 characters); in a remote session the client's name
 // (CLIENTNAME) follows it, so a server on the session's host is not taken as local by name.

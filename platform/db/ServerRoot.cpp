@@ -38,8 +38,13 @@ bool ServerConfig::exists(const QString &root)
 ServerConfig ServerConfig::load(const QString &root)
 {
     const QString path = iniPath(root);
+    // The root is named per environment (TALVENMARK_ROOT): a program started without it looks in
+    // the default root, where making a new server would only add a second one.
     if (!QFileInfo::exists(path))
-        throw DbError(QStringLiteral("No database server is set up in %1 (%2 is missing; run \"quaymind init\").")
+        throw DbError(QStringLiteral("No database server is set up in %1 (%2 is missing). If the server was set up "
+                                     "in another folder, start the programs with the environment variable "
+                                     "TALVENMARK_ROOT set to that folder; to set up a new server in %1, run "
+                                     "\"quaymind init\".")
                           .arg(QDir::toNativeSeparators(root), QLatin1String(ConfigurationFile)));
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)

@@ -81,3 +81,61 @@ TEST(PackageCheck, FailsNamingEachPackageTheListNoLongerBrings)
         }
     }
 }
+
+// A workstation builds the programs alone (scripts/build-programs) from the installer's
+// workstation list, which holds no PostgreSQL server and no test tools: everything that build
+// finds and the programs load must come from that list.
+TEST(PackageCheck, TheWorkstationListBringsWhatTheProgramsAloneNeed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+        GTEST_SKIP() << "not a Debian system";
+    const ScriptRun listed = run(Installer, { QStringLiteral("--workstation"), QStringLiteral("--list") });
+    ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
+    const QStringList packages = listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const ScriptRun all = run(Installer, { QStringLiteral("--list") });
+    for (const QString &package : packages)
+        EXPECT_TRUE(all.output.split(QLatin1Char('\n')).contains(package)) << package.toStdString();
+    for (const char *serverOrTests : { "postgresql", "libgtest-dev", "xvfb", "clang-format" })
+        EXPECT_FALSE(packages.contains(QLatin1String(serverOrTests))) << serverOrTests;
+
+    // The build as scripts/build-programs configures it, in a folder of its own.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString build = dir.filePath(QStringLiteral("build"));
+    const ScriptRun configured = run(QStringLiteral("cmake"),
+        { QStringLiteral("-S"), QStringLiteral(TALVENMARK_SOURCE_DIR), QStringLiteral("-B"), build,
+            QStringLiteral("-G"), QStringLiteral("Ninja"), QStringLiteral("-DTALVENMARK_TESTS=OFF"),
+            QStringLiteral("-DTALVENMARK_BENCH=OFF") });
+    ASSERT_EQ(configured.exitCode, 0) << configured.output.toStdString();
+
+    const struct
+    {
+        const char *removed;
+        const char *named;
+    } cases[] = {
+        { "", "" },
+        // The programs' own PostgreSQL client library and Qt driver, not the server.
+        { "libpq-dev", "libpq-dev" },
+        { "libqt6sql6-psql", "libqt6sql6-psql" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.removed);
+        QStringList kept = packages;
+        kept.removeAll(QString::fromLatin1(c.removed));
+        QFile list(dir.filePath(QStringLiteral("packages")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n');
+        list.close();
+        const ScriptRun checked
+            = run(Script, { QStringLiteral("--workstation"), QStringLiteral("--packages"), list.fileName(), build });
+        if (QString::fromLatin1(c.named).isEmpty()) {
+            EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+            EXPECT_EQ(checked.output, QString());
+        } else {
+            EXPECT_EQ(checked.exitCode, 1) << checked.output.toStdString();
+            EXPECT_TRUE(
+                checked.output.contains(QStringLiteral("package %1 is needed").arg(QString::fromLatin1(c.named))))
+                << checked.output.toStdString();
+        }
+    }
+}

@@ -154,6 +154,28 @@ TEST_P(ServerInitTest, TheClusterAllowsTheWorkstationsConnections)
     EXPECT_EQ(pending(), needed);
 }
 
+// PostgreSQL given at a loopback address: init ends with what the other computers need, and does
+// not claim that they cannot work with the server yet, since the settings may be made already.
+TEST_P(ServerInitTest, ALoopbackPostgresAddressEndsWithWhatOtherComputersNeed)
+{
+    const QStringList done = init();
+    ASSERT_FALSE(done.isEmpty());
+    if (engine() == db::Engine::Sqlite) {
+        EXPECT_FALSE(done.join(QLatin1Char('\n')).contains(QStringLiteral("Warning"))) << "SQLite serves this computer";
+        return;
+    }
+    const db::PgAddress admin = testsupport::pgCluster().admin;
+    ASSERT_TRUE(server::onlyThisComputerReaches(admin.host)) << "the test cluster listens on loopback only";
+    EXPECT_EQ(done.last(),
+        QStringLiteral("Warning: other computers cannot reach PostgreSQL at %1, which only this computer reaches. "
+                       "They find this server by \"quaymind serve\" and connect to PostgreSQL at this computer's "
+                       "network address, port %2: PostgreSQL must listen there (listen_addresses) and accept password "
+                       "logins of \"RIX User\" and \"SUser\" from them (pg_hba.conf). If these settings are "
+                       "not made yet, this computer alone works with the server.")
+            .arg(admin.host)
+            .arg(admin.port));
+}
+
 TEST_P(ServerInitTest, AnotherEngineOnTheSameRootIsRefused)
 {
     init();

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -385,6 +386,21 @@ void TformTypeEntry::reject()
     // Escape answers Cancel only where Cancel is offered.
     if (m_btnCancel->isVisibleTo(this))
         pressCancel();
+}
+
+void TformTypeEntry::closeEvent(QCloseEvent *event)
+{
+    // The title bar's close button does what the window's way out does: Cancel where it is
+    // offered, else OK, which keeps the row being edited.
+    if (!isVisible() || m_btnCancel->isVisibleTo(this)) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    pressOk();
+    if (isVisible())
+        event->ignore(); // the row could not be saved: the error was shown, the window stays
+    else
+        event->accept();
 }
 
 void LoadTypeListCombo(QComboBox *combo, const TypeListTable &lookup)

@@ -65,6 +65,9 @@ public:
 
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     enum class State { Browse, Edit, Insert };
 

@@ -78,7 +78,14 @@ bool ConnectToDatabaseServer(const QString &appCode, bool setupMode, QString &se
         session.port = found.mainPort;
         // The answer of a server on this computer may come from any of its addresses.
         session.thisComputer = isLocal;
-        session.open();
+        try {
+            session.open();
+        } catch (const db::DbError &error) {
+            if (!found.answered || !db::isConnectionLost(error))
+                throw;
+            message = databaseNotAnsweringText(found.address, error.message());
+            return false;
+        }
         message = QStringLiteral("Connected to ") + serverName;
         return true;
     } catch (const std::exception &error) {

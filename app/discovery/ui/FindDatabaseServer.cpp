@@ -84,6 +84,7 @@ FoundServer FindDatabaseServer(
             found.mainPort = entry.mainPort;
             found.adminPort = entry.adminPort;
             found.address = entry.address;
+            found.answered = true;
         } else if (!search.view().serverIp.isEmpty()) {
             found.address = search.view().serverIp;
             found.name = search.view().serverIp;

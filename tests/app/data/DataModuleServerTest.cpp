@@ -14,7 +14,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -235,6 +237,52 @@ TEST_P(DataModuleServerTest, AServerThatCannotBeReachedEndsTheStartWithTheReason
     EXPECT_EQ(boxes[0].first, Messages::Kind::Error);
     EXPECT_TRUE(text.startsWith("Data connection error: \n")) << text.toStdString();
     EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+}
+
+// The server program runs but its database engine does not: its answer to the search cannot say
+// whether the application is registered, the workstation takes it, and the start ends saying what
+// answered and what did not.
+TEST_P(DataModuleServerTest, AServerWhoseDatabaseIsDownIsFoundAndTheStartSaysWhatIsDown)
+{
+    db::ServerConfig config = db::ServerConfig::load(root());
+    if (GetParam() == db::Engine::Postgres) {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        config.pgPort = probe.serverPort();
+        probe.close(); // nothing listens there now
+        config.save();
+    } else {
+        QFile registry(config.controlSqliteFile());
+        ASSERT_TRUE(registry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(registry.write(QByteArray(4096, 'x')), 4096);
+    }
+    server::DiscoveryResponder down(config);
+    QString error;
+    ASSERT_TRUE(down.start(QHostAddress(QStringLiteral("127.0.0.1")), 0, answerPort(), &error)) << error.toStdString();
+    DataModuleEnvironment env = environment();
+    const DiscoveryEnvironment found = discovery(down.discoveryPort());
+    env.connect = [found](const QString &appCode, bool setupMode, QString &serverName, db::Session &session,
+                      bool &isLocal, QString &message) {
+        return ConnectToDatabaseServer(appCode, setupMode, serverName, session, isLocal, message, found);
+    };
+    testsupport::MessageRecorder recorder;
+    TDataModuleMain module(env);
+    EXPECT_FALSE(module.OpenDatabase());
+    recorder.stop();
+    const auto boxes = recorder.boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString text = boxes[0].second;
+    EXPECT_EQ(boxes[0].first, Messages::Kind::Error);
+    EXPECT_FALSE(text.contains("cannot be found")) << text.toStdString();
+    if (GetParam() == db::Engine::Postgres) {
+        EXPECT_TRUE(text.startsWith("Data connection error: \nThe database server program at 127.0.0.1 answered, but "
+                                    "its database (PostgreSQL) did not. Start PostgreSQL on that computer"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:%1").arg(config.pgPort))) << "the engine's words are kept";
+    } else {
+        EXPECT_FALSE(text.contains("PostgreSQL")) << text.toStdString();
+        EXPECT_TRUE(text.contains("not a database")) << text.toStdString();
+    }
 }
 
 TEST_P(DataModuleServerTest, ARefusedUserEndsTheStartWithTheReason)

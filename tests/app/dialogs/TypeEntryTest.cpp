@@ -214,6 +214,45 @@ TEST_P(TypeEntryTest, WithoutAComboThereIsNoCancelAndEscapeDoesNotClose)
     EXPECT_FALSE(form.cancelButton()->isVisible());
 }
 
+// The title bar's close button, which window managers draw although the window asks for none,
+// leaves the window as its visible way out does: OK where there is no Cancel (the row being
+// edited is kept), Cancel where there is one (it is dropped). Escape does nothing without Cancel.
+TEST_P(TypeEntryTest, TheCloseButtonLeavesAsTheWindowsWayOutDoes)
+{
+    const struct
+    {
+        const char *name;
+        bool cancelOffered;
+        bool okPressed;
+        QStringList stored;
+    } cases[] = {
+        { "without Cancel", false, true, { "Cheese" } },
+        { "with Cancel", true, false, { "Dairy" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM \"InventoryCategory\""));
+        seed({ QStringLiteral("Dairy") });
+        TformTypeEntry form(table());
+        form.setCancelVisible(c.cancelOffered);
+        form.open({});
+        form.show();
+        form.descriptionEdit()->selectAll();
+        QTest::keyClicks(form.descriptionEdit(), QStringLiteral("Cheese"));
+        if (!c.cancelOffered) {
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_TRUE(form.isVisible()) << "Escape";
+            EXPECT_TRUE(form.isEditing()) << "Escape keeps the row being edited";
+        }
+
+        EXPECT_TRUE(form.close());
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.okPressed(), c.okPressed);
+        EXPECT_EQ(form.returnCode(), c.okPressed ? QStringLiteral("Cheese") : QString());
+        EXPECT_EQ(stored(), c.stored);
+    }
+}
+
 TEST_P(TypeEntryTest, LauncherWritesTheChosenDescriptionToComboAndRecord)
 {
     seed({ QStringLiteral("Dairy"), QStringLiteral("Meat") });

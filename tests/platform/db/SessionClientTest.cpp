@@ -2,6 +2,8 @@
 #include "platform/db/Session.h"
 #include "tests/support/OwnAddressesScope.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +70,24 @@ TEST(ServerAddress, LocalAddressesReadTheServerRoot)
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::isLocalAddress(c.address), c.local) << c.address.toStdString();
+}
+
+// A program started without the root it was set up with looks in another folder: the message
+// says how to name the right one before it offers to make a second server.
+TEST(ServerRoot, AFolderWithoutAServerSaysHowToNameTheServersFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Server"));
+    try {
+        db::ServerConfig::load(root);
+        ADD_FAILURE() << "a folder without a server loads";
+    } catch (const db::DbError &error) {
+        EXPECT_EQ(error.message(),
+            QStringLiteral("No database server is set up in %1 (quaymind.ini is missing). If the server was set up in "
+                           "another folder, start the programs with the environment variable TALVENMARK_ROOT set to "
+                           "that folder; to set up a new server in %1, run \"quaymind init\".")
+                .arg(QDir::toNativeSeparators(root)));
+    }
 }
 
 TEST(ServerAddress, FoldersStayBelowTheRoot)
