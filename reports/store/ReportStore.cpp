@@ -35,8 +35,8 @@ ReportRecord readRecord(const QSqlQuery &q)
 QVariantList values(const ReportRecord &r)
 {
     return { r.FolderNumber, r.Name, r.Size, r.ItemType, r.Template, r.Favorite, r.Author, r.Version, r.Category,
-        r.Description, r.FactoryReport, r.Password, db::dateTimeValue(r.DateModified),
-        db::dateTimeValue(r.DateCreated) };
+        r.Description, r.FactoryReport, r.Password, db::dateTimeValue(ReportStore::keptDateTime(r.DateModified)),
+        db::dateTimeValue(ReportStore::keptDateTime(r.DateCreated)) };
 }
 
 // Sets one field of report `number`; false when there is no such report.
@@ -243,9 +243,9 @@ bool hangulJoins(char32_t before, char32_t after)
 }
 
 // Whether cutting the text at `pos` leaves whole characters as a reader sees them on both
-// sides. Our own rules: Qt's boundary finder, given a text with Thai or another script it
-// breaks by dictionary, answers a boundary between every two code units, inside a surrogate
-// pair and inside a flag too.
+// sides. Our own rules: Qt's boundary finder, given a run of Thai (or of another script it
+// breaks by dictionary) with a flag or an emoji in it, answers a boundary between every two
+// code units of the run, inside a surrogate pair and inside a flag too.
 bool isCharacterBoundary(const QString &text, qsizetype pos)
 {
     if (pos <= 0 || pos >= text.size())
@@ -293,6 +293,15 @@ QString cutToFit(const QString &text, qsizetype room)
     const bool insidePair
         = QChar::isLowSurrogate(text.at(room).unicode()) && QChar::isHighSurrogate(text.at(room - 1).unicode());
     return text.left(insidePair ? room - 1 : room);
+}
+
+QDateTime ReportStore::keptDateTime(const QDateTime &time)
+{
+    // Other years are written in a form that neither engine reads back as a date (PostgreSQL
+    // refuses a year before 1 outright).
+    if (!time.isValid() || time.date().year() < 1 || time.date().year() > 9999)
+        return {};
+    return time;
 }
 
 QString ReportStore::uniqueNameCandidate(const QString &name, int i)

@@ -59,6 +59,9 @@ public:
 
     // The longest report name the store keeps.
     static constexpr int NameCapacity = 60;
+    // A date-time as the store keeps it: the store's date fields hold the years 1 to 9999, and
+    // a moment outside them (or none) is kept as no date.
+    static QDateTime keptDateTime(const QDateTime &time);
 
     // The reports of a folder in the order of their numbers, without templates.
     QList<ReportListing> reportsInFolder(int folder) const;

@@ -33,7 +33,7 @@ const Cut Cuts[] = {
     { "RoomOneBeforeASurrogatePair", Smile + QStringLiteral("x"), 1, QString() },
     { "SurrogatePairAcrossTheEnd", QStringLiteral("a") + Smile + QStringLiteral("b"), 2, QStringLiteral("a") },
     { "SurrogatePairThatFits", QStringLiteral("a") + Smile + QStringLiteral("b"), 3, QStringLiteral("a") + Smile },
-    // Qt's boundary finder calls every code unit of a text with Thai in it a boundary.
+    // Qt's boundary finder calls every code unit of a run of Thai with a flag in it a boundary.
     { "FlagBeforeThaiCutInsideAPair", QStringLiteral("(") + Finland + ThaiKoKai, 4, QStringLiteral("(") },
     { "FlagBeforeThaiCutBetweenItsIndicators", QStringLiteral("(") + Finland + ThaiKoKai, 3, QStringLiteral("(") },
     { "FlagBeforeThaiThatFits", QStringLiteral("(") + Finland + ThaiKoKai, 5, QStringLiteral("(") + Finland },
