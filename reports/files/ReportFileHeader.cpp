@@ -1,6 +1,7 @@
 #include "reports/files/ReportFileHeader.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,19 @@ const QDate &dayZero()
 }
 
 constexpr qint64 MillisecondsPerDay = 86400000;
+
+// The local moment a file's date and time of day stand for. A time the local clocks skip (the
+// hour they are put forward) is read with the clocks as they were before: 02:30 where they go
+// from 02:00 to 03:00 is 03:30 of the new time, a moment that exists and that the store keeps.
+QDateTime localMoment(const QDate &date, const QTime &time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    const qint64 asUtc = QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch();
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - MillisecondsPerDay).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+}
 
 struct Field
 {
@@ -140,7 +154,7 @@ QDateTime fromDayNumber(double days)
     // date: read as no date too, so that a date read and written back means what it meant.
     if (day == 0 && milliseconds == 0)
         return {};
-    return QDateTime(dayZero().addDays(day), QTime::fromMSecsSinceStartOfDay(int(milliseconds)));
+    return localMoment(dayZero().addDays(day), QTime::fromMSecsSinceStartOfDay(int(milliseconds)));
 }
 
 QByteArray ReportFileHeader::encode() const

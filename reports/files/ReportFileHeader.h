@@ -61,7 +61,8 @@ QByteArray toWindows1252(const QString &text);
 QString fromWindows1252(const QByteArray &bytes);
 
 // Dates as days since 30 December 1899 with the time of day as the fraction, to the
-// millisecond; 0 reads as no date, and so does any value that rounds to midnight of day zero
-// (a date of that moment is written as 0).
+// millisecond, in local time; 0 reads as no date, and so does any value that rounds to midnight
+// of day zero (a date of that moment is written as 0). A time of day that the local clocks skip
+// when they are put forward reads as the moment it would have been before they changed.
 double toDayNumber(const QDateTime &time);
 QDateTime fromDayNumber(double days);

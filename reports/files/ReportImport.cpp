@@ -1,6 +1,7 @@
 #include "reports/files/ReportImport.h"
 
 #include "platform/db/BusyLimit.h"
+#include "platform/db/SqlValues.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TemplateFormat.h"
 #include "reports/files/ReportFileHeader.h"
@@ -102,6 +103,18 @@ void ReportImport::lockStore() const
     }
 }
 
+namespace {
+
+// Dates as the store writes them: what it keeps of the file's (ReportStore::keptDateTime), as
+// the wall-clock text of its date field. An hour the clocks go through twice is one text,
+// whichever of its two moments a reading of the store takes.
+bool sameStoredDateTime(const QDateTime &stored, const QDateTime &fromFile)
+{
+    return db::dateTimeValue(stored) == db::dateTimeValue(ReportStore::keptDateTime(fromFile));
+}
+
+} // namespace
+
 bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromFile) const
 {
     QSqlQuery q = m_db.exec(
@@ -112,7 +125,7 @@ bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromF
     QList<int> candidates;
     while (q.next())
         candidates << q.value(0).toInt();
-    static const QRegularExpression suffixed(QStringLiteral(" \\(([1-9]\\d{0,8})\\)$"));
+    static const QRegularExpression suffixed(QStringLiteral(" \\(([1-9]\\d{0,8})\\)\\z"));
     for (int number : candidates) {
         const std::optional<ReportRecord> r = m_store.find(number);
         // Every field the file carries, as the import wrote it: a file that differs in any of
@@ -120,21 +133,28 @@ bool ReportImport::importedBefore(const QString &name, const ReportRecord &fromF
         if (!r || r->Template != fromFile.Template || r->Author != fromFile.Author || r->Version != fromFile.Version
             || r->Category != fromFile.Category || r->Description != fromFile.Description
             || r->FactoryReport != fromFile.FactoryReport || r->Password != fromFile.Password
-            || r->DateCreated != fromFile.DateCreated || r->DateModified != fromFile.DateModified)
+            || !sameStoredDateTime(r->DateCreated, fromFile.DateCreated)
+            || !sameStoredDateTime(r->DateModified, fromFile.DateModified))
             continue;
         // The name the import gave it: the file's, or the file's with a suffix made unique, as
-        // the store cuts them to fit its name field.
-        if (r->Name == ReportStore::uniqueNameCandidate(name, 0))
-            return true;
+        // the store cuts them to fit its name field. The engine compares them, each bound as the
+        // name was when it was written: a name reads back from the store altered (a byte-order
+        // mark at its start is dropped), but is written the same way every time.
+        const QString asNamed = ReportStore::uniqueNameCandidate(name, 0);
         const QRegularExpressionMatch m = suffixed.match(r->Name);
-        if (m.hasMatch() && r->Name == ReportStore::uniqueNameCandidate(name, m.captured(1).toInt()))
+        const QString withSuffix
+            = m.hasMatch() ? ReportStore::uniqueNameCandidate(name, m.captured(1).toInt()) : asNamed;
+        const QVariant named = m_db.scalar(
+            QStringLiteral(R"(SELECT "Number" FROM "ReportItemInventory" WHERE "Number" = ? AND "Name" IN (?, ?))"),
+            { number, asNamed, withSuffix });
+        if (named.isValid())
             return true;
     }
     return false;
 }
 
 ReportImport::FileResult ReportImport::importFile(
-    const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing)
+    const QString &file, bool headerFolders, int folder, bool waitingFile, const QDateTime &now, bool &needsFixing)
 {
     const QString name = QFileInfo(file).completeBaseName();
     if (name.trimmed().isEmpty())
@@ -203,7 +223,7 @@ ReportImport::FileResult ReportImport::importFile(
         ReportRecord record;
         takeFile(record);
         record.Password = header.password;
-        if (!factory && importedBefore(name, record))
+        if (!factory && waitingFile && importedBefore(name, record))
             return FileResult::AlreadyImported;
         record.Name = MakeUniqueImportName(name, target);
         m_store.insert(record);
@@ -231,7 +251,7 @@ ReportImportOutcome ReportImport::ImportFiles(const QStringList &files, bool hea
         bool needsFixing = false;
         FileResult result = FileResult::Imported;
         try {
-            result = importFile(file, headerFolders, folder, now, needsFixing);
+            result = importFile(file, headerFolders, folder, deleteFiles, now, needsFixing);
         } catch (const GoneReportFile &) {
             outcome.gone << QDir::toNativeSeparators(file);
             continue;

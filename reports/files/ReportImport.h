@@ -25,9 +25,9 @@ struct ReportImportOutcome
     // Files whose report is in the store but that could not be deleted; the recognised ones
     // (alreadyImported) among them too.
     QStringList notDeleted;
-    // Files whose report an earlier import already wrote (a run that stopped before deleting
-    // them, or the same file chosen again), every field the file carries as it is in the store:
-    // not imported again; deleted when asked.
+    // Of the files an import deletes, those whose report an earlier import already wrote (a run
+    // that stopped before deleting them, or a delete that failed), every field the file carries
+    // as it is in the store: not imported again, and deleted.
     QStringList alreadyImported;
 
     bool importedSomething() const { return imported > 0; }
@@ -40,11 +40,14 @@ struct ReportImportOutcome
 // are imported as usual.
 //
 // A file is deleted only after its report is committed, so a run that stops in between leaves
-// the file behind. Importing the same file again makes no second report: a user report is
-// known by what the file put into it (its name as the import gave it, its folder, and every
-// other field the file carries: size, template, author, version, category, description,
-// password and dates); a file that differs in any of them comes in as a report of its own. A
-// factory report replaces itself anyway.
+// the file behind. An import that deletes its files (the setup utility's, of the files waiting
+// for it) therefore makes no second report of a file imported before: a user report is known
+// by what the file put into it (its name as the import gave it, its folder, and every other
+// field the file carries: size, template, author, version, category, description, password and
+// dates), each as the store keeps it, so that a name or a date the store keeps altered is known
+// too; a file that differs in any of them comes in as a report of its own. An import that
+// keeps its files (the Reports center's) brings in every file it is given, a name already in
+// the folder with a suffix. A factory report replaces itself anyway.
 //
 // Imports are serialised: each file's transaction first takes a lock that every import takes
 // (on SQLite the transaction's own write lock), so two imports of the same files at once (two
@@ -60,8 +63,9 @@ public:
     // every report goes into `folder`. A user report takes its file's name, made unique in its
     // folder; a factory report replaces the factory report of that name and item type in its
     // folder (keeping its name, password and favourite mark), and a user report of that name
-    // stays beside it. `deleteFiles` deletes each file whose report was written. `progress` is
-    // told the number of files done before each file. `now` stamps the folders made.
+    // stays beside it. `deleteFiles` deletes each file whose report was written, or was found
+    // written by an import before (only such an import looks for that). `progress` is told the
+    // number of files done before each file. `now` stamps the folders made.
     ReportImportOutcome ImportFiles(const QStringList &files, bool headerFolders, int folder, bool deleteFiles,
         const QDateTime &now, const std::function<void(int done)> &progress = {});
 
@@ -83,7 +87,9 @@ public:
 
 private:
     enum class FileResult { Imported, AlreadyImported };
-    FileResult importFile(const QString &file, bool headerFolders, int folder, const QDateTime &now, bool &needsFixing);
+    // A waiting file (one the import deletes) is looked for among the reports imported before.
+    FileResult importFile(
+        const QString &file, bool headerFolders, int folder, bool waitingFile, const QDateTime &now, bool &needsFixing);
     // Waits, within the busy limit, until no other import works on the store.
     void lockStore() const;
     std::optional<int> factoryReportNamed(const QString &name, int folder, int itemType) const;

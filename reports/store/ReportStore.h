@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <optional>
 
-// The text cut to at most `room` UTF-16 units at a boundary between characters: never inside
-// a surrogate pair, nor between a letter and its combining marks where the letter fits.
+// The text cut to at most `room` UTF-16 units at a boundary between characters as a reader sees
+// them: never inside a surrogate pair, nor inside a flag, a joined emoji, a Hangul syllable or
+// between a letter and its combining marks where that character fits. Only a first character
+// longer than the room is cut between its code points (still never inside a pair).
 QString cutToFit(const QString &text, qsizetype room);
 
 // The report store of the system database: the reports of "ReportItemInventory" and the
@@ -57,6 +59,9 @@ public:
 
     // The longest report name the store keeps.
     static constexpr int NameCapacity = 60;
+    // A date-time as the store keeps it: the store's date fields hold the years 1 to 9999, and
+    // a moment outside them (or none) is kept as no date.
+    static QDateTime keptDateTime(const QDateTime &time);
 
     // The reports of a folder in the order of their numbers, without templates.
     QList<ReportListing> reportsInFolder(int folder) const;

@@ -1,6 +1,7 @@
 #include "reports/files/ReportFileHeader.h"
 
 #include "reports/files/ReportFiles.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -238,6 +239,38 @@ TEST_P(DayNumberRoundTrip, AReadDateIsWrittenBackAsTheSameDate)
 
 INSTANTIATE_TEST_SUITE_P(Days, DayNumberRoundTrip, ::testing::ValuesIn(DayNumberTrips),
     [](const ::testing::TestParamInfo<DayNumberTrip> &info) { return std::string(info.param.name); });
+
+// A file's dates are local times. One the clocks skip when they are put forward reads as the
+// moment it would have been before they changed, and is written back as that moment; every
+// other reads as written, in the hour the clocks go through twice too.
+TEST(ReportFileHeader, ATimeTheClocksSkipReadsAsTheMomentItWouldHaveBeen)
+{
+    const testsupport::TimeZoneScope zone(testsupport::SummerTimeZone);
+    const auto dayNumber = [](const QDate &date, const QTime &time) {
+        return double(QDate(1899, 12, 30).daysTo(date)) + double(time.msecsSinceStartOfDay()) / 86400000.0;
+    };
+    const struct
+    {
+        const char *name;
+        QDate date;
+        QTime written;
+        QTime read;
+    } cases[] = {
+        { "before the clocks go forward", QDate(2025, 3, 30), QTime(2, 59, 59, 999), QTime(2, 59, 59, 999) },
+        { "skipped", QDate(2025, 3, 30), QTime(3, 0), QTime(4, 0) },
+        { "skipped, to the millisecond", QDate(2025, 3, 30), QTime(3, 59, 59, 999), QTime(4, 59, 59, 999) },
+        { "after the clocks went forward", QDate(2025, 3, 30), QTime(4, 0), QTime(4, 0) },
+        { "in the hour gone through twice", QDate(2025, 10, 26), QTime(3, 30), QTime(3, 30) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime read = fromDayNumber(dayNumber(c.date, c.written));
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(read.date(), c.date);
+        EXPECT_EQ(read.time(), c.read);
+        EXPECT_DOUBLE_EQ(toDayNumber(read), dayNumber(c.date, c.read));
+    }
+}
 
 TEST(ReportFileNames, ReportNamesBecomeFileNamesWithTheirItemTypesExtension)
 {

@@ -3,9 +3,11 @@
 #include "platform/report/TemplateFormat.h"
 #include "reports/files/ReportFileHeader.h"
 #include "reports/files/ReportFiles.h"
+#include "reports/files/ReportImport.h"
 #include "reports/files/ui/ReportFileDialogs.h"
 #include "reports/files/ui/TformReportImport.h"
 #include "reports/host/ReportFileActions.h"
+#include "reports/store/ReportStore.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/Screenshot.h"
@@ -81,7 +83,8 @@ TEST_P(ReportFileWindowsTest, ImportReportsSmoke)
 }
 
 // The Reports center imports through its host: the files the user chooses all go into the
-// folder shown; with none chosen, or no folder, nothing happens.
+// folder shown, a name already there with a suffix; with none chosen, or no folder, nothing
+// happens.
 TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFolderShown)
 {
     QStringList chosen;
@@ -107,16 +110,37 @@ TEST_P(ReportFileWindowsTest, TheReportsCentersImportPutsTheChosenFilesIntoTheFo
     // The center's files stay where they are.
     EXPECT_TRUE(QFile::exists(chosen.first()));
 
-    // Choosing the same files again makes no second report of them, and says why.
-    {
-        testsupport::MessageScript script;
-        script.expectInformation(
-            QStringLiteral("These files were imported before; their reports are already "
-                           "there:\n\n%1\n%2")
-                .arg(QDir::toNativeSeparators(chosen.at(0)), QDir::toNativeSeparators(chosen.at(1))));
-        EXPECT_FALSE(host->ImportReports(MyReports));
-    }
+    // The same files chosen again come in again, each name already in the folder with a suffix.
+    EXPECT_TRUE(host->ImportReports(MyReports));
+    QStringList names;
+    for (const ReportListing &report : ReportStore(db).reportsInFolder(MyReports))
+        names << report.Name;
+    EXPECT_EQ(names, (QStringList { "Weekly", "Daily", "Weekly (1)", "Daily (1)" }));
+}
+
+// The setup utility's import of its waiting files says which of them an earlier run imported
+// (and could not delete): their reports are not made again, and the files are deleted now.
+TEST_P(ReportFileWindowsTest, TheSetupUtilitysImportSaysWhichWaitingFilesWereImportedBefore)
+{
+    const QString waiting = file(QStringLiteral("\uFEFFWeekly.rtm"));
+    ReportImport earlier(db);
+    earlier.setFileRemover([](const QString &) { return false; });
+    ASSERT_EQ(
+        earlier.ImportFiles({ waiting }, true, MyReports, true, QDateTime(QDate(2025, 3, 14), QTime(9, 0))).imported,
+        1);
+
+    TformReportImport window(db);
+    window.FFileList = { waiting, file(QStringLiteral("Daily.rtm")) };
+    window.FUseDefaultFolder = true;
+    window.FFolderNumber = MyReports;
+    window.FDeleteFilesAfterImport = true;
+    testsupport::MessageScript script;
+    script.expectInformation(QStringLiteral("These files were imported before; their reports are already there:\n\n%1")
+                                 .arg(QDir::toNativeSeparators(waiting)));
+    window.ImportFiles();
+    EXPECT_TRUE(window.FImportedSomething);
     EXPECT_EQ(reportCount(), 2);
+    EXPECT_FALSE(QFile::exists(waiting));
 }
 
 TEST_P(ReportFileWindowsTest, TheExportWritesOneReportOrSeveralWithoutOneReplacingAnother)

@@ -6,12 +6,15 @@
 #include "reports/files/ReportFiles.h"
 #include "reports/store/ReportPassword.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <barrier>
+#include <cstring>
 #include <thread>
 
 using reporttest::ReportsTest;
@@ -19,6 +22,7 @@ using reporttest::ReportsTest;
 namespace {
 
 const QDateTime Now(QDate(2025, 3, 14), QTime(16, 45, 10));
+const QDate DayZero(1899, 12, 30);
 constexpr int InventoryReports = 1;
 constexpr int PurchasingReports = 2;
 constexpr int MyReports = 5;
@@ -416,43 +420,114 @@ TEST_P(ReportImportTest, OnlyAFileWhoseEveryFieldIsAsStoredIsTakenForOneImported
     }
 }
 
-// Names are cut to fit the name field between characters, never inside a surrogate pair nor
-// between a letter and its accent, also where a suffix makes them unique; the same file
-// imported again is known by the name it was given.
-TEST_P(ReportImportTest, NamesAreCutBetweenCharactersAndTheSameFileIsKnownAgain)
+// The setup utility's import of a waiting file whose delete fails, run twice (two installs),
+// makes one report whatever the file's name and dates, also those the store keeps altered: a
+// byte-order mark at the start of a name, a name cut to fit the name field (between whole
+// characters, its suffix included), a date the store's fields cannot hold (kept as no date), a
+// time the clocks skip or go through twice.
+TEST_P(ReportImportTest, AWaitingFileIsImportedOnceWhateverItsNameAndDates)
 {
+    const testsupport::TimeZoneScope zone(testsupport::SummerTimeZone);
+    const QString finland = QStringLiteral("\U0001F1EB\U0001F1EE");
     const QString smile = QStringLiteral("\U0001F600");
     const QString n55(55, u'n');
+    const QString thai57(57, u'\u0E01');
+    const QString thai58(58, u'\u0E01');
+    const QString n58(58, u'n');
     const QString n59(59, u'n');
+    const QDateTime ordinary(QDate(2025, 2, 3), QTime(17, 30, 0, 125));
+    // The day number a file gives a local date and time.
+    const auto day = [](const QDate &date, const QTime &time) {
+        return double(DayZero.daysTo(date)) + double(time.msecsSinceStartOfDay()) / 86400000.0;
+    };
     const struct
     {
         const char *name;
         QStringList existing;
         QString file;
-        QString expected;
+        QString stored; // the name the store gives back; not checked where empty
+        double created; // the file's day number of its creation
+        QString storedCreated; // the date and time the store gives back; empty for no date
     } cases[] = {
-        { "a pair across the end", {}, n59 + smile + QStringLiteral("x"), n59 },
+        { "a plain name", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"), 0, "" },
+        { "a byte-order mark first", {}, QStringLiteral("\uFEFFWeekly"), {}, 0, "" },
+        { "a byte-order mark first and the name taken", { "Weekly" }, QStringLiteral("\uFEFFWeekly"), {}, 0, "" },
+        { "a carriage return and a line feed inside", {}, QStringLiteral("Week\r\nly"), QStringLiteral("Week\r\nly"), 0,
+            "" },
+        { "a line feed at the end", {}, QStringLiteral("Weekly\n"), QStringLiteral("Weekly\n"), 0, "" },
+        { "the name taken", { "Weekly" }, QStringLiteral("Weekly"), QStringLiteral("Weekly (1)"), 0, "" },
+        { "a pair across the end", {}, n59 + smile + QStringLiteral("x"), n59, 0, "" },
         { "a pair across the end of a suffixed name", { n55 + smile + QStringLiteral("abc") },
-            n55 + smile + QStringLiteral("abc"), n55 + QStringLiteral(" (1)") },
-        { "an accent across the end", {}, n59 + QStringLiteral("e\u0301z"), n59 },
-        { "a pair that fits", {}, QString(58, u'n') + smile + QStringLiteral("x"), QString(58, u'n') + smile },
+            n55 + smile + QStringLiteral("abc"), n55 + QStringLiteral(" (1)"), 0, "" },
+        { "a pair that fits", {}, n58 + smile + QStringLiteral("x"), n58 + smile, 0, "" },
+        { "an accent across the end", {}, n59 + QStringLiteral("e\u0301z"), n59, 0, "" },
+        // Thai throughout: Qt's boundary finder calls every code unit of such a run a boundary.
+        { "a flag in Thai cut inside a pair", {}, thai58 + QStringLiteral("(") + finland + QStringLiteral("\u0E01"),
+            thai58 + QStringLiteral("("), 0, "" },
+        { "a flag in Thai cut between its indicators", {},
+            thai57 + QStringLiteral("(") + finland + QStringLiteral("\u0E01"), thai57 + QStringLiteral("("), 0, "" },
+        { "an ordinary date", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"),
+            day(ordinary.date(), ordinary.time()), "2025-02-03 17:30:00.125" },
+        { "a date in the year 10000", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"),
+            day(QDate(10000, 1, 1), QTime(12, 0)), "" },
+        { "a date before the year 1", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"),
+            day(QDate(-1, 6, 1), QTime(12, 0)), "" },
+        { "a time the clocks skip", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"),
+            day(QDate(2025, 3, 30), QTime(3, 30)), "2025-03-30 04:30:00.000" },
+        { "a time the clocks go through twice", {}, QStringLiteral("Weekly"), QStringLiteral("Weekly"),
+            day(QDate(2025, 10, 26), QTime(3, 30)), "2025-10-26 03:30:00.000" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         db.exec(QStringLiteral(R"(DELETE FROM "ReportItemInventory")"));
         for (const QString &name : c.existing)
-            addReport(name, MyReports, reporttest::stockReport());
-        const QString path = file(c.file + QStringLiteral(".rtm"));
-        ASSERT_EQ(import({ path }, false, MyReports).imported, 1);
-        const QString stored = namesIn(MyReports).last();
-        EXPECT_EQ(stored, c.expected);
-        EXPECT_FALSE(stored.contains(QChar::ReplacementCharacter));
+            addReport(name, TalvenmarkReports, reporttest::stockReport());
+        ReportFileHeader header;
+        header.author = QStringLiteral("Dana");
+        header.dateModified = ordinary;
+        QByteArray bytes = header.encode();
+        // The creation date's place in the header, written as any day number may be.
+        quint64 raw = 0;
+        std::memcpy(&raw, &c.created, sizeof raw);
+        qToLittleEndian(raw, bytes.data() + 401);
+        const QString path = m_dir.filePath(c.file + QStringLiteral(".rtm"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes + templateText(QStringLiteral("Weekly")));
+        out.close();
 
-        const ReportImportOutcome again = import({ path }, false, MyReports);
-        EXPECT_EQ(again.imported, 0);
-        EXPECT_EQ(again.alreadyImported, QStringList { QDir::toNativeSeparators(path) });
+        ReportImport install(db);
+        install.setFileRemover([](const QString &) { return false; });
+        const ReportImportOutcome first = install.ImportFiles({ path }, true, TalvenmarkReports, true, Now);
+        ASSERT_EQ(first.imported, 1) << first.skipped.join(u'\n').toStdString();
+        const ReportImportOutcome second = install.ImportFiles({ path }, true, TalvenmarkReports, true, Now);
+        EXPECT_EQ(second.imported, 0);
+        EXPECT_EQ(second.alreadyImported, QStringList { QDir::toNativeSeparators(path) });
         EXPECT_EQ(reportCount(), c.existing.size() + 1);
+
+        const ReportRecord stored = record(numbersIn(TalvenmarkReports).last());
+        if (!c.stored.isEmpty()) {
+            EXPECT_EQ(stored.Name, c.stored);
+        }
+        EXPECT_FALSE(stored.Name.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(stored.DateCreated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), c.storedCreated);
+        EXPECT_EQ(stored.DateModified, ordinary);
     }
+}
+
+// The Reports center's import brings in every file it is given, also one it imported before:
+// a name already in the folder comes in with a suffix.
+TEST_P(ReportImportTest, TheReportsCentersImportGivesANameInTheFolderASuffix)
+{
+    const QString path = file(QStringLiteral("Weekly.rtm"));
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const ReportImportOutcome outcome = import({ path }, false, MyReports);
+        EXPECT_EQ(outcome.imported, 1);
+        EXPECT_TRUE(outcome.alreadyImported.isEmpty());
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_EQ(namesIn(MyReports), (QStringList { "Weekly", "Weekly (1)", "Weekly (2)" }));
 }
 
 // Two imports of the same waiting files at once (two installs on one server) end as one after
