@@ -325,6 +325,11 @@ TEST_P(InitialCount, EditNeedsAnItemAndThePermission)
 // one after the other, and no reduction points at a layer that is gone. A movement that waited
 // for the count finds the new stock: flour has none, so the take-away waits for stock and the
 // return of its layer finds the layer gone.
+//
+// On PostgreSQL the count takes the order and sales tables before the stock: a count that
+// waits for a sale held elsewhere holds no stock meanwhile, so the movement goes on at once and
+// the count, when it comes, empties what the movement left. A held reduction keeps the count
+// at its last step, the stock tables already taken, so the movement waits for the count.
 TEST_P(InitialCount, AMovementBesideTheCountFindsTheStockOneLeavesTheOther)
 {
     enum class Held { SalesRow, Reduction };
@@ -389,28 +394,37 @@ TEST_P(InitialCount, AMovementBesideTheCountFindsTheStockOneLeavesTheOther)
         counting.join();
         moving.join();
 
-        // A reduction held keeps the count from the stock tables at its last step, when every
-        // movement has to wait for it.
-        if (db.isPostgres() && c.held == Held::Reduction) {
-            EXPECT_TRUE(moveWaited) << "the movement did not wait for the count";
+        if (db.isPostgres()) {
+            if (c.held == Held::Reduction) {
+                EXPECT_TRUE(moveWaited) << "the movement did not wait for the count";
+            } else {
+                EXPECT_FALSE(moveWaited) << "the movement waited for a count that was waiting for a sale";
+            }
         }
         EXPECT_EQ(countError.toStdString(), "");
         EXPECT_EQ(invariants().toStdString(), "");
         EXPECT_EQ(layers(), layersOf({ { cider, 12 } })) << "the count's layer, and none of flour";
+        // On PostgreSQL the order is known: the movement came first unless it waited. SQLite
+        // cannot say who waited for whom, so there either order holds.
+        const bool eitherOrder = !db.isPostgres();
         const std::string flourRows = reductionsOf(flour);
         if (c.move == Move::TakeAway) {
             EXPECT_EQ(moveError.toStdString(), "");
             if (moveWaited) {
                 EXPECT_EQ(flourRows, waiting) << "the take-away that waited found no stock";
-            } else {
+            } else if (eitherOrder) {
                 EXPECT_TRUE(flourRows.empty() || flourRows == waiting) << flourRows;
+            } else {
+                EXPECT_EQ(flourRows, "") << "the count emptied what the take-away left";
             }
         } else {
             EXPECT_EQ(flourRows, "");
             if (moveWaited) {
                 EXPECT_EQ(moveError.toStdString(), layerGone) << "the return that waited found its layer gone";
-            } else {
+            } else if (eitherOrder) {
                 EXPECT_TRUE(moveError.isEmpty() || moveError.toStdString() == layerGone) << moveError.toStdString();
+            } else {
+                EXPECT_EQ(moveError.toStdString(), "") << "the return came before the count";
             }
         }
     }
