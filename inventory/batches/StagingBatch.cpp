@@ -162,6 +162,13 @@ void StagingBatch::settle()
     m_holds->releaseAllBut(m_number);
 }
 
+void StagingBatch::catchUp()
+{
+    m_entries = openRowsByItem(m_number, QString());
+    if (m_entries.isEmpty())
+        startNew();
+}
+
 void StagingBatch::ensureHeld()
 {
     if (m_number == 0 || m_holds->stillHeld(m_number) || m_holds->take(m_number))

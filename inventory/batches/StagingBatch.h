@@ -145,6 +145,12 @@ public:
     // once the save committed.
     int moveRowsToNewBatch(const QList<StagedRow> &rows);
 
+    // After a save that applied nothing because rows of the batch were no longer as this window
+    // staged them: the batch's open rows as now stored become the window's entries, which it
+    // shows, so that the next save applies what the window shows. A batch left with no open row
+    // is let go of for a fresh one.
+    void catchUp();
+
     // Where the window stands: its batch and its entries as it staged them. A save that may be
     // tried again starts every try from where it stood (resume), which also lets go of a batch
     // that an undone try took.

@@ -31,7 +31,10 @@ InitialCount::SaveResult InitialCount::save(batches::StagingBatch &batch) const
             throw;
         throw busyError(error, m_busyLimit);
     }
-    batch.startNew();
+    if (saved.stockSet())
+        batch.startNew();
+    else
+        batch.catchUp();
     return saved;
 }
 
@@ -75,9 +78,14 @@ QHash<int, CountedItem> countedItems(const db::Database &db, const QList<int> &i
 InitialCount::SaveResult InitialCount::replaceStock(batches::StagingBatch &batch) const
 {
     SaveResult result;
+    // The rows are compared with the window's entries under their locks: what is found as
+    // staged stays so until the count commits.
     batches::RowsToSave toSave = batch.lockRowsToSave();
+    if (!toSave.unapplied.isEmpty()) {
+        result.unapplied = toSave.unapplied;
+        return result;
+    }
     const QMap<int, batches::StagedRow> &rows = toSave.rows;
-    result.unapplied = toSave.unapplied;
     stock::StockEngine engine(m_db, m_clock);
     // Every writer of the tables emptied here is held off until the count commits: the item locks
     // hold off only the movements of the counted items. The tables are taken in the order the

@@ -23,22 +23,34 @@ public:
     {
         int rows = 0; // open rows of the batch
         int layers = 0; // items that received a starting layer
-        // The window's entries that another window removed, saved or changed meanwhile: no
-        // layer, and named to the user.
+        // The window's entries that another window removed, saved or changed meanwhile. When
+        // there is any, the save changed nothing.
         QList<batches::UnappliedEntry> unapplied;
+
+        // Whether the stock was replaced by the count.
+        bool stockSet() const { return unapplied.isEmpty(); }
     };
 
     // In one transaction: deletes every row of "InventoryReceipts", "InventoryReductions",
-    // "PurchaseOrders", "PurchaseOrderItems" and "Sales"; writes for each row of the batch that
-    // is as the window staged it and whose item exists a layer of the row's count, valued at the
-    // item's case cost, received today; closes those rows. A row another window removed, saved
-    // or changed meanwhile is left as it is and answered in `unapplied`. Items, recipes, vendors
-    // and other staging rows stay. Every other writer of those five tables is held off until the
-    // save ends (on PostgreSQL the tables are locked; on SQLite the transaction holds the whole
-    // file): a movement, receipt or sale that comes meanwhile waits and then finds the new stock.
-    // A save that cannot get its locks within the busy limit throws busyError(), having changed
-    // nothing. Any failure throws and changes nothing; a save that loses to another workstation
-    // runs again, whole (db::runOperation).
+    // "PurchaseOrders", "PurchaseOrderItems" and "Sales"; writes for each row of the batch a
+    // layer of the row's count, valued at the item's case cost, received today (an item that is
+    // gone gets none); closes those rows, and the window goes on with a fresh batch. Items,
+    // recipes, vendors and other staging rows stay. A batch saved with no entries empties the
+    // tables all the same.
+    //
+    // The window's entries are all applied or none: the count empties every item, so an entry
+    // it did not write would be stock lost. When any entry of the window is no longer as the
+    // window staged it (another window removed, saved or changed its row meanwhile; so too when
+    // every row of the window is gone), the save changes nothing and answers those entries in
+    // `unapplied`; the window then goes on with its batch's rows as they stand now
+    // (StagingBatch::catchUp), which it shows before the user saves again.
+    //
+    // Every other writer of those five tables is held off until the save ends (on PostgreSQL
+    // the tables are locked; on SQLite the transaction holds the whole file): a movement,
+    // receipt or sale that comes meanwhile waits and then finds the new stock. A save that
+    // cannot get its locks within the busy limit throws busyError(), having changed nothing.
+    // Any failure throws and changes nothing (batches::BatchTaken when another window took the
+    // batch); a save that loses to another workstation runs again, whole (db::runOperation).
     SaveResult save(batches::StagingBatch &batch) const;
 
     // The error of a save that another workstation kept waiting longer than `busyLimit`.

@@ -35,7 +35,9 @@ QString ProductCodeOfItem(const db::Database &db, const QString &itemNumber)
 
 QString ItemWithProductCode(const db::Database &db, const QString &productCode)
 {
-    if (productCode.isEmpty())
+    // A code typed with a NUL is nobody's (no stored text holds one), and PostgreSQL would
+    // refuse it as a value.
+    if (productCode.isEmpty() || productCode.contains(QChar(0)))
         return {};
     const QVariant number = db.scalar(
         QStringLiteral(R"(SELECT "Number" FROM "Inventory" WHERE "Product Code" = ? ORDER BY "Number" LIMIT 1)"),

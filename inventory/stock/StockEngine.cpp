@@ -221,6 +221,15 @@ void StockEngine::removeAllStock()
     // Every statement of the engine that starts reading an item's layers or reductions also
     // writes them or locks what it reads, so one that comes while these locks are held waits,
     // and then reads what the caller committed.
+    //
+    // For the engine's own writers the lock of "InventoryReceipts" alone would do as much: every
+    // statement that writes reductions also writes the layers, or follows in its transaction a
+    // statement that locked the layer it works on (a return), and PostgreSQL takes all of a
+    // statement's table locks before it runs any part of it. So a writer that comes after this
+    // lock stops before it has written a reduction, and one already under way holds a lock on
+    // the layers that this one waits for. "InventoryReductions" is locked as well so that the
+    // promise does not rest on how each statement is written: a reduction written without
+    // touching the layers is held off too.
     if (database().isPostgres())
         database().exec(QStringLiteral(R"(LOCK TABLE "InventoryReceipts", "InventoryReductions" IN EXCLUSIVE MODE)"));
     m_statements.exec(QStringLiteral(R"(DELETE FROM "InventoryReceipts")")).finish();

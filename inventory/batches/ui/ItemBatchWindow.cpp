@@ -219,12 +219,18 @@ void ItemBatchWindow::tellUnapplied(const QList<batches::UnappliedEntry> &unappl
         return;
     QStringList lines { QStringLiteral("These entries were not applied: another window removed, applied or changed "
                                        "them while this window had the batch open.") };
-    lines << QString();
+    lines << QString() << unappliedLines(unapplied);
+    Messages::warning(lines.join(QLatin1Char('\n')));
+}
+
+QStringList ItemBatchWindow::unappliedLines(const QList<batches::UnappliedEntry> &unapplied)
+{
+    QStringList lines;
     for (const batches::UnappliedEntry &entry : unapplied)
         lines << (entry.changed ? QStringLiteral("%1 (\"%2\"): changed by another window; the changed entry stays open")
                                 : QStringLiteral("%1 (\"%2\"): removed or already applied by another window"))
                      .arg(entry.description, entry.typed);
-    Messages::warning(lines.join(QLatin1Char('\n')));
+    return lines;
 }
 
 void ItemBatchWindow::batchTaken(const batches::BatchTaken &taken)

@@ -103,6 +103,8 @@ protected:
     // After a save: names the entries it did not apply because another window removed, applied
     // or changed them meanwhile; says nothing when there are none.
     static void tellUnapplied(const QList<batches::UnappliedEntry> &unapplied);
+    // One line per entry a save did not apply: the item, the entry as typed, and why.
+    static QStringList unappliedLines(const QList<batches::UnappliedEntry> &unapplied);
     // Another window took this window's batch: says so and lists the items again, showing the
     // fresh batch the window goes on with.
     void batchTaken(const batches::BatchTaken &taken);

@@ -68,22 +68,25 @@ void TformInitialCount::save()
             "WARNING: Pressing save will delete current inventory stock, purchase and sales data and set initial "
             "stock levels to the values input here.  Do you wish to continue?")))
         return;
+    const QString notSet
+        = QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was changed:\n\n");
     count::InitialCount::SaveResult saved;
     try {
         saved = count::InitialCount(context().database, context().now).save(currentBatch());
     } catch (const db::DbError &e) {
         // Nothing was emptied or written: the entries stay staged for another try. Only a
         // connection that broke at the commit leaves that unknown, and its own words say so.
-        Messages::plain(db::isCommitOutcomeUnknown(e)
-                ? e.message()
-                : QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was "
-                                 "changed:\n\n")
-                    + e.message());
+        Messages::plain(db::isCommitOutcomeUnknown(e) ? e.message() : notSet + e.message());
+        reloadItems();
+        return;
+    }
+    if (!saved.stockSet()) {
+        // The grid shows the batch as it stands now: what the next save would apply.
+        Messages::plain(notSet + unappliedLines(saved.unapplied).join(QLatin1Char('\n')));
         reloadItems();
         return;
     }
     Messages::plain(QStringLiteral("Initial Stock has been set"));
-    tellUnapplied(saved.unapplied);
     accept();
 }
 

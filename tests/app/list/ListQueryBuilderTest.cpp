@@ -389,6 +389,44 @@ TEST_P(ListQueryOnEngines, AKeyWithANulIsNotFound)
     EXPECT_GT(model.locate(QStringLiteral("Description"), QStringLiteral("Item 00205")), 0);
 }
 
+// A find typed with a NUL, in a field of any type, is refused in plain words before it becomes
+// SQL (PostgreSQL would refuse the value with its own words), and the list reads every row.
+TEST_P(ListQueryOnEngines, AFindWithANulIsRefusedInEveryFieldAndTheListStillReads)
+{
+    listtest::fillInventory(db, 5);
+    const QString nul(QChar(0));
+    const struct
+    {
+        const char *field;
+        QString typed;
+        const char *message;
+    } cases[] = {
+        { "Description", QStringLiteral("Item") + nul,
+            "\"Item\u2400\" is not a text. Enter a text to find in Description." },
+        { "Description", nul, "\"\u2400\" is not a text. Enter a text to find in Description." },
+        { "Number", QStringLiteral("1") + nul,
+            "\"1\u2400\" is not a whole number. Enter a whole number to find in Number." },
+        { "Case Cost", nul + QStringLiteral("1.5"),
+            "\"\u24001.5\" is not a number. Enter a number to find in Case Cost." },
+        { "Inactive", QStringLiteral("Y") + nul, "\"Y\u2400\" is not Yes or No. Enter Yes or No to find in Inactive." },
+        { "Last Count Date", QStringLiteral("2025-03-04") + nul,
+            "\"2025-03-04\u2400\" is not a date. Enter a date to find in Last Count Date." },
+        { "Date Modified", QStringLiteral("2025-03-04 14") + nul + QStringLiteral(":05"),
+            "\"2025-03-04 14\u2400:05\" is not a date. Enter a date to find in Date Modified." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ListQueryBuilder builder = inventoryBuilder();
+        const FindClause find = builder.findClause(c.typed, QString::fromLatin1(c.field));
+        EXPECT_EQ(find.status, FindClause::Status::Invalid);
+        EXPECT_EQ(find.message.toStdString(), c.message);
+        EXPECT_TRUE(find.params.isEmpty());
+        QStringList listed;
+        EXPECT_NO_THROW(listed = descriptions(builder.statement(find).all()));
+        EXPECT_EQ(listed.size(), 5);
+    }
+}
+
 TEST_P(ListQueryOnEngines, SelectListRunsFromMetadataAndFromColumns)
 {
     seed();

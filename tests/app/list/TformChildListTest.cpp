@@ -250,6 +250,28 @@ TEST_P(TformChildListTest, FindByAliasAndByTypedValues)
     EXPECT_EQ(shown(*list).size(), 3);
 }
 
+// A NUL in the find box is refused in plain words, whatever the field; the list shows every row.
+TEST_P(TformChildListTest, ANulInTheFindBoxIsRefusedInPlainWords)
+{
+    seed();
+    auto list = makeList(caption("Nul"));
+    list->SetFindActive(true);
+    for (const char *field : { "Description", "Case Cost" }) {
+        SCOPED_TRACE(field);
+        MessageScript script;
+        script.expectWarning(
+            QStringLiteral("\"fl\u2400our\" is not %1. Enter %1 to find in %2.")
+                .arg(QString::fromLatin1(field[0] == 'D' ? "a text" : "a number"), QString::fromLatin1(field)));
+        list->SetFindField(QString::fromLatin1(field));
+        QTest::keyClicks(list->edFind, QStringLiteral("fl"));
+        list->edFind->insert(QString(QChar(0)));
+        QTest::keyClicks(list->edFind, QStringLiteral("our"));
+        list->FindNow();
+        EXPECT_EQ(shown(*list).size(), 3);
+        list->edFind->clear();
+    }
+}
+
 TEST_P(TformChildListTest, HiddenPanelStillFiltersAndEmptyListShowsTheNotice)
 {
     seed();

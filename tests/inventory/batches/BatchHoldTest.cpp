@@ -249,6 +249,8 @@ struct SaveCase
     std::function<SaveOutcome(const db::Database &db, StagingBatch &batch)> save;
     double appliedOnHand = 0; // the item whose entry is applied
     double otherOnHand = 0; // the items whose entries are not
+    // The save applies the window's entries all or none: one entry left changes nothing.
+    bool allOrNone = false;
 };
 
 const std::vector<SaveCase> &saveCases()
@@ -284,7 +286,8 @@ const std::vector<SaveCase> &saveCases()
                 return SaveOutcome { result.received, result.unapplied };
             },
             12, 10 },
-        // The starting count empties the stock: an item without an applied entry has none.
+        // The starting count empties every item: an entry it did not apply would be stock lost,
+        // so it applies none and leaves the stock as it was.
         { "InitialCount", BatchType::InitialCount, QStringLiteral("5"),
             [](const db::Database &, StagingBatch &batch, int item) { batch.stage(item, 5, QStringLiteral("5")); },
             [](const db::Database &db, StagingBatch &batch) {
@@ -292,7 +295,7 @@ const std::vector<SaveCase> &saveCases()
                     = count::InitialCount(db, testsupport::fixedClock()).save(batch);
                 return SaveOutcome { result.layers, result.unapplied };
             },
-            5, 0 },
+            10, 10, true },
     };
     return cases;
 }
@@ -320,7 +323,8 @@ protected:
 
 // A save that finds rows of its batch removed or changed by another window (one that wrote to
 // the batch without holding it, as a window whose connection was lost did) applies the rows
-// that are as this window staged them, leaves the others as they are and names them.
+// that are as this window staged them (the starting count: none), leaves the others as they
+// are and names them.
 TEST_P(BatchSave, ASaveFindingItsRowsGoneOrChangedAppliesOnlyItsOwnAndNamesTheRest)
 {
     const SaveCase &c = saveCases()[caseIndex()];
@@ -338,7 +342,7 @@ TEST_P(BatchSave, ASaveFindingItsRowsGoneOrChangedAppliesOnlyItsOwnAndNamesTheRe
         { salt });
 
     const SaveOutcome outcome = c.save(db, batch);
-    EXPECT_EQ(outcome.applied, 1);
+    EXPECT_EQ(outcome.applied, c.allOrNone ? 0 : 1);
     ASSERT_EQ(outcome.unapplied.size(), 2);
     EXPECT_EQ(outcome.unapplied[0].item, rice);
     EXPECT_EQ(outcome.unapplied[0].description, QStringLiteral("Rice"));
@@ -353,7 +357,7 @@ TEST_P(BatchSave, ASaveFindingItsRowsGoneOrChangedAppliesOnlyItsOwnAndNamesTheRe
     EXPECT_EQ(shop->onHand(rice), c.otherOnHand);
     EXPECT_EQ(shop->onHand(salt), c.otherOnHand);
     // The changed entry is another window's now: open, as that window left it.
-    EXPECT_TRUE(shop->openEntries(flour, c.type).isEmpty());
+    EXPECT_EQ(shop->openEntries(flour, c.type), c.allOrNone ? QStringList { c.typed } : QStringList {});
     EXPECT_EQ(shop->openEntries(salt, c.type), QStringList { "4" });
     EXPECT_EQ(shop->invariants().toStdString(), "");
 }

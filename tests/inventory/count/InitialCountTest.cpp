@@ -5,6 +5,7 @@
 #include "platform/db/SqlValues.h"
 #include "tests/inventory/count/CountFixture.h"
 #include "tests/inventory/sample/SampleChecks.h"
+#include "tests/support/CommitCutter.h"
 #include "tests/support/MessageScript.h"
 #include "tests/support/TestClock.h"
 
@@ -324,6 +325,11 @@ TEST_P(InitialCount, EditNeedsAnItemAndThePermission)
 // one after the other, and no reduction points at a layer that is gone. A movement that waited
 // for the count finds the new stock: flour has none, so the take-away waits for stock and the
 // return of its layer finds the layer gone.
+//
+// On PostgreSQL the count takes the order and sales tables before the stock: a count that
+// waits for a sale held elsewhere holds no stock meanwhile, so the movement goes on at once and
+// the count, when it comes, empties what the movement left. A held reduction keeps the count
+// at its last step, the stock tables already taken, so the movement waits for the count.
 TEST_P(InitialCount, AMovementBesideTheCountFindsTheStockOneLeavesTheOther)
 {
     enum class Held { SalesRow, Reduction };
@@ -388,28 +394,37 @@ TEST_P(InitialCount, AMovementBesideTheCountFindsTheStockOneLeavesTheOther)
         counting.join();
         moving.join();
 
-        // A reduction held keeps the count from the stock tables at its last step, when every
-        // movement has to wait for it.
-        if (db.isPostgres() && c.held == Held::Reduction) {
-            EXPECT_TRUE(moveWaited) << "the movement did not wait for the count";
+        if (db.isPostgres()) {
+            if (c.held == Held::Reduction) {
+                EXPECT_TRUE(moveWaited) << "the movement did not wait for the count";
+            } else {
+                EXPECT_FALSE(moveWaited) << "the movement waited for a count that was waiting for a sale";
+            }
         }
         EXPECT_EQ(countError.toStdString(), "");
         EXPECT_EQ(invariants().toStdString(), "");
         EXPECT_EQ(layers(), layersOf({ { cider, 12 } })) << "the count's layer, and none of flour";
+        // On PostgreSQL the order is known: the movement came first unless it waited. SQLite
+        // cannot say who waited for whom, so there either order holds.
+        const bool eitherOrder = !db.isPostgres();
         const std::string flourRows = reductionsOf(flour);
         if (c.move == Move::TakeAway) {
             EXPECT_EQ(moveError.toStdString(), "");
             if (moveWaited) {
                 EXPECT_EQ(flourRows, waiting) << "the take-away that waited found no stock";
-            } else {
+            } else if (eitherOrder) {
                 EXPECT_TRUE(flourRows.empty() || flourRows == waiting) << flourRows;
+            } else {
+                EXPECT_EQ(flourRows, "") << "the count emptied what the take-away left";
             }
         } else {
             EXPECT_EQ(flourRows, "");
             if (moveWaited) {
                 EXPECT_EQ(moveError.toStdString(), layerGone) << "the return that waited found its layer gone";
-            } else {
+            } else if (eitherOrder) {
                 EXPECT_TRUE(moveError.isEmpty() || moveError.toStdString() == layerGone) << moveError.toStdString();
+            } else {
+                EXPECT_EQ(moveError.toStdString(), "") << "the return came before the count";
             }
         }
     }
@@ -443,4 +458,157 @@ TEST_P(InitialCount, ACountKeptWaitingPastItsBusyLimitChangesNothing)
     EXPECT_EQ(invariants().toStdString(), "");
 }
 
+// Workstation 1 stages a count and loses its hold on the batch (its connection is lost; on
+// SQLite its window lets go); workstation 2 is offered the batch and loads it. Whether
+// workstation 2 saves the count or only holds the batch, the save of workstation 1, whose
+// window still shows its entries, sets nothing: every item keeps the stock it had, and the
+// orders and sales stay.
+TEST_P(InitialCount, ACountWhoseEntriesAnotherWindowTookChangesNothing)
+{
+    enum class Other { Saves, Holds };
+    const struct
+    {
+        const char *name;
+        Other other;
+    } cases[]
+        = { { "another window saved the batch", Other::Saves }, { "another window holds the batch", Other::Holds } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        db.exec(QStringLiteral(R"(DELETE FROM "InventoryTransactions")"));
+        const db::Database own = openAnother();
+        batches::StagingBatch first(own, batches::BatchType::InitialCount, testsupport::fixedClock());
+        first.stage(int(flour), 7, QStringLiteral("7"));
+        first.stage(int(salt), 3, QStringLiteral("3"));
+        const int batch = first.number();
+        if (db.isPostgres()) {
+            const QVariant backend = own.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            ASSERT_TRUE(db.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), { backend }).toBool());
+            // The statement that meets the lost connection fails; the next one connects again.
+            EXPECT_THROW(own.exec(QStringLiteral("SELECT 1")), db::DbError);
+        } else {
+            first.letGo();
+        }
+
+        batches::StagingBatch second(db, batches::BatchType::InitialCount, testsupport::fixedClock());
+        ASSERT_EQ(second.loadOldestOpenBatch(), batch);
+        if (c.other == Other::Saves) {
+            const count::InitialCount::SaveResult saved
+                = count::InitialCount(db, testsupport::fixedClock()).save(second);
+            ASSERT_TRUE(saved.stockSet());
+            EXPECT_EQ(saved.layers, 2);
+            // What the workstations did after the count.
+            addOrderAndSale();
+        }
+        const QString before = sampletest::inventoryDigest(db);
+
+        const count::InitialCount counting(own, testsupport::fixedClock());
+        if (c.other == Other::Holds) {
+            EXPECT_THROW(counting.save(first), batches::BatchTaken);
+        } else {
+            const count::InitialCount::SaveResult refused = counting.save(first);
+            EXPECT_FALSE(refused.stockSet());
+            EXPECT_EQ(refused.layers, 0);
+            ASSERT_EQ(refused.unapplied.size(), 2);
+            for (const batches::UnappliedEntry &entry : refused.unapplied)
+                EXPECT_FALSE(entry.changed) << entry.description.toStdString();
+            EXPECT_EQ(refused.unapplied[0].description, QStringLiteral("Flour"));
+            EXPECT_EQ(refused.unapplied[0].typed, QStringLiteral("7"));
+            EXPECT_EQ(refused.unapplied[1].description, QStringLiteral("Salt"));
+            EXPECT_EQ(refused.unapplied[1].typed, QStringLiteral("3"));
+            // The batch holds nothing open any more: the window goes on with a fresh one.
+            EXPECT_EQ(first.number(), 0);
+        }
+        EXPECT_EQ(sampletest::inventoryDigest(db).toStdString(), before.toStdString());
+        EXPECT_EQ(invariants().toStdString(), "");
+    }
+}
+
+// A window's entries changed or removed by another window (one that wrote to the batch without
+// holding it): the save sets nothing, names them, and the window shows the batch as it stands;
+// the next save applies what it shows.
+TEST_P(InitialCount, TheWindowSaysTheCountWasNotSetAndShowsTheBatchAsItStands)
+{
+    auto form = openWindow();
+    ASSERT_TRUE(enter(*form, cider, QStringLiteral("2")));
+    ASSERT_TRUE(enter(*form, flour, QStringLiteral("1")));
+    ASSERT_TRUE(enter(*form, salt, QStringLiteral("5")));
+    const db::Database other = openAnother();
+    other.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Status" = 'Closed' WHERE "Inventory Number" = ?)"),
+        { flour });
+    other.exec(QStringLiteral(R"(UPDATE "InventoryTransactions" SET "Count" = 4, "Count String" = '4' )"
+                              R"(WHERE "Inventory Number" = ?)"),
+        { salt });
+    const QString before = sampletest::inventoryDigest(db);
+    {
+        MessageScript script;
+        script.expectConfirm(Warning, true);
+        script.expectPlain(
+            QStringLiteral("Initial Stock could not be set, and no stock, purchase or sales data was changed:\n\n"
+                           "Flour (\"1\"): removed or already applied by another window\n"
+                           "Salt (\"5\"): changed by another window; the changed entry stays open"));
+        form->save();
+    }
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(sampletest::inventoryDigest(db).toStdString(), before.toStdString());
+    EXPECT_EQ(form->model()->entry(int(cider)), QStringLiteral("2"));
+    EXPECT_TRUE(form->model()->entry(int(flour)).isEmpty());
+    EXPECT_EQ(form->model()->entry(int(salt)), QStringLiteral("4"));
+
+    {
+        MessageScript script;
+        script.expectConfirm(Warning, true);
+        script.expectPlain(QStringLiteral("Initial Stock has been set"));
+        form->save();
+    }
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(layers(), layersOf({ { cider, 12 }, { salt, 4 } }));
+    EXPECT_EQ(invariants().toStdString(), "");
+}
+
 TALVENMARK_ON_BOTH_ENGINES(InitialCount);
+
+// A workstation whose connection to the server breaks at the COMMIT of its count: the count was
+// saved, and the window, told that it may have been, still holds the entries it saved. An entry
+// typed since does not make a second count of that one entry: the save sets nothing and names
+// the entries already applied.
+class InitialCountOnAServer : public InitialCount
+{
+};
+
+TEST_P(InitialCountOnAServer, ASaveAfterALostCommitDoesNotCountOnlyWhatWasTypedSince)
+{
+    startOver();
+    db.exec(QStringLiteral(R"(DELETE FROM "InventoryTransactions")"));
+    testsupport::CommitCutter cutter(scratch().pgAddress());
+    const db::Database workstation = db::Database::openPostgres(cutter.address());
+    batches::StagingBatch batch(workstation, batches::BatchType::InitialCount, testsupport::fixedClock());
+    batch.stage(int(flour), 7, QStringLiteral("7"));
+    batch.stage(int(salt), 3, QStringLiteral("3"));
+    const count::InitialCount counting(workstation, testsupport::fixedClock());
+
+    cutter.cutNextCommit(testsupport::CommitCutter::Cut::AfterTheServer);
+    try {
+        counting.save(batch);
+        ADD_FAILURE() << "a count whose commit lost its answer answered";
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(db::isCommitOutcomeUnknown(error)) << error.message().toStdString();
+    }
+    ASSERT_TRUE(cutter.cut());
+    EXPECT_EQ(layers(), layersOf({ { flour, 7 }, { salt, 3 } }));
+    addOrderAndSale();
+    batch.stage(int(cider), 12, QStringLiteral("2"));
+    const QString saved = sampletest::inventoryDigest(db);
+
+    const count::InitialCount::SaveResult refused = counting.save(batch);
+    EXPECT_FALSE(refused.stockSet());
+    ASSERT_EQ(refused.unapplied.size(), 2);
+    EXPECT_EQ(refused.unapplied[0].description, QStringLiteral("Flour"));
+    EXPECT_EQ(refused.unapplied[1].description, QStringLiteral("Salt"));
+    EXPECT_EQ(sampletest::inventoryDigest(db).toStdString(), saved.toStdString());
+    // The window goes on with what stands in its batch: the entry typed since.
+    EXPECT_EQ(batch.openRows().keys(), QList<int> { int(cider) });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, InitialCountOnAServer, ::testing::Values(db::Engine::Postgres), testsupport::engineParamName);

@@ -1,5 +1,8 @@
 #include "inventory/search/PopupSearchMode.h"
 
+#include "tests/inventory/stock/StockFixture.h"
+#include "tests/support/TestDatabase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,3 +54,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, PopupSearchModes,
             "Description" },
         ModeCase { "Recipe", "Recipe Number", PopupSearchMode::None, "", "", "", "" },
         ModeCase { "", "", PopupSearchMode::None, "", "", "", "" }));
+
+class ProductCodeLookup : public testsupport::EngineTest
+{
+};
+
+// The code a search by product code starts from is what the user typed: a code no item has,
+// one with a NUL included, finds nothing and fails nothing.
+TEST_P(ProductCodeLookup, TheFirstItemWithTheCodeOrNone)
+{
+    stocktest::StockFixture stock(db);
+    const QString nul(QChar(0));
+    int items[3] = {};
+    for (int &item : items) {
+        item = stock.addItem();
+        db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Product Code" = ? WHERE "Number" = ?)"),
+            { QStringLiteral("TOM-10"), item });
+    }
+    db.exec(QStringLiteral(R"(UPDATE "Inventory" SET "Product Code" = 'TOM-28' WHERE "Number" = ?)"), { items[0] });
+    const struct
+    {
+        QString typed;
+        QString found;
+    } cases[] = {
+        { QStringLiteral("TOM-10"), QString::number(items[1]) },
+        { QStringLiteral("TOM-28"), QString::number(items[0]) },
+        { QStringLiteral("TOM-6"), QString() },
+        { QString(), QString() },
+        { QStringLiteral("TOM-10") + nul, QString() },
+        { nul, QString() },
+    };
+    for (const auto &c : cases) {
+        QString typed = c.typed;
+        SCOPED_TRACE(typed.replace(QChar(0), QStringLiteral("<NUL>")).toStdString());
+        EXPECT_EQ(ItemWithProductCode(db, c.typed), c.found);
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ProductCodeLookup);

@@ -240,6 +240,11 @@ TEST_P(PopupSearch, AnInventorySearchByProductCodeHandsBackProductCodesThroughou
     form->selectButton()->click();
     EXPECT_EQ(form->chosenKey(), std::optional<QString>(QStringLiteral("TOM-10")));
 
+    // A code typed with a NUL is no item's: the search lists every item from the first.
+    auto typed = open(QStringLiteral("Inventory"), QStringLiteral("Product Code"), QStringLiteral("TOM-10") + QChar(0));
+    EXPECT_EQ(typed->listForm()->queryList->rowCount(), 2);
+    EXPECT_EQ(typed->listForm()->KeyValue(), QString::number(first));
+
     // Edit hands the entry the item's number and hands back the product code.
     answer = [](const QString &number) { return number; };
     auto edited = open(QStringLiteral("Inventory"), QStringLiteral("Product Code"), QStringLiteral("TOM-28"));
