@@ -3,7 +3,7 @@
 #include "platform/db/SqlValues.h"
 
 #include <QSqlQuery>
-#include <QTextBoundaryFinder>
+#include <unicode/ubrk.h>
 
 namespace {
 
@@ -158,119 +158,6 @@ std::optional<int> ReportStore::findFactoryReport(const QString &name) const
     return found.toInt();
 }
 
-namespace {
-
-// The code point that ends at `pos` and the one that begins there (a surrogate pair read as
-// one); 0 where there is none.
-char32_t codePointBefore(const QString &text, qsizetype pos)
-{
-    if (pos <= 0)
-        return 0;
-    const char16_t last = text.at(pos - 1).unicode();
-    if (QChar::isLowSurrogate(last) && pos >= 2 && QChar::isHighSurrogate(text.at(pos - 2).unicode()))
-        return QChar::surrogateToUcs4(text.at(pos - 2).unicode(), last);
-    return last;
-}
-
-char32_t codePointAt(const QString &text, qsizetype pos)
-{
-    if (pos >= text.size())
-        return 0;
-    const char16_t first = text.at(pos).unicode();
-    if (QChar::isHighSurrogate(first) && pos + 1 < text.size() && QChar::isLowSurrogate(text.at(pos + 1).unicode()))
-        return QChar::surrogateToUcs4(first, text.at(pos + 1).unicode());
-    return first;
-}
-
-bool isRegionalIndicator(char32_t c)
-{
-    return c >= 0x1F1E6 && c <= 0x1F1FF;
-}
-
-// A code point drawn as part of the character before it: combining marks (accents, vowel
-// signs, variation selectors), the joiners, skin tones, emoji tags, the halfwidth kana voicing
-// marks and the Thai and Lao vowel AM.
-bool joinsThePrevious(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        break;
-    }
-    return c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || c == 0xFF9E
-        || c == 0xFF9F || c == 0x0E33 || c == 0x0EB3;
-}
-
-// A code point drawn as part of the character after it (number signs of Arabic and Syriac,
-// some Brahmi-derived marks).
-bool joinsTheNext(char32_t c)
-{
-    return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x0890 || c == 0x0891 || c == 0x08E2
-        || c == 0x0D4E || c == 0x110BD || c == 0x110CD;
-}
-
-// The Hangul jamo and syllables, which build one syllable block from a leading consonant, a
-// vowel and a trailing consonant.
-enum class Hangul { None, Leading, Vowel, Trailing, SyllableWithVowel, FullSyllable };
-
-Hangul hangulKind(char32_t c)
-{
-    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97C))
-        return Hangul::Leading;
-    if ((c >= 0x1160 && c <= 0x11A7) || (c >= 0xD7B0 && c <= 0xD7C6))
-        return Hangul::Vowel;
-    if ((c >= 0x11A8 && c <= 0x11FF) || (c >= 0xD7CB && c <= 0xD7FB))
-        return Hangul::Trailing;
-    if (c >= 0xAC00 && c <= 0xD7A3)
-        return (c - 0xAC00) % 28 == 0 ? Hangul::SyllableWithVowel : Hangul::FullSyllable;
-    return Hangul::None;
-}
-
-bool hangulJoins(char32_t before, char32_t after)
-{
-    const Hangul b = hangulKind(before);
-    const Hangul a = hangulKind(after);
-    if (b == Hangul::None || a == Hangul::None)
-        return false;
-    if (b == Hangul::Leading)
-        return a != Hangul::Trailing;
-    if (b == Hangul::Vowel || b == Hangul::SyllableWithVowel)
-        return a == Hangul::Vowel || a == Hangul::Trailing;
-    return a == Hangul::Trailing;
-}
-
-// Whether cutting the text at `pos` leaves whole characters as a reader sees them on both
-// sides. Our own rules: Qt's boundary finder, given a run of Thai (or of another script it
-// breaks by dictionary) with a flag or an emoji in it, answers a boundary between every two
-// code units of the run, inside a surrogate pair and inside a flag too.
-bool isCharacterBoundary(const QString &text, qsizetype pos)
-{
-    if (pos <= 0 || pos >= text.size())
-        return true;
-    if (QChar::isLowSurrogate(text.at(pos).unicode()) && QChar::isHighSurrogate(text.at(pos - 1).unicode()))
-        return false;
-    const char32_t before = codePointBefore(text, pos);
-    const char32_t after = codePointAt(text, pos);
-    if (before == u'\r' && after == u'\n')
-        return false;
-    if (joinsThePrevious(after) || before == 0x200D || joinsTheNext(before) || hangulJoins(before, after))
-        return false;
-    if (isRegionalIndicator(before) && isRegionalIndicator(after)) {
-        // Flags are pairs of regional indicators counted from the first of a run: a cut after
-        // an odd number of them would split a flag.
-        qsizetype run = 0;
-        for (qsizetype i = pos; i > 0 && isRegionalIndicator(codePointBefore(text, i)); i -= 2)
-            ++run;
-        return run % 2 == 0;
-    }
-    return true;
-}
-
-} // namespace
-
 QString cutToFit(const QString &text, qsizetype room)
 {
     if (text.size() <= room)
@@ -278,16 +165,20 @@ QString cutToFit(const QString &text, qsizetype room)
     if (room <= 0)
         return {};
     // The last boundary between characters as the reader sees them (a letter with its accents,
-    // a pair of surrogates, a flag) that leaves the text within its room: where Qt's finder and
-    // our own rules both see one.
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype pos = room; pos > 0; --pos) {
-        if (!isCharacterBoundary(text, pos))
-            continue;
-        characters.setPosition(pos);
-        if (characters.isAtBoundary())
-            return text.left(pos);
+    // a pair of surrogates, a flag, an emoji sequence) that leaves the text within its room.
+    // ICU's grapheme clusters follow the Unicode rules in every script; Qt's finder, given a run
+    // of Thai holding a flag or an emoji, calls every code unit a boundary.
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator *characters
+        = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
+    qsizetype cut = 0;
+    if (U_SUCCESS(status)) {
+        const int32_t boundary = ubrk_preceding(characters, int32_t(room) + 1);
+        cut = boundary == UBRK_DONE ? 0 : boundary;
     }
+    ubrk_close(characters);
+    if (cut > 0)
+        return text.left(cut);
     // One character longer than the room (a letter with very many marks): cut between its code
     // points, never inside a surrogate pair.
     const bool insidePair
