@@ -654,17 +654,25 @@ DbError stalled(const Database &database, const QString &file, std::chrono::mill
 }
 
 // Feeds the rest of the file into a process's input until the file ends or the process stops
-// taking it. Throws when the process, still running, takes nothing for `stallLimit`.
+// taking it. A process that has read what it needs may end, or close its input, before the file
+// does (pg_restore --list reads the table of contents only): that is no stall, and the caller
+// waits for it to finish and goes by its exit status. Throws when the process, still running and
+// its input open, takes nothing for `stallLimit`.
 void feed(QFile &file, QProcess &process, const Database &database, std::chrono::milliseconds stallLimit)
 {
     bool taking = true;
     while (taking && !file.atEnd()) {
         const QByteArray chunk = file.read(ChunkSize);
         taking = process.write(chunk) == chunk.size();
-        while (taking && process.bytesToWrite() > 0)
-            taking = process.waitForBytesWritten(int(stallLimit.count()));
-        if (!taking && process.state() != QProcess::NotRunning)
-            throw stalled(database, file.fileName(), stallLimit);
+        while (taking && process.bytesToWrite() > 0) {
+            if (process.waitForBytesWritten(int(stallLimit.count())))
+                continue;
+            // Anything but the time running out (a write refused as the reader let go of its
+            // input, the reader gone) means it takes no more.
+            if (process.error() == QProcess::Timedout && process.state() != QProcess::NotRunning)
+                throw stalled(database, file.fileName(), stallLimit);
+            taking = false;
+        }
     }
     process.closeWriteChannel();
 }

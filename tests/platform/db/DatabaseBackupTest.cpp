@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -279,6 +280,21 @@ std::string entriesOf(const QString &folder)
         .toStdString();
 }
 
+// The digest of a table's "Picture" bytes, row after row by number: exact where a value that
+// is no text would be read as text.
+QString blobDigest(const db::Database &database, const QString &table)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QSqlQuery query
+        = database.exec(QStringLiteral(R"(SELECT "Picture" FROM %1 ORDER BY "Number")").arg(db::quoteIdent(table)));
+    int rows = 0;
+    while (query.next()) {
+        hash.addData(query.value(0).toByteArray());
+        ++rows;
+    }
+    return QStringLiteral("%1 pictures %2").arg(rows).arg(QString::fromLatin1(hash.result().toHex()));
+}
+
 QString errorOf(const std::function<void()> &run)
 {
     try {
@@ -503,6 +519,28 @@ TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
         EXPECT_TRUE(error.contains(QStringLiteral("kept the database busy"))) << error.toStdString();
         EXPECT_EQ(state(db).toStdString(), before.toStdString());
     }
+}
+
+// A backup of a restaurant's size: megabytes that no compression makes smaller, so that the
+// engine's copy is many times what a pipe or a buffer holds at once.
+TEST_P(DatabaseBackupTest, ABackupOfSeveralMegabytesRestores)
+{
+    db::createTable(db, { QStringLiteral("Pictures"), { autoInc("Number"), blob("Picture") }, {} });
+    QRandomGenerator random(43);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray picture(128 * 1024, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+        db.exec(QStringLiteral(R"(INSERT INTO "Pictures" ("Picture") VALUES (?))"), { picture });
+    }
+    const QString atBackup = content(db) + u'\n' + blobDigest(db, QStringLiteral("Pictures"));
+    const QString file = m_dir.filePath(QStringLiteral("large.dbz"));
+    db::backupDatabase(db, file, QStringLiteral("Test backup"));
+    ASSERT_GT(QFileInfo(file).size(), 5 * 1024 * 1024);
+    db.exec(QStringLiteral(R"(DELETE FROM "Pictures" WHERE "Number" > 20)"));
+    db.exec(QStringLiteral(R"(UPDATE "Vendor" SET "Name" = ?)"), { QStringLiteral("Changed since") });
+
+    EXPECT_EQ(errorOf([&] { db::restoreDatabase(file, db); }).toStdString(), "");
+    EXPECT_EQ((content(db) + u'\n' + blobDigest(db, QStringLiteral("Pictures"))).toStdString(), atBackup.toStdString());
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
