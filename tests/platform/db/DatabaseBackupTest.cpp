@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -216,34 +217,56 @@ QByteArray spinningArchive(QByteArray body)
     return {};
 }
 
-// The name of a process that has not ended, or an empty text.
-QByteArray runningProgram(qint64 pid, qint64 *parent = nullptr)
+// A process as the system lists it: its number, and the moment it started, which tells it apart
+// from a later process that the system gave the same number once it had ended.
+struct ProgramRun
+{
+    qint64 pid = 0;
+    QByteArray started;
+    QByteArray name;
+    qint64 parent = 0;
+    // The processor time it has used so far.
+    std::chrono::milliseconds busy { 0 };
+    friend bool operator==(const ProgramRun &a, const ProgramRun &b)
+    {
+        return a.pid == b.pid && a.started == b.started;
+    }
+    friend size_t qHash(const ProgramRun &run, size_t seed = 0) { return qHashMulti(seed, run.pid, run.started); }
+};
+
+// The process of that number as it runs now; none (pid 0) when it has ended.
+ProgramRun runningProgram(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
         return {};
-    // "<pid> (<name>) <state> <parent> ...": the name may hold blanks and brackets.
+    // "<pid> (<name>) <state> <parent> ... <user and system time (14th, 15th)> ... <start time
+    // (22nd)> ...", times in clock ticks: the name may hold blanks and brackets.
     const QByteArray line = stat.readAll();
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
     const QList<QByteArray> after = line.mid(close + 2).split(' ');
-    if (open < 0 || close < open || after.size() < 2 || after.at(0) == "Z")
+    if (open < 0 || close < open || after.size() < 20 || after.at(0) == "Z")
         return {};
-    if (parent)
-        *parent = after.at(1).toLongLong();
-    return line.mid(open + 1, close - open - 1);
+    const qint64 ticks = after.at(11).toLongLong() + after.at(12).toLongLong();
+    return { pid, after.at(19), line.mid(open + 1, close - open - 1), after.at(1).toLongLong(),
+        std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) };
+}
+
+// Whether that very process still runs.
+bool stillRuns(const ProgramRun &run)
+{
+    return runningProgram(run.pid) == run;
 }
 
 // The pg_restore and psql that a process has started and that have not ended.
-QList<qint64> pgProgramsOf(qint64 parent)
+QList<ProgramRun> pgProgramsOf(qint64 parent)
 {
-    QList<qint64> children;
+    QList<ProgramRun> children;
     for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const qint64 pid = name.toLongLong();
-        qint64 itsParent = 0;
-        const QByteArray program = runningProgram(pid, &itsParent);
-        if (itsParent == parent && (program == "pg_restore" || program == "psql"))
-            children << pid;
+        const ProgramRun run = runningProgram(name.toLongLong());
+        if (run.pid > 0 && run.parent == parent && (run.name == "pg_restore" || run.name == "psql"))
+            children << run;
     }
     return children;
 }
@@ -657,8 +680,11 @@ TEST_P(PostgresBackupTest, ATableNamedLikeABackedUpOneButForLetterCaseIsRemoved)
 }
 
 // An archive on which pg_restore spins for ever: the restore ends by its limit of no progress,
-// and when its caller is killed meanwhile, pg_restore and psql die with it. Either way none of
-// them goes on, and the database stays as it was.
+// and when its caller is killed while pg_restore spins (psql waiting for it), pg_restore and psql
+// die with it. Either way none of them goes on, and the database stays as it was. What is
+// asserted holds however slowly the machine runs: the caller is killed once its pg_restore has
+// spun for a while of processor time, not of the clock, and a program counts as running on only
+// while the very process it started does.
 TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
 {
     BackupParts parts = readParts(m_file);
@@ -682,18 +708,20 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
                 address.password, address.database, QString::number(c.killed ? 600000 : 2000) });
         ASSERT_TRUE(probe.waitForStarted());
         const qint64 probeId = probe.processId();
-        // The programs the probe starts, watched until it ends, or until it is killed once
-        // pg_restore has had a while on the archive.
-        QSet<qint64> started;
-        QElapsedTimer timer;
-        timer.start();
-        QElapsedTimer seen;
-        while (probe.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
-            for (const qint64 pid : pgProgramsOf(probeId))
-                started << pid;
-            if (c.killed && !started.isEmpty() && !seen.isValid())
-                seen.start();
-            if (seen.isValid() && seen.elapsed() > 1500)
+        // The programs the probe starts, watched until it ends, or, where it is to be killed,
+        // until its pg_restore spins (far longer on the processor than a sound archive this small
+        // takes) while psql waits for its statements.
+        QSet<ProgramRun> started;
+        QDeadlineTimer limit(std::chrono::seconds(120));
+        while (probe.state() != QProcess::NotRunning && !limit.hasExpired()) {
+            bool applying = false;
+            bool spinning = false;
+            for (const ProgramRun &run : pgProgramsOf(probeId)) {
+                started << run;
+                applying = applying || run.name == "psql";
+                spinning = spinning || (run.name == "pg_restore" && run.busy >= std::chrono::milliseconds(500));
+            }
+            if (c.killed && applying && spinning)
                 probe.kill();
             probe.waitForFinished(20);
         }
@@ -708,20 +736,18 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
             EXPECT_EQ(probe.exitCode(), 1);
             EXPECT_TRUE(probe.readAllStandardOutput().contains("made no progress"));
         }
-        QSet<qint64> left = started;
-        timer.restart();
-        while (!left.isEmpty() && timer.elapsed() < 10000) {
-            for (const qint64 pid : QSet<qint64>(left))
-                if (runningProgram(pid).isEmpty())
-                    left.remove(pid);
+        QSet<ProgramRun> left = started;
+        limit.setRemainingTime(std::chrono::seconds(60));
+        while (!left.isEmpty() && !limit.hasExpired()) {
+            for (const ProgramRun &run : QSet<ProgramRun>(left))
+                if (!stillRuns(run))
+                    left.remove(run);
             QThread::msleep(20);
         }
         EXPECT_TRUE(left.isEmpty()) << left.size() << " of the programs it started still run";
-        for (const qint64 pid : left) {
-            const QByteArray program = runningProgram(pid);
-            if (program == "pg_restore" || program == "psql")
-                ::kill(pid_t(pid), SIGKILL);
-        }
+        for (const ProgramRun &run : left)
+            if (stillRuns(run))
+                ::kill(pid_t(run.pid), SIGKILL);
         EXPECT_EQ(state(db).toStdString(), before.toStdString());
     }
 }
