@@ -25,17 +25,6 @@ QString appUser()
     return db::applicationUser(QString::fromLatin1(ApplicationCode));
 }
 
-db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database)
-{
-    db::PgAddress address;
-    address.host = config.pgHost;
-    address.port = config.pgPort;
-    address.user = setupUser();
-    address.password = QString::fromLatin1(db::ServerPassword);
-    address.database = database;
-    return address;
-}
-
 bool roleExists(const db::Database &admin, const QString &role)
 {
     return admin.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), { role }).isValid();
@@ -179,6 +168,17 @@ db::PgAddress parseConnInfo(const QString &conninfo)
         throw db::DbError(QStringLiteral("Cannot read the PostgreSQL connection \"%1\".").arg(conninfo));
     if (address.port <= 0)
         throw db::DbError(QStringLiteral("The PostgreSQL connection \"%1\" has no valid port.").arg(conninfo));
+    return address;
+}
+
+db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database)
+{
+    db::PgAddress address;
+    address.host = config.pgHost;
+    address.port = config.pgPort;
+    address.user = setupUser();
+    address.password = QString::fromLatin1(db::ServerPassword);
+    address.database = database;
     return address;
 }
 

@@ -1,3 +1,4 @@
+#include "inventory/sample/SampleInventory.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/DatabaseBackup.h"
 #include "platform/db/ServerRegistry.h"
@@ -6,6 +7,7 @@
 #include "reports/files/ReportFileHeader.h"
 #include "reports/files/ReportImport.h"
 #include "server/Procedures.h"
+#include "server/ServerRestore.h"
 #include "setup/InventoryTables.h"
 #include "tests/setup/AnsweringTransport.h"
 #include "tests/setup/OlderLayout.h"
@@ -189,6 +191,40 @@ TEST_P(SetupRunTest, AnOlderDataFolderIsBackedUpOnceBeforeItIsConvertedAndTheBac
 
     db::restoreDatabase(file, data);
     EXPECT_EQ(snapshot(data).toStdString(), older.toStdString());
+}
+
+// The backup the setup utility makes of the sample data before it converts them (the sample
+// restaurant's stock, recipes and a month of register sales: far more than a pipe holds at once)
+// is put back whole by the server's restore, into the folder it was taken of.
+TEST_P(SetupRunTest, TheBackupOfTheSampleDataBeforeAConversionIsPutBackWhole)
+{
+    server::InitOptions options = initOptions(true);
+    options.sampleInventory = sample::provisionSampleInventory;
+    server::initServerRoot(options);
+    const db::Database sampleData = folderDatabase(QStringLiteral("Sample Data"));
+    // The inventory table of an older version: without a field the conversion adds.
+    sampleData.exec(QStringLiteral(R"(ALTER TABLE "Inventory" DROP COLUMN "LU Code")"));
+    const QString older = snapshot(sampleData);
+
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    // The server keeps the sample data for itself and does not set them up as the application's:
+    // the run says so, and converts the tables in the folder all the same.
+    run.CreateDatabase(QStringLiteral("Sample"), QStringLiteral("Sample Data"));
+    ASSERT_TRUE(run.conversion().backupDone()) << run.log().join(u'\n').toStdString();
+    const QString file = run.conversion().backupFile();
+    EXPECT_GT(QFileInfo(file).size(), 64 * 1024);
+    ASSERT_NE(snapshot(sampleData), older);
+
+    QString done;
+    try {
+        done = server::restoreServerBackup(rootPath(), file);
+    } catch (const db::DbError &error) {
+        FAIL() << error.message().toStdString();
+    }
+    EXPECT_TRUE(done.contains(QStringLiteral("was put back into \"RIX Sample\" (folder \"Sample Data\")")))
+        << done.toStdString();
+    EXPECT_EQ(snapshot(sampleData).toStdString(), older.toStdString());
 }
 
 // Data already in the folder are checked before anything is done: damaged or empty data are

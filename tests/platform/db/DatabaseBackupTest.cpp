@@ -3,6 +3,7 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/DiskSpace.h"
 #include "platform/db/Schema.h"
+#include "tests/support/BackupParts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -28,47 +29,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+using testsupport::BackupParts;
 using testsupport::EngineTest;
+using testsupport::readParts;
 
 namespace {
 
 using namespace db::layout;
-
-// A backup file taken apart: its header and the engine's copy after it.
-struct BackupParts
-{
-    QJsonObject header;
-    QByteArray body;
-};
-
-constexpr int SignatureSize = 8;
-
-BackupParts readParts(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = in.readAll();
-    quint32 length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= quint32(quint8(bytes.at(SignatureSize + i))) << (8 * i);
-    const qsizetype start = SignatureSize + 4;
-    return { QJsonDocument::fromJson(bytes.mid(start, length)).object(), bytes.mid(start + length) };
-}
-
-void writeParts(const QString &file, const BackupParts &parts)
-{
-    QFile in(file);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray bytes = in.read(SignatureSize);
-    in.close();
-    const QByteArray json = QJsonDocument(parts.header).toJson(QJsonDocument::Compact);
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char((quint32(json.size()) >> (8 * i)) & 0xff));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes + json + parts.body);
-}
 
 QByteArray inflated(const QByteArray &packed)
 {
@@ -364,7 +331,7 @@ protected:
         const QString file = m_dir.filePath(QStringLiteral("edited.dbz"));
         QFile::remove(file);
         QFile::copy(m_file, file);
-        writeParts(file, parts);
+        EXPECT_TRUE(testsupport::writeParts(file, parts));
         return file;
     }
 
@@ -692,7 +659,7 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
     ASSERT_FALSE(parts.body.isEmpty());
     const QString file = m_dir.filePath(QStringLiteral("spinning.dbz"));
     QFile::copy(m_file, file);
-    writeParts(file, parts);
+    ASSERT_TRUE(testsupport::writeParts(file, parts));
     const QString before = state(db);
     const struct
     {
