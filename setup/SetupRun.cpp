@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseBackup.h"
 #include "platform/db/ServerRoot.h"
 #include "setup/InventoryTables.h"
+#include "setup/TablesTurn.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,6 +200,7 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     try {
         m_dataName = dataName;
         m_data = m_services.openFolder(m_session, folder, true);
+        const TablesTurn turn(m_data);
         CreateInventoryTables(m_services.progress, dataName, m_data, m_conversion);
         AddToLog(QStringLiteral("The inventory tables are ready in \"%1\".").arg(folder));
     } catch (const db::DbError &failure) {

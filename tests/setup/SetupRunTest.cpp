@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace setuptest;
@@ -225,6 +226,44 @@ TEST_P(SetupRunTest, TheBackupOfTheSampleDataBeforeAConversionIsPutBackWhole)
     EXPECT_TRUE(done.contains(QStringLiteral("was put back into \"RIX Sample\" (folder \"Sample Data\")")))
         << done.toStdString();
     EXPECT_EQ(snapshot(sampleData).toStdString(), older.toStdString());
+}
+
+// Two installs started at once on the same data, each a setup run of its own: both succeed, and
+// the data are what one run after the other makes of them.
+TEST_P(SetupRunTest, TwoRunsAtOnceEndAsOneAfterTheOther)
+{
+    const auto logOf = [](const setup::SetupRun &run) { return run.log().join(u'\n').toStdString(); };
+    for (int i = 0; i < 2; ++i) {
+        setup::SetupRun run(services());
+        ASSERT_TRUE(run.ConnectLocalServer());
+        ASSERT_TRUE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("One After The Other")))
+            << logOf(run);
+    }
+    const QString oneAfterTheOther = snapshot(folderDatabase(QStringLiteral("One After The Other")));
+
+    for (int round = 0; round < 4; ++round) {
+        const QString path = QStringLiteral("At Once %1").arg(round);
+        SCOPED_TRACE(path.toStdString());
+        // The server is found here, where the discovery's window may open; the runs go on at once.
+        std::unique_ptr<setup::SetupRun> runs[2];
+        for (std::unique_ptr<setup::SetupRun> &run : runs) {
+            run = std::make_unique<setup::SetupRun>(services());
+            ASSERT_TRUE(run->ConnectLocalServer());
+        }
+        std::latch start(2);
+        bool results[2] = { false, false };
+        std::thread threads[2];
+        for (int i = 0; i < 2; ++i)
+            threads[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                results[i] = runs[i]->CreateDatabase(QStringLiteral("Inventory Data"), path);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(results[i]) << logOf(*runs[i]);
+        EXPECT_EQ(snapshot(folderDatabase(path)).toStdString(), oneAfterTheOther.toStdString());
+    }
 }
 
 // Data already in the folder are checked before anything is done: damaged or empty data are
