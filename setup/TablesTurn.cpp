@@ -36,7 +36,9 @@ QString TablesTurn::lockFile(const QString &databaseFile)
 TablesTurn::TablesTurn(const db::Database &data, std::chrono::milliseconds limit)
     : m_data(data)
 {
-    const int key = db::advisoryKey(db::AdvisoryLock::InventoryTables);
+    // The server's provisioning of the same database takes the same lock: its grants on every
+    // table must not meet a table being made or changed.
+    const int key = db::advisoryKey(db::AdvisoryLock::Provisioning);
     if (data.isPostgres()) {
         const db::BusyLimit wait(data, limit);
         try {
@@ -73,7 +75,7 @@ TablesTurn::~TablesTurn()
     }
     try {
         m_data.exec(
-            QStringLiteral("SELECT pg_advisory_unlock(?, 0)"), { db::advisoryKey(db::AdvisoryLock::InventoryTables) });
+            QStringLiteral("SELECT pg_advisory_unlock(?, 0)"), { db::advisoryKey(db::AdvisoryLock::Provisioning) });
     } catch (const db::DbError &) {
         // The connection is gone, and the lock with its session.
     }

@@ -241,7 +241,7 @@ TEST_P(SetupRunTest, TwoRunsAtOnceEndAsOneAfterTheOther)
     }
     const QString oneAfterTheOther = snapshot(folderDatabase(QStringLiteral("One After The Other")));
 
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         const QString path = QStringLiteral("At Once %1").arg(round);
         SCOPED_TRACE(path.toStdString());
         // The server is found here, where the discovery's window may open; the runs go on at once.
