@@ -54,21 +54,19 @@ db::Database openFolder(const db::ServerConfig &config, const db::ServerRegistry
     return db::Database::openSqlite(file);
 }
 
-// The server database the backup was taken of: the one it names, else the one whose data name
-// its description gives.
+// The server database the backup was taken of: the one it names; for a backup that names none,
+// the one whose data name its description gives. A backup is never put into another database
+// than the one it names.
 std::optional<db::ServerRegistry::ServerDatabase> takenOf(
     const db::ServerConfig &config, const db::ServerRegistry &registry, const db::BackupInfo &info)
 {
-    const QList<db::ServerRegistry::ServerDatabase> databases = registry.databases();
-    if (!info.database.isEmpty())
-        for (const db::ServerRegistry::ServerDatabase &database : databases)
-            if (isDatabase(config, database.folder, info.database))
-                return database;
     const QString dataName = db::conversionBackupDataName(info.description);
-    if (!dataName.isEmpty())
-        for (const db::ServerRegistry::ServerDatabase &database : databases)
-            if (database.dataName.compare(dataName, Qt::CaseInsensitive) == 0)
-                return database;
+    for (const db::ServerRegistry::ServerDatabase &database : registry.databases()) {
+        if (info.database.isEmpty()
+                ? !dataName.isEmpty() && database.dataName.compare(dataName, Qt::CaseInsensitive) == 0
+                : isDatabase(config, database.folder, info.database))
+            return database;
+    }
     return std::nullopt;
 }
 

@@ -12,15 +12,15 @@
 //
 // The file starts with a header of its own (a signature, then a JSON object with the engine,
 // the description, the time, the database it was taken of, the tables it holds and, on SQLite,
-// the size of the unpacked copy), followed by the engine's copy of the database: on SQLite a consistent copy of the
-// database file, made through SQLite's online backup while the database stays open, deflated
-// with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
-// The file is written under a temporary name and renamed when complete: a failed backup
-// leaves no file behind. The SQLite copy that a backup packs, or that a restore unpacks, is
-// staged beside the backup file or the restored database, on the disk that is written anyway,
-// never in the temporary folder; a run that is killed leaves its staging folder there, and the
-// next backup or restore in that place removes it. A write that fails for want of room names
-// the disk that is full.
+// the size of the unpacked copy), followed by the engine's copy of the database: on SQLite a
+// consistent copy of the database file, made through SQLite's online backup while the database
+// stays open, deflated with zlib; on PostgreSQL an archive of pg_dump's custom format,
+// compressed by pg_dump itself. The file is written under a temporary name and renamed when
+// complete: a failed backup leaves no file behind. The SQLite copy that a backup packs, or that
+// a restore unpacks, is staged beside the backup file or the restored database, on the disk that
+// is written anyway, never in the temporary folder; a run that is killed leaves its staging
+// folder there, and the next backup or restore in that place removes it. A write that fails for
+// want of room names the disk that is full.
 namespace db {
 
 struct BackupInfo

@@ -157,9 +157,9 @@ TEST_P(ServerRestoreTest, ABackupThatCannotBePutBackIsRefusedSayingWhy)
             QStringLiteral("The backup file %1 holds a %2 database, and the server in %3 keeps its data in %4: it "
                            "cannot be put back there.")
                 .arg(edit, other, root, db::engineName(engine())) },
-        { "of data this server does not hold", backupFile([](testsupport::BackupParts &parts) {
+        // Named by its database, a backup goes into none other, whatever data name it gives.
+        { "of a database this server does not hold", backupFile([](testsupport::BackupParts &parts) {
              parts.header[QStringLiteral("database")] = QStringLiteral("elsewhere");
-             parts.header[QStringLiteral("description")] = db::conversionBackupDescription(QStringLiteral("Bar"));
          }),
             QStringLiteral("The backup file %1 was taken of the database elsewhere, which the server in %2 does not "
                            "hold, so it cannot be put back.")
