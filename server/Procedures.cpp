@@ -3,6 +3,7 @@
 #include "platform/db/ServerRegistry.h"
 #include "server/ServerSetup.h"
 #include "server/provisioning/AppDatabase.h"
+#include "server/provisioning/TableSeeding.h"
 
 #include <QDateTime>
 
@@ -138,7 +139,10 @@ void setupDatabase(db::Session &session, db::RemoteParams &params)
         return;
     db::Database data = createServerDatabase(session.serverConfig(), folder, session.controlDatabase());
     provisionAppDatabase(data, false);
+    db::Transaction transaction(registry.database());
+    holdProvisioning(registry.database());
     registry.setDatabase({ name, folder, code, description, dataName }, true);
+    transaction.commit();
     setResult(params, true);
 }
 

@@ -5,6 +5,7 @@
 #include "server/provisioning/InstallDatabase.h"
 #include "server/provisioning/RegisterSampleData.h"
 #include "server/provisioning/SystemDatabase.h"
+#include "server/provisioning/TableSeeding.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -23,17 +24,6 @@ const QString &setupUser()
 QString appUser()
 {
     return db::applicationUser(QString::fromLatin1(ApplicationCode));
-}
-
-db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database)
-{
-    db::PgAddress address;
-    address.host = config.pgHost;
-    address.port = config.pgPort;
-    address.user = setupUser();
-    address.password = QString::fromLatin1(db::ServerPassword);
-    address.database = database;
-    return address;
 }
 
 bool roleExists(const db::Database &admin, const QString &role)
@@ -62,8 +52,12 @@ bool pgDatabaseExists(const db::Database &conn, const QString &name)
     return conn.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), { name }).isValid();
 }
 
+// Two runs granting at once would update the schema's privileges at once, which PostgreSQL
+// refuses ("tuple concurrently updated"): they take turns.
 void grantApplicationUser(const db::Database &db)
 {
+    db::Transaction transaction(db);
+    holdProvisioning(db);
     const QString user = db::quoteIdent(appUser());
     db.exec(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(user));
     db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(user));
@@ -71,6 +65,7 @@ void grantApplicationUser(const db::Database &db)
     // Tables the setup utility creates later as the setup user are the application's too.
     db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON TABLES TO %1").arg(user));
     db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON SEQUENCES TO %1").arg(user));
+    transaction.commit();
 }
 
 // Program options the application database does not have yet (a row of that property,
@@ -183,6 +178,17 @@ db::PgAddress parseConnInfo(const QString &conninfo)
     return address;
 }
 
+db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database)
+{
+    db::PgAddress address;
+    address.host = config.pgHost;
+    address.port = config.pgPort;
+    address.user = setupUser();
+    address.password = QString::fromLatin1(db::ServerPassword);
+    address.database = database;
+    return address;
+}
+
 QStringList serverOwnFolders()
 {
     return { QString::fromLatin1(BackupFolder), QString::fromLatin1(ReportImportFolder) };
@@ -279,10 +285,15 @@ QStringList initServerRoot(const InitOptions &options)
         control = db::Database::openSqlite(config.controlSqliteFile());
     }
     db::ServerRegistry registry(control);
-    registry.ensureSchema();
-    if (config.engine == db::Engine::Sqlite) {
-        registry.ensureUser(appUser(), QString::fromLatin1(db::ServerPassword));
-        registry.ensureUser(setupUser(), QString::fromLatin1(db::ServerPassword));
+    {
+        db::Transaction transaction(control);
+        holdProvisioning(control);
+        registry.ensureSchema();
+        if (config.engine == db::Engine::Sqlite) {
+            registry.ensureUser(appUser(), QString::fromLatin1(db::ServerPassword));
+            registry.ensureUser(setupUser(), QString::fromLatin1(db::ServerPassword));
+        }
+        transaction.commit();
     }
 
     struct Wanted
@@ -321,9 +332,13 @@ QStringList initServerRoot(const InitOptions &options)
         }
         if (w.kind == 3 && options.sampleInventory && options.sampleInventory(db, options.sampleEnd))
             done << QStringLiteral("Sample inventory written to \"%1\".").arg(name);
-        if (!existing)
+        if (!existing) {
+            db::Transaction transaction(control);
+            holdProvisioning(control);
             registry.setDatabase(
                 { name, folder, QString::fromLatin1(w.code), QString::fromLatin1(w.description), QString() }, false);
+            transaction.commit();
+        }
         done << QStringLiteral("Server database \"%1\" in folder \"%2\" is ready.").arg(name, folder);
     }
     if (config.engine == db::Engine::Postgres && onlyThisComputerReaches(config.pgHost))

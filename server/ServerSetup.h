@@ -87,6 +87,10 @@ bool onlyThisComputerReaches(const QString &pgHost);
 // defaults to "quaymind", the user to "postgres".
 db::PgAddress parseConnInfo(const QString &conninfo);
 
+// Where a PostgreSQL database of the root is reached as the setup user, who owns the root's
+// databases.
+db::PgAddress setupUserAddress(const db::ServerConfig &config, const QString &database);
+
 // Opens the server database kept in a folder below the root, creating it when missing:
 // SQLite creates the folder and its file; PostgreSQL creates the database through `creator`
 // (a connection allowed to create databases) owned by the setup user, and lets the

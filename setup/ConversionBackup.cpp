@@ -65,7 +65,7 @@ ConversionBackupResult BackupDataFolder(
         for (int i = 1; QFileInfo::exists(file); ++i)
             file = folder.filePath(
                 conversionBackupFileName(dataName, now).chopped(4) + QStringLiteral(" (%1).dbz").arg(i));
-        db::backupDatabase(data, file, QStringLiteral("Conversion Backup for ") + dataName, CompressionLevel);
+        db::backupDatabase(data, file, db::conversionBackupDescription(dataName), CompressionLevel);
         result.made = true;
         result.file = file;
     } catch (const db::DatabaseDamaged &damage) {

@@ -245,6 +245,40 @@ void keepRoomOnLayerPages(const db::Database &database, const QString &table)
         database.exec(QStringLiteral("ALTER TABLE %1 SET (%2)").arg(db::quoteIdent(table), fill));
 }
 
+// While it lives, SQLite keeps what a statement needs on the side (the journal of a statement
+// that may have to be undone, a sort too large for the page cache, a table rebuilt) in memory
+// instead of in files of the temporary folder. That folder may lie on a small disk of its own:
+// a conversion whose data have room would stop there, reading as a full disk. In memory it takes
+// at most about the largest table or index that a statement of the run rewrites.
+class TemporaryDataInMemory
+{
+public:
+    explicit TemporaryDataInMemory(const db::Database &database)
+        : m_database(database)
+    {
+        if (!m_database.isSqlite())
+            return;
+        m_previous = m_database.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
+        m_database.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    ~TemporaryDataInMemory()
+    {
+        if (!m_database.isSqlite())
+            return;
+        try {
+            m_database.exec(QStringLiteral("PRAGMA temp_store = %1").arg(m_previous));
+        } catch (const db::DbError &) {
+            // The connection is gone, and its setting with it.
+        }
+    }
+    TemporaryDataInMemory(const TemporaryDataInMemory &) = delete;
+    TemporaryDataInMemory &operator=(const TemporaryDataInMemory &) = delete;
+
+private:
+    db::Database m_database;
+    int m_previous = 0;
+};
+
 } // namespace
 
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database)
@@ -257,6 +291,7 @@ void CreateInventoryTables(
     const SetupProgress &progress, const QString &dataName, const db::Database &database, ConversionRun &conversion)
 {
     conversion.setDataName(dataName);
+    const TemporaryDataInMemory temporaryData(database);
     const QList<InventoryTable> &tables = InventoryTables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const InventoryTable &table = tables.at(i);

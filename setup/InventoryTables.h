@@ -34,8 +34,9 @@ const db::TableLayout *InventoryTableLayout(const QString &table);
 // upgrades every existing one, in the fixed order of InventoryTables(), reporting each table
 // to progress before it is made or upgraded; then gives each its stock indexes
 // (createStockIndexes). Records the data name first in the run's conversion, for its backup.
-// A database error propagates and ends the run at that table; the tables made before it
-// remain.
+// On SQLite the run needs no room in the temporary folder: what SQLite keeps on the side for a
+// statement stays in memory. A database error propagates and ends the run at that table; the
+// tables made before it remain.
 void CreateInventoryTables(const SetupProgress &progress, const QString &dataName, const db::Database &database);
 // The same as a step of a setup run: the run's conversion upgrades the existing tables, making
 // its backup before the first change.

@@ -1,8 +1,10 @@
 #include "setup/SetupRun.h"
 
 #include "platform/db/DatabaseBackup.h"
+#include "platform/db/DiskSpace.h"
 #include "platform/db/ServerRoot.h"
 #include "setup/InventoryTables.h"
+#include "setup/TablesTurn.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,12 +201,21 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     try {
         m_dataName = dataName;
         m_data = m_services.openFolder(m_session, folder, true);
+        const TablesTurn turn(m_data);
         CreateInventoryTables(m_services.progress, dataName, m_data, m_conversion);
         AddToLog(QStringLiteral("The inventory tables are ready in \"%1\".").arg(folder));
     } catch (const db::DbError &failure) {
         m_data = db::Database();
+        // The engine's own words, with the statement and the database, stay in the log; the user
+        // reads the cause, and where the data's disk is full (SQLite: the server is this
+        // computer, and the run keeps nothing in the temporary folder) which disk that is.
+        if (!failure.details().isEmpty())
+            AddToLog(failure.fullText());
+        const bool diskFull
+            = m_session.serverConfig().engine == db::Engine::Sqlite && db::isDiskFullCode(failure.nativeCode());
         return fail(
-            QStringLiteral("The inventory tables could not be created or converted: %1").arg(failure.message()));
+            QStringLiteral("The inventory tables could not be created or converted: %1")
+                .arg(diskFull ? db::diskFullText(m_session.serverConfig().sqliteFile(folder)) : failure.message()));
     }
     m_data = db::Database();
 

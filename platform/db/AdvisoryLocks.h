@@ -10,6 +10,9 @@ namespace db {
 // wait for each other whenever their second keys meet: every class is listed here, and
 // advisoryLocksDistinct holds them apart.
 enum class AdvisoryLock : int {
+    // Setting up a database: the server's grants, tables and first rows, and the setup utility's
+    // inventory tables (which the grants on every table must not meet while they are made)
+    Provisioning = 0x5101,
     StockItem = 0x5107, // the stock of an item number that has no item row to lock
     BatchNumbers = 0x5108, // handing out the next staging batch number
     StagingBatch = 0x5109, // staging an entry in one batch
@@ -19,9 +22,9 @@ enum class AdvisoryLock : int {
     ReportImport = 0x5170, // importing report files into the report store
 };
 
-inline constexpr std::array AllAdvisoryLocks { AdvisoryLock::StockItem, AdvisoryLock::BatchNumbers,
-    AdvisoryLock::StagingBatch, AdvisoryLock::BatchHold, AdvisoryLock::VendorSave, AdvisoryLock::ProductImport,
-    AdvisoryLock::ReportImport };
+inline constexpr std::array AllAdvisoryLocks { AdvisoryLock::Provisioning, AdvisoryLock::StockItem,
+    AdvisoryLock::BatchNumbers, AdvisoryLock::StagingBatch, AdvisoryLock::BatchHold, AdvisoryLock::VendorSave,
+    AdvisoryLock::ProductImport, AdvisoryLock::ReportImport };
 
 // The key as the statements bind it.
 constexpr int advisoryKey(AdvisoryLock lock)

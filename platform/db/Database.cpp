@@ -4,6 +4,7 @@
 #include "platform/db/Catalog.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -197,7 +198,19 @@ Database Database::openSqlite(const QString &file)
             QStringLiteral("Cannot open the database file %1: %2").arg(file, errorText(conn->db.lastError())));
     conn->sqlite = configureSqliteConnection(conn->db);
     Database db(conn);
-    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // A new file becomes a WAL database here. Another connection making the same switch at the
+    // same moment (two programs opening a new database at once) holds it for a moment in a way
+    // SQLite does not wait for: the switch is tried again, within the busy limit.
+    for (QDeadlineTimer deadline(DefaultBusyLimit);;) {
+        try {
+            db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            break;
+        } catch (const DbError &error) {
+            if (!isBusy(error) || deadline.hasExpired())
+                throw;
+            sqlite3_sleep(20);
+        }
+    }
     db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // Years of layers and reductions make indexes of tens of megabytes that every stock movement
     // walks; SQLite's default page cache (2 MB) would read most of their pages from the file

@@ -36,6 +36,8 @@ namespace {
 constexpr char Signature[8] = { 'T', 'L', 'V', 'B', 'A', 'K', '\r', '\n' };
 constexpr int FormatVersion = 1;
 constexpr qint64 ChunkSize = 256 * 1024;
+// The description of a conversion's backup, before its data name.
+constexpr char ConversionBackupLead[] = "Conversion Backup for ";
 // How many lines of SQLite's check a message quotes.
 constexpr int CheckLinesShown = 3;
 // The largest size a header may state: what a JSON number holds exactly.
@@ -91,7 +93,8 @@ QByteArray headerBytes(const BackupInfo &info)
         { QStringLiteral("engine"),
             info.engine == Engine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite") },
         { QStringLiteral("description"), info.description },
-        { QStringLiteral("created"), info.created.toString(Qt::ISODateWithMs) }, { QStringLiteral("tables"), tables } };
+        { QStringLiteral("created"), info.created.toString(Qt::ISODateWithMs) },
+        { QStringLiteral("database"), info.database }, { QStringLiteral("tables"), tables } };
     if (info.size >= 0)
         header.insert(QStringLiteral("size"), double(info.size));
     const QByteArray json = QJsonDocument(header).toJson(QJsonDocument::Compact);
@@ -131,13 +134,14 @@ BackupInfo readHeader(QFile &file)
         info.engine = Engine::Sqlite;
     else
         throw DbError(QStringLiteral("The backup file %1 names an unknown engine \"%2\".").arg(name, engine));
-    for (const char *key : { "description", "created" }) {
+    for (const char *key : { "description", "created", "database" }) {
         const QJsonValue value = header.value(QLatin1String(key));
         if (!value.isUndefined() && !value.isString())
             throw damaged(file.fileName(), QStringLiteral("the %1 in its header is no text.").arg(QLatin1String(key)));
     }
     info.description = header.value(QStringLiteral("description")).toString();
     info.created = QDateTime::fromString(header.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+    info.database = header.value(QStringLiteral("database")).toString();
     const QJsonValue tables = header.value(QStringLiteral("tables"));
     if (!tables.isArray())
         throw damaged(file.fileName(), QStringLiteral("its header does not list the tables it holds."));
@@ -654,17 +658,25 @@ DbError stalled(const Database &database, const QString &file, std::chrono::mill
 }
 
 // Feeds the rest of the file into a process's input until the file ends or the process stops
-// taking it. Throws when the process, still running, takes nothing for `stallLimit`.
+// taking it. A process that has read what it needs may end, or close its input, before the file
+// does (pg_restore --list reads the table of contents only): that is no stall, and the caller
+// waits for it to finish and goes by its exit status. Throws when the process, still running and
+// its input open, takes nothing for `stallLimit`.
 void feed(QFile &file, QProcess &process, const Database &database, std::chrono::milliseconds stallLimit)
 {
     bool taking = true;
     while (taking && !file.atEnd()) {
         const QByteArray chunk = file.read(ChunkSize);
         taking = process.write(chunk) == chunk.size();
-        while (taking && process.bytesToWrite() > 0)
-            taking = process.waitForBytesWritten(int(stallLimit.count()));
-        if (!taking && process.state() != QProcess::NotRunning)
-            throw stalled(database, file.fileName(), stallLimit);
+        while (taking && process.bytesToWrite() > 0) {
+            if (process.waitForBytesWritten(int(stallLimit.count())))
+                continue;
+            // Anything but the time running out (a write refused as the reader let go of its
+            // input, the reader gone) means it takes no more.
+            if (process.error() == QProcess::Timedout && process.state() != QProcess::NotRunning)
+                throw stalled(database, file.fileName(), stallLimit);
+            taking = false;
+        }
     }
     process.closeWriteChannel();
 }
@@ -868,6 +880,8 @@ void backupDatabase(const Database &database, const QString &file, const QString
     info.engine = database.engine();
     info.description = description;
     info.created = QDateTime::currentDateTime();
+    info.database
+        = database.isSqlite() ? QFileInfo(database.databaseName()).absoluteFilePath() : database.databaseName();
 
     // Unbuffered: a write the disk takes only in part shows at once. Through the buffer, the
     // part would go unnoticed and a cut-off file be committed as the backup.
@@ -921,6 +935,18 @@ BackupInfo readBackupInfo(const QString &file)
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The backup file %1 cannot be opened: %2").arg(native(file), in.errorString()));
     return readHeader(in);
+}
+
+QString conversionBackupDescription(const QString &dataName)
+{
+    return QLatin1String(ConversionBackupLead) + dataName;
+}
+
+QString conversionBackupDataName(const QString &description)
+{
+    return description.startsWith(QLatin1String(ConversionBackupLead))
+        ? description.mid(qsizetype(qstrlen(ConversionBackupLead)))
+        : QString();
 }
 
 void restoreDatabase(const QString &file, const Database &database, std::chrono::milliseconds busyLimit,

@@ -11,16 +11,16 @@
 // A compressed backup of one database, of either engine, in one file that restores it.
 //
 // The file starts with a header of its own (a signature, then a JSON object with the engine,
-// the description, the time, the tables it holds and, on SQLite, the size of the unpacked
-// copy), followed by the engine's copy of the database: on SQLite a consistent copy of the
-// database file, made through SQLite's online backup while the database stays open, deflated
-// with zlib; on PostgreSQL an archive of pg_dump's custom format, compressed by pg_dump itself.
-// The file is written under a temporary name and renamed when complete: a failed backup
-// leaves no file behind. The SQLite copy that a backup packs, or that a restore unpacks, is
-// staged beside the backup file or the restored database, on the disk that is written anyway,
-// never in the temporary folder; a run that is killed leaves its staging folder there, and the
-// next backup or restore in that place removes it. A write that fails for want of room names
-// the disk that is full.
+// the description, the time, the database it was taken of, the tables it holds and, on SQLite,
+// the size of the unpacked copy), followed by the engine's copy of the database: on SQLite a
+// consistent copy of the database file, made through SQLite's online backup while the database
+// stays open, deflated with zlib; on PostgreSQL an archive of pg_dump's custom format,
+// compressed by pg_dump itself. The file is written under a temporary name and renamed when
+// complete: a failed backup leaves no file behind. The SQLite copy that a backup packs, or that
+// a restore unpacks, is staged beside the backup file or the restored database, on the disk that
+// is written anyway, never in the temporary folder; a run that is killed leaves its staging
+// folder there, and the next backup or restore in that place removes it. A write that fails for
+// want of room names the disk that is full.
 namespace db {
 
 struct BackupInfo
@@ -28,6 +28,9 @@ struct BackupInfo
     Engine engine = Engine::Sqlite;
     QString description;
     QDateTime created;
+    // The database it was taken of, as its engine names it: the database file on SQLite, the
+    // database's name on PostgreSQL. Empty in the backups of older versions, which do not say.
+    QString database;
     QStringList tables;
     // The bytes of the SQLite copy once unpacked; -1 where the header does not say (PostgreSQL,
     // and the backups of older versions).
@@ -60,6 +63,12 @@ QString sqliteFileProblem(const QString &file);
 // The header of a backup file. Throws DbError when the file is no backup or its header is
 // damaged.
 BackupInfo readBackupInfo(const QString &file);
+
+// The description of the backup that a conversion makes of its data before the first change,
+// which names the data: "Conversion Backup for Inventory Data".
+QString conversionBackupDescription(const QString &dataName);
+// The data name such a description names; an empty text for the description of another backup.
+QString conversionBackupDataName(const QString &description);
 
 // Makes the database what it was at the backup: its tables with their layouts, indexes and
 // rows; tables made since are removed (on PostgreSQL, which tells names apart by letter case,

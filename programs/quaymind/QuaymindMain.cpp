@@ -1,5 +1,6 @@
 // quaymind: the database server's own program. "init" sets up a server root, "serve" answers
-// the programs' search for the server until it is stopped.
+// the programs' search for the server until it is stopped, "restore" puts a backup back into the
+// data it was taken of.
 #include "inventory/sample/SampleInventory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerRoot.h"
@@ -7,6 +8,7 @@
 #include "reports/files/FactoryReportFiles.h"
 #include "reports/store/FactoryReports.h"
 #include "server/DiscoveryResponder.h"
+#include "server/ServerRestore.h"
 #include "server/ServerSetup.h"
 #include "setup/InventoryTables.h"
 #include "talvenmark/Version.h"
@@ -54,7 +56,8 @@ int usage(QTextStream &err)
 {
     err << "usage: quaymind init --root DIR [--engine sqlite | --engine postgresql --pg CONNINFO [--workstations N]]\n"
            "                     [--sample [--sample-end YYYY-MM-DD]]\n"
-           "       quaymind serve --root DIR [--discovery-port N] [--answer-port M]\n";
+           "       quaymind serve --root DIR [--discovery-port N] [--answer-port M]\n"
+           "       quaymind restore --root DIR FILE\n";
     return 2;
 }
 
@@ -89,7 +92,9 @@ struct CommandLine
 
 CommandLine::CommandLine()
 {
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init or serve"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, serve or restore"));
+    parser.addPositionalArgument(
+        QStringLiteral("file"), QStringLiteral("restore: the backup file."), QStringLiteral("[FILE]"));
     parser.addOptions({ root, engine, pg, workstations, sample, sampleEnd, discovery, answer });
     parser.addHelpOption();
     parser.addVersionOption();
@@ -200,7 +205,8 @@ int main(int argc, char **argv)
     CommandLine line;
     line.parser.process(app);
     const QStringList args = line.parser.positionalArguments();
-    if (args.size() != 1)
+    const bool restore = args.value(0) == QLatin1String("restore");
+    if (args.size() != (restore ? 2 : 1))
         return usage(err);
     const QString root = line.parser.isSet(line.root) ? line.parser.value(line.root) : db::ServerConfig::defaultRoot();
 
@@ -209,6 +215,10 @@ int main(int argc, char **argv)
             return runInit(line, root, out, err);
         if (args[0] == QLatin1String("serve"))
             return runServe(app, line, root, out, err);
+        if (restore) {
+            out << server::restoreServerBackup(root, args[1]) << Qt::endl;
+            return 0;
+        }
     } catch (const db::DbError &error) {
         err << "quaymind: " << error.message() << Qt::endl;
         return 1;

@@ -73,6 +73,7 @@ void seedSampleOptions(const db::Database &db)
 void provisionAppDatabase(const db::Database &db, bool sample, const QDate &sampleEnd)
 {
     db::Transaction transaction(db);
+    holdProvisioning(db);
     if (ensureTable(db, programOptionsTable()) && sample)
         seedSampleOptions(db);
     if (ensureTable(db, groupsTable()))

@@ -8,6 +8,7 @@ namespace server {
 void provisionInstallDatabase(const db::Database &db)
 {
     db::Transaction transaction(db);
+    holdProvisioning(db);
     using namespace db::layout;
     const db::TableLayout installables { QStringLiteral("Installables"),
         { string("Program Name", 60), integer("Build Number") },

@@ -112,6 +112,7 @@ void provisionSystemDatabase(const db::Database &db, const QList<db::TableLayout
 {
     const QList<DictionaryTable> tables = dictionaryTables(inventoryTables);
     db::Transaction transaction(db);
+    holdProvisioning(db);
     if (ensureTable(db, fieldInventoryTable()))
         seedFieldMetadata(db, tables);
     if (ensureTable(db, tableInventoryTable()))

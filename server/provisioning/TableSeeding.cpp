@@ -1,11 +1,30 @@
 #include "server/provisioning/TableSeeding.h"
 
+#include "platform/db/AdvisoryLocks.h"
+#include "platform/db/BusyLimit.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/SqlValues.h"
 
 #include <QDateTime>
 
 namespace server {
+
+void holdProvisioning(const db::Database &db)
+{
+    if (!db.isPostgres())
+        return;
+    try {
+        db.exec(
+            QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), { db::advisoryKey(db::AdvisoryLock::Provisioning) });
+    } catch (const db::DbError &error) {
+        if (!db::isBusy(error))
+            throw;
+        throw db::DbError(QStringLiteral("Setting up the server's database %1 gave up: another run was setting it "
+                                         "up and kept it busy. Try again when that run has ended.")
+                              .arg(db.databaseName()),
+            error.nativeCode(), error.fullText());
+    }
+}
 
 bool ensureTable(const db::Database &db, const db::TableLayout &layout)
 {

@@ -10,6 +10,14 @@
 // Creating the server's tables and their first rows, so that a second run changes nothing.
 namespace server {
 
+// Makes the provisioning of a database wait for another run provisioning it (its grants, its
+// tables and their first rows, the registry's entries), so that two runs at once, two setup runs
+// or two inits, end as one run after the other. Called first in the transaction that provisions
+// `db`, it holds the database's provisioning lock until that transaction ends; on SQLite, the
+// transaction's write lock does that already. Waits no longer than the connection's busy limit,
+// then throws DbError saying that another run kept the database busy.
+void holdProvisioning(const db::Database &db);
+
 // Creates the table with its fields and indexes when it is missing; answers true when it was
 // created now (seed rows go only into a table created now).
 bool ensureTable(const db::Database &db, const db::TableLayout &layout);

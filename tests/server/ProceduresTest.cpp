@@ -1,11 +1,16 @@
 #include "server/Procedures.h"
 
+#include "platform/db/Catalog.h"
 #include "platform/db/ServerRegistry.h"
+#include "server/FolderDatabase.h"
 #include "tests/support/ServerRootTest.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlRecord>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -254,6 +259,74 @@ TEST_P(ProceduresTest, SetupDbSetsUpOnlyTheApplicationsOwnData)
     EXPECT_FALSE(registry.findDatabase(QStringLiteral("POS System Data")).has_value());
     EXPECT_TRUE(setUp(QStringLiteral("POS")));
     EXPECT_TRUE(setUp(QStringLiteral("RIX")));
+}
+
+// Two setup runs at once (two installs, each with a session of its own) on data that are there
+// already and on a folder that has none yet: both succeed, and the data are what one run after
+// the other makes.
+TEST_P(ProceduresTest, TwoDataSetUpsAtOnceEndAsOneAfterTheOther)
+{
+    ASSERT_EQ(regApp(), server::RegAppRegistered);
+    // Every table of the data with its rows, and what the application user may do with them.
+    const auto content = [this](const QString &folder) {
+        const db::Database data = server::openFolderDatabase(*session, folder, false);
+        auto app = openSession();
+        QStringList lines;
+        for (const QString &table : db::Catalog(data).tables()) {
+            QStringList rows;
+            QSqlQuery query = data.exec(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table)));
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i)
+                    values << query.value(i).toString();
+                rows << values.join(u'|');
+            }
+            rows.sort();
+            lines << table + QStringLiteral(": ") + rows.join(QStringLiteral("; "));
+        }
+        return lines.join(u'\n');
+    };
+    const auto setUp = [this](const QString &folder) {
+        auto setup = openSession(QStringLiteral("SUser"));
+        db::RemoteParams &params = setup->remoteParams();
+        params.add(QStringLiteral("Code"), QStringLiteral("RIX"));
+        params.add(QStringLiteral("Description"), QStringLiteral("Talvenmark Data"));
+        params.add(QStringLiteral("DataName"), QStringLiteral("Inventory Data"));
+        params.add(QStringLiteral("Directory"), folder);
+        setup->callProcedure(QStringLiteral("SetupDB"));
+        return params.value(QStringLiteral("Result")).toBool();
+    };
+    ASSERT_TRUE(setUp(QStringLiteral("One After The Other")));
+    ASSERT_TRUE(setUp(QStringLiteral("One After The Other")));
+    const QString oneAfterTheOther = content(QStringLiteral("One After The Other"));
+    const QString data = content(QStringLiteral("Data"));
+
+    for (int round = 0; round < 12; ++round) {
+        const QString folder = round % 2 == 0 ? QStringLiteral("Data") : QStringLiteral("At Once %1").arg(round);
+        SCOPED_TRACE(folder.toStdString());
+        std::latch start(2);
+        QString errors[2];
+        bool results[2] = { false, false };
+        std::thread runs[2];
+        for (int i = 0; i < 2; ++i)
+            runs[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                try {
+                    results[i] = setUp(folder);
+                } catch (const db::DbError &error) {
+                    errors[i] = error.message();
+                }
+            });
+        for (std::thread &run : runs)
+            run.join();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(errors[i].toStdString(), "");
+            EXPECT_TRUE(results[i]);
+        }
+        EXPECT_EQ(content(folder).toStdString(), (round % 2 == 0 ? data : oneAfterTheOther).toStdString());
+        EXPECT_EQ(
+            db::ServerRegistry(session->controlDatabase()).findDatabase(QStringLiteral("RIX Data"))->folder, folder);
+    }
 }
 
 // In the setup program's order the list still holds RegApp's inputs: SetupDB answers with its own.

@@ -1,4 +1,5 @@
 // The quaymind program itself: init on a fresh root and again, serve until stopped.
+#include "platform/db/DatabaseBackup.h"
 #include "server/ServerSetup.h"
 #include "tests/support/TestDatabase.h"
 
@@ -140,6 +141,56 @@ TEST(QuaymindProgram, RefusesUnknownCommandsAndEngines)
         EXPECT_TRUE(output.contains(QStringLiteral("--sample-end"))) << output.toStdString();
         EXPECT_FALSE(QFile::exists(root)) << more.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// "restore" puts a backup back into the data it was taken of and says so in one line; a file it
+// cannot put back is refused in a sentence on stderr, exit code 1.
+TEST(QuaymindProgram, RestorePutsABackupBackOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    ASSERT_EQ(run({ QStringLiteral("init"), QStringLiteral("--root"), root }), 0);
+    const QString backup = root + QStringLiteral("/Backup/Inventory Data 2025-0302 143005.dbz");
+    const auto quantity = [](const db::Database &data) {
+        return data.scalar(QStringLiteral(R"(SELECT "Quantity" FROM "Shelf")")).toInt();
+    };
+    {
+        const db::Database data = db::Database::openSqlite(root + QStringLiteral("/Data/quaymind.sqlite"));
+        data.exec(QStringLiteral(R"(CREATE TABLE "Shelf" ("Quantity" INTEGER))"));
+        data.exec(QStringLiteral(R"(INSERT INTO "Shelf" ("Quantity") VALUES (7))"));
+        db::backupDatabase(data, backup, db::conversionBackupDescription(QStringLiteral("Inventory Data")));
+        data.exec(QStringLiteral(R"(UPDATE "Shelf" SET "Quantity" = 0)"));
+    }
+    const auto restore = [&](const QStringList &args, QByteArray &out, QByteArray &err) {
+        QProcess process;
+        process.start(quaymind(), QStringList { QStringLiteral("restore"), QStringLiteral("--root"), root } + args);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        out = process.readAllStandardOutput();
+        err = process.readAllStandardError();
+        return process.exitCode();
+    };
+    QByteArray out;
+    QByteArray err;
+    ASSERT_EQ(restore({ backup }, out, err), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith("The backup file " + backup.toUtf8()
+        + " was put back into \"RIX Data\" (folder "
+          "\"Data\"): its data are as they were at "))
+        << out.toStdString();
+    EXPECT_EQ(out.count('\n'), 1) << out.toStdString();
+    EXPECT_EQ(quantity(db::Database::openSqlite(root + QStringLiteral("/Data/quaymind.sqlite"))), 7);
+
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Order more flour.\n");
+    file.close();
+    EXPECT_EQ(restore({ notes }, out, err), 1);
+    EXPECT_EQ(err.toStdString(), QStringLiteral("quaymind: %1 is not a backup file.\n").arg(notes).toStdString());
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    // The file is the command's one argument.
+    EXPECT_EQ(restore({}, out, err), 2);
+    EXPECT_EQ(restore({ backup, notes }, out, err), 2);
 }
 
 TEST(QuaymindProgram, ServeAnswersAndStopsCleanlyOnSigterm)

@@ -1,21 +1,26 @@
+#include "inventory/sample/SampleInventory.h"
 #include "platform/db/Catalog.h"
 #include "platform/db/DatabaseBackup.h"
+#include "platform/db/DiskSpace.h"
 #include "platform/db/ServerRegistry.h"
 #include "programs/tablewright/TablewrightRun.h"
 #include "reports/files/FactoryReportFiles.h"
 #include "reports/files/ReportFileHeader.h"
 #include "reports/files/ReportImport.h"
 #include "server/Procedures.h"
+#include "server/ServerRestore.h"
 #include "setup/InventoryTables.h"
 #include "tests/setup/AnsweringTransport.h"
 #include "tests/setup/OlderLayout.h"
 #include "tests/setup/SetupRunFixture.h"
+#include "tests/support/SqliteDiskFull.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace setuptest;
@@ -189,6 +194,157 @@ TEST_P(SetupRunTest, AnOlderDataFolderIsBackedUpOnceBeforeItIsConvertedAndTheBac
 
     db::restoreDatabase(file, data);
     EXPECT_EQ(snapshot(data).toStdString(), older.toStdString());
+}
+
+// The backup the setup utility makes of the sample data before it converts them (the sample
+// restaurant's stock, recipes and a month of register sales: far more than a pipe holds at once)
+// is put back whole by the server's restore, into the folder it was taken of.
+TEST_P(SetupRunTest, TheBackupOfTheSampleDataBeforeAConversionIsPutBackWhole)
+{
+    server::InitOptions options = initOptions(true);
+    options.sampleInventory = sample::provisionSampleInventory;
+    server::initServerRoot(options);
+    const db::Database sampleData = folderDatabase(QStringLiteral("Sample Data"));
+    // The inventory table of an older version: without a field the conversion adds.
+    sampleData.exec(QStringLiteral(R"(ALTER TABLE "Inventory" DROP COLUMN "LU Code")"));
+    const QString older = snapshot(sampleData);
+
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    // The server keeps the sample data for itself and does not set them up as the application's:
+    // the run says so, and converts the tables in the folder all the same.
+    run.CreateDatabase(QStringLiteral("Sample"), QStringLiteral("Sample Data"));
+    ASSERT_TRUE(run.conversion().backupDone()) << run.log().join(u'\n').toStdString();
+    const QString file = run.conversion().backupFile();
+    EXPECT_GT(QFileInfo(file).size(), 64 * 1024);
+    ASSERT_NE(snapshot(sampleData), older);
+
+    QString done;
+    try {
+        done = server::restoreServerBackup(rootPath(), file);
+    } catch (const db::DbError &error) {
+        FAIL() << error.message().toStdString();
+    }
+    EXPECT_TRUE(done.contains(QStringLiteral("was put back into \"RIX Sample\" (folder \"Sample Data\")")))
+        << done.toStdString();
+    EXPECT_EQ(snapshot(sampleData).toStdString(), older.toStdString());
+}
+
+// Two installs started at once on the same data, each a setup run of its own: both succeed, and
+// the data are what one run after the other makes of them.
+TEST_P(SetupRunTest, TwoRunsAtOnceEndAsOneAfterTheOther)
+{
+    const auto logOf = [](const setup::SetupRun &run) { return run.log().join(u'\n').toStdString(); };
+    for (int i = 0; i < 2; ++i) {
+        setup::SetupRun run(services());
+        ASSERT_TRUE(run.ConnectLocalServer());
+        ASSERT_TRUE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("One After The Other")))
+            << logOf(run);
+    }
+    const QString oneAfterTheOther = snapshot(folderDatabase(QStringLiteral("One After The Other")));
+
+    for (int round = 0; round < 8; ++round) {
+        const QString path = QStringLiteral("At Once %1").arg(round);
+        SCOPED_TRACE(path.toStdString());
+        // The server is found here, where the discovery's window may open; the runs go on at once.
+        std::unique_ptr<setup::SetupRun> runs[2];
+        for (std::unique_ptr<setup::SetupRun> &run : runs) {
+            run = std::make_unique<setup::SetupRun>(services());
+            ASSERT_TRUE(run->ConnectLocalServer());
+        }
+        std::latch start(2);
+        bool results[2] = { false, false };
+        std::thread threads[2];
+        for (int i = 0; i < 2; ++i)
+            threads[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                results[i] = runs[i]->CreateDatabase(QStringLiteral("Inventory Data"), path);
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(results[i]) << logOf(*runs[i]);
+        EXPECT_EQ(snapshot(folderDatabase(path)).toStdString(), oneAfterTheOther.toStdString());
+    }
+}
+
+// SQLite keeps what a statement needs on the side (the journal of a statement that may have to
+// be undone, a sort too large for memory) in files of the temporary folder, which may lie on a
+// small disk of its own. The conversion of a restaurant's data needs no room there.
+TEST_P(SetupRunTest, AConversionNeedsNoRoomInTheTemporaryFolder)
+{
+    if (engine() != db::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL keeps its temporary files on the server, not in this program's temporary folder";
+    const db::Database data = folderDatabase(QStringLiteral("Data"), true);
+    makeOlderInstallation(data);
+    // Years of rows: each table of the older installation doubled until it holds thousands.
+    for (const char *table : { "Inventory", "InventoryReceipts", "Recipe", "PurchaseOrderItems", "Sales",
+             "InventoryReductions", "InventoryTransactions" }) {
+        QStringList fields;
+        for (const db::FieldInfo &field : db::Catalog(data).fields(QString::fromLatin1(table)))
+            if (field.type != db::FieldType::AutoInc)
+                fields << db::quoteIdent(field.name);
+        for (int i = 0; i < 12; ++i)
+            data.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1")
+                          .arg(db::quoteIdent(QString::fromLatin1(table)), fields.join(QStringLiteral(", "))));
+    }
+    const QString older = snapshot(data);
+
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    {
+        const auto full = testsupport::SqliteDiskFull::temporaryFolder();
+        EXPECT_TRUE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data")))
+            << run.log().join(u'\n').toStdString();
+        EXPECT_EQ(testsupport::SqliteDiskFull::writesRefused(), 0);
+    }
+    EXPECT_TRUE(run.conversion().backupDone());
+    EXPECT_NE(snapshot(data), older);
+}
+
+// A conversion that fails part way says the cause in plain words, naming the disk where it is the
+// data's disk that is full, and the log keeps the database engine's own account of it, with the
+// statement and the database: on SQLite the data's disk without room (the backup's has room), on
+// PostgreSQL a table of an older version that another database user owns, which the setup user
+// may read and back up but not change.
+TEST_P(SetupRunTest, AConversionThatFailsIsLoggedWithTheEnginesOwnAccount)
+{
+    const db::Database data = folderDatabase(QStringLiteral("Data"), true);
+    makeOlderInstallation(data);
+    const QString dataFolder = rootPath() + QStringLiteral("/Data");
+    std::optional<testsupport::SqliteDiskFull> full;
+    QString cause;
+    QString engineWords;
+    if (engine() == db::Engine::Sqlite) {
+        full.emplace(testsupport::SqliteDiskFull::folder(dataFolder));
+        // The backup goes to another disk, which has room.
+        db::setFreeDiskSpaceProbe(
+            [dataFolder](const QString &path) { return path.startsWith(dataFolder) ? qint64(12 * 1024) : qint64(-1); });
+        cause = QStringLiteral("The disk holding %1 is full (12 KB free).").arg(QDir::toNativeSeparators(dataFolder));
+        engineWords = QStringLiteral("database or disk is full");
+    } else {
+        db::PgAddress address = testsupport::pgCluster().admin;
+        address.database = db::ServerConfig::load(rootPath()).pgDatabase(QStringLiteral("Data"));
+        const db::Database admin = db::Database::openPostgres(address);
+        admin.exec(QStringLiteral(R"(ALTER TABLE "Sales" OWNER TO CURRENT_USER)"));
+        admin.exec(QStringLiteral(R"(GRANT SELECT ON ALL TABLES IN SCHEMA public TO "SUser")"));
+        admin.exec(QStringLiteral(R"(GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO "SUser")"));
+        cause = db::plainErrorText(QStringLiteral("42501"));
+        engineWords = QStringLiteral("must be owner of table Sales");
+    }
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    QString error;
+    EXPECT_FALSE(run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Data"), &error));
+    full.reset();
+    db::setFreeDiskSpaceProbe({});
+    EXPECT_EQ(error.toStdString(),
+        QStringLiteral("The inventory tables could not be created or converted: %1").arg(cause).toStdString());
+    EXPECT_EQ(run.log().last(), error);
+    EXPECT_TRUE(std::any_of(run.log().begin(), run.log().end(), [&](const QString &line) {
+        return line.contains(engineWords) && line.contains(data.databaseName());
+    })) << run.log().join(u'\n').toStdString();
+    EXPECT_TRUE(run.conversion().backupDone());
 }
 
 // Data already in the folder are checked before anything is done: damaged or empty data are

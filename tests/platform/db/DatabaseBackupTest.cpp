@@ -3,9 +3,11 @@
 #include "platform/db/Catalog.h"
 #include "platform/db/DiskSpace.h"
 #include "platform/db/Schema.h"
+#include "tests/support/BackupParts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -26,47 +29,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+using testsupport::BackupParts;
 using testsupport::EngineTest;
+using testsupport::readParts;
 
 namespace {
 
 using namespace db::layout;
-
-// A backup file taken apart: its header and the engine's copy after it.
-struct BackupParts
-{
-    QJsonObject header;
-    QByteArray body;
-};
-
-constexpr int SignatureSize = 8;
-
-BackupParts readParts(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = in.readAll();
-    quint32 length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= quint32(quint8(bytes.at(SignatureSize + i))) << (8 * i);
-    const qsizetype start = SignatureSize + 4;
-    return { QJsonDocument::fromJson(bytes.mid(start, length)).object(), bytes.mid(start + length) };
-}
-
-void writeParts(const QString &file, const BackupParts &parts)
-{
-    QFile in(file);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray bytes = in.read(SignatureSize);
-    in.close();
-    const QByteArray json = QJsonDocument(parts.header).toJson(QJsonDocument::Compact);
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char((quint32(json.size()) >> (8 * i)) & 0xff));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes + json + parts.body);
-}
 
 QByteArray inflated(const QByteArray &packed)
 {
@@ -215,34 +184,56 @@ QByteArray spinningArchive(QByteArray body)
     return {};
 }
 
-// The name of a process that has not ended, or an empty text.
-QByteArray runningProgram(qint64 pid, qint64 *parent = nullptr)
+// A process as the system lists it: its number, and the moment it started, which tells it apart
+// from a later process that the system gave the same number once it had ended.
+struct ProgramRun
+{
+    qint64 pid = 0;
+    QByteArray started;
+    QByteArray name;
+    qint64 parent = 0;
+    // The processor time it has used so far.
+    std::chrono::milliseconds busy { 0 };
+    friend bool operator==(const ProgramRun &a, const ProgramRun &b)
+    {
+        return a.pid == b.pid && a.started == b.started;
+    }
+    friend size_t qHash(const ProgramRun &run, size_t seed = 0) { return qHashMulti(seed, run.pid, run.started); }
+};
+
+// The process of that number as it runs now; none (pid 0) when it has ended.
+ProgramRun runningProgram(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
         return {};
-    // "<pid> (<name>) <state> <parent> ...": the name may hold blanks and brackets.
+    // "<pid> (<name>) <state> <parent> ... <user and system time (14th, 15th)> ... <start time
+    // (22nd)> ...", times in clock ticks: the name may hold blanks and brackets.
     const QByteArray line = stat.readAll();
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
     const QList<QByteArray> after = line.mid(close + 2).split(' ');
-    if (open < 0 || close < open || after.size() < 2 || after.at(0) == "Z")
+    if (open < 0 || close < open || after.size() < 20 || after.at(0) == "Z")
         return {};
-    if (parent)
-        *parent = after.at(1).toLongLong();
-    return line.mid(open + 1, close - open - 1);
+    const qint64 ticks = after.at(11).toLongLong() + after.at(12).toLongLong();
+    return { pid, after.at(19), line.mid(open + 1, close - open - 1), after.at(1).toLongLong(),
+        std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) };
+}
+
+// Whether that very process still runs.
+bool stillRuns(const ProgramRun &run)
+{
+    return runningProgram(run.pid) == run;
 }
 
 // The pg_restore and psql that a process has started and that have not ended.
-QList<qint64> pgProgramsOf(qint64 parent)
+QList<ProgramRun> pgProgramsOf(qint64 parent)
 {
-    QList<qint64> children;
+    QList<ProgramRun> children;
     for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const qint64 pid = name.toLongLong();
-        qint64 itsParent = 0;
-        const QByteArray program = runningProgram(pid, &itsParent);
-        if (itsParent == parent && (program == "pg_restore" || program == "psql"))
-            children << pid;
+        const ProgramRun run = runningProgram(name.toLongLong());
+        if (run.pid > 0 && run.parent == parent && (run.name == "pg_restore" || run.name == "psql"))
+            children << run;
     }
     return children;
 }
@@ -277,6 +268,21 @@ std::string entriesOf(const QString &folder)
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
         .join(QStringLiteral(", "))
         .toStdString();
+}
+
+// The digest of a table's "Picture" bytes, row after row by number: exact where a value that
+// is no text would be read as text.
+QString blobDigest(const db::Database &database, const QString &table)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QSqlQuery query
+        = database.exec(QStringLiteral(R"(SELECT "Picture" FROM %1 ORDER BY "Number")").arg(db::quoteIdent(table)));
+    int rows = 0;
+    while (query.next()) {
+        hash.addData(query.value(0).toByteArray());
+        ++rows;
+    }
+    return QStringLiteral("%1 pictures %2").arg(rows).arg(QString::fromLatin1(hash.result().toHex()));
 }
 
 QString errorOf(const std::function<void()> &run)
@@ -325,7 +331,7 @@ protected:
         const QString file = m_dir.filePath(QStringLiteral("edited.dbz"));
         QFile::remove(file);
         QFile::copy(m_file, file);
-        writeParts(file, parts);
+        EXPECT_TRUE(testsupport::writeParts(file, parts));
         return file;
     }
 
@@ -505,6 +511,28 @@ TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
     }
 }
 
+// A backup of a restaurant's size: megabytes that no compression makes smaller, so that the
+// engine's copy is many times what a pipe or a buffer holds at once.
+TEST_P(DatabaseBackupTest, ABackupOfSeveralMegabytesRestores)
+{
+    db::createTable(db, { QStringLiteral("Pictures"), { autoInc("Number"), blob("Picture") }, {} });
+    QRandomGenerator random(43);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray picture(128 * 1024, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+        db.exec(QStringLiteral(R"(INSERT INTO "Pictures" ("Picture") VALUES (?))"), { picture });
+    }
+    const QString atBackup = content(db) + u'\n' + blobDigest(db, QStringLiteral("Pictures"));
+    const QString file = m_dir.filePath(QStringLiteral("large.dbz"));
+    db::backupDatabase(db, file, QStringLiteral("Test backup"));
+    ASSERT_GT(QFileInfo(file).size(), 5 * 1024 * 1024);
+    db.exec(QStringLiteral(R"(DELETE FROM "Pictures" WHERE "Number" > 20)"));
+    db.exec(QStringLiteral(R"(UPDATE "Vendor" SET "Name" = ?)"), { QStringLiteral("Changed since") });
+
+    EXPECT_EQ(errorOf([&] { db::restoreDatabase(file, db); }).toStdString(), "");
+    EXPECT_EQ((content(db) + u'\n' + blobDigest(db, QStringLiteral("Pictures"))).toStdString(), atBackup.toStdString());
+}
+
 TALVENMARK_ON_BOTH_ENGINES(DatabaseBackupTest);
 
 // SQLite's copy, packed by a backup or unpacked by a restore, is staged beside where the work
@@ -619,8 +647,11 @@ TEST_P(PostgresBackupTest, ATableNamedLikeABackedUpOneButForLetterCaseIsRemoved)
 }
 
 // An archive on which pg_restore spins for ever: the restore ends by its limit of no progress,
-// and when its caller is killed meanwhile, pg_restore and psql die with it. Either way none of
-// them goes on, and the database stays as it was.
+// and when its caller is killed while pg_restore spins (psql waiting for it), pg_restore and psql
+// die with it. Either way none of them goes on, and the database stays as it was. What is
+// asserted holds however slowly the machine runs: the caller is killed once its pg_restore has
+// spun for a while of processor time, not of the clock, and a program counts as running on only
+// while the very process it started does.
 TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
 {
     BackupParts parts = readParts(m_file);
@@ -628,7 +659,7 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
     ASSERT_FALSE(parts.body.isEmpty());
     const QString file = m_dir.filePath(QStringLiteral("spinning.dbz"));
     QFile::copy(m_file, file);
-    writeParts(file, parts);
+    ASSERT_TRUE(testsupport::writeParts(file, parts));
     const QString before = state(db);
     const struct
     {
@@ -644,18 +675,20 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
                 address.password, address.database, QString::number(c.killed ? 600000 : 2000) });
         ASSERT_TRUE(probe.waitForStarted());
         const qint64 probeId = probe.processId();
-        // The programs the probe starts, watched until it ends, or until it is killed once
-        // pg_restore has had a while on the archive.
-        QSet<qint64> started;
-        QElapsedTimer timer;
-        timer.start();
-        QElapsedTimer seen;
-        while (probe.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
-            for (const qint64 pid : pgProgramsOf(probeId))
-                started << pid;
-            if (c.killed && !started.isEmpty() && !seen.isValid())
-                seen.start();
-            if (seen.isValid() && seen.elapsed() > 1500)
+        // The programs the probe starts, watched until it ends, or, where it is to be killed,
+        // until its pg_restore spins (far longer on the processor than a sound archive this small
+        // takes) while psql waits for its statements.
+        QSet<ProgramRun> started;
+        QDeadlineTimer limit(std::chrono::seconds(120));
+        while (probe.state() != QProcess::NotRunning && !limit.hasExpired()) {
+            bool applying = false;
+            bool spinning = false;
+            for (const ProgramRun &run : pgProgramsOf(probeId)) {
+                started << run;
+                applying = applying || run.name == "psql";
+                spinning = spinning || (run.name == "pg_restore" && run.busy >= std::chrono::milliseconds(500));
+            }
+            if (c.killed && applying && spinning)
                 probe.kill();
             probe.waitForFinished(20);
         }
@@ -670,20 +703,18 @@ TEST_P(PostgresBackupTest, NoPgRestoreOutlivesARestoreThatMakesNoProgress)
             EXPECT_EQ(probe.exitCode(), 1);
             EXPECT_TRUE(probe.readAllStandardOutput().contains("made no progress"));
         }
-        QSet<qint64> left = started;
-        timer.restart();
-        while (!left.isEmpty() && timer.elapsed() < 10000) {
-            for (const qint64 pid : QSet<qint64>(left))
-                if (runningProgram(pid).isEmpty())
-                    left.remove(pid);
+        QSet<ProgramRun> left = started;
+        limit.setRemainingTime(std::chrono::seconds(60));
+        while (!left.isEmpty() && !limit.hasExpired()) {
+            for (const ProgramRun &run : QSet<ProgramRun>(left))
+                if (!stillRuns(run))
+                    left.remove(run);
             QThread::msleep(20);
         }
         EXPECT_TRUE(left.isEmpty()) << left.size() << " of the programs it started still run";
-        for (const qint64 pid : left) {
-            const QByteArray program = runningProgram(pid);
-            if (program == "pg_restore" || program == "psql")
-                ::kill(pid_t(pid), SIGKILL);
-        }
+        for (const ProgramRun &run : left)
+            if (stillRuns(run))
+                ::kill(pid_t(run.pid), SIGKILL);
         EXPECT_EQ(state(db).toStdString(), before.toStdString());
     }
 }

@@ -6,7 +6,10 @@
 
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
+#include <latch>
 #include <memory>
+#include <thread>
 
 using testsupport::EngineTest;
 
@@ -243,6 +246,33 @@ TEST(DatabaseSqliteTransaction, TheLastCopyClosesTheFileWhole)
         EXPECT_TRUE(QFile::exists(log));
     }
     EXPECT_FALSE(QFile::exists(log));
+}
+
+// Two programs that open a database file no one has opened yet, at the same moment, both open it:
+// neither fails on the other's first opening.
+TEST(DatabaseSqliteOpen, TwoOpeningsOfANewFileAtOnceBothSucceed)
+{
+    QTemporaryDir dir;
+    for (int round = 0; round < 40; ++round) {
+        const QString file = dir.filePath(QStringLiteral("new %1.sqlite").arg(round));
+        std::latch start(2);
+        QString errors[2];
+        std::thread openings[2];
+        for (int i = 0; i < 2; ++i)
+            openings[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                try {
+                    const db::Database db = db::Database::openSqlite(file);
+                    db.exec(QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "T" ("N" INTEGER))"));
+                } catch (const db::DbError &error) {
+                    errors[i] = error.message();
+                }
+            });
+        for (std::thread &opening : openings)
+            opening.join();
+        EXPECT_EQ(errors[0].toStdString(), "") << "round " << round;
+        EXPECT_EQ(errors[1].toStdString(), "") << "round " << round;
+    }
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseTest);
