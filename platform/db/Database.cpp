@@ -480,6 +480,19 @@ void Database::execTransactionStatement(const QString &sql) const
     sqlite3_reset(statement);
 }
 
+void Database::throwIfSessionEnded(const QString &sql) const
+{
+    // The server's last words come first, then the end of the connection, which only the next
+    // read finds; neither read waits.
+    auto *conn = static_cast<PGconn *>(pgConnection());
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read)
+        PQconsumeInput(conn);
+    if (PQstatus(conn) == CONNECTION_OK)
+        return;
+    const DbError lost = statementError(QString::fromUtf8(PQerrorMessage(conn)), QString(), sql);
+    throw DbError(lostCommitNotSavedText(), lost.nativeCode(), lost.fullText());
+}
+
 void Database::setBusyReading(bool busy) const
 {
     m_conn->busyReading = busy;
@@ -557,6 +570,8 @@ void Transaction::commit()
     if (conn.transactionDepth != m_depth)
         throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
     if (m_depth == 1) {
+        if (m_db.isPostgres())
+            m_db.throwIfSessionEnded(QStringLiteral("COMMIT"));
         try {
             m_db.execTransactionStatement(QStringLiteral("COMMIT"));
         } catch (const DbError &error) {

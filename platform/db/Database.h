@@ -125,6 +125,11 @@ private:
     void *pgConnection() const;
     // For StatementCache: the SQLite connection's own handle.
     sqlite3 *sqliteConnection() const;
+    // PostgreSQL, before the COMMIT of a transaction: throws a lost-connection DbError saying that
+    // nothing was saved when the server has already ended the session (an administrator, a
+    // restart, the server's own limit), so that COMMIT is never sent into a connection that is
+    // gone: its outcome is certain then, and only one sent can leave it unknown.
+    void throwIfSessionEnded(const QString &sql) const;
     // For RowReader: while a statement of the connection works on a thread of the reader's own
     // and the reader's thread waits (and may process window events), every other use of the
     // connection fails with a DbError instead of meeting the statement there.
