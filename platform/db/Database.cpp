@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -100,6 +101,36 @@ bool pgConnectionLost(const QSqlDatabase &db)
     return !conn || PQstatus(conn) != CONNECTION_OK;
 }
 
+// Whether the client library takes the connection parameter.
+bool libpqKnows(const char *keyword)
+{
+    static const QSet<QByteArray> known = [] {
+        QSet<QByteArray> names;
+        PQconninfoOption *options = PQconndefaults();
+        for (const PQconninfoOption *option = options; option && option->keyword; ++option)
+            names.insert(option->keyword);
+        PQconninfoFree(options);
+        return names;
+    }();
+    return known.contains(keyword);
+}
+
+// The driver's connect options (libpq's parameters, separated by semicolons): how long a connect
+// may take, and how a server that stops answering is noticed.
+QString pgConnectOptions(const SilentServerLimits &limits)
+{
+    QStringList options {
+        QStringLiteral("connect_timeout=10"),
+        QStringLiteral("keepalives=1"),
+        QStringLiteral("keepalives_idle=%1").arg(qMax<qint64>(1, limits.idle.count())),
+        QStringLiteral("keepalives_interval=%1").arg(qMax<qint64>(1, limits.interval.count())),
+        QStringLiteral("keepalives_count=%1").arg(qMax(1, limits.probes)),
+    };
+    if (libpqKnows("tcp_user_timeout"))
+        options << QStringLiteral("tcp_user_timeout=%1").arg(qMax<qint64>(1, limits.unacknowledged.count()));
+    return options.join(QLatin1Char(';'));
+}
+
 // The connection parameters of a PostgreSQL driver, opened.
 bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
 {
@@ -108,7 +139,7 @@ bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
     db.setUserName(address.user);
     db.setPassword(address.password);
     db.setDatabaseName(address.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(pgConnectOptions(address.silentServer));
     return db.open();
 }
 

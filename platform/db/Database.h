@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -25,6 +26,23 @@ QString engineName(Engine engine);
 // the same order as SQLite's and on every server; upper and lower case stay Unicode-aware.
 inline constexpr const char *PgDatabaseOptions = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
 
+// How a PostgreSQL connection notices a server that has stopped answering altogether (its
+// computer off, the network gone), which says nothing: without these a statement waits for its
+// answer for as long as the operating system keeps the connection, a quarter of an hour and more.
+// An idle connection, or one waiting for an answer, is probed by TCP keep-alive; bytes the server
+// does not acknowledge end the connection after `unacknowledged` (libpq's tcp_user_timeout, where
+// the library has it; it also bounds the keep-alive probing). A server that works long on a
+// statement still answers both, so neither bounds how long a statement may run. With these values
+// a silent server is noticed in about 30 seconds, and the statement waiting for it fails with the
+// lost-connection error; a network that drops out for a few seconds is ridden out.
+struct SilentServerLimits
+{
+    std::chrono::seconds idle { 15 }; // quiet this long, the first probe goes
+    std::chrono::seconds interval { 5 }; // between probes
+    int probes = 3; // unanswered probes that end the connection
+    std::chrono::milliseconds unacknowledged { 30000 };
+};
+
 // Where a PostgreSQL database is reached.
 struct PgAddress
 {
@@ -33,6 +51,8 @@ struct PgAddress
     QString user;
     QString password;
     QString database;
+    // The program's own; a test shortens them.
+    SilentServerLimits silentServer;
 };
 
 // One open connection to one database of either engine. Copies share the connection;
