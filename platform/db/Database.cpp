@@ -186,6 +186,7 @@ struct Database::Connection
     PgAddress address; // PostgreSQL: where to connect again when the connection is lost
     bool lost = false; // a statement found the connection broken off
     bool busyReading = false; // a RowReader's statement works on its own thread
+    std::thread::id readingThread; // that thread, while busyReading
     int transactionDepth = 0;
     // Statements prepared on this connection by a Pipeline: text -> statement name.
     QHash<QString, QByteArray> prepared;
@@ -524,14 +525,15 @@ void Database::throwIfSessionEnded(const QString &sql) const
     throw DbError(lostCommitNotSavedText(), lost.nativeCode(), lost.fullText());
 }
 
-void Database::setBusyReading(bool busy) const
+void Database::setBusyReading(bool busy, std::thread::id reader) const
 {
     m_conn->busyReading = busy;
+    m_conn->readingThread = busy ? reader : std::thread::id();
 }
 
 void Database::throwIfBusyReading() const
 {
-    if (m_conn->busyReading)
+    if (m_conn->busyReading && std::this_thread::get_id() != m_conn->readingThread)
         throw DbError(QStringLiteral("The connection to %1 is busy reading the rows of another task. Please try again "
                                      "once it is done.")
                           .arg(databaseName()));

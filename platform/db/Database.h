@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 struct sqlite3;
 
@@ -151,9 +152,9 @@ private:
     // gone: its outcome is certain then, and only one sent can leave it unknown.
     void throwIfSessionEnded(const QString &sql) const;
     // For RowReader: while a statement of the connection works on a thread of the reader's own
-    // and the reader's thread waits (and may process window events), every other use of the
-    // connection fails with a DbError instead of meeting the statement there.
-    void setBusyReading(bool busy) const;
+    // (`reader`) and the reader's thread waits (and may process window events), every use of the
+    // connection from another thread fails with a DbError instead of meeting the statement there.
+    void setBusyReading(bool busy, std::thread::id reader = {}) const;
     void throwIfBusyReading() const;
     // Runs a statement of Transaction (BEGIN, COMMIT, ROLLBACK, a savepoint's); on SQLite each
     // text is prepared once per connection.

@@ -11,11 +11,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace db {
@@ -40,6 +44,11 @@ constexpr int ClientCheckMilliseconds = 1000;
 // How often a PostgreSQL cancel request is sent again while the statement still runs: one
 // sent before the statement reached the server is lost.
 constexpr std::chrono::milliseconds CancelAgain(1000);
+// How long a stopped PostgreSQL statement may take to end before the server is taken for one
+// that no longer answers and the reader ends the connection. A server that answers ends it in
+// milliseconds once the cancel request reaches it, at the latest at its own limit a second past
+// the deadline; this leaves room for a few cancel requests and a busy server.
+constexpr std::chrono::milliseconds StoppedStatementWait(5000);
 // SQLite calls its progress handler every so many steps of its virtual machine.
 constexpr int SqliteProgressSteps = 1000;
 // SQLite's result code of a statement that its progress handler stopped.
@@ -128,30 +137,92 @@ struct RowReader::Interrupt
     }
 };
 
-// PostgreSQL's request to cancel what the connection's server process runs now; sent from the
-// reader's thread while the worker waits for the statement.
+// PostgreSQL's ways to stop what the connection's server process runs for the reader, used from
+// the reader's thread while the worker waits for the statement. The cancel request connects to the
+// server and waits for it to answer, which a server that has stopped answering never does: it is
+// sent on a thread of its own, which outlives the reader if it must. The connection is not used
+// again while a request is on its way, which could stop a later statement instead; a server that
+// answers neither the request nor the statement has the connection ended instead, through a copy
+// of its socket, which ends the same connection and stays the reader's even once the client
+// library has closed its own.
 struct RowReader::CancelRequest
 {
-    explicit CancelRequest(PGconn *conn)
-        : cancel(PQgetCancel(conn))
+    struct Sender
     {
+        PGcancel *cancel = nullptr;
+        std::mutex mutex;
+        std::condition_variable sent;
+        bool sending = false;
+        ~Sender()
+        {
+            if (cancel)
+                PQfreeCancel(cancel);
+        }
+    };
+
+    explicit CancelRequest(PGconn *conn)
+        : sender(std::make_shared<Sender>())
+    {
+        sender->cancel = PQgetCancel(conn);
+        const int own = PQsocket(conn);
+        socket = own < 0 ? -1 : ::fcntl(own, F_DUPFD_CLOEXEC, 0);
     }
     ~CancelRequest()
     {
-        if (cancel)
-            PQfreeCancel(cancel);
+        if (socket >= 0)
+            ::close(socket);
     }
     CancelRequest(const CancelRequest &) = delete;
     CancelRequest &operator=(const CancelRequest &) = delete;
+
     void send() const
     {
-        // A request that cannot be sent leaves the statement to the server's own time-out.
-        char message[256];
-        if (cancel)
-            PQcancel(cancel, message, int(sizeof message));
+        // One request at a time; one that cannot be sent leaves the statement to the server's own
+        // time-out, or to the end of the connection.
+        if (!sender->cancel)
+            return;
+        {
+            std::lock_guard lock(sender->mutex);
+            if (sender->sending)
+                return;
+            sender->sending = true;
+        }
+        const auto done = [](Sender &request) {
+            {
+                std::lock_guard lock(request.mutex);
+                request.sending = false;
+            }
+            request.sent.notify_all();
+        };
+        try {
+            std::thread([request = sender, done] {
+                char message[256];
+                PQcancel(request->cancel, message, int(sizeof message));
+                done(*request);
+            }).detach();
+        } catch (const std::system_error &) {
+            done(*sender);
+        }
+    }
+    bool onItsWay() const
+    {
+        std::lock_guard lock(sender->mutex);
+        return sender->sending;
+    }
+    void waitUntilSent(std::chrono::milliseconds turn) const
+    {
+        std::unique_lock lock(sender->mutex);
+        sender->sent.wait_for(lock, turn, [this] { return !sender->sending; });
+    }
+    // The worker's wait for the server ends at once, as if the server had closed the connection.
+    void endConnection() const
+    {
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
     }
 
-    PGcancel *cancel;
+    std::shared_ptr<Sender> sender;
+    int socket = -1;
 };
 
 // The one thread on which a reader's statement works: a job at a time, while the reader's
@@ -172,6 +243,8 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
+
+    std::thread::id id() const { return m_thread.get_id(); }
 
     void start(std::function<void()> job)
     {
@@ -250,8 +323,7 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
         takeSqliteBatch(true);
         return;
     }
-    m_transaction = std::make_unique<Transaction>(db);
-    limitServerTime();
+    // Connected again first, on this thread, when the connection was lost.
     m_cancel = std::make_unique<CancelRequest>(static_cast<PGconn *>(db.pgConnection()));
     declareCursor(params);
     m_comingAsk = qMin(FirstPgBatch, m_options.batchRows);
@@ -284,7 +356,7 @@ void RowReader::startJob(std::function<void()> job)
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
     m_interrupt->stop = false;
-    m_db.setBusyReading(true);
+    m_db.setBusyReading(true, m_worker->id());
     m_jobRunning = true;
     m_worker->start(std::move(job));
 }
@@ -292,46 +364,57 @@ void RowReader::startJob(std::function<void()> job)
 void RowReader::collectJob()
 {
     std::optional<ReadStopped::Reason> stopping;
+    std::exception_ptr jobFailed;
     std::exception_ptr waitFailed;
+    Clock::time_point stoppedAt;
     Clock::time_point cancelSent;
     bool done = false;
-    while (!done) {
+    bool ended = false; // the connection, by the reader
+    // Whatever the events processed here start fails on the connection until the job is done.
+    const auto askKeepWaiting = [&] {
         try {
-            done = m_worker->waitFor(m_options.turn);
+            return m_options.keepWaiting();
         } catch (...) {
-            m_jobRunning = false;
-            m_db.setBusyReading(false);
-            throw;
+            if (!waitFailed)
+                waitFailed = std::current_exception();
+            return false;
         }
-        if (done)
+    };
+    while (true) {
+        if (!done) {
+            try {
+                done = m_worker->waitFor(m_options.turn);
+            } catch (...) {
+                jobFailed = std::current_exception();
+                done = true;
+            }
+        } else {
+            m_cancel->waitUntilSent(m_options.turn);
+        }
+        if (done && (ended || !cancelOnItsWay()))
             break;
         if (stopping) {
-            if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
-                interrupt();
-                cancelSent = Clock::now();
-            }
+            if (m_options.keepWaiting)
+                askKeepWaiting();
+            if (!ended)
+                ended = pressStop(stoppedAt, cancelSent);
             continue;
         }
-        if (Clock::now() >= m_options.deadline) {
+        if (Clock::now() >= m_options.deadline)
             stopping = ReadStopped::Reason::TimeLimit;
-        } else if (m_options.keepWaiting) {
-            // Whatever the events processed here start fails on the connection until the job
-            // is done.
-            try {
-                if (!m_options.keepWaiting())
-                    stopping = ReadStopped::Reason::Cancelled;
-            } catch (...) {
-                waitFailed = std::current_exception();
-                stopping = ReadStopped::Reason::Cancelled;
-            }
-        }
+        else if (m_options.keepWaiting && !askKeepWaiting())
+            stopping = ReadStopped::Reason::Cancelled;
         if (stopping) {
             interrupt();
-            cancelSent = Clock::now();
+            stoppedAt = cancelSent = Clock::now();
         }
     }
     m_jobRunning = false;
     m_db.setBusyReading(false);
+    if (ended)
+        throw serverNotAnswering();
+    if (jobFailed)
+        std::rethrow_exception(jobFailed);
     if (waitFailed)
         std::rethrow_exception(waitFailed);
     if (!stopping && Clock::now() >= m_options.deadline)
@@ -340,21 +423,56 @@ void RowReader::collectJob()
         throw ReadStopped(*stopping);
 }
 
+bool RowReader::cancelOnItsWay() const
+{
+    return m_cancel && m_cancel->onItsWay();
+}
+
+bool RowReader::pressStop(Clock::time_point stoppedAt, Clock::time_point &cancelSent)
+{
+    if (!m_cancel)
+        return false; // SQLite's handler always stops its statement
+    const Clock::time_point now = Clock::now();
+    if (now - stoppedAt >= StoppedStatementWait) {
+        m_cancel->endConnection();
+        return true;
+    }
+    if (now - cancelSent >= CancelAgain) {
+        interrupt();
+        cancelSent = now;
+    }
+    return false;
+}
+
+DbError RowReader::serverNotAnswering() const
+{
+    return m_db.statementError(QStringLiteral("the database server did not answer for %1 seconds after the statement "
+                                              "was stopped, so the connection was ended")
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(StoppedStatementWait).count()),
+        QStringLiteral("08006"), m_sql);
+}
+
 void RowReader::abandonJob()
 {
     interrupt();
-    Clock::time_point cancelSent = Clock::now();
+    const Clock::time_point stoppedAt = Clock::now();
+    Clock::time_point cancelSent = stoppedAt;
+    bool done = false;
+    bool ended = false;
     while (true) {
-        try {
-            if (m_worker->waitFor(m_options.turn))
-                break;
-        } catch (...) {
-            break; // nobody is left to hear of it
+        if (!done) {
+            try {
+                done = m_worker->waitFor(m_options.turn);
+            } catch (...) {
+                done = true; // nobody is left to hear of it
+            }
+        } else {
+            m_cancel->waitUntilSent(m_options.turn);
         }
-        if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
-            interrupt();
-            cancelSent = Clock::now();
-        }
+        if (done && (ended || !cancelOnItsWay()))
+            break;
+        if (!ended)
+            ended = pressStop(stoppedAt, cancelSent);
     }
     m_jobRunning = false;
     m_db.setBusyReading(false);
@@ -470,6 +588,8 @@ void RowReader::declareCursor(const QVariantList &params)
     auto *conn = static_cast<PGconn *>(m_db.pgConnection());
     std::unique_ptr<PGresult, void (*)(PGresult *)> declared(nullptr, PQclear);
     startJob([&] {
+        m_transaction = std::make_unique<Transaction>(m_db);
+        limitServerTime();
         declared.reset(
             PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     });

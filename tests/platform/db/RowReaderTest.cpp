@@ -4,6 +4,7 @@
 // batches; rows of long texts come a few at a time.
 #include "platform/db/RowReader.h"
 
+#include "tests/support/CommitCutter.h"
 #include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
@@ -89,6 +90,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowReaderStop,
     ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
         ::testing::Range<std::size_t>(0, stopCases().size())),
     [](const auto &info) { return caseName(info, [](std::size_t i) { return stopCases()[i].name; }); });
+
+namespace {
+
+struct SilentServerCase
+{
+    const char *name;
+    bool byDeadline; // else the caller stops waiting at once
+};
+
+const std::vector<SilentServerCase> &silentServerCases()
+{
+    static const std::vector<SilentServerCase> all {
+        { "PastItsTimeLimit", true },
+        { "Cancelled", false },
+    };
+    return all;
+}
+
+class RowReaderSilentServer : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+// A PostgreSQL server that stops answering altogether (its computer off, the network gone) holds
+// neither the read nor its caller: the read ends soon after its time limit, or after Cancel, with
+// the lost-connection error, and its caller is served all the while (the request to cancel, which
+// the server never answers, does not hold it). The connection's own silent-server limits are set
+// far beyond the test here, so that only the read's own stop can end it.
+TEST_P(RowReaderSilentServer, EndsSoonAfterItIsStoppedAsALostConnection)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    const SilentServerCase &c = silentServerCases()[GetParam()];
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    testsupport::CommitCutter relay(scratch.pgAddress());
+    db::PgAddress address = relay.address();
+    address.silentServer = { std::chrono::hours(1), std::chrono::hours(1), 10, std::chrono::hours(1) };
+    const db::Database db = db::Database::openPostgres(address);
+    relay.fallSilent();
+
+    db::ReadOptions options;
+    if (c.byDeadline)
+        options.deadline = std::chrono::steady_clock::now() + 300ms;
+    const auto deadline = options.deadline;
+    bool cancelled = false;
+    int askedAfterTheStop = 0;
+    options.keepWaiting = [&] {
+        if (cancelled || std::chrono::steady_clock::now() >= deadline)
+            ++askedAfterTheStop;
+        cancelled = !c.byDeadline;
+        return !cancelled;
+    };
+    QString message;
+    const bool ended = relay.endsWithin(60s, [&] {
+        try {
+            db::RowReader rows(db, QStringLiteral("SELECT 1"), {}, options);
+            ADD_FAILURE() << "the rows came";
+        } catch (const db::ReadStopped &) {
+            ADD_FAILURE() << "taken for a stop that the server answered";
+        } catch (const db::DbError &error) {
+            message = error.message();
+        }
+    });
+    EXPECT_TRUE(ended) << "the read still waited for the silent server";
+    EXPECT_EQ(message, db::connectionLostText());
+    EXPECT_GT(askedAfterTheStop, 0) << "the caller was held while the read stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowReaderSilentServer, ::testing::Range<std::size_t>(0, silentServerCases().size()),
+    [](const ::testing::TestParamInfo<std::size_t> &info) {
+        return std::string(silentServerCases()[info.param].name);
+    });
 
 namespace {
 
