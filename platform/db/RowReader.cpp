@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
@@ -55,6 +56,22 @@ constexpr int SqliteProgressSteps = 1000;
 const QString SqliteInterrupted = QString::number(SQLITE_INTERRUPT);
 // PostgreSQL's SQLSTATE of a statement that was cancelled or ran past its time-out.
 const QString PgQueryCanceled = QStringLiteral("57014");
+// SQLite's result code of a value past the connection's length limit, and PostgreSQL's SQLSTATE
+// of a program limit exceeded.
+const QString SqliteTooBig = QString::number(SQLITE_TOOBIG);
+const QString PgLimitExceeded = QStringLiteral("54000");
+
+// A number of bytes as a user reads it: "256 MB", "64 KB".
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 Kb = 1024;
+    constexpr qint64 Mb = Kb * Kb;
+    if (bytes >= Mb)
+        return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / double(Mb), 'g', 4));
+    if (bytes >= Kb)
+        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) / double(Kb), 'g', 4));
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
 
 // A value as PostgreSQL reads a parameter's text; null for SQL NULL.
 QByteArray parameterText(const QVariant &value, bool &isNull)
@@ -491,7 +508,16 @@ std::exception_ptr RowReader::failure(const QSqlError &error) const
     // Stopped by the engine at the deadline (SQLite's handler, PostgreSQL's own time-out).
     if ((code == SqliteInterrupted || code == PgQueryCanceled) && Clock::now() >= m_options.deadline)
         return std::make_exception_ptr(ReadStopped(ReadStopped::Reason::TimeLimit));
+    if (m_sqlite && code == SqliteTooBig && m_options.largestValue > 0)
+        return std::make_exception_ptr(valueTooLarge(error.databaseText(), code));
     return std::make_exception_ptr(m_db.statementError(error, m_sql));
+}
+
+DbError RowReader::valueTooLarge(const QString &engineText, const QString &code) const
+{
+    return DbError(QStringLiteral("A value of the rows is larger than %1, the most that one value may take.")
+                       .arg(sizeText(m_options.largestValue)),
+        code, m_db.statementError(engineText, code, m_sql).fullText());
 }
 
 void RowReader::startSqliteBatch(bool first)
@@ -503,6 +529,11 @@ void RowReader::startSqliteBatch(bool first)
     startJob([this, first] {
         Batch &batch = m_coming;
         sqlite3_progress_handler(m_sqlite, SqliteProgressSteps, &Interrupt::check, m_interrupt.get());
+        // One step that makes a huge value is beyond the handler's reach: the engine refuses to
+        // make a value past the bound, for the reader's statement only.
+        const int lengthBefore = sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, -1);
+        if (m_options.largestValue > 0)
+            sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(m_options.largestValue, lengthBefore)));
         if (first && !m_query.exec()) {
             batch.atEnd = true;
             batch.error = m_query.lastError();
@@ -523,6 +554,7 @@ void RowReader::startSqliteBatch(bool first)
                 ++batch.rows;
             }
         }
+        sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, lengthBefore);
         sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
     });
 }
@@ -633,11 +665,16 @@ void RowReader::takeFetch(bool first)
         if (first)
             for (int c = 0; c < columns; ++c)
                 m_columnNames.append(QString::fromUtf8(PQfname(result, c)));
+        const qint64 largest = m_options.largestValue > 0 ? m_options.largestValue : std::numeric_limits<qint64>::max();
         for (int r = 0; r < rows; ++r) {
             // Read, a text takes about twice its bytes, as a value of its own.
             qint64 bytes = 0;
-            for (int c = 0; c < columns; ++c)
-                bytes += qint64(sizeof(QVariant)) + 2 * qint64(PQgetlength(result, r, c));
+            for (int c = 0; c < columns; ++c) {
+                const qint64 length = PQgetlength(result, r, c);
+                if (length > largest)
+                    throw valueTooLarge(QStringLiteral("a value of %1 bytes").arg(length), PgLimitExceeded);
+                bytes += qint64(sizeof(QVariant)) + 2 * length;
+            }
             widest = qMax(widest, bytes);
         }
     }

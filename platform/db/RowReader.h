@@ -36,6 +36,13 @@ struct ReadOptions
     // thousand.
     int batchRows = 2000;
     qint64 batchBytes = 4 * 1024 * 1024;
+    // The most bytes one value of the rows may take (a text's in the database's encoding, a
+    // blob's); 0 leaves it to the engine. A statement that makes a larger value fails with a
+    // DbError naming the bound: on SQLite at the step that would make it, before it is made
+    // (only a SQLite whose printf() answers NULL for a result past the bound gives that instead);
+    // PostgreSQL makes no value past 1 GB itself, and a batch that holds one past the bound fails
+    // before its values are read.
+    qint64 largestValue = 0;
 };
 
 // A read stopped before its rows ended: its caller stopped waiting, or its deadline passed.
@@ -122,6 +129,8 @@ private:
     bool cancelOnItsWay() const;
     // The failure of a statement, or ReadStopped when it was the deadline that ended it.
     std::exception_ptr failure(const QSqlError &error) const;
+    // The failure of a statement that made a value larger than ReadOptions::largestValue.
+    DbError valueTooLarge(const QString &engineText, const QString &code) const;
     void startSqliteBatch(bool first);
     void takeSqliteBatch(bool first);
     // Begins the reader's transaction, gives the server the read's limits and declares the

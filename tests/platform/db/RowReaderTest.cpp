@@ -218,6 +218,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowReaderFailure,
 
 namespace {
 
+struct ValueBoundCase
+{
+    const char *name;
+    qint64 chars; // of the one large text, by one step of the engine
+    bool formatted; // made by one printf() (SQLite) or lpad() (PostgreSQL) instead
+    bool refused;
+};
+
+constexpr qint64 ValueBound = 64 * 1024;
+
+const std::vector<ValueBoundCase> &valueBoundCases()
+{
+    static const std::vector<ValueBoundCase> all {
+        { "PastTheBound", ValueBound + 1, false, true },
+        { "JustWithinTheBound", ValueBound - 2, false, false },
+        { "FormattedFarPastTheBound", 8 << 20, true, true },
+    };
+    return all;
+}
+
+class RowReaderValueBound : public testsupport::EngineCaseTest
+{
+};
+
+} // namespace
+
+// One step of the engine that makes a value past the read's bound (here 64 KB, after some batches)
+// fails there with an error naming the bound, instead of making the value first: no step of it
+// can be stopped. A value just within the bound comes whole, and the bound holds for the read only.
+TEST_P(RowReaderValueBound, AValuePastTheBoundFailsAtTheStepThatMakesIt)
+{
+    const ValueBoundCase &c = valueBoundCases()[caseIndex()];
+    constexpr int LargeRow = 3000;
+    const QString formatted = engine() == db::Engine::Postgres ? QStringLiteral("lpad('', %1, 'x')")
+                                                               : QStringLiteral("printf('%.*c', %1, 'x')");
+    const QString sql
+        = testsupport::largeValueStatement(engine(), LargeRow, c.chars, c.formatted ? formatted : QString());
+    db::ReadOptions options;
+    options.largestValue = ValueBound;
+    int read = 0;
+    qsizetype largest = 0;
+    QString refusal;
+    try {
+        db::RowReader rows(db, sql, {}, options);
+        while (rows.next()) {
+            ++read;
+            largest = qMax(largest, rows.value(1).toString().size());
+        }
+    } catch (const db::ReadStopped &) {
+        ADD_FAILURE() << "taken for a stopped read";
+    } catch (const db::DbError &error) {
+        refusal = error.message();
+    }
+    if (!c.refused) {
+        EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(read, 5000);
+        EXPECT_EQ(largest, c.chars);
+    } else if (refusal.isEmpty() && c.formatted && engine() == db::Engine::Sqlite) {
+        // Some versions of SQLite answer NULL for a printf() past the bound instead of failing:
+        // the step ends there just as soon, and nothing past the bound comes.
+        EXPECT_LE(largest, ValueBound);
+    } else {
+        EXPECT_EQ(
+            refusal, QStringLiteral("A value of the rows is larger than 64 KB, the most that one value may take."));
+        EXPECT_LT(read, LargeRow);
+    }
+    // The connection's own bound is back.
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT length("Text") FROM (%1) AS "v" WHERE "n" = ?)")
+                            .arg(testsupport::largeValueStatement(engine(), LargeRow, 4 * ValueBound)),
+                    { LargeRow })
+                  .toLongLong(),
+        4 * ValueBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowReaderValueBound,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, valueBoundCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return valueBoundCases()[i].name; }); });
+
+namespace {
+
 class RowReaderTest : public testsupport::EngineTest
 {
 };

@@ -491,8 +491,6 @@ TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
     EXPECT_LT(memory.grownMegabytes(), 200);
 }
 
-TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
-
 // A report whose one view is the statement, a field of it on each line.
 ReportTemplate oneViewReport(const QString &name, const QString &sql, const QString &field)
 {
@@ -506,6 +504,32 @@ ReportTemplate oneViewReport(const QString &name, const QString &sql, const QStr
     t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
     return t;
 }
+
+// One step of the view that makes a value larger than the run may hold in all fails the run there,
+// naming the bound, instead of making the value first (which no time limit or Cancel can stop).
+// PostgreSQL's server makes the value and sends it, and the run fails as it comes.
+TEST_P(ReportGeneratorTest, AValueLargerThanTheRunMayHoldFailsAtTheStepThatMakesIt)
+{
+    const ReportTemplate t = oneViewReport(
+        QStringLiteral("Large"), testsupport::largeValueStatement(engine(), 3000, 32 << 20), QStringLiteral("n"));
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    options.byteLimit = qint64(1) << 20;
+    const testsupport::PeakMemory memory;
+    try {
+        ReportGenerator(t, source).generate(options);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The data of the report cannot be read: A value of the rows is larger than 1 MB, the most "
+                           "that one value may take."));
+    }
+    if (engine() == db::Engine::Sqlite) {
+        EXPECT_LT(memory.grownMegabytes(), 32) << "the value was made";
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
 struct DataStopCase
 {
