@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -101,6 +102,36 @@ bool pgConnectionLost(const QSqlDatabase &db)
     return !conn || PQstatus(conn) != CONNECTION_OK;
 }
 
+// Whether the client library takes the connection parameter.
+bool libpqKnows(const char *keyword)
+{
+    static const QSet<QByteArray> known = [] {
+        QSet<QByteArray> names;
+        PQconninfoOption *options = PQconndefaults();
+        for (const PQconninfoOption *option = options; option && option->keyword; ++option)
+            names.insert(option->keyword);
+        PQconninfoFree(options);
+        return names;
+    }();
+    return known.contains(keyword);
+}
+
+// The driver's connect options (libpq's parameters, separated by semicolons): how long a connect
+// may take, and how a server that stops answering is noticed.
+QString pgConnectOptions(const SilentServerLimits &limits)
+{
+    QStringList options {
+        QStringLiteral("connect_timeout=10"),
+        QStringLiteral("keepalives=1"),
+        QStringLiteral("keepalives_idle=%1").arg(qMax<qint64>(1, limits.idle.count())),
+        QStringLiteral("keepalives_interval=%1").arg(qMax<qint64>(1, limits.interval.count())),
+        QStringLiteral("keepalives_count=%1").arg(qMax(1, limits.probes)),
+    };
+    if (libpqKnows("tcp_user_timeout"))
+        options << QStringLiteral("tcp_user_timeout=%1").arg(qMax<qint64>(1, limits.unacknowledged.count()));
+    return options.join(QLatin1Char(';'));
+}
+
 // The connection parameters of a PostgreSQL driver, opened.
 bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
 {
@@ -109,7 +140,7 @@ bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
     db.setUserName(address.user);
     db.setPassword(address.password);
     db.setDatabaseName(address.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(pgConnectOptions(address.silentServer));
     return db.open();
 }
 
@@ -156,6 +187,7 @@ struct Database::Connection
     PgAddress address; // PostgreSQL: where to connect again when the connection is lost
     bool lost = false; // a statement found the connection broken off
     bool busyReading = false; // a RowReader's statement works on its own thread
+    std::thread::id readingThread; // that thread, while busyReading
     int transactionDepth = 0;
     // Statements prepared on this connection by a Pipeline: text -> statement name.
     QHash<QString, QByteArray> prepared;
@@ -493,14 +525,28 @@ void Database::execTransactionStatement(const QString &sql) const
     sqlite3_reset(statement);
 }
 
-void Database::setBusyReading(bool busy) const
+void Database::throwIfSessionEnded(const QString &sql) const
+{
+    // The server's last words come first, then the end of the connection, which only the next
+    // read finds; neither read waits.
+    auto *conn = static_cast<PGconn *>(pgConnection());
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read)
+        PQconsumeInput(conn);
+    if (PQstatus(conn) == CONNECTION_OK)
+        return;
+    const DbError lost = statementError(QString::fromUtf8(PQerrorMessage(conn)), QString(), sql);
+    throw DbError(lostCommitNotSavedText(), lost.nativeCode(), lost.fullText());
+}
+
+void Database::setBusyReading(bool busy, std::thread::id reader) const
 {
     m_conn->busyReading = busy;
+    m_conn->readingThread = busy ? reader : std::thread::id();
 }
 
 void Database::throwIfBusyReading() const
 {
-    if (m_conn->busyReading)
+    if (m_conn->busyReading && std::this_thread::get_id() != m_conn->readingThread)
         throw DbError(QStringLiteral("The connection to %1 is busy reading the rows of another task. Please try again "
                                      "once it is done.")
                           .arg(databaseName()));
@@ -570,6 +616,8 @@ void Transaction::commit()
     if (conn.transactionDepth != m_depth)
         throw DbError(QStringLiteral("A transaction was committed while an inner one is still open."));
     if (m_depth == 1) {
+        if (m_db.isPostgres())
+            m_db.throwIfSessionEnded(QStringLiteral("COMMIT"));
         try {
             m_db.execTransactionStatement(QStringLiteral("COMMIT"));
         } catch (const DbError &error) {

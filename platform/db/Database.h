@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 struct sqlite3;
 
@@ -25,6 +27,23 @@ QString engineName(Engine engine);
 // the same order as SQLite's and on every server; upper and lower case stay Unicode-aware.
 inline constexpr const char *PgDatabaseOptions = "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'";
 
+// How a PostgreSQL connection notices a server that has stopped answering altogether (its
+// computer off, the network gone), which says nothing: without these a statement waits for its
+// answer for as long as the operating system keeps the connection, a quarter of an hour and more.
+// An idle connection, or one waiting for an answer, is probed by TCP keep-alive; bytes the server
+// does not acknowledge end the connection after `unacknowledged` (libpq's tcp_user_timeout, where
+// the library has it; it also bounds the keep-alive probing). A server that works long on a
+// statement still answers both, so neither bounds how long a statement may run. With these values
+// a silent server is noticed in about 30 seconds, and the statement waiting for it fails with the
+// lost-connection error; a network that drops out for a few seconds is ridden out.
+struct SilentServerLimits
+{
+    std::chrono::seconds idle { 15 }; // quiet this long, the first probe goes
+    std::chrono::seconds interval { 5 }; // between probes
+    int probes = 3; // unanswered probes that end the connection
+    std::chrono::milliseconds unacknowledged { 30000 };
+};
+
 // Where a PostgreSQL database is reached.
 struct PgAddress
 {
@@ -33,6 +52,8 @@ struct PgAddress
     QString user;
     QString password;
     QString database;
+    // The program's own; a test shortens them.
+    SilentServerLimits silentServer;
 };
 
 // One open connection to one database of either engine. Copies share the connection;
@@ -125,10 +146,15 @@ private:
     void *pgConnection() const;
     // For StatementCache: the SQLite connection's own handle.
     sqlite3 *sqliteConnection() const;
+    // PostgreSQL, before the COMMIT of a transaction: throws a lost-connection DbError saying that
+    // nothing was saved when the server has already ended the session (an administrator, a
+    // restart, the server's own limit), so that COMMIT is never sent into a connection that is
+    // gone: its outcome is certain then, and only one sent can leave it unknown.
+    void throwIfSessionEnded(const QString &sql) const;
     // For RowReader: while a statement of the connection works on a thread of the reader's own
-    // and the reader's thread waits (and may process window events), every other use of the
-    // connection fails with a DbError instead of meeting the statement there.
-    void setBusyReading(bool busy) const;
+    // (`reader`) and the reader's thread waits (and may process window events), every use of the
+    // connection from another thread fails with a DbError instead of meeting the statement there.
+    void setBusyReading(bool busy, std::thread::id reader = {}) const;
     void throwIfBusyReading() const;
     // Runs a statement of Transaction (BEGIN, COMMIT, ROLLBACK, a savepoint's); on SQLite each
     // text is prepared once per connection.

@@ -65,7 +65,8 @@ QString connectionLostText();
 // The text of a COMMIT whose answer was lost (CommitOutcomeUnknown): the change may have been
 // saved, and must be looked at before it is done again.
 QString commitOutcomeUnknownText();
-// The text of such a COMMIT where the operation looked and found that nothing was saved.
+// The text of such a COMMIT where the operation looked and found that nothing was saved, and of
+// a transaction whose session the server had ended before its COMMIT was sent.
 QString lostCommitNotSavedText();
 
 // True for the failures after which the whole transaction was undone and running it again can

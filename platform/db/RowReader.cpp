@@ -11,11 +11,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace db {
@@ -40,12 +45,33 @@ constexpr int ClientCheckMilliseconds = 1000;
 // How often a PostgreSQL cancel request is sent again while the statement still runs: one
 // sent before the statement reached the server is lost.
 constexpr std::chrono::milliseconds CancelAgain(1000);
+// How long a stopped PostgreSQL statement may take to end before the server is taken for one
+// that no longer answers and the reader ends the connection. A server that answers ends it in
+// milliseconds once the cancel request reaches it, at the latest at its own limit a second past
+// the deadline; this leaves room for a few cancel requests and a busy server.
+constexpr std::chrono::milliseconds StoppedStatementWait(5000);
 // SQLite calls its progress handler every so many steps of its virtual machine.
 constexpr int SqliteProgressSteps = 1000;
 // SQLite's result code of a statement that its progress handler stopped.
 const QString SqliteInterrupted = QString::number(SQLITE_INTERRUPT);
 // PostgreSQL's SQLSTATE of a statement that was cancelled or ran past its time-out.
 const QString PgQueryCanceled = QStringLiteral("57014");
+// SQLite's result code of a value past the connection's length limit, and PostgreSQL's SQLSTATE
+// of a program limit exceeded.
+const QString SqliteTooBig = QString::number(SQLITE_TOOBIG);
+const QString PgLimitExceeded = QStringLiteral("54000");
+
+// A number of bytes as a user reads it: "256 MB", "64 KB".
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 Kb = 1024;
+    constexpr qint64 Mb = Kb * Kb;
+    if (bytes >= Mb)
+        return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / double(Mb), 'g', 4));
+    if (bytes >= Kb)
+        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) / double(Kb), 'g', 4));
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
 
 // A value as PostgreSQL reads a parameter's text; null for SQL NULL.
 QByteArray parameterText(const QVariant &value, bool &isNull)
@@ -128,30 +154,92 @@ struct RowReader::Interrupt
     }
 };
 
-// PostgreSQL's request to cancel what the connection's server process runs now; sent from the
-// reader's thread while the worker waits for the statement.
+// PostgreSQL's ways to stop what the connection's server process runs for the reader, used from
+// the reader's thread while the worker waits for the statement. The cancel request connects to the
+// server and waits for it to answer, which a server that has stopped answering never does: it is
+// sent on a thread of its own, which outlives the reader if it must. The connection is not used
+// again while a request is on its way, which could stop a later statement instead; a server that
+// answers neither the request nor the statement has the connection ended instead, through a copy
+// of its socket, which ends the same connection and stays the reader's even once the client
+// library has closed its own.
 struct RowReader::CancelRequest
 {
-    explicit CancelRequest(PGconn *conn)
-        : cancel(PQgetCancel(conn))
+    struct Sender
     {
+        PGcancel *cancel = nullptr;
+        std::mutex mutex;
+        std::condition_variable sent;
+        bool sending = false;
+        ~Sender()
+        {
+            if (cancel)
+                PQfreeCancel(cancel);
+        }
+    };
+
+    explicit CancelRequest(PGconn *conn)
+        : sender(std::make_shared<Sender>())
+    {
+        sender->cancel = PQgetCancel(conn);
+        const int own = PQsocket(conn);
+        socket = own < 0 ? -1 : ::fcntl(own, F_DUPFD_CLOEXEC, 0);
     }
     ~CancelRequest()
     {
-        if (cancel)
-            PQfreeCancel(cancel);
+        if (socket >= 0)
+            ::close(socket);
     }
     CancelRequest(const CancelRequest &) = delete;
     CancelRequest &operator=(const CancelRequest &) = delete;
+
     void send() const
     {
-        // A request that cannot be sent leaves the statement to the server's own time-out.
-        char message[256];
-        if (cancel)
-            PQcancel(cancel, message, int(sizeof message));
+        // One request at a time; one that cannot be sent leaves the statement to the server's own
+        // time-out, or to the end of the connection.
+        if (!sender->cancel)
+            return;
+        {
+            std::lock_guard lock(sender->mutex);
+            if (sender->sending)
+                return;
+            sender->sending = true;
+        }
+        const auto done = [](Sender &request) {
+            {
+                std::lock_guard lock(request.mutex);
+                request.sending = false;
+            }
+            request.sent.notify_all();
+        };
+        try {
+            std::thread([request = sender, done] {
+                char message[256];
+                PQcancel(request->cancel, message, int(sizeof message));
+                done(*request);
+            }).detach();
+        } catch (const std::system_error &) {
+            done(*sender);
+        }
+    }
+    bool onItsWay() const
+    {
+        std::lock_guard lock(sender->mutex);
+        return sender->sending;
+    }
+    void waitUntilSent(std::chrono::milliseconds turn) const
+    {
+        std::unique_lock lock(sender->mutex);
+        sender->sent.wait_for(lock, turn, [this] { return !sender->sending; });
+    }
+    // The worker's wait for the server ends at once, as if the server had closed the connection.
+    void endConnection() const
+    {
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
     }
 
-    PGcancel *cancel;
+    std::shared_ptr<Sender> sender;
+    int socket = -1;
 };
 
 // The one thread on which a reader's statement works: a job at a time, while the reader's
@@ -172,6 +260,8 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
+
+    std::thread::id id() const { return m_thread.get_id(); }
 
     void start(std::function<void()> job)
     {
@@ -250,8 +340,7 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
         takeSqliteBatch(true);
         return;
     }
-    m_transaction = std::make_unique<Transaction>(db);
-    limitServerTime();
+    // Connected again first, on this thread, when the connection was lost.
     m_cancel = std::make_unique<CancelRequest>(static_cast<PGconn *>(db.pgConnection()));
     declareCursor(params);
     m_comingAsk = qMin(FirstPgBatch, m_options.batchRows);
@@ -284,7 +373,7 @@ void RowReader::startJob(std::function<void()> job)
     if (!m_worker)
         m_worker = std::make_unique<Worker>();
     m_interrupt->stop = false;
-    m_db.setBusyReading(true);
+    m_db.setBusyReading(true, m_worker->id());
     m_jobRunning = true;
     m_worker->start(std::move(job));
 }
@@ -292,46 +381,57 @@ void RowReader::startJob(std::function<void()> job)
 void RowReader::collectJob()
 {
     std::optional<ReadStopped::Reason> stopping;
+    std::exception_ptr jobFailed;
     std::exception_ptr waitFailed;
+    Clock::time_point stoppedAt;
     Clock::time_point cancelSent;
     bool done = false;
-    while (!done) {
+    bool ended = false; // the connection, by the reader
+    // Whatever the events processed here start fails on the connection until the job is done.
+    const auto askKeepWaiting = [&] {
         try {
-            done = m_worker->waitFor(m_options.turn);
+            return m_options.keepWaiting();
         } catch (...) {
-            m_jobRunning = false;
-            m_db.setBusyReading(false);
-            throw;
+            if (!waitFailed)
+                waitFailed = std::current_exception();
+            return false;
         }
-        if (done)
+    };
+    while (true) {
+        if (!done) {
+            try {
+                done = m_worker->waitFor(m_options.turn);
+            } catch (...) {
+                jobFailed = std::current_exception();
+                done = true;
+            }
+        } else {
+            m_cancel->waitUntilSent(m_options.turn);
+        }
+        if (done && (ended || !cancelOnItsWay()))
             break;
         if (stopping) {
-            if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
-                interrupt();
-                cancelSent = Clock::now();
-            }
+            if (m_options.keepWaiting)
+                askKeepWaiting();
+            if (!ended)
+                ended = pressStop(stoppedAt, cancelSent);
             continue;
         }
-        if (Clock::now() >= m_options.deadline) {
+        if (Clock::now() >= m_options.deadline)
             stopping = ReadStopped::Reason::TimeLimit;
-        } else if (m_options.keepWaiting) {
-            // Whatever the events processed here start fails on the connection until the job
-            // is done.
-            try {
-                if (!m_options.keepWaiting())
-                    stopping = ReadStopped::Reason::Cancelled;
-            } catch (...) {
-                waitFailed = std::current_exception();
-                stopping = ReadStopped::Reason::Cancelled;
-            }
-        }
+        else if (m_options.keepWaiting && !askKeepWaiting())
+            stopping = ReadStopped::Reason::Cancelled;
         if (stopping) {
             interrupt();
-            cancelSent = Clock::now();
+            stoppedAt = cancelSent = Clock::now();
         }
     }
     m_jobRunning = false;
     m_db.setBusyReading(false);
+    if (ended)
+        throw serverNotAnswering();
+    if (jobFailed)
+        std::rethrow_exception(jobFailed);
     if (waitFailed)
         std::rethrow_exception(waitFailed);
     if (!stopping && Clock::now() >= m_options.deadline)
@@ -340,21 +440,56 @@ void RowReader::collectJob()
         throw ReadStopped(*stopping);
 }
 
+bool RowReader::cancelOnItsWay() const
+{
+    return m_cancel && m_cancel->onItsWay();
+}
+
+bool RowReader::pressStop(Clock::time_point stoppedAt, Clock::time_point &cancelSent)
+{
+    if (!m_cancel)
+        return false; // SQLite's handler always stops its statement
+    const Clock::time_point now = Clock::now();
+    if (now - stoppedAt >= StoppedStatementWait) {
+        m_cancel->endConnection();
+        return true;
+    }
+    if (now - cancelSent >= CancelAgain) {
+        interrupt();
+        cancelSent = now;
+    }
+    return false;
+}
+
+DbError RowReader::serverNotAnswering() const
+{
+    return m_db.statementError(QStringLiteral("the database server did not answer for %1 seconds after the statement "
+                                              "was stopped, so the connection was ended")
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(StoppedStatementWait).count()),
+        QStringLiteral("08006"), m_sql);
+}
+
 void RowReader::abandonJob()
 {
     interrupt();
-    Clock::time_point cancelSent = Clock::now();
+    const Clock::time_point stoppedAt = Clock::now();
+    Clock::time_point cancelSent = stoppedAt;
+    bool done = false;
+    bool ended = false;
     while (true) {
-        try {
-            if (m_worker->waitFor(m_options.turn))
-                break;
-        } catch (...) {
-            break; // nobody is left to hear of it
+        if (!done) {
+            try {
+                done = m_worker->waitFor(m_options.turn);
+            } catch (...) {
+                done = true; // nobody is left to hear of it
+            }
+        } else {
+            m_cancel->waitUntilSent(m_options.turn);
         }
-        if (m_cancel && Clock::now() - cancelSent >= CancelAgain) {
-            interrupt();
-            cancelSent = Clock::now();
-        }
+        if (done && (ended || !cancelOnItsWay()))
+            break;
+        if (!ended)
+            ended = pressStop(stoppedAt, cancelSent);
     }
     m_jobRunning = false;
     m_db.setBusyReading(false);
@@ -373,7 +508,16 @@ std::exception_ptr RowReader::failure(const QSqlError &error) const
     // Stopped by the engine at the deadline (SQLite's handler, PostgreSQL's own time-out).
     if ((code == SqliteInterrupted || code == PgQueryCanceled) && Clock::now() >= m_options.deadline)
         return std::make_exception_ptr(ReadStopped(ReadStopped::Reason::TimeLimit));
+    if (m_sqlite && code == SqliteTooBig && m_options.largestValue > 0)
+        return std::make_exception_ptr(valueTooLarge(error.databaseText(), code));
     return std::make_exception_ptr(m_db.statementError(error, m_sql));
+}
+
+DbError RowReader::valueTooLarge(const QString &engineText, const QString &code) const
+{
+    return DbError(QStringLiteral("A value of the rows is larger than %1, the most that one value may take.")
+                       .arg(sizeText(m_options.largestValue)),
+        code, m_db.statementError(engineText, code, m_sql).fullText());
 }
 
 void RowReader::startSqliteBatch(bool first)
@@ -385,6 +529,11 @@ void RowReader::startSqliteBatch(bool first)
     startJob([this, first] {
         Batch &batch = m_coming;
         sqlite3_progress_handler(m_sqlite, SqliteProgressSteps, &Interrupt::check, m_interrupt.get());
+        // One step that makes a huge value is beyond the handler's reach: the engine refuses to
+        // make a value past the bound, for the reader's statement only.
+        const int lengthBefore = sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, -1);
+        if (m_options.largestValue > 0)
+            sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(m_options.largestValue, lengthBefore)));
         if (first && !m_query.exec()) {
             batch.atEnd = true;
             batch.error = m_query.lastError();
@@ -405,6 +554,7 @@ void RowReader::startSqliteBatch(bool first)
                 ++batch.rows;
             }
         }
+        sqlite3_limit(m_sqlite, SQLITE_LIMIT_LENGTH, lengthBefore);
         sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
     });
 }
@@ -470,6 +620,8 @@ void RowReader::declareCursor(const QVariantList &params)
     auto *conn = static_cast<PGconn *>(m_db.pgConnection());
     std::unique_ptr<PGresult, void (*)(PGresult *)> declared(nullptr, PQclear);
     startJob([&] {
+        m_transaction = std::make_unique<Transaction>(m_db);
+        limitServerTime();
         declared.reset(
             PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     });
@@ -513,11 +665,16 @@ void RowReader::takeFetch(bool first)
         if (first)
             for (int c = 0; c < columns; ++c)
                 m_columnNames.append(QString::fromUtf8(PQfname(result, c)));
+        const qint64 largest = m_options.largestValue > 0 ? m_options.largestValue : std::numeric_limits<qint64>::max();
         for (int r = 0; r < rows; ++r) {
             // Read, a text takes about twice its bytes, as a value of its own.
             qint64 bytes = 0;
-            for (int c = 0; c < columns; ++c)
-                bytes += qint64(sizeof(QVariant)) + 2 * qint64(PQgetlength(result, r, c));
+            for (int c = 0; c < columns; ++c) {
+                const qint64 length = PQgetlength(result, r, c);
+                if (length > largest)
+                    throw valueTooLarge(QStringLiteral("a value of %1 bytes").arg(length), PgLimitExceeded);
+                bytes += qint64(sizeof(QVariant)) + 2 * length;
+            }
             widest = qMax(widest, bytes);
         }
     }

@@ -27,7 +27,8 @@ struct ReadOptions
     // rows asked for have not come; answering false stops the statement (ReadStopped,
     // Cancelled). It may process window events: the statement works on a thread of the reader's
     // own meanwhile, and every other use of the connection fails. Never asked from inside the
-    // engine.
+    // engine. While a stopped statement ends it is still asked, so that the window goes on being
+    // served, and its answer no longer counts.
     std::function<bool()> keepWaiting;
     std::chrono::milliseconds turn = std::chrono::milliseconds(50);
     // The most rows, and about the most bytes, that one batch holds. PostgreSQL's batches start
@@ -35,6 +36,13 @@ struct ReadOptions
     // thousand.
     int batchRows = 2000;
     qint64 batchBytes = 4 * 1024 * 1024;
+    // The most bytes one value of the rows may take (a text's in the database's encoding, a
+    // blob's); 0 leaves it to the engine. A statement that makes a larger value fails with a
+    // DbError naming the bound: on SQLite at the step that would make it, before it is made
+    // (only a SQLite whose printf() answers NULL for a result past the bound gives that instead);
+    // PostgreSQL makes no value past 1 GB itself, and a batch that holds one past the bound fails
+    // before its values are read.
+    qint64 largestValue = 0;
 };
 
 // A read stopped before its rows ended: its caller stopped waiting, or its deadline passed.
@@ -64,6 +72,12 @@ private:
 // stopped while the reader waits for it, asking `keepWaiting`: on SQLite by the engine's progress
 // handler, which looks at a flag and the deadline only, on PostgreSQL by a cancel request.
 // Nothing of the statement runs on once the reader has thrown or gone.
+//
+// A PostgreSQL server that does not answer (its computer off, the network gone) holds neither
+// the reader's thread nor its caller: the cancel request goes on a thread of its own, and a
+// statement that has not ended a few seconds after it was stopped has its connection ended by
+// the reader, which then throws the lost-connection DbError. The statements that begin the read
+// (its transaction, its cursor) work on the thread of the reader's own, as every batch does.
 class RowReader
 {
 public:
@@ -101,15 +115,26 @@ private:
     // until the job is collected.
     void startJob(std::function<void()> job);
     // Waits for the job, asking keepWaiting and minding the deadline; throws ReadStopped when
-    // they stopped it.
+    // they stopped it, and the lost-connection DbError when the server did not answer the stop.
     void collectJob();
     // Stops the job and waits for it, throwing nothing.
     void abandonJob();
     void interrupt();
+    // While a stopped job has not ended: sends the cancel request again, or ends the connection
+    // once the server has not answered for a while; true once it was ended.
+    bool pressStop(std::chrono::steady_clock::time_point stoppedAt, std::chrono::steady_clock::time_point &cancelSent);
+    // The failure of a read whose server did not answer the request to stop.
+    DbError serverNotAnswering() const;
+    // PostgreSQL: a cancel request is still on its way to the server.
+    bool cancelOnItsWay() const;
     // The failure of a statement, or ReadStopped when it was the deadline that ended it.
     std::exception_ptr failure(const QSqlError &error) const;
+    // The failure of a statement that made a value larger than ReadOptions::largestValue.
+    DbError valueTooLarge(const QString &engineText, const QString &code) const;
     void startSqliteBatch(bool first);
     void takeSqliteBatch(bool first);
+    // Begins the reader's transaction, gives the server the read's limits and declares the
+    // cursor, as a job of the worker.
     void declareCursor(const QVariantList &params);
     void limitServerTime();
     void startFetch();

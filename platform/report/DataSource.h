@@ -37,6 +37,10 @@ struct ReadControl
     // may process window events; the database's connection is the statement's while its rows
     // are read.
     std::function<bool()> keepWaiting;
+    // The most bytes one value may take: a statement that makes a larger one fails with a
+    // ReportError naming the bound, at the step that would make it, instead of making it first;
+    // 0 leaves it to the database.
+    qint64 largestValue = 0;
 };
 
 class DataSource

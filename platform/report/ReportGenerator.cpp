@@ -322,6 +322,8 @@ ReadControl ReportGenerator::Run::readControl()
     ReadControl control;
     control.deadline = m_readDeadline;
     control.keepWaiting = [this] { return reportProgress(m_rowsRead, 0); };
+    // A value larger than the run may hold in all is refused before it is made.
+    control.largestValue = m_options.byteLimit;
     return control;
 }
 

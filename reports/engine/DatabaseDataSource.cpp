@@ -65,6 +65,7 @@ std::unique_ptr<report::RowCursor> DatabaseDataSource::query(
     db::ReadOptions options;
     options.deadline = control.deadline;
     options.keepWaiting = control.keepWaiting;
+    options.largestValue = control.largestValue;
     try {
         return std::make_unique<QueryCursor>(std::make_unique<db::RowReader>(m_db, sql, bound, std::move(options)));
     } catch (const db::DbError &e) {
@@ -78,6 +79,7 @@ report::ViewTestRun DatabaseDataSource::testRun(
     report::ViewTestRun run;
     report::ReadControl control;
     control.deadline = std::chrono::steady_clock::now() + timeLimit;
+    control.largestValue = report::GenerateOptions::DefaultByteLimit;
     try {
         std::unique_ptr<report::RowCursor> cursor
             = query(QStringLiteral("SELECT * FROM (%1) AS \"v\" LIMIT ?").arg(viewSql), { qMax(0, maxRows) }, control);

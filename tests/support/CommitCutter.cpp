@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -50,6 +51,15 @@ int connectTo(const QString &host, int port)
     return fd;
 }
 
+// Drops every packet that reaches the socket before the system's TCP sees it: nothing is
+// acknowledged or answered, as from a computer that is off.
+bool dropEverything(int fd)
+{
+    sock_filter drop { BPF_RET | BPF_K, 0, 0, 0 };
+    const sock_fprog program { 1, &drop };
+    return ::setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+}
+
 } // namespace
 
 struct CommitCutter::Relay
@@ -86,12 +96,91 @@ CommitCutter::CommitCutter(const db::PgAddress &server)
 CommitCutter::~CommitCutter()
 {
     m_stopping.store(true);
-    const char wake = 1;
-    [[maybe_unused]] const ssize_t woken = ::write(m_wake[1], &wake, 1);
+    wake();
     m_thread.join();
-    ::close(m_listener);
+    if (m_listener >= 0)
+        ::close(m_listener);
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+}
+
+void CommitCutter::wake()
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t woken = ::write(m_wake[1], &byte, 1);
+}
+
+void CommitCutter::askAndWait(std::atomic<bool> &asked, const bool &done)
+{
+    asked.store(true);
+    wake();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&done] { return done; });
+}
+
+void CommitCutter::fallSilent()
+{
+    askAndWait(m_silenceAsked, m_silent);
+    if (m_silenceFailed)
+        throw std::runtime_error("The relay cannot drop what its clients send.");
+}
+
+bool CommitCutter::endsWithin(std::chrono::milliseconds limit, const std::function<void()> &work)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool closed = false;
+    std::thread watch([&] {
+        std::unique_lock lock(mutex);
+        if (ended.wait_for(lock, limit, [&done] { return done; }))
+            return;
+        closed = true;
+        lock.unlock();
+        askAndWait(m_closeAsked, m_closed);
+    });
+    try {
+        work();
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        watch.join();
+        throw;
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watch.join();
+    return !closed;
+}
+
+void CommitCutter::silence(std::vector<Relay> &relays)
+{
+    bool dropping = m_listener < 0 || dropEverything(m_listener);
+    for (const Relay &relay : relays)
+        dropping = dropEverything(relay.client) && dropping;
+    std::lock_guard lock(m_mutex);
+    m_silenceFailed = !dropping;
+    m_silent = true;
+    m_done.notify_all();
+}
+
+void CommitCutter::closeAll(std::vector<Relay> &relays)
+{
+    for (Relay &relay : relays)
+        relay.close();
+    relays.clear();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    std::lock_guard lock(m_mutex);
+    m_listener = -1;
+    m_closed = true;
+    m_done.notify_all();
 }
 
 db::PgAddress CommitCutter::address() const
@@ -117,7 +206,23 @@ void CommitCutter::cutNextSync(Cut cut)
 void CommitCutter::run()
 {
     std::vector<Relay> relays;
+    bool silent = false;
     while (!m_stopping.load()) {
+        if (m_closeAsked.exchange(false))
+            closeAll(relays);
+        if (m_silenceAsked.exchange(false) && !silent) {
+            silence(relays);
+            silent = true;
+        }
+        if (silent || m_listener < 0) {
+            // Only the wake-up is heard; what the connections hold stays where it is.
+            pollfd wakeUp { m_wake[0], POLLIN, 0 };
+            if (::poll(&wakeUp, 1, -1) > 0 && (wakeUp.revents & POLLIN)) {
+                char drained[16];
+                [[maybe_unused]] const ssize_t read = ::read(m_wake[0], drained, sizeof drained);
+            }
+            continue;
+        }
         std::vector<pollfd> polled { { m_wake[0], POLLIN, 0 }, { m_listener, POLLIN, 0 } };
         for (const Relay &relay : relays) {
             polled.push_back({ relay.draining ? -1 : relay.client, POLLIN, 0 });

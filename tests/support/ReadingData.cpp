@@ -50,6 +50,20 @@ QString failingAtRowStatement(int row)
         .arg(row);
 }
 
+QString largeValueStatement(db::Engine engine, int row, qint64 chars, const QString &step)
+{
+    // SQLite has no repeat(): a blob of zeros in hex is twice as many zeros.
+    QString text = step.isEmpty() ? QString() : step.arg(chars);
+    if (text.isEmpty())
+        text = engine == db::Engine::Postgres
+            ? QStringLiteral("repeat('x', %1)").arg(chars)
+            : QStringLiteral("substr(hex(zeroblob(%1)), 1, %2)").arg((chars + 1) / 2).arg(chars);
+    return QStringLiteral(R"(WITH RECURSIVE "r"("n") AS (SELECT 1 UNION ALL SELECT "n" + 1 FROM "r" WHERE "n" < 5000) )"
+                          R"(SELECT "n", CASE WHEN "n" = %1 THEN %2 ELSE 'x' END AS "Text" FROM "r")")
+        .arg(row)
+        .arg(text);
+}
+
 qint64 pgBackend(const db::Database &db)
 {
     return db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();

@@ -18,6 +18,11 @@ QString endlessWideStatement(db::Engine engine, int chars);
 // engines.
 QString failingAtRowStatement(int row);
 
+// The numbers 1 to 5000 ("n", "Text") of which number `row` holds a text of `chars` characters,
+// made whole by one step of the engine (`step`, where given, with %1 for `chars`); every other
+// text is one character.
+QString largeValueStatement(db::Engine engine, int row, qint64 chars, const QString &step = {});
+
 // The server's process of a PostgreSQL connection.
 qint64 pgBackend(const db::Database &db);
 // True once the server's process `backend` runs no statement, asked through `watcher` (another

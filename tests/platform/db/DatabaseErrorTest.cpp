@@ -1,10 +1,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Pipeline.h"
 #include "platform/db/StatementCache.h"
+#include "tests/support/CommitCutter.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <cerrno>
 #include <functional>
+#include <thread>
 
 using testsupport::EngineTest;
 
@@ -254,6 +258,62 @@ TEST(DatabaseConnectionTest, ATransactionThatLostItsConnectionFailsWhole)
         EXPECT_EQ(error.message(), db::connectionLostText()) << error.what();
     }
     EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT count(*) FROM "T")")).toInt(), 0);
+}
+
+// A server that stops answering altogether (its computer off, the network gone) says nothing;
+// the connection notices by its silent-server limits, shortened here, and the statement waiting
+// for the server fails as a lost connection: one sent into the silence, whose bytes are never
+// acknowledged, and one already waiting for its answer when the silence began, which only the
+// keep-alive probes find out.
+TEST(DatabaseConnectionTest, AStatementToAServerThatStoppedAnsweringFailsAsALostConnection)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    using namespace std::chrono_literals;
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    const db::Database admin = scratch.open();
+    const struct
+    {
+        const char *name;
+        bool waitingAlready;
+    } cases[] = { { "sent into the silence", false }, { "waiting for its answer", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::CommitCutter relay(scratch.pgAddress());
+        db::PgAddress address = relay.address();
+        address.silentServer = { 1s, 1s, 2, 2000ms };
+        const db::Database db = db::Database::openPostgres(address);
+        const QVariant backend = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        std::thread silencer;
+        if (c.waitingAlready) {
+            silencer = std::thread([&] {
+                const QDeadlineTimer deadline(60000);
+                while (!deadline.hasExpired()
+                    && !admin
+                            .scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event = "
+                                                   "'PgSleep'"),
+                                { backend })
+                            .isValid())
+                    QThread::msleep(10);
+                relay.fallSilent();
+            });
+        } else {
+            relay.fallSilent();
+        }
+        QString message;
+        const bool ended = relay.endsWithin(60s, [&] {
+            try {
+                db.scalar(QStringLiteral("SELECT pg_sleep(600)"));
+                ADD_FAILURE() << "the statement was answered";
+            } catch (const db::DbError &error) {
+                message = error.message();
+            }
+        });
+        if (silencer.joinable())
+            silencer.join();
+        EXPECT_TRUE(ended) << "the statement still waited for the silent server";
+        EXPECT_EQ(message, db::connectionLostText());
+    }
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseErrorTest);

@@ -113,6 +113,40 @@ TEST(LostCommitTest, ACommitWhoseConnectionTheServerEndsMayHaveBeenSavedAndIsNot
     EXPECT_EQ(rowsOf(db), 0);
 }
 
+// The server ends the session while the transaction is open and before its COMMIT is sent:
+// nothing of it can have been committed, and the operation says so instead of leaving the user
+// to look whether it was saved.
+TEST(LostCommitTest, ASessionEndedBeforeItsCommitWasSentWasNotSaved)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    const db::Database db = scratch.open();
+    const db::Database admin = scratch.open();
+    db.exec(R"(CREATE TABLE "T" ("N" INTEGER))");
+    const QVariant backend = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    int tries = 0;
+    bool lost = false;
+    const Outcome outcome = outcomeOf([&] {
+        try {
+            db::runOperation(db, [&] {
+                ++tries;
+                db.exec(R"(INSERT INTO "T" VALUES (1))");
+                ASSERT_TRUE(
+                    admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), { backend }).toBool());
+            });
+        } catch (const db::DbError &error) {
+            lost = db::isConnectionLost(error);
+            throw;
+        }
+    });
+    EXPECT_STREQ(outcomeName(outcome), outcomeName(Outcome::NotSaved));
+    EXPECT_TRUE(lost) << "not said as a lost connection";
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(rowsOf(admin), 0);
+    EXPECT_EQ(rowsOf(db), 0);
+}
+
 namespace {
 
 // A connection broken at the COMMIT of an operation that writes one numbered row: what the

@@ -4,6 +4,7 @@
 // batches; rows of long texts come a few at a time.
 #include "platform/db/RowReader.h"
 
+#include "tests/support/CommitCutter.h"
 #include "tests/support/ReadingData.h"
 #include "tests/support/TestDatabase.h"
 
@@ -92,6 +93,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowReaderStop,
 
 namespace {
 
+struct SilentServerCase
+{
+    const char *name;
+    bool byDeadline; // else the caller stops waiting at once
+};
+
+const std::vector<SilentServerCase> &silentServerCases()
+{
+    static const std::vector<SilentServerCase> all {
+        { "PastItsTimeLimit", true },
+        { "Cancelled", false },
+    };
+    return all;
+}
+
+class RowReaderSilentServer : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+// A PostgreSQL server that stops answering altogether (its computer off, the network gone) holds
+// neither the read nor its caller: the read ends soon after its time limit, or after Cancel, with
+// the lost-connection error, and its caller is served all the while (the request to cancel, which
+// the server never answers, does not hold it). The connection's own silent-server limits are set
+// far beyond the test here, so that only the read's own stop can end it.
+TEST_P(RowReaderSilentServer, EndsSoonAfterItIsStoppedAsALostConnection)
+{
+    if (!testsupport::requireEngine(db::Engine::Postgres))
+        return;
+    const SilentServerCase &c = silentServerCases()[GetParam()];
+    testsupport::ScratchDatabase scratch(db::Engine::Postgres);
+    testsupport::CommitCutter relay(scratch.pgAddress());
+    db::PgAddress address = relay.address();
+    address.silentServer = { std::chrono::hours(1), std::chrono::hours(1), 10, std::chrono::hours(1) };
+    const db::Database db = db::Database::openPostgres(address);
+    relay.fallSilent();
+
+    db::ReadOptions options;
+    if (c.byDeadline)
+        options.deadline = std::chrono::steady_clock::now() + 300ms;
+    const auto deadline = options.deadline;
+    bool cancelled = false;
+    int askedAfterTheStop = 0;
+    options.keepWaiting = [&] {
+        if (cancelled || std::chrono::steady_clock::now() >= deadline)
+            ++askedAfterTheStop;
+        cancelled = !c.byDeadline;
+        return !cancelled;
+    };
+    QString message;
+    const bool ended = relay.endsWithin(60s, [&] {
+        try {
+            db::RowReader rows(db, QStringLiteral("SELECT 1"), {}, options);
+            ADD_FAILURE() << "the rows came";
+        } catch (const db::ReadStopped &) {
+            ADD_FAILURE() << "taken for a stop that the server answered";
+        } catch (const db::DbError &error) {
+            message = error.message();
+        }
+    });
+    EXPECT_TRUE(ended) << "the read still waited for the silent server";
+    EXPECT_EQ(message, db::connectionLostText());
+    EXPECT_GT(askedAfterTheStop, 0) << "the caller was held while the read stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowReaderSilentServer, ::testing::Range<std::size_t>(0, silentServerCases().size()),
+    [](const ::testing::TestParamInfo<std::size_t> &info) {
+        return std::string(silentServerCases()[info.param].name);
+    });
+
+namespace {
+
 struct FailCase
 {
     const char *name;
@@ -141,6 +215,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowReaderFailure,
     ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
         ::testing::Range<std::size_t>(0, failCases().size())),
     [](const auto &info) { return caseName(info, [](std::size_t i) { return failCases()[i].name; }); });
+
+namespace {
+
+struct ValueBoundCase
+{
+    const char *name;
+    qint64 chars; // of the one large text, by one step of the engine
+    bool formatted; // made by one printf() (SQLite) or lpad() (PostgreSQL) instead
+    bool refused;
+};
+
+constexpr qint64 ValueBound = 64 * 1024;
+
+const std::vector<ValueBoundCase> &valueBoundCases()
+{
+    static const std::vector<ValueBoundCase> all {
+        { "PastTheBound", ValueBound + 1, false, true },
+        { "JustWithinTheBound", ValueBound - 2, false, false },
+        { "FormattedFarPastTheBound", 8 << 20, true, true },
+    };
+    return all;
+}
+
+class RowReaderValueBound : public testsupport::EngineCaseTest
+{
+};
+
+} // namespace
+
+// One step of the engine that makes a value past the read's bound (here 64 KB, after some batches)
+// fails there with an error naming the bound, instead of making the value first: no step of it
+// can be stopped. A value just within the bound comes whole, and the bound holds for the read only.
+TEST_P(RowReaderValueBound, AValuePastTheBoundFailsAtTheStepThatMakesIt)
+{
+    const ValueBoundCase &c = valueBoundCases()[caseIndex()];
+    constexpr int LargeRow = 3000;
+    const QString formatted = engine() == db::Engine::Postgres ? QStringLiteral("lpad('', %1, 'x')")
+                                                               : QStringLiteral("printf('%.*c', %1, 'x')");
+    const QString sql
+        = testsupport::largeValueStatement(engine(), LargeRow, c.chars, c.formatted ? formatted : QString());
+    db::ReadOptions options;
+    options.largestValue = ValueBound;
+    int read = 0;
+    qsizetype largest = 0;
+    QString refusal;
+    try {
+        db::RowReader rows(db, sql, {}, options);
+        while (rows.next()) {
+            ++read;
+            largest = qMax(largest, rows.value(1).toString().size());
+        }
+    } catch (const db::ReadStopped &) {
+        ADD_FAILURE() << "taken for a stopped read";
+    } catch (const db::DbError &error) {
+        refusal = error.message();
+    }
+    if (!c.refused) {
+        EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(read, 5000);
+        EXPECT_EQ(largest, c.chars);
+    } else if (refusal.isEmpty() && c.formatted && engine() == db::Engine::Sqlite) {
+        // Some versions of SQLite answer NULL for a printf() past the bound instead of failing:
+        // the step ends there just as soon, and nothing past the bound comes.
+        EXPECT_LE(largest, ValueBound);
+    } else {
+        EXPECT_EQ(
+            refusal, QStringLiteral("A value of the rows is larger than 64 KB, the most that one value may take."));
+        EXPECT_LT(read, LargeRow);
+    }
+    // The connection's own bound is back.
+    EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT length("Text") FROM (%1) AS "v" WHERE "n" = ?)")
+                            .arg(testsupport::largeValueStatement(engine(), LargeRow, 4 * ValueBound)),
+                    { LargeRow })
+                  .toLongLong(),
+        4 * ValueBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowReaderValueBound,
+    ::testing::Combine(::testing::Values(db::Engine::Sqlite, db::Engine::Postgres),
+        ::testing::Range<std::size_t>(0, valueBoundCases().size())),
+    [](const auto &info) { return caseName(info, [](std::size_t i) { return valueBoundCases()[i].name; }); });
 
 namespace {
 

@@ -491,8 +491,6 @@ TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
     EXPECT_LT(memory.grownMegabytes(), 200);
 }
 
-TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
-
 // A report whose one view is the statement, a field of it on each line.
 ReportTemplate oneViewReport(const QString &name, const QString &sql, const QString &field)
 {
@@ -506,6 +504,68 @@ ReportTemplate oneViewReport(const QString &name, const QString &sql, const QStr
     t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
     return t;
 }
+
+// A text is counted at two bytes for each character, as it is held (a text of a million
+// characters takes two megabytes): a bound just at those bytes stops the run, one a few
+// kilobytes above them, room for what holds the row, lets it through.
+TEST_P(ReportGeneratorTest, ATextCountsTwoBytesForEachCharacterAgainstTheByteLimit)
+{
+    constexpr qint64 Chars = 1'000'000;
+    const QString text = engine() == db::Engine::Postgres ? QStringLiteral("repeat('x', %1)").arg(Chars)
+                                                          : QStringLiteral("printf('%.*c', %1, 'x')").arg(Chars);
+    const ReportTemplate t = oneViewReport(
+        QStringLiteral("Texts"), QStringLiteral(R"(SELECT 1 AS "n", %1 AS "Text")").arg(text), QStringLiteral("n"));
+    const struct
+    {
+        const char *name;
+        qint64 byteLimit;
+        bool stopped;
+    } cases[] = {
+        { "the text's two bytes for each character", 2 * Chars, true },
+        { "room for the row beside them", 2 * Chars + 4096, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseDataSource source(db);
+        GenerateOptions options;
+        options.byteLimit = c.byteLimit;
+        try {
+            const Document doc = ReportGenerator(t, source).generate(options);
+            EXPECT_FALSE(c.stopped) << "the text was counted at fewer bytes than it takes";
+            EXPECT_EQ(doc.pageCount(), 1);
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(c.stopped) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("gives more data than a report may hold")))
+                << e.message().toStdString();
+        }
+    }
+}
+
+// One step of the view that makes a value larger than the run may hold in all fails the run there,
+// naming the bound, instead of making the value first (which no time limit or Cancel can stop).
+// PostgreSQL's server makes the value and sends it, and the run fails as it comes.
+TEST_P(ReportGeneratorTest, AValueLargerThanTheRunMayHoldFailsAtTheStepThatMakesIt)
+{
+    const ReportTemplate t = oneViewReport(
+        QStringLiteral("Large"), testsupport::largeValueStatement(engine(), 3000, 32 << 20), QStringLiteral("n"));
+    DatabaseDataSource source(db);
+    GenerateOptions options;
+    options.byteLimit = qint64(1) << 20;
+    const testsupport::PeakMemory memory;
+    try {
+        ReportGenerator(t, source).generate(options);
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("The data of the report cannot be read: A value of the rows is larger than 1 MB, the most "
+                           "that one value may take."));
+    }
+    if (engine() == db::Engine::Sqlite) {
+        EXPECT_LT(memory.grownMegabytes(), 32) << "the value was made";
+    }
+}
+
+TALVENMARK_ON_BOTH_ENGINES(ReportGeneratorTest);
 
 struct DataStopCase
 {
