@@ -352,6 +352,8 @@ QSqlDatabase &Database::handle() const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
 {
+    if (isPostgres())
+        refuseNulTexts(params);
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     const bool ok = params.isEmpty() ? query.exec(sql) : prepareBindAndRun(query, sql, params);
@@ -362,6 +364,8 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
 
 QSqlQuery Database::execOneStatement(const QString &sql, const QVariantList &params) const
 {
+    if (isPostgres())
+        refuseNulTexts(params);
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (isSqlite()) {

@@ -53,6 +53,42 @@ bool isConnectionLostCode(const QString &code)
 
 } // namespace
 
+bool holdsNul(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->contains(QChar(0));
+    case QMetaType::QStringList:
+        for (const QString &text : *static_cast<const QStringList *>(value.constData()))
+            if (text.contains(QChar(0)))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void refuseNulTexts(const QVariantList &params)
+{
+    for (const QVariant &value : params)
+        if (holdsNul(value))
+            throw nulTextError();
+}
+
+void refuseNulTexts(const QList<QByteArray> &params)
+{
+    for (const QByteArray &value : params)
+        if (value.contains('\0'))
+            throw nulTextError();
+}
+
+DbError nulTextError()
+{
+    return DbError(QStringLiteral("A text holds a character of code 0 (NUL), which the database server cannot keep "
+                                  "or look for. Please remove it and try again."),
+        QStringLiteral("22021"));
+}
+
 bool isDiskFullCode(const QString &nativeCode, int systemErrno)
 {
     const QString code = nativeCode.trimmed().toUpper();

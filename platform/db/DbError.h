@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <stdexcept>
 
 namespace db {
@@ -42,6 +45,17 @@ class CommitOutcomeUnknown : public DbError
 public:
     using DbError::DbError;
 };
+
+// PostgreSQL keeps no character of code 0 (NUL) in a text: its server refuses one written into a
+// statement, and its client library ends a parameter's text at the first. Every text bound for
+// PostgreSQL is looked at first, and one holding NUL is refused with nulTextError() before
+// anything is sent, instead of failing with the server's words or being cut short unseen. SQLite
+// keeps such a text as it is. Bytes bound as bytes are no text. A pipeline's parameters are
+// texts in the form PostgreSQL reads.
+bool holdsNul(const QVariant &value);
+void refuseNulTexts(const QVariantList &params);
+void refuseNulTexts(const QList<QByteArray> &params);
+DbError nulTextError();
 
 // The plain sentence for a failure the engine reports with this code, or empty for a code that
 // has none: a lost connection, a deadlock or serialization failure, a full disk, a value that

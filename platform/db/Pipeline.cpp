@@ -121,6 +121,7 @@ Pipeline::~Pipeline() = default;
 
 int Pipeline::add(const QString &sql, const QByteArrayList &params)
 {
+    refuseNulTexts(params);
     if (m_ran)
         throw DbError(QStringLiteral("Statements cannot be added to a pipeline that ran."));
     Statement statement;

@@ -604,6 +604,7 @@ void RowReader::limitServerTime()
 
 void RowReader::declareCursor(const QVariantList &params)
 {
+    refuseNulTexts(params);
     m_cursor = QByteArrayLiteral("talvenmark_rows_") + QByteArray::number(cursorCounter.fetchAndAddRelaxed(1) + 1);
     // Sent by the protocol's own prepare, which takes exactly one statement; a cursor takes a
     // query only.

@@ -216,6 +216,7 @@ public:
 
     void run(const QVariantList &params) override
     {
+        refuseNulTexts(params);
         m_query.finish();
         for (int i = 0; i < params.size(); ++i)
             m_query.bindValue(i, params[i]);

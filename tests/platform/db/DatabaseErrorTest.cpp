@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Pipeline.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/StatementCache.h"
 #include "tests/support/CommitCutter.h"
 #include "tests/support/TestDatabase.h"
@@ -317,3 +318,71 @@ TEST(DatabaseConnectionTest, AStatementToAServerThatStoppedAnsweringFailsAsALost
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseErrorTest);
+
+namespace {
+
+class NulText : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (testsupport::setUpStopped())
+            return;
+        db.exec(QStringLiteral(R"(CREATE TABLE "T" ("Name" VARCHAR(40)))"));
+    }
+    int rows() const { return db.scalar(QStringLiteral(R"(SELECT count(*) FROM "T")")).toInt(); }
+};
+
+} // namespace
+
+// A text holding a character of code 0, in whichever way it is bound: PostgreSQL cannot keep it,
+// so it is refused in plain words before anything is sent (never the server's words, never cut
+// short at the NUL); SQLite keeps it whole.
+TEST_P(NulText, IsRefusedInPlainWordsWherePostgresCannotKeepItAndKeptWhereSqliteCan)
+{
+    const QString withNul = QStringLiteral("Flour") + QChar(0) + QStringLiteral("Rye");
+    db::StatementCache cache(db);
+    const QString insert = QStringLiteral(R"(INSERT INTO "T" ("Name") VALUES (?))");
+    std::vector<std::pair<const char *, std::function<void()>>> ways {
+        { "a statement", [&] { db.exec(insert, { withNul }); } },
+        { "one statement", [&] { db.execOneStatement(insert, { withNul }); } },
+        { "a prepared statement", [&] { cache.exec(insert, { withNul }); } },
+        { "a search",
+            [&] {
+                db::RowReader reader(db, QStringLiteral(R"(SELECT "Name" FROM "T" WHERE "Name" = ?)"), { withNul });
+                EXPECT_EQ(reader.next(), db.isSqlite());
+            } },
+    };
+    if (db.isPostgres())
+        ways.push_back({ "statements sent together", [&] {
+                            db::Pipeline pipeline(db);
+                            pipeline.add(insert, { withNul.toUtf8() });
+                            pipeline.run();
+                        } });
+    for (const auto &[name, write] : ways) {
+        SCOPED_TRACE(name);
+        const int before = rows();
+        if (db.isSqlite()) {
+            write();
+            continue;
+        }
+        try {
+            write();
+            ADD_FAILURE() << "the text was sent";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), db::nulTextError().message()) << error.what();
+        }
+        EXPECT_EQ(rows(), before);
+    }
+    if (db.isSqlite()) {
+        EXPECT_EQ(db.scalar(QStringLiteral(R"(SELECT "Name" FROM "T" LIMIT 1)")).toString(), withNul);
+        return;
+    }
+    EXPECT_EQ(rows(), 0);
+    // The connection works on.
+    db.exec(insert, { QStringLiteral("Flour") });
+    EXPECT_EQ(rows(), 1);
+}
+
+TALVENMARK_ON_BOTH_ENGINES(NulText);
