@@ -132,6 +132,18 @@ QString pgConnectOptions(const SilentServerLimits &limits)
     return options.join(QLatin1Char(';'));
 }
 
+} // namespace
+
+QString pgProgramConninfo(const QString &database, const SilentServerLimits &limits)
+{
+    QString name = database;
+    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("dbname='%1' ").arg(name)
+        + pgConnectOptions(limits).replace(QLatin1Char(';'), QLatin1Char(' '));
+}
+
+namespace {
+
 // The connection parameters of a PostgreSQL driver, opened.
 bool openPgDriver(QSqlDatabase &db, const PgAddress &address)
 {

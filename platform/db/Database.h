@@ -44,6 +44,11 @@ struct SilentServerLimits
     std::chrono::milliseconds unacknowledged { 30000 };
 };
 
+// The connection string with which PostgreSQL's own programs (pg_dump, psql) reach `database`:
+// its name with the connect time and keep-alive of the program's own connections, so that a
+// server that stops answering ends their connections too.
+QString pgProgramConninfo(const QString &database, const SilentServerLimits &limits = {});
+
 // Where a PostgreSQL database is reached.
 struct PgAddress
 {

@@ -604,7 +604,7 @@ void dumpPostgres(const Database &database, QIODevice *out, const QString &file,
     QProcess dump;
     QStringList arguments = pgConnectionArguments(database);
     arguments << QStringLiteral("--format=custom") << QStringLiteral("--compress=%1").arg(level)
-              << QStringLiteral("--dbname") << database.databaseName();
+              << QStringLiteral("--dbname") << pgProgramConninfo(database.databaseName());
     if (!out)
         dump.setStandardOutputFile(QProcess::nullDevice());
     startPg(dump, QStringLiteral("pg_dump"), arguments, database);
@@ -816,7 +816,8 @@ void restorePostgres(QFile &file, const BackupInfo &info, const Database &databa
     apply.setStandardOutputFile(QProcess::nullDevice());
     QStringList psql = pgConnectionArguments(database);
     psql << QStringLiteral("--no-psqlrc") << QStringLiteral("--quiet") << QStringLiteral("--set=ON_ERROR_STOP=1")
-         << QStringLiteral("--set=VERBOSITY=verbose") << QStringLiteral("--dbname") << database.databaseName();
+         << QStringLiteral("--set=VERBOSITY=verbose") << QStringLiteral("--dbname")
+         << pgProgramConninfo(database.databaseName());
     startPg(apply, QStringLiteral("psql"), psql, database);
     startPg(script, QStringLiteral("pg_restore"),
         { QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),

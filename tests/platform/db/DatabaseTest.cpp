@@ -6,8 +6,10 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <latch>
+#include <libpq-fe.h>
 #include <memory>
 #include <thread>
 
@@ -276,3 +278,27 @@ TEST(DatabaseSqliteOpen, TwoOpeningsOfANewFileAtOnceBothSucceed)
 }
 
 TALVENMARK_ON_BOTH_ENGINES(DatabaseTest);
+
+// PostgreSQL's own programs reach the database by its exact name, whatever characters it holds,
+// and notice a server that stops answering as the program's connections do.
+TEST(PgProgramConninfo, NamesTheDatabaseExactlyAndKeepsTheConnectionAlive)
+{
+    db::SilentServerLimits limits;
+    limits.idle = std::chrono::seconds(7);
+    for (const QString &name :
+        { QStringLiteral("quaymind Data"), QStringLiteral("O'Hara's \\ \"Data\""), QStringLiteral("plain") }) {
+        SCOPED_TRACE(name.toStdString());
+        char *error = nullptr;
+        PQconninfoOption *options = PQconninfoParse(db::pgProgramConninfo(name, limits).toUtf8().constData(), &error);
+        ASSERT_NE(options, nullptr) << (error ? error : "");
+        QHash<QString, QString> parsed;
+        for (const PQconninfoOption *option = options; option->keyword; ++option)
+            if (option->val)
+                parsed.insert(QString::fromUtf8(option->keyword), QString::fromUtf8(option->val));
+        PQconninfoFree(options);
+        EXPECT_EQ(parsed.value(QStringLiteral("dbname")), name);
+        EXPECT_EQ(parsed.value(QStringLiteral("keepalives")), QStringLiteral("1"));
+        EXPECT_EQ(parsed.value(QStringLiteral("keepalives_idle")), QStringLiteral("7"));
+        EXPECT_FALSE(parsed.value(QStringLiteral("keepalives_count")).isEmpty());
+    }
+}
