@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlRecord>
 #include <latch>
 #include <thread>
 
@@ -273,15 +272,7 @@ TEST_P(ProceduresTest, TwoDataSetUpsAtOnceEndAsOneAfterTheOther)
         auto app = openSession();
         QStringList lines;
         for (const QString &table : db::Catalog(data).tables()) {
-            QStringList rows;
-            QSqlQuery query = data.exec(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table)));
-            while (query.next()) {
-                QStringList values;
-                for (int i = 0; i < query.record().count(); ++i)
-                    values << query.value(i).toString();
-                rows << values.join(u'|');
-            }
-            rows.sort();
+            const QStringList rows = testsupport::tableRows(data, table);
             lines << table + QStringLiteral(": ") + rows.join(QStringLiteral("; "));
         }
         return lines.join(u'\n');

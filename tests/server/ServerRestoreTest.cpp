@@ -81,16 +81,6 @@ protected:
     QString since;
 };
 
-QString errorOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const db::DbError &error) {
-        return error.message();
-    }
-    return {};
-}
-
 // The backup names the database it was taken of; a backup of an older version does not, and is
 // found by the data name of its description, which the data set-up recorded.
 TEST_P(ServerRestoreTest, ABackupGoesBackIntoTheDataItWasTakenOf)
@@ -109,7 +99,8 @@ TEST_P(ServerRestoreTest, ABackupGoesBackIntoTheDataItWasTakenOf)
         const QString backup = edited(c.edit);
         const QString created = testsupport::readParts(backup).header.value(QStringLiteral("created")).toString();
         QString done;
-        EXPECT_EQ(errorOf([&] { done = server::restoreServerBackup(rootPath(), backup); }).toStdString(), "");
+        EXPECT_EQ(
+            testsupport::dbErrorOf([&] { done = server::restoreServerBackup(rootPath(), backup); }).toStdString(), "");
         EXPECT_EQ(done.toStdString(),
             QStringLiteral("The backup file %1 was put back into \"RIX Data\" (folder \"Data\"): its data are as they "
                            "were at %2.")
@@ -196,8 +187,8 @@ TEST_P(ServerRestoreTest, ABackupThatCannotBePutBackIsRefusedSayingWhy)
             }
             holder->exec(QString::fromLatin1(c.hold));
         }
-        const QString error
-            = errorOf([&] { server::restoreServerBackup(rootPath(), backup, std::chrono::milliseconds(300)); });
+        const QString error = testsupport::dbErrorOf(
+            [&] { server::restoreServerBackup(rootPath(), backup, std::chrono::milliseconds(300)); });
         if (holder)
             holder->exec(QStringLiteral("ROLLBACK"));
         EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();

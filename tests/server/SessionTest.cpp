@@ -10,17 +10,6 @@ namespace {
 
 class SessionTest : public testsupport::ServerRootTest
 {
-protected:
-    // The text of the DbError the call raises (empty when it raises none).
-    template <typename Call> static QString errorOf(Call call)
-    {
-        try {
-            call();
-        } catch (const db::DbError &error) {
-            return error.message();
-        }
-        return {};
-    }
 };
 
 TEST_P(SessionTest, AServerOnThisComputerTakesTheEngineFromTheServerRoot)
@@ -69,16 +58,18 @@ TEST_P(SessionTest, DatabaseNamesAreFoundRegardlessOfCase)
 TEST_P(SessionTest, WrongPasswordIsRefusedNamingTheUser)
 {
     init();
-    const QString message = errorOf([&] { openSession(QStringLiteral("RIX User"), QStringLiteral("wrong")); });
+    const QString message
+        = testsupport::dbErrorOf([&] { openSession(QStringLiteral("RIX User"), QStringLiteral("wrong")); });
     EXPECT_TRUE(message.contains(QStringLiteral("RIX User"))) << message.toStdString();
-    EXPECT_FALSE(errorOf([&] { openSession(QStringLiteral("Nobody"), QStringLiteral("quobrax")); }).isEmpty());
+    EXPECT_FALSE(
+        testsupport::dbErrorOf([&] { openSession(QStringLiteral("Nobody"), QStringLiteral("quobrax")); }).isEmpty());
 }
 
 TEST_P(SessionTest, ServerThatIsNotThereIsReportedWithItsPlace)
 {
     if (engine() == db::Engine::Sqlite) {
         // No server set up in the root.
-        const QString message = errorOf([&] { openSession(); });
+        const QString message = testsupport::dbErrorOf([&] { openSession(); });
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(rootPath()))) << message.toStdString();
         return;
     }
@@ -94,7 +85,7 @@ TEST_P(SessionTest, ServerThatIsNotThereIsReportedWithItsPlace)
         QSettings ini(db::ServerConfig::iniPath(rootPath()), QSettings::IniFormat);
         ini.setValue(QStringLiteral("PostgreSQL/Port"), closedPort);
     }
-    const QString message = errorOf([&] { openSession(); });
+    const QString message = testsupport::dbErrorOf([&] { openSession(); });
     EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1:%1").arg(closedPort))) << message.toStdString();
 }
 
@@ -102,13 +93,13 @@ TEST_P(SessionTest, MissingServerDatabaseIsNamed)
 {
     init();
     auto session = openSession();
-    QString message = errorOf([&] { session->openDatabase(QStringLiteral("RIX Sample")); });
+    QString message = testsupport::dbErrorOf([&] { session->openDatabase(QStringLiteral("RIX Sample")); });
     EXPECT_TRUE(message.contains(QStringLiteral("\"RIX Sample\""))) << message.toStdString();
 
     // Registered, but its storage is gone.
     auto setup = openSession(QStringLiteral("SUser"));
     setup->controlDatabase().exec(R"(INSERT INTO "ServerDatabases" ("Name", "Folder") VALUES ('RIX Old', 'Old Data'))");
-    message = errorOf([&] { session->openDatabase(QStringLiteral("RIX Old")); });
+    message = testsupport::dbErrorOf([&] { session->openDatabase(QStringLiteral("RIX Old")); });
     EXPECT_TRUE(message.contains(QStringLiteral("\"RIX Old\""))) << message.toStdString();
 }
 

@@ -1,9 +1,13 @@
 #include "tests/support/TestDatabase.h"
 
+#include "platform/db/SqlValues.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 namespace testsupport {
@@ -162,6 +166,30 @@ void TableTest::SetUp()
               .arg(db::quoteIdent(m_table.name), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     for (const QVariantList &row : m_rows)
         db.exec(insert, row);
+}
+
+QString dbErrorOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const db::DbError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QStringList tableRows(const db::Database &db, const QString &table)
+{
+    QStringList rows;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table)));
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        rows << values.join(u'|');
+    }
+    rows.sort();
+    return rows;
 }
 
 bool waitForAnotherConnectionToWaitForALock(const db::Database &db)

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -104,6 +106,13 @@ private:
     db::TableLayout m_table;
     QList<QVariantList> m_rows;
 };
+
+// The message of the DbError that `work` throws; empty when it throws none.
+QString dbErrorOf(const std::function<void()> &work);
+
+// Every row of `table`, its values as text joined by "|", sorted: what a test compares of a
+// table's content before and after.
+QStringList tableRows(const db::Database &db, const QString &table);
 
 // For a test of two workstations: waits until another connection to the database of `db` waits
 // for a lock (on PostgreSQL, as the server reports it), so that the test goes on only once that

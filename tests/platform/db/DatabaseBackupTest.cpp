@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -71,15 +70,7 @@ QString content(const db::Database &database)
 {
     QStringList lines;
     for (const QString &table : db::Catalog(database).tables()) {
-        QStringList rows;
-        QSqlQuery query = database.exec(QStringLiteral("SELECT * FROM %1").arg(db::quoteIdent(table)));
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            rows << values.join(u'|');
-        }
-        rows.sort();
+        const QStringList rows = testsupport::tableRows(database, table);
         lines << QStringLiteral("%1: %2 rows %3")
                      .arg(table)
                      .arg(rows.size())
@@ -285,16 +276,6 @@ QString blobDigest(const db::Database &database, const QString &table)
     return QStringLiteral("%1 pictures %2").arg(rows).arg(QString::fromLatin1(hash.result().toHex()));
 }
 
-QString errorOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const db::DbError &error) {
-        return error.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // Two tables with rows, a backup of them, and then what a restore has to undo: a row and a
@@ -363,7 +344,7 @@ TEST_P(DatabaseBackupTest, ASoundBackupRestoresWhicheverWayItsHeaderSpellsTheTab
         if (!(sqlite ? c.onSqlite : c.onPostgres))
             continue;
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { db::restoreDatabase(edited(c.edit), db); }).toStdString(), "");
+        EXPECT_EQ(testsupport::dbErrorOf([&] { db::restoreDatabase(edited(c.edit), db); }).toStdString(), "");
         EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
         db.exec(QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "Later" ("Value" INTEGER))"));
     }
@@ -431,7 +412,7 @@ TEST_P(DatabaseBackupTest, ADamagedBackupIsRefusedAndTheDatabaseStaysAsItWas)
         SCOPED_TRACE(c.name);
         const QString file = edited(c.damage);
         const FreeSpace room(c.free);
-        const QString error = errorOf([&] { db::restoreDatabase(file, db); });
+        const QString error = testsupport::dbErrorOf([&] { db::restoreDatabase(file, db); });
         EXPECT_TRUE(error.startsWith(QStringLiteral("The backup file %1 %2").arg(file, QLatin1String(c.refusal))))
             << error.toStdString();
         EXPECT_EQ(state(db).toStdString(), before.toStdString());
@@ -460,7 +441,7 @@ TEST_P(DatabaseBackupTest, ABackupThatRunsOutOfRoomSaysWhichDiskIsFull)
         {
             const FreeSpace room(c.free);
             const FileSizeLimit limit(512);
-            error = errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); });
+            error = testsupport::dbErrorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); });
         }
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_FALSE(error.isEmpty());
@@ -503,7 +484,8 @@ TEST_P(DatabaseBackupTest, ARestoreGivesUpOnADatabaseKeptBusy)
         other.exec(QString::fromUtf8(c.hold));
         QElapsedTimer timer;
         timer.start();
-        const QString error = errorOf([&] { db::restoreDatabase(m_file, db, std::chrono::milliseconds(300)); });
+        const QString error
+            = testsupport::dbErrorOf([&] { db::restoreDatabase(m_file, db, std::chrono::milliseconds(300)); });
         EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_NO_THROW(other.exec(QStringLiteral("ROLLBACK")));
         EXPECT_TRUE(error.contains(QStringLiteral("kept the database busy"))) << error.toStdString();
@@ -529,7 +511,7 @@ TEST_P(DatabaseBackupTest, ABackupOfSeveralMegabytesRestores)
     db.exec(QStringLiteral(R"(DELETE FROM "Pictures" WHERE "Number" > 20)"));
     db.exec(QStringLiteral(R"(UPDATE "Vendor" SET "Name" = ?)"), { QStringLiteral("Changed since") });
 
-    EXPECT_EQ(errorOf([&] { db::restoreDatabase(file, db); }).toStdString(), "");
+    EXPECT_EQ(testsupport::dbErrorOf([&] { db::restoreDatabase(file, db); }).toStdString(), "");
     EXPECT_EQ((content(db) + u'\n' + blobDigest(db, QStringLiteral("Pictures"))).toStdString(), atBackup.toStdString());
 }
 
@@ -554,8 +536,9 @@ TEST_P(SqliteStagingTest, NeitherABackupNorARestoreNeedsTheTemporaryFolder)
     blocker.close();
     const TemporaryFolder folder(temporary);
     const QString file = m_dir.filePath(QStringLiteral("again.dbz"));
-    EXPECT_EQ(errorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); }).toStdString(), "");
-    EXPECT_EQ(errorOf([&] { db::restoreDatabase(m_file, db); }).toStdString(), "");
+    EXPECT_EQ(
+        testsupport::dbErrorOf([&] { db::backupDatabase(db, file, QStringLiteral("Test backup")); }).toStdString(), "");
+    EXPECT_EQ(testsupport::dbErrorOf([&] { db::restoreDatabase(m_file, db); }).toStdString(), "");
     EXPECT_EQ(content(db).toStdString(), m_atBackup.toStdString());
     EXPECT_EQ(entriesOf(m_dir.path()), "again.dbz, backup.dbz");
 }
@@ -629,7 +612,7 @@ TEST_P(PostgresBackupTest, ARestoreThatFailsPartWayLeavesTheDatabaseAsItWas)
 {
     db.exec(QStringLiteral(R"(CREATE VIEW "Cheap" AS SELECT * FROM "Inventory")"));
     const QString before = state(db);
-    const QString error = errorOf([&] { db::restoreDatabase(m_file, db); });
+    const QString error = testsupport::dbErrorOf([&] { db::restoreDatabase(m_file, db); });
     EXPECT_TRUE(error.startsWith(
         QStringLiteral("The restore of %1 failed; the database was left as it was: ").arg(db.databaseName())))
         << error.toStdString();
