@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace setup {
 
@@ -182,12 +183,19 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     QString folder;
     if (const QString problem = folderProblem(dataPath, folder); !problem.isEmpty())
         return fail(problem);
+    // On SQLite the run takes its turn at the data before it looks at them: another run making
+    // the data file meanwhile leaves it empty for a moment, which is no damage.
+    std::optional<TablesTurn> turn;
     QString problem;
     try {
+        if (m_session.serverConfig().engine == db::Engine::Sqlite)
+            turn.emplace(m_session.serverConfig().sqliteFile(folder));
         problem = dataProblem(folder);
-    } catch (const db::DbError &lost) {
+    } catch (const db::DbError &failure) {
+        if (!db::isConnectionLost(failure))
+            return fail(failure.message());
         // The engine's own words stay in the log; the user reads the cause.
-        AddToLog(lost.fullText());
+        AddToLog(failure.fullText());
         return fail(db::connectionLostText());
     }
     if (!problem.isEmpty())
@@ -201,7 +209,8 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
     try {
         m_dataName = dataName;
         m_data = m_services.openFolder(m_session, folder, true);
-        const TablesTurn turn(m_data);
+        if (!turn)
+            turn.emplace(m_data);
         CreateInventoryTables(m_services.progress, dataName, m_data, m_conversion);
         AddToLog(QStringLiteral("The inventory tables are ready in \"%1\".").arg(folder));
     } catch (const db::DbError &failure) {
@@ -217,6 +226,7 @@ bool SetupRun::CreateDatabase(const QString &dataName, const QString &dataPath, 
             QStringLiteral("The inventory tables could not be created or converted: %1")
                 .arg(diskFull ? db::diskFullText(m_session.serverConfig().sqliteFile(folder)) : failure.message()));
     }
+    turn.reset();
     m_data = db::Database();
 
     if (!ImportNewReports())

@@ -17,11 +17,11 @@ namespace setup {
 
 namespace {
 
-db::DbError turnNotGiven(const db::Database &data, std::chrono::milliseconds limit, const QString &code = {})
+db::DbError turnNotGiven(const QString &database, std::chrono::milliseconds limit, const QString &code = {})
 {
     return db::DbError(QStringLiteral("Another setup run kept the tables of %1 busy for %2, so this run did not "
                                       "change them. Try again when that run has ended.")
-                           .arg(QDir::toNativeSeparators(data.databaseName()), db::secondsText(limit)),
+                           .arg(QDir::toNativeSeparators(database), db::secondsText(limit)),
         code);
 }
 
@@ -45,14 +45,28 @@ TablesTurn::TablesTurn(const db::Database &data, std::chrono::milliseconds limit
             data.exec(QStringLiteral("SELECT pg_advisory_lock(?, 0)"), { key });
         } catch (const db::DbError &error) {
             if (db::isBusy(error))
-                throw turnNotGiven(data, limit, error.nativeCode());
+                throw turnNotGiven(data.databaseName(), limit, error.nativeCode());
             throw;
         }
         return;
     }
+    lockFileOf(data.databaseName(), limit);
+}
+
+TablesTurn::TablesTurn(const QString &databaseFile, std::chrono::milliseconds limit)
+{
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw db::DbError(
+            QStringLiteral("The folder %1 of the data cannot be made.").arg(QDir::toNativeSeparators(folder)));
+    lockFileOf(databaseFile, limit);
+}
+
+void TablesTurn::lockFileOf(const QString &databaseFile, std::chrono::milliseconds limit)
+{
     // flock: a lock of this open file, which the system lets go when the process ends; another
     // opening of the file, in this process or another, waits for it.
-    const QString file = lockFile(data.databaseName());
+    const QString file = lockFile(databaseFile);
     m_lock = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (m_lock < 0)
         throw db::DbError(QStringLiteral("The lock file %1 of the setup cannot be made: %2")
@@ -61,7 +75,8 @@ TablesTurn::TablesTurn(const db::Database &data, std::chrono::milliseconds limit
     while (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
         if (deadline.hasExpired()) {
             ::close(m_lock);
-            throw turnNotGiven(data, limit);
+            m_lock = -1;
+            throw turnNotGiven(databaseFile, limit);
         }
         QThread::msleep(50);
     }

@@ -19,6 +19,10 @@ class TablesTurn
 {
 public:
     explicit TablesTurn(const db::Database &data, std::chrono::milliseconds limit = db::DefaultBusyLimit);
+    // The turn at the tables of the SQLite database in `databaseFile`, taken before the file is
+    // opened or even made (its folder is made when missing): a run looks at the data only in its
+    // turn, when no other run is halfway through making them.
+    explicit TablesTurn(const QString &databaseFile, std::chrono::milliseconds limit = db::DefaultBusyLimit);
     ~TablesTurn();
     TablesTurn(const TablesTurn &) = delete;
     TablesTurn &operator=(const TablesTurn &) = delete;
@@ -27,6 +31,8 @@ public:
     static QString lockFile(const QString &databaseFile);
 
 private:
+    void lockFileOf(const QString &databaseFile, std::chrono::milliseconds limit);
+
     db::Database m_data;
     int m_lock = -1;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseBackup.h"
 #include "platform/db/DiskSpace.h"
 #include "platform/db/ServerRegistry.h"
+#include "platform/db/ServerRoot.h"
 #include "programs/tablewright/TablewrightRun.h"
 #include "reports/files/FactoryReportFiles.h"
 #include "reports/files/ReportFileHeader.h"
@@ -10,6 +11,7 @@
 #include "server/Procedures.h"
 #include "server/ServerRestore.h"
 #include "setup/InventoryTables.h"
+#include "setup/TablesTurn.h"
 #include "tests/setup/AnsweringTransport.h"
 #include "tests/setup/OlderLayout.h"
 #include "tests/setup/SetupRunFixture.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <atomic>
 #include <latch>
+#include <optional>
 #include <thread>
 
 using namespace setuptest;
@@ -266,6 +269,37 @@ TEST_P(SetupRunTest, TwoRunsAtOnceEndAsOneAfterTheOther)
             EXPECT_TRUE(results[i]) << logOf(*runs[i]);
         EXPECT_EQ(snapshot(folderDatabase(path)).toStdString(), oneAfterTheOther.toStdString());
     }
+}
+
+// A run that finds another run's turn at the data waits for it before it looks at the data: the
+// other may have the data file made and still empty, which is no damage, and then fills it.
+TEST_P(SetupRunTest, ARunLooksAtTheDataOnlyOnceAnotherRunsTurnAtThemHasEnded)
+{
+    if (engine() != db::Engine::Sqlite)
+        GTEST_SKIP() << "a PostgreSQL database is made whole by the server's provisioning, under its own lock";
+    const QString file = db::ServerConfig::load(rootPath()).sqliteFile(QStringLiteral("Made At Once"));
+    std::optional<setup::TablesTurn> otherRun(std::in_place, file);
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    setup::SetupRun run(services());
+    ASSERT_TRUE(run.ConnectLocalServer());
+    std::atomic<bool> finished = false;
+    bool result = false;
+    std::thread waiting([&] {
+        result = run.CreateDatabase(QStringLiteral("Inventory Data"), QStringLiteral("Made At Once"));
+        finished = true;
+    });
+    // Time for a run that does not wait to find the file empty.
+    for (QDeadlineTimer pause(2000); !finished && !pause.hasExpired();)
+        QThread::msleep(20);
+    // The other run makes the data a database, as opening it does, and its turn ends.
+    db::Database::openSqlite(file);
+    otherRun.reset();
+    waiting.join();
+    EXPECT_TRUE(result) << run.log().join(u'\n').toStdString();
+    EXPECT_FALSE(db::Catalog(folderDatabase(QStringLiteral("Made At Once"))).tables().isEmpty());
 }
 
 // SQLite keeps what a statement needs on the side (the journal of a statement that may have to
