@@ -7,7 +7,7 @@ namespace testsupport {
 
 // Puts the process in a local time zone of the test's own until the scope ends, so that a
 // date-time read as local time means the same whatever zone the machine is in. The zone is a
-// POSIX rule ("EET-2EEST,M3.5.0/3,M10.5.0/4"), which needs no time-zone files.
+// POSIX rule (the TZ variable's own form), which needs no time-zone files.
 class TimeZoneScope
 {
 public:
@@ -34,8 +34,9 @@ private:
     QByteArray m_previous;
 };
 
-// A zone with summer time: the clocks go from 03:00 to 04:00 on the last Sunday of March
-// (30 March 2025) and from 04:00 back to 03:00 on the last Sunday of October (26 October 2025).
-inline constexpr const char *SummerTimeZone = "EET-2EEST,M3.5.0/3,M10.5.0/4";
+// A zone with summer time: the clocks go from 03:00 to 04:00 on 30 March (day 89 of a year
+// without 29 February) and from 04:00 back to 03:00 on 26 October (day 299), in 2025 the last
+// Sundays of those months, as in an eastern European zone.
+inline constexpr const char *SummerTimeZone = "EET-2EEST,J89/3,J299/4";
 
 } // namespace testsupport
