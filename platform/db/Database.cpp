@@ -309,13 +309,13 @@ DbError Database::cannotConnect(const PgAddress &address, const QSqlError &error
 
 void Database::configurePostgresSession() const
 {
-    exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    // Doubles travel as their shortest exact text, also where SQL turns one into text.
-    exec(QStringLiteral("SET extra_float_digits = 1"));
-    // A wait for a lock another connection holds (a row, a table, an advisory lock) ends at the
-    // busy limit, as SQLite's busy time-out ends it, instead of lasting for as long as the other
-    // holds on: a window left open on another workstation must not stop this one for good.
-    exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), { QString::number(DefaultBusyLimit.count()) });
+    // One round trip for the session's settings. Doubles travel as their shortest exact text,
+    // also where SQL turns one into text. A wait for a lock another connection holds (a row, a
+    // table, an advisory lock) ends at the busy limit, as SQLite's busy time-out ends it,
+    // instead of lasting for as long as the other holds on: a window left open on another
+    // workstation must not stop this one for good.
+    exec(QStringLiteral("SET client_min_messages TO WARNING; SET extra_float_digits = 1; SET lock_timeout = %1")
+             .arg(DefaultBusyLimit.count()));
 }
 
 void Database::reconnectIfLost() const

@@ -53,6 +53,8 @@ bool isConnectionLostCode(const QString &code)
 
 } // namespace
 
+namespace {
+
 bool holdsNul(const QVariant &value)
 {
     switch (value.metaType().id()) {
@@ -67,6 +69,8 @@ bool holdsNul(const QVariant &value)
         return false;
     }
 }
+
+} // namespace
 
 void refuseNulTexts(const QVariantList &params)
 {

@@ -52,7 +52,6 @@ public:
 // anything is sent, instead of failing with the server's words or being cut short unseen. SQLite
 // keeps such a text as it is. Bytes bound as bytes are no text. A pipeline's parameters are
 // texts in the form PostgreSQL reads.
-bool holdsNul(const QVariant &value);
 void refuseNulTexts(const QVariantList &params);
 void refuseNulTexts(const QList<QByteArray> &params);
 DbError nulTextError();
