@@ -422,21 +422,31 @@ TEST_P(ReportGeneratorTest, AnEmptyResultIsMarkedNoData)
     EXPECT_TRUE(doc.pages[0].items.isEmpty());
 }
 
+// A report whose one view (`view`) is the statement, a field of it on each line.
+ReportTemplate oneViewReport(
+    const QString &name, const QString &sql, const QString &field, const QString &view = QStringLiteral("Numbers"))
+{
+    ReportTemplate t;
+    t.name = name;
+    DataView v;
+    v.name = view;
+    v.sql = sql;
+    t.dataViews = { v };
+    t.mainView = v.name;
+    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
+    return t;
+}
+
 // Data that never ends (a recursive view, as an imported template may hold): the run reports
 // its reading as it goes (rows read, total not known yet), stops when the user cancels, and
 // stops with an error naming the limit once it has read more rows than it allows. Either way
 // the connection is fit for the next statement.
 TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
 {
-    ReportTemplate t;
-    t.name = QStringLiteral("Endless");
-    DataView v;
-    v.name = QStringLiteral("Numbers");
-    v.sql = QStringLiteral(
-        R"(WITH RECURSIVE "r"("N") AS (SELECT 1 UNION ALL SELECT "N" + 1 FROM "r") SELECT "N" FROM "r")");
-    t.dataViews = { v };
-    t.mainView = v.name;
-    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("N"), 0));
+    const ReportTemplate t = oneViewReport(QStringLiteral("Endless"),
+        QStringLiteral(
+            R"(WITH RECURSIVE "r"("N") AS (SELECT 1 UNION ALL SELECT "N" + 1 FROM "r") SELECT "N" FROM "r")"),
+        QStringLiteral("N"));
     DatabaseDataSource source(db);
 
     GenerateOptions cancelling;
@@ -467,14 +477,8 @@ TEST_P(ReportGeneratorTest, DataThatNeverEndsStopsOnCancelOrAtTheRowLimit)
 // without the run holding much more than that.
 TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
 {
-    ReportTemplate t;
-    t.name = QStringLiteral("Wide");
-    DataView v;
-    v.name = QStringLiteral("Texts");
-    v.sql = testsupport::endlessWideStatement(engine(), 200000);
-    t.dataViews = { v };
-    t.mainView = v.name;
-    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, QStringLiteral("n"), 0));
+    const ReportTemplate t = oneViewReport(QStringLiteral("Wide"), testsupport::endlessWideStatement(engine(), 200000),
+        QStringLiteral("n"), QStringLiteral("Texts"));
     DatabaseDataSource source(db);
     GenerateOptions options;
     options.byteLimit = qint64(16) << 20;
@@ -489,20 +493,6 @@ TEST_P(ReportGeneratorTest, WideDataStopsAtTheByteLimit)
                            "hold (16 MB in all). Check the data view's SQL."));
     }
     EXPECT_LT(memory.grownMegabytes(), 200);
-}
-
-// A report whose one view is the statement, a field of it on each line.
-ReportTemplate oneViewReport(const QString &name, const QString &sql, const QString &field)
-{
-    ReportTemplate t;
-    t.name = name;
-    DataView v;
-    v.name = QStringLiteral("Numbers");
-    v.sql = sql;
-    t.dataViews = { v };
-    t.mainView = v.name;
-    t.addElement(t.addBand(BandKind::Detail), text(ElementKind::Field, field, 0));
-    return t;
 }
 
 // A text is counted at two bytes for each character, as it is held (a text of a million
