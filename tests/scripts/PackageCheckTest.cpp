@@ -30,6 +30,33 @@ ScriptRun run(const QString &program, const QStringList &arguments)
     return result;
 }
 
+// The check run with `removed` (package names separated by blanks) taken off `packages`, the list
+// it is given: it passes when `named` is empty, else it fails naming that package.
+// `arguments` holds "%1" where the list file goes.
+void expectCheck(const QTemporaryDir &dir, const QStringList &packages, const char *removed, const char *named,
+    const QStringList &arguments)
+{
+    SCOPED_TRACE(removed);
+    QStringList kept = packages;
+    for (const QString &package : QString::fromLatin1(removed).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        kept.removeAll(package);
+    QFile list(dir.filePath(QStringLiteral("packages")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n');
+    list.close();
+    QStringList withList = arguments;
+    withList.replaceInStrings(QStringLiteral("%1"), list.fileName());
+    const ScriptRun checked = run(Script, withList);
+    if (QString::fromLatin1(named).isEmpty()) {
+        EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+        EXPECT_EQ(checked.output, QString());
+    } else {
+        EXPECT_EQ(checked.exitCode, 1) << checked.output.toStdString();
+        EXPECT_TRUE(checked.output.contains(QStringLiteral("package %1 is needed").arg(QString::fromLatin1(named))))
+            << checked.output.toStdString();
+    }
+}
+
 } // namespace
 
 TEST(PackageCheck, FailsNamingEachPackageTheListNoLongerBrings)
@@ -58,28 +85,9 @@ TEST(PackageCheck, FailsNamingEachPackageTheListNoLongerBrings)
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.removed);
-        QStringList kept = packages;
-        for (const QString &removed : QString::fromLatin1(c.removed).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            kept.removeAll(removed);
-        QFile list(dir.filePath(QStringLiteral("packages")));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        list.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n');
-        list.close();
-
-        const ScriptRun checked
-            = run(Script, { QStringLiteral("--packages"), list.fileName(), QStringLiteral(TALVENMARK_BINARY_DIR) });
-        if (QString::fromLatin1(c.named).isEmpty()) {
-            EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
-            EXPECT_EQ(checked.output, QString());
-        } else {
-            EXPECT_EQ(checked.exitCode, 1) << checked.output.toStdString();
-            EXPECT_TRUE(
-                checked.output.contains(QStringLiteral("package %1 is needed").arg(QString::fromLatin1(c.named))))
-                << checked.output.toStdString();
-        }
-    }
+    for (const auto &c : cases)
+        expectCheck(dir, packages, c.removed, c.named,
+            { QStringLiteral("--packages"), QStringLiteral("%1"), QStringLiteral(TALVENMARK_BINARY_DIR) });
 }
 
 // A workstation builds the programs alone (scripts/build-programs) from the installer's
@@ -118,24 +126,7 @@ TEST(PackageCheck, TheWorkstationListBringsWhatTheProgramsAloneNeed)
         { "libpq-dev", "libpq-dev" },
         { "libqt6sql6-psql", "libqt6sql6-psql" },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.removed);
-        QStringList kept = packages;
-        kept.removeAll(QString::fromLatin1(c.removed));
-        QFile list(dir.filePath(QStringLiteral("packages")));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        list.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n');
-        list.close();
-        const ScriptRun checked
-            = run(Script, { QStringLiteral("--workstation"), QStringLiteral("--packages"), list.fileName(), build });
-        if (QString::fromLatin1(c.named).isEmpty()) {
-            EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
-            EXPECT_EQ(checked.output, QString());
-        } else {
-            EXPECT_EQ(checked.exitCode, 1) << checked.output.toStdString();
-            EXPECT_TRUE(
-                checked.output.contains(QStringLiteral("package %1 is needed").arg(QString::fromLatin1(c.named))))
-                << checked.output.toStdString();
-        }
-    }
+    for (const auto &c : cases)
+        expectCheck(dir, packages, c.removed, c.named,
+            { QStringLiteral("--workstation"), QStringLiteral("--packages"), QStringLiteral("%1"), build });
 }
